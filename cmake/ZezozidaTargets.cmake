@@ -1,0 +1,50 @@
+# One library target per folder. Sources are picked up by glob so that adding a
+# class means adding its two files, nothing else.
+#
+#   zz_library(NAME <folder> DEPS <targets...> [PCH])
+function(zz_library)
+  cmake_parse_arguments(ZL "PCH" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(_tgt zz_${ZL_NAME})
+  list(FILTER _src EXCLUDE REGEX "/CMakeFiles/")
+  set(_compiled ${_src})
+  list(FILTER _compiled INCLUDE REGEX "\\.(cpp|c)$")
+  if(NOT _compiled)
+    # A layer with no code yet only passes its dependencies on.
+    add_library(${_tgt} INTERFACE)
+    target_include_directories(${_tgt} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${_tgt} INTERFACE ${ZL_DEPS})
+    return()
+  endif()
+  add_library(${_tgt} STATIC ${_src})
+  target_include_directories(${_tgt} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${_tgt} PUBLIC ${ZL_DEPS})
+  if(ZL_PCH)
+    target_precompile_headers(${_tgt} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/zz_pch_widgets.h)
+  endif()
+endfunction()
+
+# One GoogleTest program per folder under tests/, each test case its own CTest test.
+#   zz_test(NAME <folder> DEPS <targets...> [WIDGETS])
+function(zz_test)
+  cmake_parse_arguments(ZT "WIDGETS" "NAME" "DEPS" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ZT_NAME})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+  if(NOT _src)
+    return()
+  endif()
+  set(_tgt test_${ZT_NAME})
+  add_executable(${_tgt} ${_src})
+  target_link_libraries(${_tgt} PRIVATE ${ZT_DEPS} zz_testmain GTest::gmock)
+  target_compile_definitions(${_tgt} PRIVATE
+    ZZ_TEST_SOURCE_DIR="${_dir}"
+    ZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${_tgt}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZZ_SHIPPED_DIR=${CMAKE_BINARY_DIR}/shipped"
+               TIMEOUT 600)
+endfunction()

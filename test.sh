@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs all tests.
+#   ./test.sh                 plain build in build/
+#   ZZ_SANITIZE=ON ./test.sh  AddressSanitizer + UBSan build in build-asan/
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$root/scripts/install-deps.sh"
+
+sanitize="${ZZ_SANITIZE:-OFF}"
+build="${ZZ_BUILD_DIR:-$root/build}"
+if [ "$sanitize" = "ON" ] && [ -z "${ZZ_BUILD_DIR:-}" ]; then
+  build="$root/build-asan"
+fi
+jobs="$(nproc)"
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZZ_SANITIZE="$sanitize"
+cmake --build "$build" -j "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 900
