@@ -1,0 +1,165 @@
+#pragma once
+// The one central application object: where the program and its databases
+// are, the database preparation at every start (pristine copies, links,
+// kept-open files, the shared connection), compaction at exit, version and
+// edition, the calculation base and print-date settings, food serial numbers
+// and the registration of windows in the main window's "ウィンドウ" menu.
+//
+// One global instance (`Zezozida`), created first at start-up and freed last.
+// The database routines never throw: each failed step writes its log line and
+// the routine reports false to its caller.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace zz {
+
+// Receives the steps of a long operation (the splash bar at start-up, a
+// progress window at exit). Linking adds its row counts to the maximum.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void addMaximum(int count) = 0;
+    virtual void step() = 0;
+};
+
+// The main window's side of the window registration.
+class WindowMenuHost {
+public:
+    virtual ~WindowMenuHost() = default;
+    virtual void WndMenuAdd(QWidget* form, const QString& caption) = 0;
+    virtual void WndMenuDel(QWidget* form) = 0;
+};
+
+// Writes a backup of the edition's databases to the given file; true on success.
+using BackupWriter = std::function<bool(const QString& targetPath)>;
+
+} // namespace zz
+
+class TZezozida {
+public:
+    // Reads the install settings (data directory, program path, password),
+    // the compiled-in version, the highest food serial number and the
+    // edition's file list.
+    explicit TZezozida(const QString& selfPath);
+    // The same with explicit settings (tests, tools). dbDir may lack the
+    // trailing separator.
+    TZezozida(const QString& selfPath, const QString& dbDir, const QString& exePath,
+              const QString& dbPassword);
+    ~TZezozida();
+    TZezozida(const TZezozida&) = delete;
+    TZezozida& operator=(const TZezozida&) = delete;
+
+    // --- paths and settings ---
+    QString AppPath() const { return ExePath; }
+    QString SelfPath() const { return m_selfPath; }
+    QString DBName() const { return DBPath; }          // DBDir + "Kaltri.mdb"
+    QString DBDirectry() const { return DBDir; }       // ends with "/"
+    QString DBPass() const { return DBPwd; }           // never log or show it
+    // The main database every connection of the program is opened on
+    // (the factory adds the links and saved queries).
+    QString DefaultConnectionStr() const { return DefConStr; }
+    QString dbFile(const QString& fileName) const { return DBDir + fileName; }
+
+    // --- version and edition ---
+    int Maj() const { return lMaj; }
+    int Min() const { return lMin; }
+    int Rev() const { return lRev; }
+    int Build() const { return lBui; }
+    QString VersinString() const { return lVerString; }
+    QString ProgramCode() const { return lPgCode; }    // "KTA"
+    // The edition's data databases, in backup and compaction order.
+    const QStringList& DBFiles() const { return m_dbFiles; }
+    static QStringList EditionFiles(const QString& editionCode);
+
+    // --- the shared connection (valid between CreateConnection and CloseConnection) ---
+    zz::db::Connection* RWCon() const { return m_con.get(); }
+    zz::db::Connection* ROCon() const { return m_con.get(); }
+
+    // --- database preparation (start-up order: ClearWorks, LinkDummy,
+    //     Linkedchk, OpenDummy, CreateConnection) ---
+    // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
+    bool ClearWorks();
+    // Links each data database's Dummy table ("Dummy" + file stem).
+    bool LinkDummy(bool ShowProgress);
+    // Re-creates every link of the table catalogue KTTables.mdb.
+    bool Linkedchk(bool ShowProgress);
+    // One link on the connection being prepared; an existing name is kept.
+    bool LinkTable(const QString& dataSource, const QString& linkName,
+                   const QString& remoteTable, bool usePassword);
+    // Keeps one connection and its Dummy table open per data database.
+    bool OpenDummy();
+    void CloseDummy();
+    int LinkDBCnt() const { return int(DummyCon.size()); }
+    bool CreateConnection();
+    void CloseConnection();
+    // Compacts each data database of the edition into F + "2", which then
+    // replaces F. A file whose compacted copy cannot be made stays as it was.
+    bool CompactDB(zz::ProgressSink* progress = nullptr);
+
+    // Where the linking steps report (the splash bar); may be null.
+    void setProgressSink(zz::ProgressSink* sink) { m_progress = sink; }
+
+    // --- settings kept in the databases and per user ---
+    bool CalcSyoumi() const { return lSyoumiBase; }
+    bool LoadCalcBaseSeting();
+    bool SetCalcBaseSeting(bool Value);
+    bool PrintDate() const;
+    bool SetPrintDate(bool value);
+
+    // --- food serial numbers ---
+    int NewPecNo() { return ++FMaxPecNo; }
+    int MaxPecNo() const { return FMaxPecNo; }
+    bool GetMaxPecNo();
+
+    // --- window registration ---
+    void setWindowMenuHost(zz::WindowMenuHost* host) { m_menuHost = host; }
+    void WindowCreate(QWidget* form, const QString& caption);
+    void WindowClose(QWidget* form);
+    // True when the form is no longer one of the application's widgets.
+    static bool ChkWindowClosed(const QWidget* form);
+
+    // --- backup (the writer is installed by the backup module) ---
+    void setBackupWriter(zz::BackupWriter writer) { m_backupWriter = std::move(writer); }
+    bool hasBackupWriter() const { return bool(m_backupWriter); }
+    bool CreateBackUp(const QString& targetPath);
+
+    // Writes one line to the error log (KTErr) when it exists.
+    static void log(const QString& line);
+
+private:
+    void init();
+    bool linkFromCatalogue(bool dummies, bool ShowProgress, const char* method);
+
+    QString m_selfPath;
+    QString ExePath;
+    QString DBPath;
+    QString DBDir;
+    QString DBPwd;
+    QString DefConStr;
+    int FMaxPecNo = 0;
+    std::vector<std::unique_ptr<zz::db::Connection>> DummyCon;
+    std::vector<std::unique_ptr<zz::db::TableDataset>> DummySet;
+    bool lSyoumiBase = true;
+    int lMaj = 0, lMin = 0, lRev = 0, lBui = 0;
+    QString lVerString;
+    QString lPgCode;
+    QStringList m_dbFiles;
+
+    std::unique_ptr<zz::db::Connection> m_con;      // RWCon = ROCon
+    std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking
+    zz::ProgressSink* m_progress = nullptr;
+    zz::WindowMenuHost* m_menuHost = nullptr;
+    zz::BackupWriter m_backupWriter;
+};
+
+// The program's central object; null before start-up and after shut-down.
+extern TZezozida* Zezozida;
