@@ -1,0 +1,29 @@
+// zz_makedb: builds the shipped database files from the schema scripts, the
+// saved-query files and the seed files of data/.
+//
+//   zz_makedb <data-folder> <output-folder>
+//
+// Everything is built in a scratch folder beside the output and checked (every
+// saved query is created and run with all data files attached) before the
+// files are moved into place, so a failed run never leaves half-built files.
+
+#include "DbBuilder.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <data-folder> <output-folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        zz::makedb::DbBuilder builder(argv[1], argv[2]);
+        builder.build();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zz_makedb: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

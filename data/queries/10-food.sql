@@ -1,0 +1,2 @@
+-- query: QZmst
+SELECT PecNo, Code, Ref, Wca FROM Zmst;
