@@ -213,7 +213,16 @@ std::vector<SavedQuery> parseQueryFile(const std::string& text)
             current->sql += line + "\n";
     }
     for (auto& q : out) {
-        q.sql = trim(q.sql);
+        // Comment lines after the statement belong to the next query's preamble.
+        std::string body = trim(q.sql);
+        while (true) {
+            const size_t nl = body.find_last_of('\n');
+            const std::string last = trim(nl == std::string::npos ? body : body.substr(nl + 1));
+            if (nl == std::string::npos || last.rfind("--", 0) != 0)
+                break;
+            body = trim(body.substr(0, nl));
+        }
+        q.sql = body;
         // A view's text is a single SELECT: drop the closing semicolon.
         if (!q.trigger)
             while (!q.sql.empty() && q.sql.back() == ';')

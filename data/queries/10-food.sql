@@ -1,2 +1,0 @@
--- query: QZmst
-SELECT PecNo, Code, Ref, Wca FROM Zmst;
