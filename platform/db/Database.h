@@ -9,14 +9,17 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -26,12 +29,17 @@ namespace zz::db {
 
 class DbError : public std::runtime_error {
 public:
+    // sqliteCode is SQLite's result code; 0 for faults the layer finds itself
+    // (unknown field, no current record, too many linked files...).
     explicit DbError(const QString& message, int sqliteCode = 0);
+    DbError(const QString& message, int sqliteCode, const QString& sql);
     QString message() const { return m_message; }
     int code() const { return m_code; }
+    QString sql() const { return m_sql; } // the statement that failed, when there was one
 private:
     QString m_message;
     int m_code;
+    QString m_sql;
 };
 
 // One named value for a statement; positional binding uses a plain list.
@@ -59,9 +67,16 @@ public:
     QDate toDate(int row, const QString& column) const;     // 'YYYY-MM-DD[ HH:MM:SS]'; NULL -> invalid
     QDateTime toDateTime(int row, const QString& column) const;
 
+    // First column of the given row (or of row 0).
+    QVariant first(int row = 0) const { return value(row, 0); }
+
 private:
     friend class Connection;
+    friend class TableDataset;
+    int requireColumn(const QString& name) const; // throws DbError when absent
+    void setColumns(const QStringList& columns);
     QStringList m_columns;
+    QHash<QString, int> m_index; // lower-case name -> column
     std::vector<std::vector<QVariant>> m_rows;
 };
 
@@ -80,12 +95,18 @@ struct ConnectionOptions {
     bool readOnly = false;
     bool applyLinksAndQueries = true; // only on a main database that has the link tables
     int busyTimeoutMs = 50000;        // lock delay 500 ms x 100 retries
+    bool create = false;              // create the file when missing (generators, tests only)
 };
+
+// DDL of the layer's own tables in a main database: zz_Links, zz_SavedQueries,
+// zz_SavedTriggers. The shipped-database generator uses the same text.
+QString mainDatabaseDdl();
 
 class Connection {
 public:
     // Opens one file with journal_mode=DELETE, synchronous=FULL, the busy
     // timeout and the registered functions (now()). Throws DbError.
+    // A missing file is an error unless options.create is set.
     explicit Connection(const ConnectionOptions& options);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -100,38 +121,70 @@ public:
     RowSet query(const QString& sql, const Params& params = {});
     // First column of the first row; invalid QVariant when no row or NULL.
     QVariant scalar(const QString& sql, const Params& params = {});
-    qint64 lastInsertRowId() const;
+    qint64 lastInsertRowId() const;  // hold lock() or a transaction when other threads write
+    // Runs an INSERT and returns its row id, both under the layer's lock.
+    qint64 insert(const QString& sql, const Params& params = {});
 
-    bool tableExists(const QString& name) const; // in main, temp or any attached schema
+    bool tableExists(const QString& name) const; // table or view in main, temp or any attached schema
+    // Schema where an unqualified name resolves (temp, main, then attached in
+    // order) and the object's type ("table" or "view"); empty when none.
+    std::pair<QString, QString> resolveName(const QString& name) const;
+    QStringList columnNames(const QString& tableOrView) const;
 
     // Transactions. The layer's lock is held from begin to commit/rollback so
     // that another thread on this connection waits instead of joining it.
     void begin();
     void commit();
     void rollback();          // no-op when no transaction is open
-    bool inTransaction() const;
+    bool inTransaction() const;          // true only for the thread that holds the open transaction
+    int transactionDepth() const;        // 0 outside; nested begins are savepoints
 
     // Writes a compacted copy of this connection's main file to target (VACUUM INTO).
     void compactInto(const QString& targetPath);
 
     // Links and saved queries (on the main database's own tables zz_Links,
     // zz_SavedQueries, zz_SavedTriggers). Changing links re-applies them on this connection.
+    // createLink does nothing when a link of that name exists already. When
+    // the new set cannot be applied, the row is removed again and DbError thrown.
     void createLink(const LinkInfo& link);
+    void createLinks(const std::vector<LinkInfo>& links); // many rows, applied once
     void dropLink(const QString& linkName);
     std::vector<LinkInfo> links() const;
     void reapplyLinksAndQueries();
+    // Creates the layer's tables (mainDatabaseDdl) when missing.
+    void createMainDatabaseTables();
+    bool isMainDatabase() const; // has zz_Links
+    // Saved queries (TEMP views) and their triggers, in the main database.
+    void saveQuery(const QString& name, int ord, const QString& selectSql);
+    void saveTrigger(const QString& name, int ord, const QString& createTempTriggerSql);
+    // Schema names the files of the links were attached under, in attach order.
+    QStringList attachedSchemas() const;
 
     sqlite3* handle() const { return m_db; }
     std::recursive_mutex& lock() const { return m_lock; }
 
 private:
+    friend class StatementRunner;
     QString m_path;
     sqlite3* m_db = nullptr;
     mutable std::recursive_mutex m_lock;
-    std::unique_lock<std::recursive_mutex> m_txLock;
     bool m_applyLinks = true;
-    int m_txDepth = 0;
+    bool m_readOnly = false;
+    std::atomic<int> m_txDepth{0};
+    std::atomic<std::thread::id> m_txOwner{};
+    QStringList m_attached;    // schemas we attached
+    QStringList m_tempViews;   // TEMP views we created, in creation order
+    QStringList m_tempTriggers;
+    QHash<QString, sqlite3_stmt*> m_cache; // prepared statements by SQL text
     void applyLinksAndQueries();
+    void removeLinksAndQueries();
+    void clearCache();
+    sqlite3_stmt* prepare(const QString& sql);
+    void release(const QString& sql, sqlite3_stmt* st);
+    void bindAll(sqlite3_stmt* st, const Params& params, const QString& sql);
+    [[noreturn]] void fail(const QString& sql, int rc) const;
+    void execPlain(const char* sql);
+    QString mainFolder() const;
 };
 
 // Rolls back unless commit() was called.
@@ -140,11 +193,13 @@ public:
     explicit Transaction(Connection& c);
     ~Transaction();
     void commit();
+    void rollback();   // early rollback; the destructor then does nothing
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 private:
     Connection& m_conn;
     bool m_done = false;
+    int m_depth = 0;
 };
 
 // "Table dataset": a table or view opened with an optional filter (a SQL
@@ -172,13 +227,26 @@ public:
     void cancel();
     void refresh();
 
+    bool isView() const { return !m_isTable; }
+    QStringList fieldNames() const;
+    // Views only: the columns that identify a row for edit/post. Without them
+    // a row is identified by the filter and all of its old values.
+    void setKeyColumns(const QStringList& columns) { m_keys = columns; }
+    bool isEditing() const { return m_mode != Mode::Browse; }
+
 private:
     Connection& m_conn;
     QString m_table, m_filter, m_orderBy;
     RowSet m_rows;
     int m_pos = 0;
     enum class Mode { Browse, Insert, Edit } m_mode = Mode::Browse;
-    QVariantMap m_pending;
+    QVariantMap m_pending;       // lower-case column -> value
+    bool m_isTable = true;
+    QStringList m_keys;
+    void open();
+    void requireCurrent() const;
+    QString selectSql() const;
+    void reloadRowByRowId(qint64 rowid, int at);
 };
 
 // SQL literal helpers for text built from codes and numbers.
@@ -190,6 +258,8 @@ QString sqlDateTime(const QDateTime& dt);  // 'YYYY-MM-DD HH:MM:SS'
 QString sqlBool(bool v);                   // 1 / 0
 QString quoteIdent(const QString& name);   // "name" with quotes doubled
 
+QString sqlValue(const QVariant& v);       // literal for any value (NULL, number, text, date)
+
 QString dateText(const QDate& d);          // YYYY-MM-DD
 QString dateTimeText(const QDateTime& dt); // YYYY-MM-DD HH:MM:SS
 
@@ -198,6 +268,9 @@ class ConnectionFactory {
 public:
     static std::unique_ptr<Connection> open(const QString& path, bool readOnly = false);
     static std::unique_ptr<Connection> openPlain(const QString& path, bool readOnly = false); // no links/queries
+    static std::unique_ptr<Connection> open(const ConnectionOptions& options);
+    // Creates a new empty database file (error when it exists) and opens it plain.
+    static std::unique_ptr<Connection> createNew(const QString& path);
 };
 
 } // namespace zz::db

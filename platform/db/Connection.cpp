@@ -1,0 +1,600 @@
+// One SQLite connection: pragmas, registered functions, statements with bound
+// parameters, transactions serialised by the layer's own lock, compaction.
+
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace zz::db {
+
+namespace {
+
+constexpr int kCacheSize = 64;
+
+QString errText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// now(): local time as the database stores time stamps.
+void nowFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QByteArray t = dateTimeText(QDateTime::currentDateTime()).toUtf8();
+    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int bindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    return sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int bindOne(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            return sqlite3_bind_double(st, i, double(u));
+        return sqlite3_bind_int64(st, i, qint64(u));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? bindText(st, i, dateText(d)) : sqlite3_bind_null(st, i);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? bindText(st, i, dateTimeText(dt)) : sqlite3_bind_null(st, i);
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return t.isValid() ? bindText(st, i, QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()))
+                           : sqlite3_bind_null(st, i);
+    }
+    default:
+        return bindText(st, i, v.toString());
+    }
+}
+
+} // namespace
+
+// A prepared statement taken from the connection's cache and given back on scope exit.
+class StatementRunner {
+public:
+    StatementRunner(Connection* c, const QString& text) : conn(c), sql(text), st(c->prepare(text)) {}
+    ~StatementRunner() { conn->release(sql, st); }
+    StatementRunner(const StatementRunner&) = delete;
+    StatementRunner& operator=(const StatementRunner&) = delete;
+    Connection* conn;
+    QString sql;
+    sqlite3_stmt* st;
+};
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection(const ConnectionOptions& options)
+    : m_path(options.path), m_applyLinks(options.applyLinksAndQueries), m_readOnly(options.readOnly)
+{
+    if (options.path.isEmpty())
+        throw DbError(QStringLiteral("No database file given"), SQLITE_CANTOPEN);
+    if (!options.create && !QFileInfo::exists(options.path))
+        throw DbError(QStringLiteral("Database file not found: %1").arg(options.path), SQLITE_CANTOPEN);
+
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    if (options.readOnly)
+        flags |= SQLITE_OPEN_READONLY;
+    else
+        flags |= SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(QFile::encodeName(options.path).constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = m_db ? errText(m_db) : QStringLiteral("out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(QStringLiteral("%1: %2").arg(msg, options.path), rc & 0xff);
+    }
+    try {
+        sqlite3_busy_timeout(m_db, options.busyTimeoutMs);
+        // "text" is an identifier, never a string: a stray double-quoted
+        // literal fails loudly instead of silently reading a column.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        const int frc = sqlite3_create_function_v2(m_db, "now", 0, SQLITE_UTF8, nullptr, nowFunction,
+                                                   nullptr, nullptr, nullptr);
+        if (frc != SQLITE_OK)
+            fail(QStringLiteral("now()"), frc);
+        execPlain("PRAGMA foreign_keys=OFF");
+        // The rollback journal keeps a transaction over several attached
+        // files atomic (WAL commits each file on its own).
+        if (!m_readOnly)
+            execPlain("PRAGMA journal_mode=DELETE");
+        execPlain("PRAGMA synchronous=FULL");
+        // Reading the schema finds a file that is no database at all.
+        execPlain("SELECT count(*) FROM main.sqlite_master");
+        if (m_applyLinks && isMainDatabase())
+            applyLinksAndQueries();
+    } catch (...) {
+        clearCache();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    if (!m_db)
+        return;
+    if (m_txDepth.load() > 0 && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    clearCache();
+    sqlite3_close(m_db);
+}
+
+void Connection::fail(const QString& sql, int rc) const
+{
+    throw DbError(errText(m_db), rc & 0xff, sql);
+}
+
+void Connection::execPlain(const char* sql)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(QString::fromUtf8(sql), rc);
+}
+
+void Connection::clearCache()
+{
+    for (sqlite3_stmt* st : std::as_const(m_cache))
+        sqlite3_finalize(st);
+    m_cache.clear();
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql)
+{
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end()) {
+        sqlite3_stmt* st = it.value();
+        m_cache.erase(it);
+        return st;
+    }
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, u.constData(), int(u.size()) + 1, &st, &tail);
+    if (rc != SQLITE_OK)
+        fail(sql, rc);
+    if (!st)
+        throw DbError(QStringLiteral("No statement to run"), SQLITE_MISUSE, sql);
+    // One statement per call: a second one (even after a ';') is refused
+    // rather than silently run or silently dropped.
+    while (tail && *tail) {
+        sqlite3_stmt* more = nullptr;
+        const char* next = nullptr;
+        rc = sqlite3_prepare_v2(m_db, tail, -1, &more, &next);
+        if (more || rc != SQLITE_OK) {
+            sqlite3_finalize(more);
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("Only one statement can be run at a time"), SQLITE_MISUSE, sql);
+        }
+        if (next == tail)
+            break;
+        tail = next;
+    }
+    return st;
+}
+
+void Connection::release(const QString& sql, sqlite3_stmt* st)
+{
+    if (!st)
+        return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (m_cache.size() >= kCacheSize) {
+        auto first = m_cache.begin();
+        sqlite3_finalize(first.value());
+        m_cache.erase(first);
+    }
+    if (m_cache.contains(sql))
+        sqlite3_finalize(st);
+    else
+        m_cache.insert(sql, st);
+}
+
+void Connection::bindAll(sqlite3_stmt* st, const Params& params, const QString& sql)
+{
+    const int n = sqlite3_bind_parameter_count(st);
+    if (n != params.size())
+        throw DbError(QStringLiteral("The statement takes %1 parameters, %2 given").arg(n).arg(params.size()),
+                      SQLITE_RANGE, sql);
+    for (int i = 0; i < n; ++i) {
+        const int rc = bindOne(st, i + 1, params.at(i));
+        if (rc != SQLITE_OK)
+            fail(sql, rc);
+    }
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    const QByteArray u = sql.toUtf8();
+    const char* p = u.constData();
+    while (p && *p) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, p, -1, &st, &tail);
+        if (rc != SQLITE_OK)
+            fail(QString::fromUtf8(p), rc);
+        if (!st) {
+            if (tail == p)
+                break;
+            p = tail;
+            continue;
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString stmtText = QString::fromUtf8(p, int(tail - p));
+            const QString msg = errText(m_db);
+            sqlite3_finalize(st);
+            throw DbError(msg, rc & 0xff, stmtText);
+        }
+        sqlite3_finalize(st);
+        p = tail;
+    }
+}
+
+int Connection::execute(const QString& sql, const Params& params)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    StatementRunner h(this, sql);
+    bindAll(h.st, params, sql);
+    const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+    int rc;
+    while ((rc = sqlite3_step(h.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    if (sqlite3_stmt_readonly(h.st))
+        return 0;
+    // Rows written by INSTEAD OF triggers (writes through a view) count only
+    // in the total; a statement that changed nothing leaves the total alone.
+    const sqlite3_int64 delta = sqlite3_total_changes64(m_db) - before;
+    if (delta <= 0)
+        return 0;
+    const int direct = sqlite3_changes(m_db);
+    return (direct > 0 && direct <= delta) ? direct : int(delta);
+}
+
+qint64 Connection::insert(const QString& sql, const Params& params)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    execute(sql, params);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+RowSet Connection::query(const QString& sql, const Params& params)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    StatementRunner h(this, sql);
+    bindAll(h.st, params, sql);
+    RowSet r;
+    const int n = sqlite3_column_count(h.st);
+    QStringList cols;
+    cols.reserve(n);
+    for (int i = 0; i < n; ++i)
+        cols << QString::fromUtf8(sqlite3_column_name(h.st, i));
+    r.setColumns(cols);
+    int rc;
+    while ((rc = sqlite3_step(h.st)) == SQLITE_ROW) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(columnValue(h.st, i));
+        r.m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    return r;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    StatementRunner h(this, sql);
+    bindAll(h.st, params, sql);
+    const int rc = sqlite3_step(h.st);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_count(h.st) > 0 ? columnValue(h.st, 0) : QVariant();
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    return QVariant();
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+std::pair<QString, QString> Connection::resolveName(const QString& name) const
+{
+    auto* self = const_cast<Connection*>(this);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    // Unqualified names resolve in temp, then main, then attached files in order.
+    QStringList schemas{QStringLiteral("temp"), QStringLiteral("main")};
+    const RowSet dbs = self->query(QStringLiteral("PRAGMA database_list"));
+    for (int i = 0; i < dbs.count(); ++i) {
+        const QString s = dbs.toText(i, QStringLiteral("name"));
+        if (s != QLatin1String("temp") && s != QLatin1String("main"))
+            schemas << s;
+    }
+    for (const QString& s : schemas) {
+        const QVariant type = self->scalar(
+            QStringLiteral("SELECT type FROM %1.sqlite_master WHERE type IN ('table','view') "
+                           "AND name = ?1 COLLATE NOCASE")
+                .arg(quoteIdent(s)),
+            {name});
+        if (type.isValid())
+            return {s, type.toString()};
+    }
+    return {};
+}
+
+bool Connection::tableExists(const QString& name) const
+{
+    return !resolveName(name).first.isEmpty();
+}
+
+QStringList Connection::columnNames(const QString& tableOrView) const
+{
+    auto* self = const_cast<Connection*>(this);
+    return self->query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteIdent(tableOrView))).columns();
+}
+
+// -------------------------------------------------------------- transactions
+
+void Connection::begin()
+{
+    m_lock.lock(); // held until the matching commit/rollback
+    const int d = m_txDepth.load();
+    try {
+        if (d == 0)
+            execPlain(m_readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+        else
+            execPlain(QByteArray("SAVEPOINT zz_sp" + QByteArray::number(d)).constData());
+    } catch (...) {
+        m_lock.unlock();
+        throw;
+    }
+    if (d == 0)
+        m_txOwner.store(std::this_thread::get_id());
+    m_txDepth.store(d + 1);
+}
+
+bool Connection::inTransaction() const
+{
+    return m_txDepth.load() > 0 && m_txOwner.load() == std::this_thread::get_id();
+}
+
+int Connection::transactionDepth() const
+{
+    return inTransaction() ? m_txDepth.load() : 0;
+}
+
+void Connection::commit()
+{
+    if (!inTransaction())
+        throw DbError(QStringLiteral("No transaction to commit"), SQLITE_MISUSE);
+    const int d = m_txDepth.load();
+    if (d > 1) {
+        execPlain(QByteArray("RELEASE zz_sp" + QByteArray::number(d - 1)).constData());
+        m_txDepth.store(d - 1);
+        m_lock.unlock();
+        return;
+    }
+    auto endTransaction = [this] {
+        m_txDepth.store(0);
+        m_txOwner.store(std::thread::id());
+        m_lock.unlock();
+    };
+    if (sqlite3_get_autocommit(m_db)) {
+        // SQLite already rolled it back (I/O error, disk full...).
+        endTransaction();
+        throw DbError(QStringLiteral("The transaction was rolled back by the database engine"), SQLITE_ABORT);
+    }
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError e(errText(m_db), rc & 0xff, QStringLiteral("COMMIT"));
+        // Still open (busy): the caller's rollback ends it. Gone: end it here.
+        if (sqlite3_get_autocommit(m_db))
+            endTransaction();
+        throw e;
+    }
+    endTransaction();
+}
+
+void Connection::rollback()
+{
+    if (!inTransaction())
+        return;
+    const int d = m_txDepth.load();
+    if (d > 1) {
+        const QByteArray name = "zz_sp" + QByteArray::number(d - 1);
+        const QByteArray sql = "ROLLBACK TO " + name + "; RELEASE " + name;
+        const int rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+        const QString msg = rc != SQLITE_OK ? errText(m_db) : QString();
+        m_txDepth.store(d - 1);
+        m_lock.unlock();
+        if (rc != SQLITE_OK)
+            throw DbError(msg, rc & 0xff, QString::fromLatin1(sql));
+        return;
+    }
+    int rc = SQLITE_OK;
+    QString msg;
+    if (!sqlite3_get_autocommit(m_db)) {
+        rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            // A statement still pending blocks the rollback: reset them all and retry.
+            clearCache();
+            rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                msg = errText(m_db);
+        }
+    }
+    m_txDepth.store(0);
+    m_txOwner.store(std::thread::id());
+    m_lock.unlock();
+    if (rc != SQLITE_OK)
+        throw DbError(msg, rc & 0xff, QStringLiteral("ROLLBACK"));
+}
+
+// --------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& c) : m_conn(c)
+{
+    m_conn.begin();
+    m_depth = m_conn.transactionDepth();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    // Only this guard's own level: a caller may have ended it already.
+    try {
+        if (m_conn.transactionDepth() == m_depth)
+            m_conn.rollback();
+    } catch (...) {
+        // A destructor cannot report; the rollback's lock is released either way.
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done || m_conn.transactionDepth() != m_depth)
+        throw DbError(QStringLiteral("The transaction is no longer open"), SQLITE_MISUSE);
+    m_conn.commit();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_conn.transactionDepth() == m_depth)
+        m_conn.rollback();
+}
+
+// ---------------------------------------------------------------- compaction
+
+void Connection::compactInto(const QString& targetPath)
+{
+    if (targetPath.isEmpty() || QFileInfo::exists(targetPath))
+        throw DbError(QStringLiteral("The compaction target exists already: %1").arg(targetPath), SQLITE_CANTOPEN);
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    const QString sql = QStringLiteral("VACUUM main INTO ?1");
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "VACUUM main INTO ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        fail(sql, rc);
+    rc = bindText(st, 1, targetPath);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        const DbError e(errText(m_db), rc & 0xff, sql);
+        sqlite3_finalize(st);
+        QFile::remove(targetPath); // no partial copy stays behind
+        throw e;
+    }
+    sqlite3_finalize(st);
+}
+
+// ----------------------------------------------------------------- factory
+
+std::unique_ptr<Connection> ConnectionFactory::open(const ConnectionOptions& options)
+{
+    return std::make_unique<Connection>(options);
+}
+
+std::unique_ptr<Connection> ConnectionFactory::open(const QString& path, bool readOnly)
+{
+    ConnectionOptions o;
+    o.path = path;
+    o.readOnly = readOnly;
+    o.applyLinksAndQueries = true;
+    return open(o);
+}
+
+std::unique_ptr<Connection> ConnectionFactory::openPlain(const QString& path, bool readOnly)
+{
+    ConnectionOptions o;
+    o.path = path;
+    o.readOnly = readOnly;
+    o.applyLinksAndQueries = false;
+    return open(o);
+}
+
+std::unique_ptr<Connection> ConnectionFactory::createNew(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The database file exists already: %1").arg(path), SQLITE_CANTOPEN);
+    ConnectionOptions o;
+    o.path = path;
+    o.create = true;
+    o.applyLinksAndQueries = false;
+    auto c = open(o);
+    // Write the header now so that the file is a database even when left empty.
+    c->executeScript(QStringLiteral("CREATE TABLE zz_init(x); DROP TABLE zz_init;"));
+    return c;
+}
+
+} // namespace zz::db

@@ -1,0 +1,245 @@
+// Links (attached files), saved queries and their triggers, on every connection.
+
+#include "DbTestFiles.h"
+
+using namespace zz::db;
+
+namespace {
+
+// A main database linking two data files: foods in ZMSTF.mdb, menus in KTK.mdb.
+struct TwoFiles : ::testing::Test {
+    dbtest::Files f;
+    QString main;
+    void SetUp() override
+    {
+        f.make(QStringLiteral("ZMSTF.mdb"), QStringLiteral(
+            "CREATE TABLE Zmst (PecNo INTEGER PRIMARY KEY, Name TEXT, Ene REAL);"
+            "CREATE TABLE Dummy (x);"
+            "INSERT INTO Zmst VALUES (1, 'Rice', 168), (2, 'Egg', 151);"));
+        f.make(QStringLiteral("KTK.mdb"), QStringLiteral(
+            "CREATE TABLE Ko_Lib (Code INTEGER, Name TEXT, Mk_Date TEXT, Type INTEGER, Parent INTEGER);"
+            "CREATE TABLE Ko_Lib_Ry_s (Ko INTEGER, PecNo INTEGER, Syoumi REAL);"
+            "CREATE TABLE Dummy (x);"
+            "INSERT INTO Ko_Lib VALUES (10, 'Breakfast', '2024-01-01 08:00:00', 1, 0);"
+            "INSERT INTO Ko_Lib_Ry_s VALUES (10, 1, 150), (10, 2, 50);"));
+        main = f.makeMain();
+        auto c = ConnectionFactory::openPlain(main);
+        c->createLinks({{QStringLiteral("Zmst"), QStringLiteral("ZMSTF.mdb"), QStringLiteral("Zmst"), true},
+                        {QStringLiteral("Ko_Lib"), QStringLiteral("KTK.mdb"), QStringLiteral("Ko_Lib"), true},
+                        {QStringLiteral("Ko_Lib_Ry_s"), QStringLiteral("KTK.mdb"), QStringLiteral("Ko_Lib_Ry_s"), true},
+                        {QStringLiteral("DummyKTK"), QStringLiteral("KTK.mdb"), QStringLiteral("Dummy"), true}});
+        c->saveQuery(QStringLiteral("MenuEnergy"), 2, QStringLiteral(
+            "SELECT s.Ko, sum(s.Syoumi * z.Ene / 100.0) AS Ene FROM MenuFoods s JOIN Zmst z ON z.PecNo = s.PecNo "
+            "GROUP BY s.Ko;"));
+        c->saveQuery(QStringLiteral("MenuFoods"), 1, QStringLiteral(
+            "SELECT Ko, PecNo, Syoumi FROM Ko_Lib_Ry_s"));
+        c->saveQuery(QStringLiteral("Ko_LibTree"), 3, QStringLiteral(
+            "SELECT Code, Name, Mk_Date, Type, Parent FROM Ko_Lib"));
+        c->saveTrigger(QStringLiteral("Ko_LibTree_ins"), 1, QStringLiteral(
+            "CREATE TEMP TRIGGER Ko_LibTree_ins INSTEAD OF INSERT ON Ko_LibTree BEGIN "
+            "INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) "
+            "VALUES (NEW.Code, NEW.Name, coalesce(NEW.Mk_Date, now()), NEW.Type, NEW.Parent); END"));
+        c->saveTrigger(QStringLiteral("Ko_LibTree_upd"), 2, QStringLiteral(
+            "CREATE TEMP TRIGGER Ko_LibTree_upd INSTEAD OF UPDATE ON Ko_LibTree BEGIN "
+            "UPDATE Ko_Lib SET Code = NEW.Code, Name = NEW.Name, Mk_Date = NEW.Mk_Date, Type = NEW.Type, "
+            "Parent = NEW.Parent WHERE Code = OLD.Code; END"));
+        c->saveTrigger(QStringLiteral("Ko_LibTree_del"), 3, QStringLiteral(
+            "CREATE TEMP TRIGGER Ko_LibTree_del INSTEAD OF DELETE ON Ko_LibTree BEGIN "
+            "DELETE FROM Ko_Lib WHERE Code = OLD.Code; END"));
+    }
+};
+
+} // namespace
+
+TEST_F(TwoFiles, LinksAreStoredRelativeAndAttachedOncePerFile)
+{
+    auto c = ConnectionFactory::open(main);
+    EXPECT_EQ(c->attachedSchemas(), (QStringList{"ZMSTF", "KTK"}));
+    const auto links = c->links();
+    ASSERT_EQ(links.size(), 4u);
+    EXPECT_EQ(links[0].dataFile, QStringLiteral("ZMSTF.mdb"));
+    EXPECT_TRUE(links[0].password);
+    // Attached files use the rollback journal too.
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.synchronous")).toInt(), 2);
+    // A link whose name differs from its table is a view under the link name.
+    EXPECT_EQ(c->resolveName(QStringLiteral("DummyKTK")), (std::pair<QString, QString>{"temp", "view"}));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM DummyKTK")).toInt(), 0);
+    EXPECT_EQ(c->resolveName(QStringLiteral("zmst")), (std::pair<QString, QString>{"ZMSTF", "table"}));
+    // An absolute path beside the main database is stored relative as well.
+    c->createLink({QStringLiteral("DummyZMSTF"), f.path(QStringLiteral("ZMSTF.mdb")), QStringLiteral("Dummy"), true});
+    EXPECT_EQ(c->links().back().dataFile, QStringLiteral("ZMSTF.mdb"));
+    EXPECT_EQ(c->attachedSchemas().size(), 2);
+    EXPECT_TRUE(c->tableExists(QStringLiteral("DummyZMSTF")));
+}
+
+TEST_F(TwoFiles, FailedTransactionOverTwoFilesLeavesBothUnchanged)
+{
+    auto c = ConnectionFactory::open(main);
+    c->execute(QStringLiteral("CREATE UNIQUE INDEX KTK.ix_code ON Ko_Lib (Code)"));
+    try {
+        Transaction t(*c);
+        c->execute(QStringLiteral("UPDATE Zmst SET Ene = Ene * 2"));
+        c->execute(QStringLiteral("DELETE FROM Ko_Lib_Ry_s"));
+        c->execute(QStringLiteral("INSERT INTO Ko_Lib (Code, Name) VALUES (11, 'Lunch')"));
+        c->execute(QStringLiteral("INSERT INTO Ko_Lib (Code, Name) VALUES (10, 'Duplicate')")); // fails
+        t.commit();
+        FAIL() << "the duplicate went in";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), 19);
+    }
+    EXPECT_FALSE(c->inTransaction());
+    // Read each file on its own connection.
+    auto z = ConnectionFactory::openPlain(f.path(QStringLiteral("ZMSTF.mdb")), true);
+    EXPECT_DOUBLE_EQ(z->scalar(QStringLiteral("SELECT sum(Ene) FROM Zmst")).toDouble(), 319.0);
+    EXPECT_EQ(f.count(QStringLiteral("KTK.mdb"), QStringLiteral("Ko_Lib_Ry_s")), 2);
+    EXPECT_EQ(f.count(QStringLiteral("KTK.mdb"), QStringLiteral("Ko_Lib")), 1);
+    // No journal was left behind.
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("KTK.mdb-journal"))));
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("ZMSTF.mdb-journal"))));
+}
+
+TEST_F(TwoFiles, SavedQueryJoiningTwoFilesWorksOnEveryNewConnection)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto c = ConnectionFactory::open(main, i == 2); // the last one read-only, as report readers
+        const RowSet r = c->query(QStringLiteral("SELECT Ko, Ene FROM MenuEnergy"));
+        ASSERT_EQ(r.count(), 1) << i;
+        EXPECT_EQ(r.toInt(0, QStringLiteral("Ko")), 10);
+        EXPECT_DOUBLE_EQ(r.toDouble(0, QStringLiteral("Ene")), 1.5 * 168 + 0.5 * 151);
+    }
+    // Saved queries are not stored as views in the main file.
+    auto plain = ConnectionFactory::openPlain(main);
+    EXPECT_FALSE(plain->tableExists(QStringLiteral("MenuEnergy")));
+    EXPECT_FALSE(plain->tableExists(QStringLiteral("Zmst")));
+}
+
+TEST_F(TwoFiles, WritesThroughAWriteThroughViewLandInTheBaseTable)
+{
+    {
+        auto c = ConnectionFactory::open(main);
+        EXPECT_EQ(c->execute(QStringLiteral("INSERT INTO Ko_LibTree (Code, Name, Type, Parent) VALUES (?1, ?2, 1, 0)"),
+                             {20, QStringLiteral("Dinner")}),
+                  1);
+        EXPECT_EQ(c->execute(QStringLiteral("UPDATE Ko_LibTree SET Name = ?1 WHERE Code = 10"), {QStringLiteral("Early")}), 1);
+        TableDataset ds(*c, QStringLiteral("Ko_LibTree"), QStringLiteral("Code = 20"));
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_TRUE(ds.isView());
+        ds.edit();
+        ds.setField(QStringLiteral("Parent"), 10);
+        ds.post();
+        EXPECT_EQ(ds.fieldInt(QStringLiteral("parent")), 10);
+        ds.append();
+        ds.setField(QStringLiteral("Code"), 21);
+        ds.setField(QStringLiteral("Name"), QStringLiteral("Snack"));
+        ds.post();
+        EXPECT_EQ(c->execute(QStringLiteral("DELETE FROM Ko_LibTree WHERE Code = 21")), 1);
+    }
+    auto k = ConnectionFactory::openPlain(f.path(QStringLiteral("KTK.mdb")), true);
+    const RowSet r = k->query(QStringLiteral("SELECT Code, Name, Parent, Mk_Date FROM Ko_Lib ORDER BY Code"));
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_EQ(r.toText(0, QStringLiteral("Name")), QStringLiteral("Early"));
+    EXPECT_EQ(r.toInt(1, QStringLiteral("Code")), 20);
+    EXPECT_EQ(r.toInt(1, QStringLiteral("Parent")), 10);
+    EXPECT_TRUE(r.toDateTime(1, QStringLiteral("Mk_Date")).isValid()); // now() in the trigger
+}
+
+TEST_F(TwoFiles, AmbiguousOrMissingNamesAreClearErrors)
+{
+    // Egg table in KTK as well: the linked Zmst would resolve in two files.
+    {
+        auto k = ConnectionFactory::openPlain(f.path(QStringLiteral("KTK.mdb")));
+        k->execute(QStringLiteral("CREATE TABLE zmst (PecNo INTEGER)"));
+    }
+    try {
+        ConnectionFactory::open(main);
+        FAIL() << "ambiguous name accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Zmst\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("more than one file"))) << e.what();
+    }
+    {
+        auto k = ConnectionFactory::openPlain(f.path(QStringLiteral("KTK.mdb")));
+        k->execute(QStringLiteral("DROP TABLE zmst"));
+    }
+    auto c = ConnectionFactory::open(main);
+    // A link whose remote table is missing is refused, and not kept.
+    EXPECT_THROW(c->createLink({QStringLiteral("Gone"), QStringLiteral("KTK.mdb"), QStringLiteral("Gone"), false}), DbError);
+    EXPECT_THROW(c->createLink({QStringLiteral("X"), QStringLiteral("NoFile.mdb"), QStringLiteral("X"), false}), DbError);
+    EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("NoFile.mdb"))));
+    EXPECT_EQ(c->links().size(), 4u);
+    // An alias whose name is a table of another file is ambiguous too.
+    try {
+        c->createLink({QStringLiteral("Dummy"), QStringLiteral("ZMSTF.mdb"), QStringLiteral("Zmst"), false});
+        FAIL() << "alias hiding two tables accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Dummy\""))) << e.what();
+    }
+    EXPECT_EQ(c->links().size(), 4u);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM MenuEnergy")).toInt(), 1); // still usable
+}
+
+TEST_F(TwoFiles, CreateLinkKeepsAnExistingLinkAndDropLinkRemovesIt)
+{
+    auto c = ConnectionFactory::open(main);
+    c->createLink({QStringLiteral("zmst"), QStringLiteral("KTK.mdb"), QStringLiteral("Ko_Lib"), false});
+    EXPECT_EQ(c->links().size(), 4u);
+    EXPECT_EQ(c->links()[0].dataFile, QStringLiteral("ZMSTF.mdb"));
+    c->dropLink(QStringLiteral("dummyktk"));
+    EXPECT_FALSE(c->tableExists(QStringLiteral("DummyKTK")));
+    EXPECT_EQ(c->links().size(), 3u);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT * FROM MenuEnergy")).count(), 1);
+}
+
+TEST(DbLinks, MoreFilesThanSqliteCanAttachIsAClearError)
+{
+    dbtest::Files f;
+    const QString main = f.makeMain();
+    auto c = ConnectionFactory::open(main);
+    for (int i = 1; i <= 11; ++i) {
+        const QString name = QStringLiteral("D%1.mdb").arg(i);
+        f.make(name, QStringLiteral("CREATE TABLE T%1 (x);").arg(i));
+        const LinkInfo l{QStringLiteral("T%1").arg(i), name, QStringLiteral("T%1").arg(i), false};
+        if (i <= 10) {
+            c->createLink(l);
+            continue;
+        }
+        try {
+            c->createLink(l);
+            FAIL() << "an eleventh file was accepted";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("at most 10"))) << e.what();
+        }
+    }
+    EXPECT_EQ(c->links().size(), 10u);
+    EXPECT_EQ(c->attachedSchemas().size(), 10);
+    EXPECT_NO_THROW(ConnectionFactory::open(main)); // the refused link was not kept
+}
+
+TEST(DbLinks, BrokenSavedQueriesAndTriggersAreNamed)
+{
+    dbtest::Files f;
+    const QString main = f.makeMain();
+    {
+        auto c = ConnectionFactory::openPlain(main);
+        c->execute(QStringLiteral("CREATE TABLE Base (x)"));
+        c->saveQuery(QStringLiteral("Good"), 1, QStringLiteral("SELECT x FROM Base"));
+        c->saveQuery(QStringLiteral("NeedsGone"), 2, QStringLiteral("SELECT * FROM GoneTable"));
+        c->saveQuery(QStringLiteral("Sneaky"), 3, QStringLiteral("SELECT 1; DROP TABLE Base"));
+        c->saveTrigger(QStringLiteral("Kept"), 1, QStringLiteral(
+            "CREATE TRIGGER Kept AFTER INSERT ON Base BEGIN SELECT 1; END"));
+    }
+    try {
+        ConnectionFactory::open(main);
+        FAIL() << "broken saved queries accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"NeedsGone\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("GoneTable"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Sneaky\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Kept\""))) << e.what();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("\"Good\""))) << e.what();
+    }
+    auto plain = ConnectionFactory::openPlain(main);
+    EXPECT_TRUE(plain->tableExists(QStringLiteral("Base")));
+    EXPECT_EQ(plain->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 0);
+}
