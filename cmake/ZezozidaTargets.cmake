@@ -45,6 +45,7 @@ function(zz_test)
   gtest_discover_tests(${_tgt}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZZ_SHIPPED_DIR=${CMAKE_BINARY_DIR}/shipped"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "ZZ_SHIPPED_DIR=set:${CMAKE_BINARY_DIR}/shipped"
                TIMEOUT 600)
 endfunction()
