@@ -155,6 +155,7 @@ Connection::Connection(const ConnectionOptions& options)
         if (!m_readOnly)
             execPlain("PRAGMA journal_mode=DELETE");
         execPlain("PRAGMA synchronous=FULL");
+        execPlain("PRAGMA temp_store=MEMORY"); // the TEMP views of links and saved queries
         // Reading the schema finds a file that is no database at all.
         execPlain("SELECT count(*) FROM main.sqlite_master");
         if (m_applyLinks && isMainDatabase())

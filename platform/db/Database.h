@@ -146,6 +146,9 @@ public:
     // zz_SavedQueries, zz_SavedTriggers). Changing links re-applies them on this connection.
     // createLink does nothing when a link of that name exists already. When
     // the new set cannot be applied, the row is removed again and DbError thrown.
+    // On a connection that applies links, the new file is attached and the
+    // alias view created at once (saved queries see the new table without
+    // being re-created).
     void createLink(const LinkInfo& link);
     void createLinks(const std::vector<LinkInfo>& links); // many rows, applied once
     void dropLink(const QString& linkName);
@@ -159,6 +162,10 @@ public:
     void saveTrigger(const QString& name, int ord, const QString& createTempTriggerSql);
     // Schema names the files of the links were attached under, in attach order.
     QStringList attachedSchemas() const;
+    // SQLite checks a view's tables only when it is used: compiles every saved
+    // query now and throws one DbError naming each that fails (missing table
+    // or column). Opening does not do this, since links may still be missing.
+    void checkSavedQueries();
 
     sqlite3* handle() const { return m_db; }
     std::recursive_mutex& lock() const { return m_lock; }
@@ -178,6 +185,12 @@ private:
     QHash<QString, sqlite3_stmt*> m_cache; // prepared statements by SQL text
     void applyLinksAndQueries();
     void removeLinksAndQueries();
+    QString attachFile(const QString& absolutePath);
+    void checkLinks(const std::vector<LinkInfo>& all);
+    void createAliasView(const LinkInfo& link);
+    QString schemaOfFile(const QString& absolutePath) const;
+    QString linkFilePath(const LinkInfo& link) const;
+    QHash<QString, QString> m_schemaOfFile; // file key -> schema
     void clearCache();
     sqlite3_stmt* prepare(const QString& sql);
     void release(const QString& sql, sqlite3_stmt* st);

@@ -103,6 +103,33 @@ std::vector<LinkInfo> Connection::links() const
     return out;
 }
 
+namespace {
+
+// One key per file, whatever the spelling of its path.
+QString fileKey(const QString& absolutePath)
+{
+    const QFileInfo fi(absolutePath);
+    return fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
+}
+
+void requireComplete(const LinkInfo& l)
+{
+    if (l.linkName.trimmed().isEmpty() || l.remoteTable.trimmed().isEmpty() || l.dataFile.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Incomplete link \"%1\"").arg(l.linkName));
+}
+
+} // namespace
+
+QString Connection::linkFilePath(const LinkInfo& link) const
+{
+    return QDir::cleanPath(QDir(mainFolder()).absoluteFilePath(link.dataFile));
+}
+
+QString Connection::schemaOfFile(const QString& absolutePath) const
+{
+    return m_schemaOfFile.value(fileKey(absolutePath));
+}
+
 void Connection::removeLinksAndQueries()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
@@ -117,62 +144,49 @@ void Connection::removeLinksAndQueries()
         execute(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(m_attached.last())));
         m_attached.removeLast();
     }
+    m_schemaOfFile.clear();
     clearCache();
 }
 
-void Connection::applyLinksAndQueries()
+QString Connection::attachFile(const QString& absolutePath)
 {
-    std::lock_guard<std::recursive_mutex> g(m_lock);
-    const std::vector<LinkInfo> all = links();
-
-    // Each distinct file once, in the order of its first link.
-    struct File {
-        QString path;
-        QString schema;
-    };
-    std::vector<File> files;
-    QHash<QString, int> fileOfPath;
-    std::vector<int> fileOfLink;
-    const QDir base(mainFolder());
-    for (const LinkInfo& l : all) {
-        if (l.linkName.trimmed().isEmpty() || l.remoteTable.trimmed().isEmpty() || l.dataFile.trimmed().isEmpty())
-            throw DbError(QStringLiteral("Incomplete link \"%1\"").arg(l.linkName));
-        const QFileInfo fi(base.absoluteFilePath(l.dataFile));
-        const QString key = fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
-        auto it = fileOfPath.find(key);
-        if (it == fileOfPath.end()) {
-            it = fileOfPath.insert(key, int(files.size()));
-            files.push_back({QDir::cleanPath(fi.absoluteFilePath()), QString()});
-        }
-        fileOfLink.push_back(it.value());
-    }
-
+    const QString key = fileKey(absolutePath);
+    const auto known = m_schemaOfFile.constFind(key);
+    if (known != m_schemaOfFile.constEnd())
+        return known.value();
     const int limit = sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, -1);
-    if (int(files.size()) > limit)
+    if (m_attached.size() >= limit)
         throw DbError(QStringLiteral("%1 data files are linked, but at most %2 can be attached to one connection")
-                          .arg(files.size())
+                          .arg(m_attached.size() + 1)
                           .arg(limit),
                       SQLITE_ERROR);
+    if (!QFileInfo(absolutePath).isFile())
+        throw DbError(QStringLiteral("Linked data file not found: %1").arg(absolutePath), SQLITE_CANTOPEN);
 
-    QSet<QString> usedSchemas{QStringLiteral("main"), QStringLiteral("temp")};
-    for (File& f : files) {
-        const QString stem = schemaIdentifier(QFileInfo(f.path).completeBaseName());
-        QString schema = stem;
-        for (int n = 2; usedSchemas.contains(schema.toLower()); ++n)
-            schema = stem + QLatin1Char('_') + QString::number(n);
-        usedSchemas.insert(schema.toLower());
-        f.schema = schema;
-        if (!QFileInfo(f.path).isFile())
-            throw DbError(QStringLiteral("Linked data file not found: %1").arg(f.path), SQLITE_CANTOPEN);
-        execute(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(quoteIdent(schema)), {f.path});
-        m_attached << schema;
-        const QString q = quoteIdent(schema);
-        execute(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(q));
-        if (!m_readOnly)
-            execute(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(q));
-        execute(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(q));
-    }
+    // Schema name: the file stem, made an identifier, unique on this connection.
+    QSet<QString> used{QStringLiteral("main"), QStringLiteral("temp")};
+    for (const QString& a : std::as_const(m_attached))
+        used.insert(a.toLower());
+    const QString stem = schemaIdentifier(QFileInfo(absolutePath).completeBaseName());
+    QString schema = stem;
+    for (int n = 2; used.contains(schema.toLower()); ++n)
+        schema = stem + QLatin1Char('_') + QString::number(n);
 
+    const QString q = quoteIdent(schema);
+    execute(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q), {absolutePath});
+    m_attached << schema;
+    m_schemaOfFile.insert(key, schema);
+    // Reading the schema finds a file that is no database; the pragmas keep
+    // a transaction over several files atomic.
+    execute(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(q));
+    if (!m_readOnly)
+        execute(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(q));
+    execute(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(q));
+    return schema;
+}
+
+void Connection::checkLinks(const std::vector<LinkInfo>& all)
+{
     // Which schemas hold each table or view name (lower case).
     std::map<QString, QStringList> owners;
     QStringList schemas{QStringLiteral("main")};
@@ -187,23 +201,51 @@ void Connection::applyLinksAndQueries()
         auto it = owners.find(name.toLower());
         return it == owners.end() ? QStringList() : it->second;
     };
-
-    for (size_t i = 0; i < all.size(); ++i) {
-        const LinkInfo& l = all[i];
-        const File& f = files[size_t(fileOfLink[i])];
-        if (!ownersOf(l.remoteTable).contains(f.schema))
-            throw DbError(QStringLiteral("Linked table \"%1\" not found in %2").arg(l.remoteTable, f.path));
+    for (const LinkInfo& l : all) {
+        const QString schema = schemaOfFile(linkFilePath(l));
+        if (schema.isEmpty())
+            continue; // not attached yet
+        if (!ownersOf(l.remoteTable).contains(schema))
+            throw DbError(QStringLiteral("Linked table \"%1\" not found in %2").arg(l.remoteTable, linkFilePath(l)));
         const bool direct = l.linkName.compare(l.remoteTable, Qt::CaseInsensitive) == 0;
         const QStringList where = ownersOf(l.linkName);
         if ((direct && where.size() > 1) || (!direct && !where.isEmpty()))
             throw DbError(QStringLiteral("The linked name \"%1\" would resolve in more than one file (%2)")
-                              .arg(l.linkName, (direct ? where : where + QStringList{f.schema}).join(QLatin1String(", "))));
-        if (!direct) {
-            execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
-                        .arg(quoteIdent(l.linkName), quoteIdent(f.schema), quoteIdent(l.remoteTable)));
-            m_tempViews << l.linkName;
-        }
+                              .arg(l.linkName, (direct ? where : where + QStringList{schema}).join(QLatin1String(", "))));
     }
+}
+
+void Connection::createAliasView(const LinkInfo& l)
+{
+    if (l.linkName.compare(l.remoteTable, Qt::CaseInsensitive) == 0)
+        return;
+    execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
+                .arg(quoteIdent(l.linkName), quoteIdent(schemaOfFile(linkFilePath(l))), quoteIdent(l.remoteTable)));
+    m_tempViews << l.linkName;
+}
+
+void Connection::applyLinksAndQueries()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    const std::vector<LinkInfo> all = links();
+    for (const LinkInfo& l : all)
+        requireComplete(l);
+
+    // Count the files first, so that too many is one clear error.
+    QSet<QString> files;
+    for (const LinkInfo& l : all)
+        files.insert(fileKey(linkFilePath(l)));
+    const int limit = sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, -1);
+    if (files.size() > limit)
+        throw DbError(QStringLiteral("%1 data files are linked, but at most %2 can be attached to one connection")
+                          .arg(files.size())
+                          .arg(limit),
+                      SQLITE_ERROR);
+    for (const LinkInfo& l : all)
+        attachFile(linkFilePath(l));
+    checkLinks(all);
+    for (const LinkInfo& l : all)
+        createAliasView(l);
 
     // Saved queries, then their triggers. Every failure is collected and
     // named; the others are still created.
@@ -221,29 +263,14 @@ void Connection::applyLinksAndQueries()
     };
     if (inMain("zz_SavedQueries")) {
         const RowSet q = query(QStringLiteral("SELECT Name, Sql FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
-        QStringList created;
         for (int i = 0; i < q.count(); ++i) {
             const QString name = q.toText(i, QStringLiteral("Name"));
-            const QString what = QStringLiteral("Saved query \"%1\"").arg(name);
-            const QStringList where = ownersOf(name);
-            if (!where.isEmpty()) {
-                note(what, DbError(QStringLiteral("the name is also a table in %1").arg(where.join(QLatin1String(", ")))));
-                continue;
-            }
             try {
+                if (!resolveName(name).first.isEmpty())
+                    throw DbError(QStringLiteral("the name is taken by a table, link or view"));
                 execute(QStringLiteral("CREATE TEMP VIEW %1 AS %2")
                             .arg(quoteIdent(name), stripStatementEnd(q.toText(i, QStringLiteral("Sql")))));
                 m_tempViews << name;
-                created << name;
-            } catch (const DbError& e) {
-                note(what, e);
-            }
-        }
-        // SQLite checks a view's tables only when it is used: compile each one
-        // now, after all exist, so that a broken query is named at once.
-        for (const QString& name : std::as_const(created)) {
-            try {
-                query(QStringLiteral("SELECT * FROM temp.%1 LIMIT 0").arg(quoteIdent(name)));
             } catch (const DbError& e) {
                 note(QStringLiteral("Saved query \"%1\"").arg(name), e);
             }
@@ -253,6 +280,13 @@ void Connection::applyLinksAndQueries()
         static const QRegularExpression createTemp(
             QStringLiteral("^\\s*CREATE\\s+TEMP(ORARY)?\\s+TRIGGER\\s"), QRegularExpression::CaseInsensitiveOption);
         const RowSet t = query(QStringLiteral("SELECT Name, Sql FROM main.zz_SavedTriggers ORDER BY Ord, rowid"));
+        const auto tempTriggers = [&] {
+            QSet<QString> s;
+            const RowSet r = query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'"));
+            for (int k = 0; k < r.count(); ++k)
+                s.insert(r.toText(k, QStringLiteral("name")));
+            return s;
+        };
         for (int i = 0; i < t.count(); ++i) {
             const QString name = t.toText(i, QStringLiteral("Name"));
             const QString sql = t.toText(i, QStringLiteral("Sql"));
@@ -261,13 +295,6 @@ void Connection::applyLinksAndQueries()
                 note(what, DbError(QStringLiteral("not a CREATE TEMP TRIGGER statement")));
                 continue;
             }
-            const auto tempTriggers = [&] {
-                QSet<QString> s;
-                const RowSet r = query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger'"));
-                for (int k = 0; k < r.count(); ++k)
-                    s.insert(r.toText(k, QStringLiteral("name")));
-                return s;
-            };
             const QSet<QString> before = tempTriggers();
             try {
                 execute(stripStatementEnd(sql));
@@ -278,6 +305,31 @@ void Connection::applyLinksAndQueries()
             for (const QString& n : tempTriggers())
                 if (!before.contains(n))
                     m_tempTriggers << n;
+        }
+    }
+    if (!failures.isEmpty())
+        throw DbError(failures.join(QLatin1Char('\n')), firstCode);
+}
+
+void Connection::checkSavedQueries()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    QStringList failures;
+    int firstCode = 0;
+    const bool hasQueries = scalar(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' "
+                                                  "AND name = 'zz_SavedQueries' COLLATE NOCASE"))
+                                .isValid();
+    if (!hasQueries)
+        return;
+    const RowSet q = query(QStringLiteral("SELECT Name FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
+    for (int i = 0; i < q.count(); ++i) {
+        const QString name = q.toText(i, QStringLiteral("Name"));
+        try {
+            query(QStringLiteral("SELECT * FROM temp.%1 LIMIT 0").arg(quoteIdent(name)));
+        } catch (const DbError& e) {
+            failures << QStringLiteral("Saved query \"%1\": %2").arg(name, e.message());
+            if (!firstCode)
+                firstCode = e.code() ? e.code() : SQLITE_ERROR;
         }
     }
     if (!failures.isEmpty())
@@ -304,38 +356,44 @@ void Connection::createLinks(const std::vector<LinkInfo>& newLinks)
     if (!isMainDatabase())
         throw DbError(QStringLiteral("%1 has no link table").arg(m_path));
     const QDir base(mainFolder());
-    QStringList added;
+    std::vector<LinkInfo> added;
     {
         Transaction t(*this);
         for (const LinkInfo& l : newLinks) {
-            if (l.linkName.trimmed().isEmpty() || l.remoteTable.trimmed().isEmpty() || l.dataFile.trimmed().isEmpty())
-                throw DbError(QStringLiteral("Incomplete link \"%1\"").arg(l.linkName));
+            requireComplete(l);
             // A link of that name exists already: nothing to do.
             if (scalar(QStringLiteral("SELECT 1 FROM main.zz_Links WHERE LinkName = ?1"), {l.linkName}).isValid())
                 continue;
             // Files beside the main database are kept relative, so that the
             // data directory can move.
-            QString file = l.dataFile;
-            const QFileInfo fi(base.absoluteFilePath(file));
-            if (QFileInfo(file).isAbsolute() && QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(base.absolutePath()))
-                file = fi.fileName();
+            LinkInfo stored = l;
+            const QFileInfo fi(base.absoluteFilePath(l.dataFile));
+            if (QFileInfo(l.dataFile).isAbsolute()
+                && QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(base.absolutePath()))
+                stored.dataFile = fi.fileName();
             execute(QStringLiteral("INSERT INTO main.zz_Links (LinkName, DataFile, RemoteTable, Password) "
                                    "VALUES (?1, ?2, ?3, ?4)"),
-                    {l.linkName, file, l.remoteTable, l.password});
-            added << l.linkName;
+                    {stored.linkName, stored.dataFile, stored.remoteTable, stored.password});
+            added.push_back(stored);
         }
         t.commit();
     }
-    if (added.isEmpty() || !m_applyLinks)
+    if (added.empty() || !m_applyLinks)
         return;
     try {
-        reapplyLinksAndQueries();
+        // Attach what is new and check every link against the new set; saved
+        // queries resolve their names when used, so they stay as they are.
+        for (const LinkInfo& l : added)
+            attachFile(linkFilePath(l));
+        checkLinks(links());
+        for (const LinkInfo& l : added)
+            createAliasView(l);
     } catch (...) {
         // Leave the main database as it was, so that the next connection opens.
         try {
             Transaction t(*this);
-            for (const QString& n : std::as_const(added))
-                execute(QStringLiteral("DELETE FROM main.zz_Links WHERE LinkName = ?1"), {n});
+            for (const LinkInfo& l : added)
+                execute(QStringLiteral("DELETE FROM main.zz_Links WHERE LinkName = ?1"), {l.linkName});
             t.commit();
             reapplyLinksAndQueries();
         } catch (...) {

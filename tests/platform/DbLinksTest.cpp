@@ -226,6 +226,7 @@ TEST(DbLinks, BrokenSavedQueriesAndTriggersAreNamed)
         c->saveQuery(QStringLiteral("Good"), 1, QStringLiteral("SELECT x FROM Base"));
         c->saveQuery(QStringLiteral("NeedsGone"), 2, QStringLiteral("SELECT * FROM GoneTable"));
         c->saveQuery(QStringLiteral("Sneaky"), 3, QStringLiteral("SELECT 1; DROP TABLE Base"));
+        c->saveQuery(QStringLiteral("Base"), 4, QStringLiteral("SELECT 2"));
         c->saveTrigger(QStringLiteral("Kept"), 1, QStringLiteral(
             "CREATE TRIGGER Kept AFTER INSERT ON Base BEGIN SELECT 1; END"));
     }
@@ -233,13 +234,50 @@ TEST(DbLinks, BrokenSavedQueriesAndTriggersAreNamed)
         ConnectionFactory::open(main);
         FAIL() << "broken saved queries accepted";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("\"NeedsGone\""))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("GoneTable"))) << e.what();
         EXPECT_TRUE(e.message().contains(QStringLiteral("\"Sneaky\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Base\""))) << e.what();
         EXPECT_TRUE(e.message().contains(QStringLiteral("\"Kept\""))) << e.what();
         EXPECT_FALSE(e.message().contains(QStringLiteral("\"Good\""))) << e.what();
     }
     auto plain = ConnectionFactory::openPlain(main);
     EXPECT_TRUE(plain->tableExists(QStringLiteral("Base")));
     EXPECT_EQ(plain->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 0);
+
+    // A query over a table that is missing shows when the queries are checked.
+    plain->execute(QStringLiteral("DELETE FROM zz_SavedQueries WHERE Name IN ('Sneaky', 'Base')"));
+    plain->execute(QStringLiteral("DELETE FROM zz_SavedTriggers"));
+    auto c = ConnectionFactory::open(main);
+    EXPECT_EQ(c->query(QStringLiteral("SELECT * FROM Good")).columns(), QStringList{"x"});
+    try {
+        c->checkSavedQueries();
+        FAIL() << "a query over a missing table passed the check";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message().toStdString(), "Saved query \"NeedsGone\": no such table: GoneTable");
+    }
+}
+
+TEST_F(TwoFiles, LinksMadeOneByOneOnAnOpenConnectionServeItsSavedQueries)
+{
+    // The start-up order: a fresh main database (saved queries, no links),
+    // one connection, then one link per catalogue row.
+    const QString fresh = f.makeMain(QStringLiteral("Fresh.mdb"));
+    {
+        auto src = ConnectionFactory::openPlain(main);
+        auto dst = ConnectionFactory::openPlain(fresh);
+        for (const QString& table : {QStringLiteral("zz_SavedQueries"), QStringLiteral("zz_SavedTriggers")}) {
+            const RowSet r = src->query(QStringLiteral("SELECT Name, Ord, Sql FROM %1").arg(table));
+            for (int i = 0; i < r.count(); ++i)
+                dst->execute(QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3)").arg(table),
+                             {r.value(i, 0), r.value(i, 1), r.value(i, 2)});
+        }
+    }
+    auto c = ConnectionFactory::open(fresh);
+    EXPECT_THROW(c->checkSavedQueries(), DbError); // nothing linked yet
+    for (const LinkInfo& l : ConnectionFactory::openPlain(main)->links())
+        c->createLink({l.linkName, f.path(l.dataFile), l.remoteTable, l.password});
+    EXPECT_NO_THROW(c->checkSavedQueries());
+    EXPECT_EQ(c->query(QStringLiteral("SELECT * FROM MenuEnergy")).count(), 1);
+    EXPECT_EQ(c->attachedSchemas(), (QStringList{"ZMSTF", "KTK"}));
+    auto again = ConnectionFactory::open(fresh);
+    EXPECT_NO_THROW(again->checkSavedQueries());
 }
