@@ -423,6 +423,82 @@ TEST_F(ShippedDatabases, LoadersKeepIngredientsWhoseUnitOrFoodIsGone)
     EXPECT_DOUBLE_EQ(empty.toDouble(0, "Ene"), 0.0);
 }
 
+TEST_F(ShippedDatabases, ReportQueriesComputeExchangeUnitsSharesAndSums)
+{
+    auto c = open();
+    auto food = [&](const char* code) {
+        return c->query("SELECT PecNo, Ene, Pro, Lip, Car, Sat, Pn3, tou_cd, zin_cd, D_S FROM zmst WHERE Code = ?",
+                        {QString::fromLatin1(code)});
+    };
+    const RowSet rice = food("01088"), egg = food("12004");
+    ASSERT_EQ(rice.count(), 1);
+    ASSERT_EQ(egg.count(), 1);
+    EXPECT_EQ(rice.toInt(0, "tou_cd"), 1);
+    EXPECT_EQ(egg.toInt(0, "tou_cd"), 3);
+    EXPECT_EQ(egg.toInt(0, "D_S"), 1);
+    // A day of one diary: 150 g of rice at breakfast, 50 g of egg at lunch.
+    const QString insert = "INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, "
+                           "RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi) VALUES (1, 'd', 2, ' ', '2026-01-05', ?, "
+                           "?, 1, 15, 'dish', ?, ?, ?, ?)";
+    c->execute(insert, {2, QStringLiteral("昼食"), 1, "12004", egg.toInt(0, "PecNo"), 50.0});
+    c->execute(insert, {1, QStringLiteral("朝食"), 1, "01088", rice.toInt(0, "PecNo"), 150.0});
+
+    const RowSet t = c->query("SELECT * FROM P_Tounyou WHERE DCode = 1 AND KDay = '2026-01-05'");
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.toText(0, "Z_Code"), "01088"); // breakfast first
+    EXPECT_NEAR(t.toDouble(0, "H1"), 150.0 * rice.toDouble(0, "Ene") / 100.0 / 80.0, 1e-9);
+    EXPECT_DOUBLE_EQ(t.toDouble(0, "H3"), 0.0);
+    EXPECT_NEAR(t.toDouble(1, "H3"), 50.0 * egg.toDouble(0, "Ene") / 100.0 / 80.0, 1e-9);
+
+    const RowSet k = c->query("SELECT * FROM P_zinzou_pro WHERE KCode = 2"); // breakfast first
+    ASSERT_EQ(k.count(), 2);
+    const double eggPro = 50.0 * egg.toDouble(0, "Pro") / 100.0, ricePro = 150.0 * rice.toDouble(0, "Pro") / 100.0;
+    EXPECT_NEAR(k.toDouble(0, "ap"), 0.0, 1e-9);
+    EXPECT_NEAR(k.toDouble(0, "pp"), ricePro, 1e-9);
+    EXPECT_NEAR(k.toDouble(1, "ap"), eggPro, 1e-9);
+    EXPECT_NEAR(k.toDouble(1, "H3"), eggPro / 3.0, 1e-9);
+
+    const double ene = 150.0 * rice.toDouble(0, "Ene") / 100.0 + 50.0 * egg.toDouble(0, "Ene") / 100.0;
+    EXPECT_NEAR(c->scalar("SELECT EneRate FROM EneRate").toDouble(), 100.0 * 1.5 * rice.toDouble(0, "Ene") / ene, 1e-9);
+    EXPECT_NEAR(c->scalar(QStringLiteral("SELECT \"Eneの合計\" FROM W_CalcPFC")).toDouble(), ene, 1e-9);
+    const RowSet pfc = c->query("SELECT P, F, C, ProRate FROM W_EasyCalc");
+    EXPECT_NEAR(pfc.toDouble(0, "P"), 100.0 * 4.0 * (eggPro + ricePro) / ene, 1e-9);
+    EXPECT_NEAR(pfc.toDouble(0, "ProRate"), 100.0 * eggPro / (eggPro + ricePro), 1e-9);
+    EXPECT_NEAR(c->scalar("SELECT Pn3 FROM SMPP63").toDouble(),
+                1.5 * rice.toDouble(0, "Pn3") + 0.5 * egg.toDouble(0, "Pn3"), 1e-9);
+    const RowSet m = c->query("SELECT date_Txt, meal_Name FROM P_ko_meisai");
+    ASSERT_EQ(m.count(), 2);
+    EXPECT_EQ(m.toText(0, "date_Txt"), QStringLiteral("2026年1月5日"));
+    EXPECT_EQ(m.toText(0, "meal_Name"), QStringLiteral("朝食"));
+
+    // Nothing calculated: the ratio queries give no figure instead of a division by zero.
+    c->execute("DELETE FROM w_CalcData");
+    EXPECT_FALSE(c->scalar("SELECT EneRate FROM EneRate").isValid());
+}
+
+TEST_F(ShippedDatabases, MenuTreeListsMealFoldersFirstThenDishesWithTotals)
+{
+    auto c = open();
+    const qint64 rice = c->scalar("SELECT PecNo FROM zmst WHERE Code = '01088'").toLongLong();
+    c->execute("INSERT INTO w_Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu) VALUES (20, 1, 15, 1, 'a', 1)");
+    c->execute("INSERT INTO w_Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+               "VALUES (20, 1, 15, 0, '01088', ?, 1, 1, 3)", {rice}); // one bowl of 150 g
+    const RowSet t = c->query("SELECT * FROM w_Ko_Lib_RyTree WHERE Ko = 0 or Ko = 20");
+    const int meals = c->scalar("SELECT count(*) FROM Meal").toInt();
+    ASSERT_EQ(t.count(), meals + 1);
+    for (int i = 0; i < meals; ++i) {
+        EXPECT_EQ(t.toInt(i, "Meal"), 0);
+        EXPECT_EQ(t.toInt(i, "Code"), i + 1);
+    }
+    EXPECT_EQ(t.toInt(meals, "Code"), 15);
+    EXPECT_NEAR(t.toDouble(meals, "Ene"), 1.5 * c->scalar("SELECT Ene FROM zmst WHERE PecNo = ?", {rice}).toDouble(),
+                1e-9);
+    const RowSet l = c->query("SELECT * FROM Load_w_Ko_Lib_Ry_s WHERE Code = 20 and KoRyCode = 15 and Meal = 1");
+    ASSERT_EQ(l.count(), 1);
+    EXPECT_EQ(l.toText(0, "tan"), QStringLiteral("茶碗1杯"));
+    EXPECT_DOUBLE_EQ(l.toDouble(0, "Jyuuryou"), 150.0);
+}
+
 TEST_F(ShippedDatabases, MenuLibraryViewWritesThrough)
 {
     auto c = open();
