@@ -1,0 +1,309 @@
+#include "documents/TKTFile.h"
+
+#include "core/Messages.h"
+#include "core/TKTClipBord.h"
+#include "documents/DocumentEditor.h"
+#include "documents/DocumentEnvironment.h"
+#include "documents/TKTFiles.h"
+#include "documents/TxScope.h"
+
+#include <QTreeWidgetItem>
+
+using namespace zz;
+using db::sqlInt;
+
+TKTFile::TKTFile(const TFileInfo& info)
+    : Code(info.Code),
+      Name(info.Name),
+      Mk_Date(info.Date),
+      FType(info.FileType),
+      ObjParent(info.ObjParent),
+      ParentFile(info.ParentCode),
+      DBPath(info.DBPath),
+      TblName(info.TblName),
+      InfoTbl(info.InfoTbl),
+      DataTbl(info.DataTbl),
+      DataTbl_s(info.DataTbl_s),
+      WTblName(info.WTblName),
+      WTbl_s(info.WTbl_s),
+      FileSys(info.FileSys)
+{
+}
+
+TKTFile::~TKTFile()
+{
+    // List slots and clipboard entries hold weak references and clear
+    // themselves; only the editor has to be told.
+    if (EditForm) {
+        DocumentEditor* ed = EditForm;
+        EditForm = nullptr;
+        ed->RequestClose();
+    }
+}
+
+DocumentEnvironment* TKTFile::env() const
+{
+    return FileSys ? &FileSys->Env() : nullptr;
+}
+
+void TKTFile::log(const QString& line) const
+{
+    if (auto* e = env())
+        e->Log(line);
+}
+
+void TKTFile::refreshLibrary()
+{
+    if (FileSys)
+        FileSys->RefreshForm(this);
+}
+
+QString TKTFile::GetEditWindowCaption()
+{
+    return {};
+}
+
+bool TKTFile::CanMoveTo(const TKTFile* folder) const
+{
+    if (!folder || !folder->IsContainer())
+        return false;
+    if (folder->Code == Code || folder->Code == ParentFile || Code == 0)
+        return false;
+    if (folder->Code == 0)
+        return true;
+    // Walk up to the root; an unlinked folder (null parent) ends the walk.
+    for (const TKTFile* p = folder; p && p->Code != 0; p = p->ObjParent.data())
+        if (p->Code == Code)
+            return false;
+    return true;
+}
+
+QTreeWidgetItem* TKTFile::MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node)
+{
+    if (!parentNode || !node)
+        return nullptr;
+    auto* moved = new QTreeWidgetItem(parentNode);
+    moved->setText(0, node->text(0));
+    moved->setIcon(0, node->icon(0));
+    moved->setData(0, Qt::UserRole, node->data(0, Qt::UserRole));
+    moved->setData(0, Qt::UserRole + 1, node->data(0, Qt::UserRole + 1));
+    while (node->childCount() > 0)
+        MoveNode(moved, node->child(0));
+    delete node;
+    return moved;
+}
+
+std::unique_ptr<ClipRecord> TKTFile::GetSendData()
+{
+    return nullptr;
+}
+
+bool TKTFile::DeleteQueryExeCute()
+{
+    // Kinds delete their own rows. A plain folder has only its info row,
+    // which must go too or the folder comes back at the next start.
+    if (Code == 0 || InfoTbl.isEmpty())
+        return true;
+    auto* e = env();
+    if (!e)
+        return false;
+    try {
+        TxScope tx(e->Connection());
+        e->Connection().execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
+        return false;
+    }
+}
+
+bool TKTFile::DeleteCalcTable()
+{
+    auto* e = env();
+    db::Connection* c = nullptr;
+    try {
+        if (!e)
+            throw db::DbError(QStringLiteral("no environment"));
+        c = &e->Connection();
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile-DeleteCalcTable-ADOConnection ERR!"));
+        return false;
+    }
+    try {
+        c->execute(QStringLiteral("DELETE FROM w_CalcData;"));
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile-DeleteCalcTable-DeleteQueryExeCute-ADOCommandExecute ERR!"));
+        return false;
+    }
+}
+
+bool TKTFile::SetFileName(const QString& value)
+{
+    if (value == Name)
+        return true;
+    auto* e = env();
+    if (!e)
+        return false;
+    try {
+        db::Connection& c = e->Connection();
+        TxScope tx(c);
+        const int n = c.execute(QStringLiteral("UPDATE %1 SET Name = ? WHERE Code = ?;").arg(InfoTbl),
+                                {value, Code});
+        if (n == 0) {
+            c.execute(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?);")
+                          .arg(InfoTbl),
+                      {Code, value, db::dateTimeText(QDateTime::currentDateTime()), int(FType), ParentFile});
+        }
+        tx.commit();
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile.SetFileName-[") + InfoTbl + QStringLiteral("]Write ERR!"));
+        return false;
+    }
+    Name = value;
+    refreshLibrary();
+    return true;
+}
+
+bool TKTFile::SetFolder(TKTFile* value)
+{
+    if (!CanMoveTo(value))
+        return false;
+    auto* e = env();
+    if (!e)
+        return false;
+    try {
+        db::Connection& c = e->Connection();
+        TxScope tx(c);
+        const int n = c.execute(QStringLiteral("UPDATE %1 SET Parent = ? WHERE Code = ?;").arg(InfoTbl),
+                                {value->Code, Code});
+        tx.commit();
+        if (n == 0)
+            return false; // the row is not there: nothing changes
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile.SetFolder-[") + InfoTbl + QStringLiteral("]Write ERR!"));
+        return false;
+    }
+    ObjParent = value;
+    ParentFile = value->Code;
+    refreshLibrary();
+    return true;
+}
+
+bool TKTFile::Load()
+{
+    return true;
+}
+
+void TKTFile::Register()
+{
+    if (!FileSys)
+        return;
+    if (!FileSys->SerchItem(this))
+        FileSys->ItemAdd(this);
+    LibraryView* active = FileSys->ActiveForm();
+    FileSys->SetActiveForm(nullptr);
+    FileSys->RefreshForm(this);
+    FileSys->SetActiveForm(active);
+}
+
+void TKTFile::SetControlFlag(bool value)
+{
+    ControlFlg = value;
+    if (!value)
+        for (TKTFile* p = ObjParent.data(); p; p = p->ObjParent.data())
+            p->ControlFlg = false;
+}
+
+void TKTFile::Open(QObject* owner)
+{
+    Opend = true;
+    if (auto* ed = dynamic_cast<DocumentEditor*>(owner))
+        EditForm = ed;
+}
+
+void TKTFile::Close()
+{
+    if (Opend) {
+        EditForm = nullptr;
+        CalcForm = nullptr;
+    }
+    Opend = false;
+}
+
+void TKTFile::FormClose()
+{
+    if (EditForm)
+        EditForm->RequestClose();
+}
+
+bool TKTFile::Save()
+{
+    log(QStringLiteral("TKTFile-Save-Start"));
+    auto* e = env();
+    db::Connection* c = nullptr;
+    try {
+        if (!e)
+            throw db::DbError(QStringLiteral("no environment"));
+        c = &e->Connection();
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile-Save-DBConnectionErr!!"));
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    try {
+        TxScope tx(*c);
+        if (!DeleteQueryExeCute())
+            return false;
+        try {
+            c->execute(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?);")
+                           .arg(InfoTbl),
+                       {Code, Name, db::dateTimeText(now), int(FType), ParentFile});
+        } catch (const std::exception&) {
+            log(QStringLiteral("TKTFile-Save-DBAppendERR!!"));
+            return false;
+        }
+        tx.commit();
+    } catch (const std::exception&) {
+        log(QStringLiteral("TKTFile-Save-DBOpenErr!!"));
+        return false;
+    }
+    Mk_Date = now;
+    return true;
+}
+
+bool TKTFile::Delete()
+{
+    if (Opend) {
+        if (auto* e = env())
+            e->ShowError(messageText(1) + Name + messageText(2));
+        SetControlFlag(false);
+        return false;
+    }
+    if (!DeleteQueryExeCute()) {
+        // The rows are still there, so the document stays listed, and so do
+        // the folders above it.
+        SetControlFlag(false);
+        return false;
+    }
+    if (auto* e = env())
+        if (TKTClipBord* cb = e->ClipBoard())
+            cb->DeleteItem(this);
+    return true;
+}
+
+bool TKTFile::ReceiveDB(TKTFile*, const ClipRecord&)
+{
+    return false;
+}
+
+bool TKTFile::FileExport(const QString&)
+{
+    return false;
+}
+
+bool TKTFile::InsertCalcTable()
+{
+    return DeleteCalcTable();
+}

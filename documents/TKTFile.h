@@ -1,0 +1,122 @@
+#pragma once
+// A document or folder of a library: one row of the library's info table
+// (Code, Name, Mk_Date, Type, Parent) plus the names of its detail and work
+// tables. Kinds derive from it and override the database operations.
+//
+// Ownership: the library owns its document objects. Everything else (other
+// lists, clipboard entries, tree nodes, editors) holds a QPointer, which reads
+// null once the document is destroyed. Editors keep a QPointer<TKTFile> and
+// call Close() when they are destroyed.
+//
+// The database operations report failure by their result and write one line
+// to the error log; nothing reports success after a failure.
+
+#include "core/ClipRecord.h"
+#include "core/TKTFileType.h"
+#include "documents/TFileInfo.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QTreeWidgetItem;
+class TKTFiles;
+
+namespace zz {
+class DocumentEditor;
+class DocumentEnvironment;
+} // namespace zz
+
+class TKTFile : public QObject {
+    Q_OBJECT
+public:
+    explicit TKTFile(const TFileInfo& info);
+    ~TKTFile() override;
+
+    // --- properties ---
+    qint32 FileCode() const { return Code; }
+    QString FileName() const { return Name; }
+    TKTFile* Folder() const { return ObjParent.data(); }
+    qint32 FolderCode() const { return ParentFile; }
+    TKTFileType FileType() const { return FType; }
+    QDateTime FileDate() const { return Mk_Date; }
+    void SetFileDate(const QDateTime& d) { Mk_Date = d; }
+    TKTFiles* FileSystem() const { return FileSys; }
+    QVariant AtherInfo() const { return Info; }
+    void SetAtherInfo(const QVariant& v) { Info = v; }
+    QString useDB() const { return DBPath; }
+    QString readTbl() const { return TblName; }
+    QString writeTbl() const { return InfoTbl; }
+    QString Data_Tbl() const { return DataTbl; }
+    QString Data_Tbl_s() const { return DataTbl_s; }
+    QString WorkTbl() const { return WTblName; }
+    QString WorkTbl_s() const { return WTbl_s; }
+    bool Editing() const { return Opend; }
+    zz::DocumentEditor* Form() const { return EditForm; }
+    QObject* CalcWindow() const { return CalcForm.data(); }
+    void SetCalcWindow(QObject* w) { CalcForm = w; }
+    bool ControlFlag() const { return ControlFlg; }
+    bool IsContainer() const { return zz::isContainerKind(FType); }
+    std::unique_ptr<ClipRecord> SendData() { return GetSendData(); }
+    QString EditWindowCaption() { return GetEditWindowCaption(); }
+
+    // Sets the folder pointer only (linking after the library has loaded).
+    void LinkFolder(TKTFile* folder) { ObjParent = folder; }
+
+    // --- operations ---
+    virtual QString GetEditWindowCaption();
+    virtual bool CanMoveTo(const TKTFile* folder) const;
+    // Moves a folder's tree node (with its children) under parentNode and returns the new node.
+    virtual QTreeWidgetItem* MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node);
+    // A new clipboard entry for this document, or null when it cannot be copied.
+    virtual std::unique_ptr<ClipRecord> GetSendData();
+    virtual bool DeleteQueryExeCute();
+    virtual bool DeleteCalcTable();
+    virtual bool SetFileName(const QString& value);
+    // Moves the object under value (written to the info table at once).
+    virtual bool SetFolder(TKTFile* value);
+    virtual bool Load();
+    virtual void Register();
+    virtual void SetControlFlag(bool value);
+    virtual void Open(QObject* owner);
+    virtual void Close();
+    virtual void FormClose();
+    virtual bool Save();
+    virtual bool Delete();
+    virtual bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData);
+    // Export hook: kinds that export write their file here.
+    virtual bool FileExport(const QString& expDir);
+    virtual bool InsertCalcTable();
+
+protected:
+    zz::DocumentEnvironment* env() const;
+    void log(const QString& line) const;
+    // Tells the library's windows (the active one excluded).
+    void refreshLibrary();
+
+    qint32 Code = 0;
+    QString Name;
+    QDateTime Mk_Date;
+    TKTFileType FType = ftRoot;
+    QPointer<TKTFile> ObjParent;
+    qint32 ParentFile = 0;
+    QString DBPath;
+    QString TblName;
+    QString InfoTbl;
+    QString DataTbl;
+    QString DataTbl_s;
+    QString WTblName;
+    QString WTbl_s;
+    QVariant Info;
+    zz::DocumentEditor* EditForm = nullptr;
+    QPointer<QObject> CalcForm;
+    bool Opend = false;
+    bool ControlFlg = false;
+    TKTFiles* FileSys = nullptr;
+
+    friend class TKTFiles;
+};

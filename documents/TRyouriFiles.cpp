@@ -1,0 +1,62 @@
+#include "documents/TRyouriFiles.h"
+
+#include "documents/TRyouriFile.h"
+
+using namespace zz;
+
+TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl)
+    : TKTFiles(env, DB, Tbl, InfoTbl)
+{
+    RootName = QStringLiteral("料理ライブラリ");
+    FileIConIndex = 4;
+    FolderIconIndex = 0;
+    OpenIconIndex = 8;
+    ReadAll();
+}
+
+std::unique_ptr<TKTFile> TRyouriFiles::CreateItem(const TFileInfo& info)
+{
+    TFileInfo fi = info;
+    fi.InfoTbl = QStringLiteral("Ry_Lib");
+    fi.DataTbl = QString::fromLatin1(kDataTbl);
+    return std::make_unique<TRyouriFile>(fi);
+}
+
+TKTFile* TRyouriFiles::CreateNewItem(TKTFile* parent)
+{
+    if (!parent)
+        parent = Root();
+    TFileInfo fi = BaseInfo();
+    fi.Code = GetNewCode();
+    fi.FileType = ftCook;
+    fi.Date = QDateTime::currentDateTime();
+    fi.ObjParent = parent;
+    fi.ParentCode = parent ? parent->FileCode() : 0;
+    TKTFile* obj = Adopt(CreateItem(fi));
+    tmpItem.Add(obj);
+    return obj;
+}
+
+std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int row, TFileInfo info)
+{
+    info.InfoTbl = QStringLiteral("Ry_Lib");
+    info.DataTbl = QString::fromLatin1(kDataTbl);
+    info.Memo = rows.toText(row, QStringLiteral("Rymemo"));
+    auto obj = TKTFiles::ReadRowData(rows, row, info);
+    if (auto* dish = dynamic_cast<TRyouriFile*>(obj.get()); dish && dish->FileType() == ftCook) {
+        dish->SetRyNinzu(qint32(rows.toInt(row, QStringLiteral("Ninzu"))));
+        // Every nutrient column is read; a NULL total reads as 0 and does not
+        // hide the columns after it.
+        for (int i = 0; i < dish->Nutrition().Count(); ++i) {
+            const QString col = dish->Nutrition().Get(i).FieldName;
+            if (rows.columnIndex(col) >= 0)
+                dish->Put(col, rows.toDouble(row, col));
+        }
+    }
+    return obj;
+}
+
+TRyouriFile* TRyouriFiles::GetDish(qint32 code) const
+{
+    return dynamic_cast<TRyouriFile*>(GetItem(code));
+}

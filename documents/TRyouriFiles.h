@@ -1,0 +1,21 @@
+#pragma once
+// The dish library: read view "Ry_LibTree", info table "Ry_Lib", ingredient
+// rows in "Ry_Lib_s".
+
+#include "documents/TKTFiles.h"
+
+class TRyouriFile;
+
+class TRyouriFiles : public TKTFiles {
+public:
+    TRyouriFiles(zz::DocumentEnvironment& env, const QString& DB, const QString& Tbl = QStringLiteral("Ry_LibTree"),
+                 const QString& InfoTbl = QStringLiteral("Ry_Lib"));
+
+    std::unique_ptr<TKTFile> CreateItem(const TFileInfo& info) override;
+    TKTFile* CreateNewItem(TKTFile* parent) override;
+    std::unique_ptr<TKTFile> ReadRowData(const zz::db::RowSet& rows, int row, TFileInfo info) override;
+
+    TRyouriFile* GetDish(qint32 code) const;
+
+    static constexpr const char* kDataTbl = "Ry_Lib_s";
+};
