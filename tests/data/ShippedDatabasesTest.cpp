@@ -404,9 +404,10 @@ TEST_F(ShippedDatabases, LoadersKeepIngredientsWhoseUnitOrFoodIsGone)
     const qint64 rice = c->scalar("SELECT PecNo FROM zmst WHERE Code = '01088'").toLongLong();
     c->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Type, Parent) VALUES (15, 'dish', 2, 4, 0)");
     c->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES "
-               "(15, '01088', ?1, 0, 300, 300, 1), (15, '01088', ?1, 1, 1, 1, 99), (15, '99999', 999999, 2, 5, 5, 1)",
+               "(15, '99999', 999999, 2, 5, 5, 1), (15, '01088', ?1, 1, 1, 1, 99), (15, '01088', ?1, 0, 300, 300, 1)",
                {rice});
-    const RowSet rows = c->query("SELECT * FROM Load_Ry_Lib_s WHERE Code = 15 ORDER BY sort_no");
+    // Read as the editor reads it, filtered only: the query gives the rows in their order.
+    const RowSet rows = c->query("SELECT * FROM Load_Ry_Lib_s WHERE (Code = 15)");
     ASSERT_EQ(rows.count(), 3);
     EXPECT_EQ(rows.toText(0, "tan"), "g");
     EXPECT_DOUBLE_EQ(rows.toDouble(1, "Jyuuryou"), 0.0); // unit 99 does not exist
