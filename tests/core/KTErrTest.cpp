@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 #include "core/KTErr.h"
 
 #include <QFile>

@@ -14,9 +14,9 @@ public:
     using TQRVList::GetNodeFromFirst;
 };
 
-struct Fixture : ::testing::Test {
+struct QRVListFixture : ::testing::Test {
     std::vector<int> values = std::vector<int>(400);
-    Fixture()
+    QRVListFixture()
     {
         for (int i = 0; i < 400; ++i)
             values[i] = i;
@@ -68,7 +68,7 @@ void modelMove(std::vector<int>& m, int from, int to)
 }
 }
 
-TEST_F(Fixture, EmptyListAnswersNilAndPutAppends)
+TEST_F(QRVListFixture, EmptyListAnswersNilAndPutAppends)
 {
     TQRVList list;
     EXPECT_EQ(list.Count(), 0);
@@ -85,7 +85,7 @@ TEST_F(Fixture, EmptyListAnswersNilAndPutAppends)
     EXPECT_EQ(list.Count(), 2);
 }
 
-TEST_F(Fixture, SequentialAndRandomAccessOverSkipEntries)
+TEST_F(QRVListFixture, SequentialAndRandomAccessOverSkipEntries)
 {
     ProbeList list;
     fill(list, 250);
@@ -104,7 +104,7 @@ TEST_F(Fixture, SequentialAndRandomAccessOverSkipEntries)
     EXPECT_EQ(at(list, 121), 121);
 }
 
-TEST_F(Fixture, RemoveFromBothEndsAndTheMiddle)
+TEST_F(QRVListFixture, RemoveFromBothEndsAndTheMiddle)
 {
     TQRVList list;
     fill(list, 250);
@@ -140,7 +140,7 @@ TEST_F(Fixture, RemoveFromBothEndsAndTheMiddle)
     EXPECT_EQ(contents(list), (std::vector<int>{1}));
 }
 
-TEST_F(Fixture, MoveItemPlacementRules)
+TEST_F(QRVListFixture, MoveItemPlacementRules)
 {
     TQRVList list;
     fill(list, 150);
@@ -176,7 +176,7 @@ TEST_F(Fixture, MoveItemPlacementRules)
     EXPECT_EQ(contentsBackwards(list), model);
 }
 
-TEST_F(Fixture, RandomOperationsMatchAPlainVector)
+TEST_F(QRVListFixture, RandomOperationsMatchAPlainVector)
 {
     ProbeList list;
     std::vector<int> model;

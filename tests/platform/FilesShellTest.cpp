@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/Version.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 #include "platform/Settings.h"
 
 #include <QDir>
