@@ -1,482 +1,383 @@
 #include "DbBuilder.h"
 
-#include <sqlite3.h>
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <fstream>
-#include <memory>
-#include <set>
-#include <sstream>
+#include <filesystem>
 #include <stdexcept>
 
-namespace fs = std::filesystem;
+using namespace zz::db;
 
 namespace zz::makedb {
 
 namespace {
 
-const char* const kMainFile = "Kaltri2.mdb";
-const char* const kCatalogueFile = "KTTables.mdb";
-// The work file ships as its pristine copy; the program works on its copy
-// under the catalogued name.
-const char* const kWorkFile = "KTWorks2.mdb";
-const char* const kWorkFileInUse = "KTWorks.mdb";
-const char* const kAfterSeedMark = "-- @after-seed";
+const QString kMainFile = QStringLiteral("Kaltri2.mdb");
+const QString kCatalogueFile = QStringLiteral("KTTables.mdb");
+// The main and work files ship as their pristine copies; the program copies
+// them at every start and works on (and catalogues) the copies.
+const QString kMainFileInUse = QStringLiteral("Kaltri.mdb");
+const QString kWorkFile = QStringLiteral("KTWorks2.mdb");
+const QString kWorkFileInUse = QStringLiteral("KTWorks.mdb");
+const QString kAfterSeedMark = QStringLiteral("-- @after-seed");
+const QString kNull = QStringLiteral("\\N");
 
-std::runtime_error failure(const std::string& what) { return std::runtime_error(what); }
+std::runtime_error failure(const QString& what) { return std::runtime_error(what.toStdString()); }
 
-std::string readText(const fs::path& path)
+QString readText(const QString& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw failure("cannot read " + path.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw failure(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(f.readAll());
 }
 
-std::string trim(const std::string& s)
+QStringList filesIn(const QString& dir, const QString& pattern)
 {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to)
-{
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
-    return s;
-}
-
-std::string quoteIdent(const std::string& name) { return "\"" + replaceAll(name, "\"", "\"\"") + "\""; }
-
-struct Db {
-    sqlite3* h = nullptr;
-    std::string path;
-    explicit Db(const fs::path& p, bool create = true) : path(p.string())
-    {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(path.c_str(), &h, flags, nullptr) != SQLITE_OK) {
-            const std::string msg = h ? sqlite3_errmsg(h) : "out of memory";
-            sqlite3_close(h);
-            throw failure("cannot open " + path + ": " + msg);
-        }
-        exec("PRAGMA journal_mode=DELETE");
-        exec("PRAGMA synchronous=FULL");
-    }
-    ~Db() { sqlite3_close(h); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-
-    void exec(const std::string& sql)
-    {
-        char* err = nullptr;
-        if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string msg = err ? err : "unknown error";
-            sqlite3_free(err);
-            throw failure(path + ": " + msg + "\n  in: " + sql.substr(0, 400));
-        }
-    }
-
-    sqlite3_stmt* prepare(const std::string& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            throw failure(path + ": " + sqlite3_errmsg(h) + "\n  in: " + sql.substr(0, 400));
-        return st;
-    }
-
-    std::vector<std::string> column(const std::string& sql)
-    {
-        std::vector<std::string> out;
-        sqlite3_stmt* st = prepare(sql);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-};
-
-struct StmtGuard {
-    sqlite3_stmt* st;
-    ~StmtGuard() { sqlite3_finalize(st); }
-};
-
-// Runs a statement to completion, raising SQLite's message on failure.
-void stepAll(Db& db, sqlite3_stmt* st, const std::string& what)
-{
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        throw failure(db.path + ": " + what + ": " + sqlite3_errmsg(db.h));
-}
-
-std::vector<fs::path> filesIn(const fs::path& dir, const std::string& ext)
-{
-    std::vector<fs::path> out;
-    if (!fs::exists(dir))
-        return out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ext)
-            out.push_back(e.path());
-    std::sort(out.begin(), out.end());
+    QStringList out;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList({pattern}, QDir::Files, QDir::Name))
+        out << fi.absoluteFilePath();
     return out;
 }
 
-std::vector<std::string> schemaFiles(const fs::path& dataDir)
+QStringList userTables(Connection& c)
 {
-    std::vector<std::string> out;
-    for (const auto& p : filesIn(dataDir / "schema", ".sql"))
-        out.push_back(p.stem().string() + ".mdb");
+    QStringList out;
+    const RowSet r = c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                            "AND name NOT LIKE 'sqlite%' AND name <> 'Dummy' ORDER BY rowid"));
+    for (int i = 0; i < r.count(); ++i)
+        out << r.toText(i, QStringLiteral("name"));
     return out;
 }
 
 } // namespace
 
-std::string expandTemplates(const std::string& text, const std::vector<std::string>& nutrients,
-                            const std::vector<std::string>& intakeTables)
+QString expandTemplates(const QString& text, const QStringList& nutrients, const QStringList& intakeTables)
 {
-    std::string out;
-    size_t pos = 0;
+    QString out;
+    qsizetype pos = 0;
     while (true) {
-        const size_t open = text.find("{{", pos);
-        if (open == std::string::npos) {
-            out += text.substr(pos);
-            return out;
-        }
-        out += text.substr(pos, open - pos);
-        const size_t colon = text.find(':', open);
-        if (colon == std::string::npos)
-            throw failure("template without ':' at offset " + std::to_string(open));
-        const std::string kind = text.substr(open + 2, colon - open - 2);
+        const qsizetype open = text.indexOf(QLatin1String("{{"), pos);
+        if (open < 0)
+            return out + text.mid(pos);
+        out += text.mid(pos, open - pos);
+        const qsizetype colon = text.indexOf(QLatin1Char(':'), open);
+        if (colon < 0)
+            throw failure(QStringLiteral("template without ':' at offset %1").arg(open));
+        const QString kind = text.mid(open + 2, colon - open - 2);
         // The template ends at the first "}}" outside its own {col} braces.
         int depth = 0;
-        size_t i = colon + 1;
+        qsizetype i = colon + 1;
         for (; i < text.size(); ++i) {
-            if (text[i] == '{') {
+            if (text[i] == QLatin1Char('{')) {
                 ++depth;
-            } else if (text[i] == '}') {
+            } else if (text[i] == QLatin1Char('}')) {
                 if (depth > 0)
                     --depth;
-                else if (i + 1 < text.size() && text[i + 1] == '}')
+                else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}'))
                     break;
             }
         }
         if (i >= text.size())
-            throw failure("unterminated template " + kind);
-        const std::string body = text.substr(colon + 1, i - colon - 1);
-        const std::vector<std::string>* names = nullptr;
-        std::string separator;
-        if (kind == "NUTRIENTS") {
+            throw failure(QStringLiteral("unterminated template %1").arg(kind));
+        const QString body = text.mid(colon + 1, i - colon - 1);
+        const QStringList* names = nullptr;
+        QString separator;
+        if (kind == QLatin1String("NUTRIENTS")) {
             names = &nutrients;
-            separator = ",\n    ";
-        } else if (kind == "INTAKE_TABLES") {
+            separator = QStringLiteral(",\n    ");
+        } else if (kind == QLatin1String("INTAKE_TABLES")) {
             names = &intakeTables;
-            separator = "\n\n";
+            separator = QStringLiteral("\n\n");
         } else {
-            throw failure("unknown template " + kind);
+            throw failure(QStringLiteral("unknown template %1").arg(kind));
         }
-        for (size_t n = 0; n < names->size(); ++n) {
-            if (n)
-                out += separator;
-            out += replaceAll(body, "{col}", (*names)[n]);
-        }
+        QStringList parts;
+        for (const QString& n : *names)
+            parts << QString(body).replace(QLatin1String("{col}"), n);
+        out += parts.join(separator);
         pos = i + 2;
     }
 }
 
-std::vector<SavedQuery> parseQueryFile(const std::string& text)
+std::vector<SavedQuery> parseQueryFile(const QString& text)
 {
     std::vector<SavedQuery> out;
-    std::istringstream in(text);
-    std::string line;
-    SavedQuery* current = nullptr;
-    while (std::getline(in, line)) {
-        const std::string t = trim(line);
-        for (const char* head : {"-- query:", "-- trigger:"}) {
-            if (t.rfind(head, 0) == 0) {
+    QStringList body;
+    auto finish = [&] {
+        if (out.empty())
+            return;
+        // Trailing comments introduce the next query; a view's text is one
+        // SELECT without its closing semicolon.
+        while (!body.isEmpty() && (body.last().trimmed().isEmpty() || body.last().trimmed().startsWith(QLatin1String("--"))))
+            body.removeLast();
+        QString sql = body.join(QLatin1Char('\n')).trimmed();
+        if (!out.back().trigger)
+            while (sql.endsWith(QLatin1Char(';')))
+                sql = sql.chopped(1).trimmed();
+        if (sql.isEmpty())
+            throw failure(QStringLiteral("query %1 has no text").arg(out.back().name));
+        out.back().sql = sql;
+        body.clear();
+    };
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        bool head = false;
+        for (const QString& marker : {QStringLiteral("-- query:"), QStringLiteral("-- trigger:")}) {
+            if (t.startsWith(marker)) {
+                finish();
                 SavedQuery q;
-                q.name = trim(t.substr(std::string(head).size()));
-                q.trigger = std::string(head) == "-- trigger:";
-                if (q.name.empty())
-                    throw failure("query without a name");
+                q.name = t.mid(marker.size()).trimmed();
+                q.trigger = marker.contains(QLatin1String("trigger"));
+                if (q.name.isEmpty())
+                    throw failure(QStringLiteral("query without a name"));
                 out.push_back(q);
-                current = &out.back();
-                line.clear();
+                head = true;
             }
         }
-        if (current && !line.empty())
-            current->sql += line + "\n";
+        if (!head && !out.empty())
+            body << line;
     }
-    for (auto& q : out) {
-        // Comment lines after the statement belong to the next query's preamble.
-        std::string body = trim(q.sql);
-        while (true) {
-            const size_t nl = body.find_last_of('\n');
-            const std::string last = trim(nl == std::string::npos ? body : body.substr(nl + 1));
-            if (nl == std::string::npos || last.rfind("--", 0) != 0)
-                break;
-            body = trim(body.substr(0, nl));
-        }
-        q.sql = body;
-        // A view's text is a single SELECT: drop the closing semicolon.
-        if (!q.trigger)
-            while (!q.sql.empty() && q.sql.back() == ';')
-                q.sql = trim(q.sql.substr(0, q.sql.size() - 1));
-        if (q.sql.empty())
-            throw failure("query " + q.name + " has no text");
-    }
+    finish();
     return out;
 }
 
-SeedTable readSeed(const fs::path& path)
+SeedTable readSeed(const QString& path)
 {
     SeedTable t;
-    std::istringstream in(readText(path));
-    std::string line;
-    auto split = [](const std::string& l) {
-        std::vector<std::string> cells;
-        size_t start = 0;
-        while (true) {
-            const size_t tab = l.find('\t', start);
-            cells.push_back(l.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-        return cells;
-    };
-    if (!std::getline(in, line))
-        throw failure("empty seed file " + path.string());
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    t.columns = split(line);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
+    QStringList lines = readText(path).split(QLatin1Char('\n'));
+    if (lines.isEmpty() || lines.first().trimmed().isEmpty())
+        throw failure(QStringLiteral("empty seed file %1").arg(path));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    t.columns = lines.takeFirst().split(QLatin1Char('\t'));
+    for (const QString& l : std::as_const(lines)) {
+        if (l.isEmpty())
             continue;
-        auto cells = split(line);
+        QStringList cells = l.split(QLatin1Char('\t'));
         if (cells.size() != t.columns.size())
-            throw failure(path.string() + ": row with " + std::to_string(cells.size()) + " fields, header has "
-                          + std::to_string(t.columns.size()));
+            throw failure(QStringLiteral("%1: a row has %2 fields, the header %3")
+                              .arg(path)
+                              .arg(cells.size())
+                              .arg(t.columns.size()));
         t.rows.push_back(std::move(cells));
     }
     return t;
 }
 
-DbBuilder::DbBuilder(fs::path dataDir, fs::path outDir)
-    : m_data(std::move(dataDir)), m_out(std::move(outDir))
+DbBuilder::DbBuilder(const QString& dataDir, const QString& outDir)
+    : m_data(QDir(dataDir).absolutePath()), m_out(QDir(outDir).absolutePath())
 {
-    m_work = m_out.parent_path() / (m_out.filename().string() + ".building");
+    m_work = m_out + QStringLiteral(".building");
 }
+
+QString DbBuilder::work(const QString& file) const { return m_work + QLatin1Char('/') + file; }
 
 void DbBuilder::build()
 {
-    fs::remove_all(m_work);
-    fs::create_directories(m_work);
+    QDir(m_work).removeRecursively();
+    if (!QDir().mkpath(m_work))
+        throw failure(QStringLiteral("cannot create %1").arg(m_work));
+    for (const QString& script : filesIn(m_data + QStringLiteral("/schema"), QStringLiteral("*.sql")))
+        m_files << QFileInfo(script).completeBaseName() + QStringLiteral(".mdb");
+    if (!m_files.contains(kMainFile) || !m_files.contains(kCatalogueFile))
+        throw failure(QStringLiteral("the schema folder lacks the main database or the catalogue"));
     readProperties();
     createSchemas();
     loadSeeds();
     fillCatalogue();
     storeQueries();
-    checkQueries();
+    checkAsInstalled();
     moveIntoPlace();
 }
 
 void DbBuilder::readProperties()
 {
     auto ordered = [](const SeedTable& t) {
-        const auto jun = std::find(t.columns.begin(), t.columns.end(), "Jun") - t.columns.begin();
-        const auto col = std::find(t.columns.begin(), t.columns.end(), "Col") - t.columns.begin();
-        if (jun == long(t.columns.size()) || col == long(t.columns.size()))
-            throw failure("property seed without Jun/Col");
-        std::vector<std::pair<long, std::string>> rows;
-        for (const auto& r : t.rows)
-            rows.emplace_back(std::stol(r[jun]), r[col]);
-        std::sort(rows.begin(), rows.end());
-        std::vector<std::string> out;
-        for (auto& r : rows)
-            out.push_back(r.second);
+        const qsizetype jun = t.columns.indexOf(QStringLiteral("Jun"));
+        const qsizetype col = t.columns.indexOf(QStringLiteral("Col"));
+        if (jun < 0 || col < 0)
+            throw failure(QStringLiteral("property seed without Jun/Col"));
+        std::vector<std::pair<int, QString>> rows;
+        for (const QStringList& r : t.rows)
+            rows.emplace_back(r[jun].toInt(), r[col]);
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList out;
+        for (const auto& r : rows)
+            out << r.second;
         return out;
     };
-    m_nutrients = ordered(readSeed(m_data / "seed" / "NutritionPropertysBase.tsv"));
-    auto ib = ordered(readSeed(m_data / "seed" / "IBNutritionPropertysBase.tsv"));
-    if (ib.empty())
-        throw failure("no reference-intake properties");
-    m_intakeTables.assign(ib.begin() + 1, ib.end());
+    m_nutrients = ordered(readSeed(m_data + QStringLiteral("/seed/NutritionPropertysBase.tsv")));
+    const QStringList ib = ordered(readSeed(m_data + QStringLiteral("/seed/IBNutritionPropertysBase.tsv")));
+    if (m_nutrients.isEmpty() || ib.isEmpty())
+        throw failure(QStringLiteral("no nutrient properties"));
+    m_intakeTables = ib.mid(1);
 }
 
 void DbBuilder::createSchemas()
 {
-    for (const auto& script : filesIn(m_data / "schema", ".sql")) {
-        std::string text = expandTemplates(readText(script), m_nutrients, m_intakeTables);
-        std::string after;
-        const size_t mark = text.find(kAfterSeedMark);
-        if (mark != std::string::npos) {
-            after = text.substr(mark + std::string(kAfterSeedMark).size());
-            text = text.substr(0, mark);
+    for (const QString& file : std::as_const(m_files)) {
+        const QString script = m_data + QStringLiteral("/schema/") + QFileInfo(file).completeBaseName()
+                               + QStringLiteral(".sql");
+        QString text = expandTemplates(readText(script), m_nutrients, m_intakeTables);
+        QString after;
+        const qsizetype mark = text.indexOf(kAfterSeedMark);
+        if (mark >= 0) {
+            after = text.mid(mark + kAfterSeedMark.size());
+            text = text.left(mark);
         }
-        const std::string file = script.stem().string() + ".mdb";
-        m_afterSeed[file] = after;
-        Db db(m_work / file);
-        db.exec("BEGIN");
-        db.exec(text);
-        db.exec("COMMIT");
+        m_afterSeed << after;
+        auto c = ConnectionFactory::createNew(work(file));
+        Transaction t(*c);
+        if (file == kMainFile)
+            c->executeScript(mainDatabaseDdl()); // the layer's own link and query tables
+        c->executeScript(text);
+        t.commit();
     }
 }
 
 void DbBuilder::loadSeeds()
 {
-    // Which file holds each table (a name must be unique across the files,
-    // since the program reaches every table by its bare name).
-    std::map<std::string, std::string> fileOf; // lower-case table -> file
-    for (const auto& file : schemaFiles(m_data)) {
-        Db db(m_work / file, false);
-        for (const auto& t : db.column("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                       "AND name NOT LIKE 'sqlite%' AND name <> 'Dummy'")) {
-            std::string key = t;
-            std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-            if (fileOf.count(key))
-                throw failure("table " + t + " is in both " + fileOf[key] + " and " + file);
+    // Which file holds each table. A name must be unique across the files:
+    // the program reaches every table by its bare name.
+    QHash<QString, QString> fileOf; // lower-case table -> file
+    for (const QString& file : std::as_const(m_files)) {
+        auto c = ConnectionFactory::openPlain(work(file), true);
+        for (const QString& table : userTables(*c)) {
+            const QString key = table.toLower();
+            if (fileOf.contains(key))
+                throw failure(QStringLiteral("table %1 is in both %2 and %3").arg(table, fileOf[key], file));
             fileOf[key] = file;
         }
     }
-    std::vector<fs::path> seeds = filesIn(m_data / "seed", ".tsv");
-    for (const auto& p : filesIn(m_data / "seed" / "intake", ".tsv"))
-        seeds.push_back(p);
-
-    std::map<std::string, std::vector<fs::path>> byFile;
-    for (const auto& seed : seeds) {
-        std::string key = seed.stem().string();
-        std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-        auto it = fileOf.find(key);
-        if (it == fileOf.end())
-            throw failure("seed " + seed.string() + " names no table of the schema");
-        byFile[it->second].push_back(seed);
+    QStringList seeds = filesIn(m_data + QStringLiteral("/seed"), QStringLiteral("*.tsv"));
+    seeds += filesIn(m_data + QStringLiteral("/seed/intake"), QStringLiteral("*.tsv"));
+    QHash<QString, QStringList> byFile;
+    for (const QString& seed : std::as_const(seeds)) {
+        const QString table = QFileInfo(seed).completeBaseName();
+        if (!fileOf.contains(table.toLower()))
+            throw failure(QStringLiteral("seed %1 names no table of the schema").arg(seed));
+        byFile[fileOf[table.toLower()]] << seed;
     }
-    for (const auto& [file, list] : byFile) {
-        Db db(m_work / file, false);
-        db.exec("BEGIN");
-        for (const auto& seed : list) {
-            const SeedTable t = readSeed(seed);
-            std::string cols, marks;
-            for (size_t i = 0; i < t.columns.size(); ++i) {
-                cols += (i ? ", " : "") + quoteIdent(t.columns[i]);
-                marks += i ? ", ?" : "?";
+    for (const QString& file : std::as_const(m_files)) {
+        auto c = ConnectionFactory::openPlain(work(file));
+        Transaction t(*c);
+        for (const QString& seed : byFile.value(file)) {
+            const SeedTable s = readSeed(seed);
+            QStringList cols, marks;
+            for (const QString& col : s.columns) {
+                cols << quoteIdent(col);
+                marks << QStringLiteral("?");
             }
-            StmtGuard g{db.prepare("INSERT INTO " + quoteIdent(seed.stem().string()) + " (" + cols
-                                   + ") VALUES (" + marks + ")")};
-            for (const auto& row : t.rows) {
-                sqlite3_reset(g.st);
-                for (size_t i = 0; i < row.size(); ++i) {
-                    if (row[i] == "\\N")
-                        sqlite3_bind_null(g.st, int(i + 1));
-                    else
-                        sqlite3_bind_text(g.st, int(i + 1), row[i].c_str(), int(row[i].size()), SQLITE_TRANSIENT);
-                }
-                stepAll(db, g.st, "seed " + seed.filename().string());
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(quoteIdent(QFileInfo(seed).completeBaseName()), cols.join(QLatin1String(", ")),
+                                         marks.join(QLatin1String(", ")));
+            // Values go in as text; the columns' types make numbers of them.
+            for (const QStringList& row : s.rows) {
+                Params p;
+                for (const QString& v : row)
+                    p << (v == kNull ? QVariant() : QVariant(v));
+                c->execute(sql, p);
             }
         }
-        db.exec("COMMIT");
-    }
-    for (const auto& [file, sql] : m_afterSeed) {
-        if (trim(sql).empty())
-            continue;
-        Db db(m_work / file, false);
-        db.exec("BEGIN");
-        db.exec(sql);
-        db.exec("COMMIT");
+        const QString after = m_afterSeed.at(m_files.indexOf(file)).trimmed();
+        if (!after.isEmpty())
+            c->executeScript(after);
+        t.commit();
     }
 }
 
 void DbBuilder::fillCatalogue()
 {
-    Db cat(m_work / kCatalogueFile, false);
-    cat.exec("BEGIN");
-    StmtGuard g{cat.prepare("INSERT INTO Tables (TableName, LinkName, DBName) VALUES (?, ?, ?)")};
-    for (const auto& file : schemaFiles(m_data)) {
+    auto cat = ConnectionFactory::openPlain(work(kCatalogueFile));
+    Transaction t(*cat);
+    for (const QString& file : std::as_const(m_files)) {
         if (file == kMainFile || file == kCatalogueFile)
             continue;
-        const std::string dbName = file == kWorkFile ? kWorkFileInUse : file;
-        Db db(m_work / file, false);
-        for (const auto& t : db.column("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                       "AND name NOT LIKE 'sqlite%' AND name <> 'Dummy' ORDER BY rowid")) {
-            sqlite3_reset(g.st);
-            sqlite3_bind_text(g.st, 1, t.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g.st, 2, t.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(g.st, 3, dbName.c_str(), -1, SQLITE_TRANSIENT);
-            stepAll(cat, g.st, "catalogue row " + t);
-        }
+        const QString dbName = file == kWorkFile ? kWorkFileInUse : file;
+        auto c = ConnectionFactory::openPlain(work(file), true);
+        for (const QString& table : userTables(*c))
+            cat->execute(QStringLiteral("INSERT INTO Tables (TableName, LinkName, DBName) VALUES (?, ?, ?)"),
+                         {table, table, dbName});
     }
-    cat.exec("COMMIT");
+    t.commit();
 }
 
 void DbBuilder::storeQueries()
 {
-    Db db(m_work / kMainFile, false);
-    db.exec("BEGIN");
-    StmtGuard views{db.prepare("INSERT INTO zz_SavedQueries (Name, Ord, Sql) VALUES (?, ?, ?)")};
-    StmtGuard triggers{db.prepare("INSERT INTO zz_SavedTriggers (Name, Ord, Sql) VALUES (?, ?, ?)")};
+    auto c = ConnectionFactory::openPlain(work(kMainFile));
+    Transaction t(*c);
     int ord = 0;
-    std::set<std::string> names;
-    for (const auto& file : filesIn(m_data / "queries", ".sql")) {
-        for (const auto& q : parseQueryFile(readText(file))) {
-            std::string key = q.name;
-            std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-            if (!names.insert(key).second)
-                throw failure("saved query " + q.name + " defined twice");
-            const std::string sql = expandTemplates(q.sql, m_nutrients, m_intakeTables);
-            sqlite3_stmt* st = q.trigger ? triggers.st : views.st;
-            sqlite3_reset(st);
-            sqlite3_bind_text(st, 1, q.name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 2, ++ord * 10);
-            sqlite3_bind_text(st, 3, sql.c_str(), -1, SQLITE_TRANSIENT);
-            stepAll(db, st, "saved query " + q.name);
+    QSet<QString> names;
+    for (const QString& file : filesIn(m_data + QStringLiteral("/queries"), QStringLiteral("*.sql"))) {
+        for (const SavedQuery& q : parseQueryFile(readText(file))) {
+            if (names.contains(q.name.toLower()))
+                throw failure(QStringLiteral("saved query %1 is defined twice").arg(q.name));
+            names.insert(q.name.toLower());
+            const QString sql = expandTemplates(q.sql, m_nutrients, m_intakeTables);
+            ord += 10;
+            if (q.trigger)
+                c->saveTrigger(q.name, ord, sql);
+            else
+                c->saveQuery(q.name, ord, sql);
         }
     }
-    db.exec("COMMIT");
+    t.commit();
 }
 
-void DbBuilder::checkQueries()
+void DbBuilder::checkAsInstalled()
 {
-    // Attach every data file as the program's connections do, create each
-    // saved query and run it once: a query that names a missing table or
-    // column fails the build instead of the program.
-    Db db(m_work / kMainFile, false);
-    for (const auto& file : schemaFiles(m_data)) {
-        if (file == kMainFile || file == kCatalogueFile)
-            continue;
-        const std::string schema = fs::path(file).stem().string();
-        db.exec("ATTACH DATABASE '" + replaceAll((m_work / file).string(), "'", "''") + "' AS "
-                + quoteIdent(schema));
+    // Install a copy as the program finds it at start (fresh main and work
+    // databases, one link per catalogue row), open it as the program does and
+    // run every saved query: a query that names a missing table or column
+    // fails the build, not the program.
+    const QString dir = m_work + QStringLiteral("/check");
+    QDir().mkpath(dir);
+    for (const QString& file : std::as_const(m_files)) {
+        const QString target = file == kMainFile ? kMainFileInUse : file == kWorkFile ? kWorkFileInUse : file;
+        if (!QFile::copy(work(file), dir + QLatin1Char('/') + target))
+            throw failure(QStringLiteral("cannot copy %1 for the check").arg(file));
     }
-    for (const auto& name : db.column("SELECT Name FROM zz_SavedQueries ORDER BY Ord")) {
-        StmtGuard g{db.prepare("SELECT Sql FROM zz_SavedQueries WHERE Name = ?")};
-        sqlite3_bind_text(g.st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(g.st);
-        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(g.st, 0));
-        db.exec("CREATE TEMP VIEW " + quoteIdent(name) + " AS " + sql);
+    {
+        auto cat = ConnectionFactory::openPlain(dir + QLatin1Char('/') + kCatalogueFile, true);
+        const RowSet rows = cat->query(QStringLiteral("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid"));
+        auto main = ConnectionFactory::openPlain(dir + QLatin1Char('/') + kMainFileInUse);
+        std::vector<LinkInfo> links;
+        for (int i = 0; i < rows.count(); ++i)
+            links.push_back({rows.toText(i, QStringLiteral("LinkName")), rows.toText(i, QStringLiteral("DBName")),
+                             rows.toText(i, QStringLiteral("TableName")), true});
+        main->createLinks(links);
     }
-    for (const auto& sql : db.column("SELECT Sql FROM zz_SavedTriggers ORDER BY Ord"))
-        db.exec(sql);
-    for (const auto& name : db.column("SELECT Name FROM zz_SavedQueries ORDER BY Ord")) {
-        StmtGuard g{db.prepare("SELECT count(*) FROM " + quoteIdent(name))};
-        stepAll(db, g.st, "running saved query " + name);
+    {
+        auto c = ConnectionFactory::open(dir + QLatin1Char('/') + kMainFileInUse); // throws naming every bad query
+        const RowSet q = c->query(QStringLiteral("SELECT Name FROM main.zz_SavedQueries ORDER BY Ord"));
+        for (int i = 0; i < q.count(); ++i)
+            c->query(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(q.toText(i, QStringLiteral("Name")))));
     }
+    QDir(dir).removeRecursively();
 }
 
 void DbBuilder::moveIntoPlace()
 {
-    fs::create_directories(m_out);
-    for (const auto& file : schemaFiles(m_data)) {
-        fs::rename(m_work / file, m_out / file);
+    if (!QDir().mkpath(m_out))
+        throw failure(QStringLiteral("cannot create %1").arg(m_out));
+    for (const QString& file : std::as_const(m_files)) {
+        // A rename over the old file: a reader sees the old or the new one, never none.
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(work(file)).toStdString(),
+                                QFile::encodeName(m_out + QLatin1Char('/') + file).toStdString(), ec);
+        if (ec)
+            throw failure(QStringLiteral("cannot move %1 into %2: %3")
+                              .arg(file, m_out, QString::fromLocal8Bit(ec.message().c_str())));
     }
-    fs::remove_all(m_work);
+    QDir(m_work).removeRecursively();
 }
 
 } // namespace zz::makedb
