@@ -1,0 +1,9 @@
+#pragma once
+// One nutrient value (the nutrient totals of a dish).
+
+#include <QString>
+
+struct Nutritions {
+    QString FieldName;
+    double Value = 0;
+};

@@ -1,0 +1,71 @@
+#include "core/PropertyTableLoader.h"
+
+#include "core/KTErr.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace zz {
+
+bool PropertyTableLoader::load(db::Connection& db, const QString& owner, const QString& table,
+                               const QString& settingsTable, const QStringList& columns,
+                               const RowHandler& each)
+{
+    const QString prefix = owner + QStringLiteral(".Create-ADODataSet[") + table + QLatin1Char(']');
+    db::RowSet rows;
+    try {
+        rows = db.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(table));
+    } catch (const std::exception&) {
+        KTErr_Write(prefix + QStringLiteral("Open ERR!"));
+        return false;
+    }
+    if (rows.isEmpty()) {
+        // Nothing works without the properties: say so in the log.
+        KTErr_Write(prefix + QStringLiteral("Reading ERR!"));
+        return false;
+    }
+    for (const QString& c : columns) {
+        if (rows.columnIndex(c) < 0) {
+            KTErr_Write(prefix + QStringLiteral("Open ERR!"));
+            return false;
+        }
+    }
+
+    std::vector<int> order(size_t(rows.count()));
+    std::iota(order.begin(), order.end(), 0);
+    if (rows.columnIndex(QStringLiteral("Jun")) >= 0) {
+        std::stable_sort(order.begin(), order.end(), [&rows](int x, int y) {
+            return rows.toDouble(x, QStringLiteral("Jun")) < rows.toDouble(y, QStringLiteral("Jun"));
+        });
+    }
+
+    QHash<QString, bool> visible;
+    if (!settingsTable.isEmpty() && db.tableExists(settingsTable)) {
+        try {
+            const db::RowSet s = db.query(QStringLiteral("SELECT Col, Visible FROM ")
+                                          + db::quoteIdent(settingsTable));
+            for (int i = 0; i < s.count(); ++i) {
+                const QString key = s.toText(i, QStringLiteral("Col")).toLower();
+                if (!s.isNull(i, QStringLiteral("Visible")) && !visible.contains(key))
+                    visible.insert(key, s.toBool(i, QStringLiteral("Visible")));
+            }
+        } catch (const std::exception&) {
+            // The table's own flags stand in.
+            KTErr_Write(owner + QStringLiteral(".Create-ADODataSet[") + settingsTable
+                       + QStringLiteral("]Open ERR!"));
+        }
+    }
+
+    for (int r : order) {
+        const QString key = rows.toText(r, QStringLiteral("Col")).toLower();
+        const auto it = visible.constFind(key);
+        each(rows, r, it != visible.constEnd() ? *it : rows.toBool(r, QStringLiteral("Visible")));
+    }
+    return true;
+}
+
+} // namespace zz
