@@ -125,7 +125,14 @@ int TQRVList::Add(void* value)
     ++ItemCount;
     QRVItem* node = NewNode();
     node->Value = value;
-    RebuildIndex(false);
+    const int index = ItemCount - 1;
+    if (index > 0 && index % kSkip == 0 && index / kSkip == IndexCnt + 1) {
+        // The new node is exactly the next skip entry: no full walk needed.
+        IndexLst.push_back(node);
+        IndexCnt = index / kSkip;
+    } else {
+        RebuildIndex(false);
+    }
     LastTimeIndex = ItemCount - 1;
     LastTimeItem = node;
     return ItemCount - 1;

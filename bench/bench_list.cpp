@@ -1,0 +1,90 @@
+// Access costs of the list base: loops by index in either direction go
+// through the cursor (one step per element), random access through the skip
+// index (at most 100 steps), and Remove/MoveItem rebuild the index.
+#include <benchmark/benchmark.h>
+
+#include "core/TQRVList.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+void fill(TQRVList& list, std::vector<int>& values)
+{
+    for (int& v : values)
+        list.Add(&v);
+}
+
+void BM_AscendingLoop(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    TQRVList list;
+    fill(list, values);
+    for (auto _ : state) {
+        for (int i = 0; i < list.Count(); ++i)
+            benchmark::DoNotOptimize(list.Get(i));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AscendingLoop)->Arg(1000)->Arg(100000);
+
+void BM_DescendingLoop(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    TQRVList list;
+    fill(list, values);
+    for (auto _ : state) {
+        for (int i = list.Count() - 1; i >= 0; --i)
+            benchmark::DoNotOptimize(list.Get(i));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DescendingLoop)->Arg(1000)->Arg(100000);
+
+void BM_RandomGet(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    TQRVList list;
+    fill(list, values);
+    std::mt19937 rng(1);
+    std::vector<int> order(4096);
+    for (int& i : order)
+        i = static_cast<int>(rng() % values.size());
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.Get(order[k++ & 4095]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RandomGet)->Arg(1000)->Arg(100000);
+
+void BM_Add(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        TQRVList list;
+        fill(list, values);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Add)->Arg(1000)->Arg(100000);
+
+void BM_RemoveMiddle(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    TQRVList list;
+    fill(list, values);
+    for (auto _ : state) {
+        list.Remove(list.Count() / 2);
+        state.PauseTiming();
+        list.Add(&values[0]);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveMiddle)->Arg(1000)->Arg(10000);
+
+} // namespace
+
+BENCHMARK_MAIN();
