@@ -1,0 +1,39 @@
+#pragma once
+// A single-line edit for a non-negative decimal number with a display format,
+// an optional maximum and a rounding precision. It takes only digits and one
+// decimal point, moves the focus on with Enter, selects its whole text when
+// it gets the focus and reformats the text when the focus leaves.
+
+#include <QLineEdit>
+
+class TDecEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDecEdit(QWidget* parent = nullptr);
+
+    double Value() const { return FValue; }
+    // A different value is stored and shown in Format; an equal one changes nothing.
+    void setValue(double value);
+    int Digit() const { return FDigit; }
+    // Rounds the value to this many decimals.
+    void setDigit(int value);
+    QString Format() const { return FFormat; }
+    // Shows the value in the new format and keeps the value as shown.
+    void setFormat(const QString& value);
+    double MaxValue() const { return FMaxValue; }   // 0: no limit
+    void setMaxValue(double value) { FMaxValue = value; }
+
+    // The focus-leaving step on its own: checks, reformats and limits the text.
+    void ExitCheck();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    double FValue = 0;
+    int FDigit = 0;
+    QString FFormat = QStringLiteral("0");
+    double FMaxValue = 0;
+};
