@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -206,6 +207,14 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
         m_cache.erase(it);
         return st;
     }
+    // Transactions go through begin/commit/rollback, which hold the layer's
+    // lock; a bare BEGIN would let other threads' statements join it.
+    static const QRegularExpression txControl(
+        QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (txControl.match(sql).hasMatch())
+        throw DbError(QStringLiteral("Transactions are begun and ended through the connection, not by statement"),
+                      SQLITE_MISUSE, sql);
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -289,6 +298,11 @@ void Connection::executeScript(const QString& sql)
         }
         sqlite3_finalize(st);
         p = tail;
+    }
+    // A script may carry its own BEGIN ... COMMIT, but must not leave one open.
+    if (m_txDepth.load() == 0 && !sqlite3_get_autocommit(m_db)) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(QStringLiteral("The script left a transaction open; it was rolled back"), SQLITE_MISUSE, sql);
     }
 }
 

@@ -263,14 +263,25 @@ void Connection::applyLinksAndQueries()
     };
     if (inMain("zz_SavedQueries")) {
         const RowSet q = query(QStringLiteral("SELECT Name, Sql FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
+        // Names taken by tables and views of every schema, temp included.
+        QSet<QString> taken;
+        QStringList schemas{QStringLiteral("temp"), QStringLiteral("main")};
+        schemas += m_attached;
+        for (const QString& s : std::as_const(schemas)) {
+            const RowSet r = query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view')")
+                                       .arg(quoteIdent(s)));
+            for (int k = 0; k < r.count(); ++k)
+                taken.insert(r.toText(k, QStringLiteral("name")).toLower());
+        }
         for (int i = 0; i < q.count(); ++i) {
             const QString name = q.toText(i, QStringLiteral("Name"));
             try {
-                if (!resolveName(name).first.isEmpty())
+                if (taken.contains(name.toLower()))
                     throw DbError(QStringLiteral("the name is taken by a table, link or view"));
                 execute(QStringLiteral("CREATE TEMP VIEW %1 AS %2")
                             .arg(quoteIdent(name), stripStatementEnd(q.toText(i, QStringLiteral("Sql")))));
                 m_tempViews << name;
+                taken.insert(name.toLower());
             } catch (const DbError& e) {
                 note(QStringLiteral("Saved query \"%1\"").arg(name), e);
             }

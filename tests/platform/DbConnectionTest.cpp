@@ -163,6 +163,13 @@ TEST(DbConnection, OneStatementPerCall)
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Items")).toInt(), 0);
     // A statement text that ends in ';' (or a comment) is one statement.
     EXPECT_EQ(c->execute(QStringLiteral("INSERT INTO Items (Code) VALUES (1); -- done\n ;")), 1);
+    // Transactions only through the connection (its lock), never by statement.
+    EXPECT_THROW(c->execute(QStringLiteral(" begin transaction")), DbError);
+    EXPECT_THROW(c->execute(QStringLiteral("COMMIT")), DbError);
+    EXPECT_THROW(c->executeScript(QStringLiteral("BEGIN; INSERT INTO Items (Code) VALUES (5);")), DbError);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Items WHERE Code = 5")).toInt(), 0);
+    EXPECT_NO_THROW(c->executeScript(QStringLiteral("BEGIN; INSERT INTO Items (Code) VALUES (6); COMMIT;")));
+    EXPECT_FALSE(c->inTransaction());
     // Double-quoted text is an identifier, never a string literal.
     EXPECT_THROW(c->query(QStringLiteral("SELECT \"name\" AS Name")), DbError);
 }
