@@ -281,3 +281,24 @@ TEST_F(TwoFiles, LinksMadeOneByOneOnAnOpenConnectionServeItsSavedQueries)
     auto again = ConnectionFactory::open(fresh);
     EXPECT_NO_THROW(again->checkSavedQueries());
 }
+
+TEST_F(TwoFiles, TableDatasetOnALinkedTableWritesItsFile)
+{
+    {
+        auto c = ConnectionFactory::open(main);
+        TableDataset ds(*c, QStringLiteral("zmst"), QStringLiteral("PecNo = 2"));
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_FALSE(ds.isView());
+        ds.edit();
+        ds.setField(QStringLiteral("Ene"), 150.5);
+        ds.post();
+        ds.append();
+        ds.setField(QStringLiteral("PecNo"), 3);
+        ds.setField(QStringLiteral("Name"), QStringLiteral("Milk"));
+        ds.post();
+        EXPECT_EQ(ds.recordCount(), 2);
+    }
+    auto z = ConnectionFactory::openPlain(f.path(QStringLiteral("ZMSTF.mdb")), true);
+    EXPECT_DOUBLE_EQ(z->scalar(QStringLiteral("SELECT Ene FROM Zmst WHERE PecNo = 2")).toDouble(), 150.5);
+    EXPECT_EQ(z->scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = 3")).toString(), QStringLiteral("Milk"));
+}
