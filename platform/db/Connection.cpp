@@ -349,11 +349,9 @@ RowSet Connection::query(const QString& sql, const Params& params)
     r.setColumns(cols);
     int rc;
     while ((rc = sqlite3_step(h.st)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
-            row.push_back(columnValue(h.st, i));
-        r.m_rows.push_back(std::move(row));
+            r.m_cells.push_back(columnValue(h.st, i));
+        ++r.m_count;
     }
     if (rc != SQLITE_DONE)
         fail(sql, rc);

@@ -52,8 +52,8 @@ class Connection;
 class RowSet {
 public:
     RowSet() = default;
-    int count() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
     const QStringList& columns() const { return m_columns; }
     int columnIndex(const QString& name) const; // -1 when absent
 
@@ -77,7 +77,14 @@ private:
     void setColumns(const QStringList& columns);
     QStringList m_columns;
     QHash<QString, int> m_index; // lower-case name -> column
-    std::vector<std::vector<QVariant>> m_rows;
+    // Cells row after row: one allocation for the whole set, not one per row.
+    std::vector<QVariant> m_cells;
+    int m_count = 0;
+    const QVariant& cell(int row, int column) const { return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)]; }
+    QVariant& cell(int row, int column) { return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)]; }
+    std::vector<QVariant> row(int r) const;
+    void appendRow(std::vector<QVariant> row);
+    void setRow(int r, const std::vector<QVariant>& row);
 };
 
 // A link: a table of another file reached from the main database under a name.

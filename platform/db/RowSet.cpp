@@ -200,7 +200,27 @@ QVariant RowSet::value(int row, int column) const
         throw DbError(QStringLiteral("Row %1 out of range (%2 rows)").arg(row).arg(count()));
     if (column < 0 || column >= int(m_columns.size()))
         throw DbError(QStringLiteral("Column %1 out of range").arg(column));
-    return m_rows[size_t(row)][size_t(column)];
+    return cell(row, column);
+}
+
+std::vector<QVariant> RowSet::row(int r) const
+{
+    const auto first = m_cells.begin() + qsizetype(r) * m_columns.size();
+    return std::vector<QVariant>(first, first + m_columns.size());
+}
+
+void RowSet::appendRow(std::vector<QVariant> row)
+{
+    row.resize(size_t(m_columns.size()));
+    for (QVariant& v : row)
+        m_cells.push_back(std::move(v));
+    ++m_count;
+}
+
+void RowSet::setRow(int r, const std::vector<QVariant>& row)
+{
+    for (int c = 0; c < int(m_columns.size()) && c < int(row.size()); ++c)
+        cell(r, c) = row[size_t(c)];
 }
 
 QVariant RowSet::value(int row, const QString& column) const

@@ -94,7 +94,7 @@ bool TableDataset::locate(const QString& column, const QVariant& value)
         post();
     const int c = m_rows.requireColumn(column);
     for (int i = 0; i < m_rows.count(); ++i) {
-        if (detail::sameValue(m_rows.m_rows[size_t(i)][size_t(c)], value)) {
+        if (detail::sameValue(m_rows.cell(i, c), value)) {
             m_pos = i;
             return true;
         }
@@ -113,7 +113,7 @@ QVariant TableDataset::field(const QString& column) const
             return QVariant();
     }
     requireCurrent();
-    return m_rows.m_rows[size_t(m_pos)][size_t(c)];
+    return m_rows.cell(m_pos, c);
 }
 
 double TableDataset::fieldDouble(const QString& column) const
@@ -177,10 +177,10 @@ void TableDataset::reloadRowByRowId(qint64 rowid, int at)
     if (r.isEmpty())
         throw DbError(QStringLiteral("%1: the row written cannot be read back").arg(m_table));
     if (at < 0) {
-        m_rows.m_rows.push_back(r.m_rows.front());
+        m_rows.appendRow(r.row(0));
         m_pos = m_rows.count() - 1;
     } else {
-        m_rows.m_rows[size_t(at)] = r.m_rows.front();
+        m_rows.setRow(at, r.row(0));
         m_pos = at;
     }
 }
@@ -230,9 +230,9 @@ void TableDataset::post()
                                                      .arg(quoteIdent(m_table), where.join(QLatin1String(" AND "))),
                                                  keyValues);
                 if (!back.isEmpty() && back.columns().size() == cols.size())
-                    row = back.m_rows.front();
+                    row = back.row(0);
             }
-            m_rows.m_rows.push_back(std::move(row));
+            m_rows.appendRow(std::move(row));
             m_pos = m_rows.count() - 1;
         }
     } else {
@@ -243,7 +243,7 @@ void TableDataset::post()
                 sets << QStringLiteral("%1 = ?%2").arg(quoteIdent(names.at(i))).arg(i + 1);
             Params params = values;
             QString where;
-            const auto& current = m_rows.m_rows[size_t(m_pos)];
+            const std::vector<QVariant> current = m_rows.row(m_pos);
             if (m_isTable) {
                 where = QStringLiteral("rowid = ?%1").arg(params.size() + 1);
                 params << current[0];
@@ -269,9 +269,8 @@ void TableDataset::post()
             if (m_isTable) {
                 reloadRowByRowId(current[0].toLongLong(), m_pos);
             } else {
-                auto& row = m_rows.m_rows[size_t(m_pos)];
                 for (int i = 0; i < names.size(); ++i)
-                    row[size_t(m_rows.requireColumn(names.at(i)))] = values.at(i);
+                    m_rows.cell(m_pos, m_rows.requireColumn(names.at(i))) = values.at(i);
             }
         }
     }
@@ -284,12 +283,12 @@ void TableDataset::refresh()
     if (m_mode != Mode::Browse)
         post();
     const bool keep = m_isTable && !eof();
-    const qint64 rowid = keep ? m_rows.m_rows[size_t(m_pos)][0].toLongLong() : 0;
+    const qint64 rowid = keep ? m_rows.cell(m_pos, 0).toLongLong() : 0;
     const int oldPos = m_pos;
     open();
     if (keep) {
         for (int i = 0; i < m_rows.count(); ++i) {
-            if (m_rows.m_rows[size_t(i)][0].toLongLong() == rowid) {
+            if (m_rows.cell(i, 0).toLongLong() == rowid) {
                 m_pos = i;
                 return;
             }
