@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+TKTClipBord* KTClipBord = nullptr;
+
 TKTClipBord::~TKTClipBord()
 {
     Clear();

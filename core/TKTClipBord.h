@@ -39,3 +39,6 @@ private:
     TKTFileType FFileType = ftRoot;
     TCutCopyFlag FCCFlag = ccCopy;
 };
+
+// The program's one clipboard, created at start-up and freed at exit.
+extern TKTClipBord* KTClipBord;

@@ -1,0 +1,71 @@
+#include "documents/AppDocumentEnvironment.h"
+
+#include "core/MsgDialogs.h"
+#include "core/TKTClipBord.h"
+#include "core/TNutritionPropertys.h"
+#include "core/TZezozida.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace zz {
+
+AppDocumentEnvironment& AppDocumentEnvironment::instance()
+{
+    static AppDocumentEnvironment env;
+    return env;
+}
+
+db::Connection& AppDocumentEnvironment::Connection()
+{
+    if (!Zezozida || !Zezozida->RWCon())
+        throw db::DbError(QStringLiteral("The shared connection is not open"));
+    return *Zezozida->RWCon();
+}
+
+void AppDocumentEnvironment::Log(const QString& line)
+{
+    TZezozida::log(line);
+}
+
+std::unique_ptr<StepProgress> AppDocumentEnvironment::Progress(const QString& caption, const QString& label,
+                                                               int maximum)
+{
+    return m_progress ? m_progress(caption, label, maximum) : nullptr;
+}
+
+void AppDocumentEnvironment::ShowError(const QString& text)
+{
+    MsgError(text);
+}
+
+void AppDocumentEnvironment::SetBusy(bool busy)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy) {
+        ++m_busy;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else if (m_busy > 0) {
+        --m_busy;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+TKTClipBord* AppDocumentEnvironment::ClipBoard()
+{
+    return KTClipBord;
+}
+
+QStringList AppDocumentEnvironment::NutrientColumns()
+{
+    if (!NutritionPropertys || NutritionPropertys->Count() == 0)
+        return defaultNutrientColumns();
+    QStringList cols;
+    for (int i = 0; i < NutritionPropertys->Count(); ++i)
+        if (const NutritionProperty* p = NutritionPropertys->Get(i))
+            cols << p->FieldName;
+    return cols;
+}
+
+} // namespace zz

@@ -1,0 +1,35 @@
+#pragma once
+// The document environment of the running program: the central object's
+// shared connection and error log, the program clipboard, the composition
+// property order, the error box, and the progress windows and editors that
+// the window layers install.
+
+#include "documents/DocumentEnvironment.h"
+
+namespace zz {
+
+class AppDocumentEnvironment : public DocumentEnvironment {
+public:
+    static AppDocumentEnvironment& instance();
+
+    db::Connection& Connection() override;
+    void Log(const QString& line) override;
+    std::unique_ptr<StepProgress> Progress(const QString& caption, const QString& label, int maximum) override;
+    void ShowError(const QString& text) override;
+    void SetBusy(bool busy) override;
+    TKTClipBord* ClipBoard() override;
+    EditorFactory* Editors() override { return m_editors; }
+    QStringList NutrientColumns() override;
+
+    // Set at start-up to TProgres::factory(main window); none until then.
+    void setProgressFactory(StepProgressFactory f) { m_progress = std::move(f); }
+    const StepProgressFactory& progressFactory() const { return m_progress; }
+    void setEditorFactory(EditorFactory* f) { m_editors = f; }
+
+private:
+    StepProgressFactory m_progress;
+    EditorFactory* m_editors = nullptr;
+    int m_busy = 0;
+};
+
+} // namespace zz
