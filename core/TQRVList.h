@@ -10,6 +10,8 @@
 //
 // Out-of-range indexes never touch memory: Get answers nullptr, Put appends
 // (a negative index does nothing), Remove and MoveItem do nothing.
+//
+// Not thread-safe, not even for reading: Get moves the cursor.
 
 #include <vector>
 
