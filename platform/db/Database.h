@@ -78,10 +78,10 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_index; // lower-case name -> column
     // Cells row after row: one allocation for the whole set, not one per row.
-    std::vector<QVariant> m_cells;
+    QList<QVariant> m_cells; // QVariant is relocatable: growing the list moves memory, not values
     int m_count = 0;
-    const QVariant& cell(int row, int column) const { return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)]; }
-    QVariant& cell(int row, int column) { return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)]; }
+    const QVariant& cell(int row, int column) const { return m_cells[qsizetype(row) * m_columns.size() + column]; }
+    QVariant& cell(int row, int column) { return m_cells[qsizetype(row) * m_columns.size() + column]; }
     std::vector<QVariant> row(int r) const;
     void appendRow(std::vector<QVariant> row);
     void setRow(int r, const std::vector<QVariant>& row);
