@@ -376,3 +376,34 @@ TEST(DbConnection, CompactionWritesAnIntactCopyWithTheSameRows)
     EXPECT_EQ(a->scalar(all).toString(), b->scalar(all).toString());
     EXPECT_EQ(b->scalar(QStringLiteral("SELECT count(*) FROM Items")).toInt(), 1000);
 }
+
+TEST(DbConnection, TwoConnectionsOnOneFileWaitForEachOtherInsteadOfFailing)
+{
+    // The diary worker may use its own connection from the factory: file
+    // locks and the busy timeout then serialise the writers.
+    dbtest::Files f;
+    const QString p = f.make(QStringLiteral("a.mdb"), QStringLiteral("CREATE TABLE Log (Thread INTEGER, N INTEGER);"));
+    constexpr int kRuns = 200;
+    std::atomic<int> failures{0};
+    auto work = [&](int id) {
+        auto c = ConnectionFactory::open(p);
+        for (int i = 0; i < kRuns; ++i) {
+            try {
+                Transaction t(*c);
+                const qint64 n = c->scalar(QStringLiteral("SELECT count(*) FROM Log")).toLongLong();
+                c->execute(QStringLiteral("INSERT INTO Log VALUES (?1, ?2)"), {id, n});
+                t.commit();
+                c->query(QStringLiteral("SELECT * FROM Log WHERE Thread = ?1"), {id});
+            } catch (const DbError&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    auto c = ConnectionFactory::open(p, true);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Log")).toInt(), 2 * kRuns);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(DISTINCT N) FROM Log")).toInt(), 2 * kRuns);
+}
