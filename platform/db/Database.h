@@ -121,9 +121,15 @@ public:
 
     QString path() const { return m_path; }
 
-    // Runs one or more statements without parameters (schema scripts).
+    // Runs one or more statements without parameters (schema scripts); the
+    // script may hold its own BEGIN ... COMMIT but must not leave one open.
     void executeScript(const QString& sql);
-    // Runs one statement; returns the number of rows it changed.
+    // execute/query/scalar run exactly one statement (a trailing ';' or comment
+    // is fine, a second statement is refused, and so are BEGIN/COMMIT/...:
+    // use begin/commit/rollback). Parameters bind ?1.. or ? in order; a QDate
+    // binds as 'YYYY-MM-DD', a QDateTime as 'YYYY-MM-DD HH:MM:SS', bool as 1/0.
+    // Runs one statement; returns the number of rows it changed (rows written
+    // through a view's INSTEAD OF trigger count too).
     int execute(const QString& sql, const Params& params = {});
     RowSet query(const QString& sql, const Params& params = {});
     // First column of the first row; invalid QVariant when no row or NULL.
@@ -164,7 +170,8 @@ public:
     // Creates the layer's tables (mainDatabaseDdl) when missing.
     void createMainDatabaseTables();
     bool isMainDatabase() const; // has zz_Links
-    // Saved queries (TEMP views) and their triggers, in the main database.
+    // Saved queries (TEMP views) and their triggers, in the main database;
+    // they take effect on the next connection or reapplyLinksAndQueries().
     void saveQuery(const QString& name, int ord, const QString& selectSql);
     void saveTrigger(const QString& name, int ord, const QString& createTempTriggerSql);
     // Schema names the files of the links were attached under, in attach order.
