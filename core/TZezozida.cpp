@@ -1,0 +1,459 @@
+#include "core/TZezozida.h"
+
+#include "core/KTErr.h"
+#include "platform/Settings.h"
+#include "platform/Version.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QWidget>
+
+using zz::db::Connection;
+using zz::db::ConnectionFactory;
+using zz::db::DbError;
+using zz::db::TableDataset;
+
+TZezozida* Zezozida = nullptr;
+
+namespace {
+
+void pumpMessages()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents();
+}
+
+QString withSeparator(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+// Copies src over dst through a scratch file so that a failed copy never
+// leaves a half-written dst; a stale rollback journal of dst goes too, since
+// SQLite would otherwise replay it into the fresh copy.
+bool replaceWithCopy(const QString& src, const QString& dst)
+{
+    if (!QFileInfo::exists(src))
+        return false;
+    const QString tmp = dst + QStringLiteral(".copy");
+    QFile::remove(tmp);
+    if (!QFile::copy(src, tmp))
+        return false;
+    QFile::remove(dst + QStringLiteral("-journal"));
+    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    if (!QFile::rename(tmp, dst)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    // The copy must be writable even when the pristine file is not.
+    QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return true;
+}
+
+} // namespace
+
+TZezozida::TZezozida(const QString& selfPath)
+    : m_selfPath(selfPath)
+    , ExePath(zz::InstallSettings::exePath())
+    , DBDir(zz::InstallSettings::dataDir())
+    , DBPwd(zz::InstallSettings::dbPassword())
+{
+    init();
+}
+
+TZezozida::TZezozida(const QString& selfPath, const QString& dbDir, const QString& exePath,
+                     const QString& dbPassword)
+    : m_selfPath(selfPath)
+    , ExePath(exePath)
+    , DBDir(dbDir)
+    , DBPwd(dbPassword)
+{
+    init();
+}
+
+TZezozida::~TZezozida()
+{
+    DummySet.clear();
+    DummyCon.clear();
+    m_linkCon.reset();
+    m_con.reset();
+    if (Zezozida == this)
+        Zezozida = nullptr;
+}
+
+void TZezozida::init()
+{
+    DBDir = withSeparator(DBDir);
+    DBPath = DBDir + QStringLiteral("Kaltri.mdb");
+    lMaj = zz::kVersionMajor;
+    lMin = zz::kVersionMinor;
+    lRev = zz::kVersionRelease;
+    lBui = zz::kVersionBuild;
+    lVerString = zz::versionString();
+    lPgCode = QString::fromLatin1(zz::kEditionCode);
+    // SQLite needs no connection string: every connection is opened by the
+    // factory on the main database.
+    DefConStr = DBPath;
+    GetMaxPecNo();
+    m_dbFiles = EditionFiles(lPgCode);
+}
+
+QStringList TZezozida::EditionFiles(const QString& editionCode)
+{
+    if (editionCode == QLatin1String("KTA"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb", "KTP.mdb", "KTIntakeBase.mdb"};
+    if (editionCode == QLatin1String("KTB"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb"};
+    if (editionCode == QLatin1String("KTC"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb", "KTConf.mdb", "KTO.mdb",
+                "KTPC.mdb", "KTPG.mdb", "ZMSTFM.mdb", "KTOM.mdb", "KTIntakeBase.mdb", "KTKS.mdb"};
+    if (editionCode == QLatin1String("KTD"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb", "KTP_FL.mdb", "KTIntakeBase_FL.mdb"};
+    return {};
+}
+
+void TZezozida::log(const QString& line)
+{
+    KTErr_Write(line);
+}
+
+bool TZezozida::GetMaxPecNo()
+{
+    FMaxPecNo = 0;
+    const QString path = dbFile(QStringLiteral("ZMSTF.mdb"));
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        auto con = ConnectionFactory::openPlain(path, true);
+        const QVariant v = con->scalar(QStringLiteral("SELECT Max(zmst.PecNo) as MaxPecNo FROM zmst;"));
+        FMaxPecNo = v.isValid() ? v.toInt() : 0;
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.GetMaxPecNo-ADOConnection ERR!"));
+        return false;
+    }
+}
+
+bool TZezozida::ClearWorks()
+{
+    const struct { const char* pristine; const char* live; } pairs[] = {
+        {"Kaltri2.mdb", "Kaltri.mdb"},
+        {"KTWorks2.mdb", "KTWorks.mdb"},
+    };
+    for (const auto& p : pairs) {
+        if (!replaceWithCopy(dbFile(QString::fromLatin1(p.pristine)), dbFile(QString::fromLatin1(p.live)))) {
+            log(QStringLiteral("TZezozida.ClearWorks-Copy[%1] ERR!").arg(QString::fromLatin1(p.live)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TZezozida::LinkTable(const QString& dataSource, const QString& linkName,
+                          const QString& remoteTable, bool usePassword)
+{
+    Connection* con = m_linkCon ? m_linkCon.get() : m_con.get();
+    if (!con)
+        return false;
+    try {
+        if (con->tableExists(linkName))
+            return true;
+        if (!QFileInfo::exists(dataSource))
+            throw DbError(QStringLiteral("missing data file"));
+        zz::db::LinkInfo link;
+        link.linkName = linkName;
+        link.dataFile = dataSource;
+        link.remoteTable = remoteTable;
+        link.password = usePassword;
+        con->createLink(link);
+        // A damaged or foreign file shows here: the link must be readable.
+        if (!con->tableExists(linkName))
+            throw DbError(QStringLiteral("link not readable"));
+        pumpMessages();
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LinkTable-ADOXTable[%1] ERR!").arg(linkName));
+        return false;
+    }
+}
+
+bool TZezozida::linkFromCatalogue(bool dummies, bool ShowProgress, const char* method)
+{
+    const QString who = QStringLiteral("TZezozida.") + QString::fromLatin1(method);
+    std::unique_ptr<Connection> cat;
+    try {
+        const QString catPath = dbFile(QStringLiteral("KTTables.mdb"));
+        if (!QFileInfo::exists(catPath) || !QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing database file"));
+        cat = ConnectionFactory::openPlain(catPath, true);
+        m_linkCon = ConnectionFactory::open(DBPath, false);
+    } catch (const std::exception&) {
+        log(who + QStringLiteral("-ADOConnection ERR!"));
+        m_linkCon.reset();
+        return false;
+    }
+    zz::db::RowSet rows;
+    try {
+        rows = dummies ? cat->query(QStringLiteral("SELECT Tables.DBName FROM Tables GROUP BY Tables.DBName;"))
+                       : cat->query(QStringLiteral("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid;"));
+    } catch (const std::exception&) {
+        log(who + QStringLiteral("-ADODataSet[Tables]Open ERR!"));
+        m_linkCon.reset();
+        return false;
+    }
+    cat.reset();
+    if (ShowProgress && m_progress)
+        m_progress->addMaximum(rows.count());
+    bool ok = true;
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString dbName = rows.toText(i, QStringLiteral("DBName"));
+        bool linked;
+        if (dummies) {
+            const QString stem = dbName.left(dbName.size() - 4);
+            linked = LinkTable(dbFile(dbName), QStringLiteral("Dummy") + stem, QStringLiteral("Dummy"), true);
+        } else {
+            linked = LinkTable(dbFile(dbName), rows.toText(i, QStringLiteral("LinkName")),
+                               rows.toText(i, QStringLiteral("TableName")), true);
+        }
+        if (!linked) {
+            log(who + QStringLiteral("-ADODataSet[Tables]Reading ERR!"));
+            ok = false;
+            break;
+        }
+        pumpMessages();
+        if (ShowProgress && m_progress)
+            m_progress->step();
+    }
+    m_linkCon.reset();
+    return ok;
+}
+
+bool TZezozida::LinkDummy(bool ShowProgress)
+{
+    return linkFromCatalogue(true, ShowProgress, "LinkDummy");
+}
+
+bool TZezozida::Linkedchk(bool ShowProgress)
+{
+    return linkFromCatalogue(false, ShowProgress, "Linkedchk");
+}
+
+bool TZezozida::OpenDummy()
+{
+    CloseDummy();
+    zz::db::RowSet rows;
+    try {
+        const QString catPath = dbFile(QStringLiteral("KTTables.mdb"));
+        if (!QFileInfo::exists(catPath))
+            throw DbError(QStringLiteral("missing catalogue"));
+        auto cat = ConnectionFactory::openPlain(catPath, true);
+        rows = cat->query(QStringLiteral("SELECT Tables.DBName FROM Tables GROUP BY Tables.DBName;"));
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LinkDummy-ADODataSet[Tables]Open ERR!"));
+        return false;
+    }
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString path = dbFile(rows.toText(i, QStringLiteral("DBName")));
+        try {
+            if (!QFileInfo::exists(path))
+                throw DbError(QStringLiteral("missing data file"));
+            auto con = ConnectionFactory::openPlain(path, false);
+            pumpMessages();
+            auto set = std::make_unique<TableDataset>(*con, QStringLiteral("Dummy"));
+            DummyCon.push_back(std::move(con));
+            DummySet.push_back(std::move(set));
+            pumpMessages();
+        } catch (const std::exception&) {
+            log(QStringLiteral("TZezozida.LinkDummy-ADODataSet[Dummy]Open ERR!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TZezozida::CloseDummy()
+{
+    // Datasets first: each refers to its connection.
+    DummySet.clear();
+    DummyCon.clear();
+}
+
+bool TZezozida::CreateConnection()
+{
+    m_con.reset();
+    try {
+        if (!QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing main database"));
+        m_con = ConnectionFactory::open(DBPath, false);
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.CreateConnection-ADOConnection ERR!"));
+        m_con.reset();
+        return false;
+    }
+}
+
+void TZezozida::CloseConnection()
+{
+    m_con.reset();
+}
+
+bool TZezozida::CompactDB(zz::ProgressSink* progress)
+{
+    if (progress)
+        progress->addMaximum(m_dbFiles.size());
+    bool allOk = true;
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        const QString src = dbFile(f);
+        const QString copy = src + QLatin1Char('2');
+        const QString aside = src + QLatin1Char('3');
+        // An earlier run stopped between the renames: the original is still aside.
+        if (!QFileInfo::exists(src) && QFileInfo::exists(aside))
+            QFile::rename(aside, src);
+        QFile::remove(aside);
+        bool done = false;
+        for (int attempt = 0; attempt < 3 && !done && QFileInfo::exists(src); ++attempt) {
+            QFile::remove(copy);
+            try {
+                {
+                    auto con = ConnectionFactory::openPlain(src, true);
+                    con->compactInto(copy);
+                }
+                {
+                    auto check = ConnectionFactory::openPlain(copy, true);
+                    if (check->scalar(QStringLiteral("PRAGMA quick_check;")).toString() != QLatin1String("ok"))
+                        throw DbError(QStringLiteral("compacted copy failed its check"));
+                }
+            } catch (const std::exception&) {
+                QFile::remove(copy);
+                continue;
+            }
+            if (!QFileInfo::exists(copy))
+                continue;
+            if (!QFile::rename(src, aside)) {
+                QFile::remove(copy);
+                continue;
+            }
+            if (!QFile::rename(copy, src)) {
+                QFile::rename(aside, src);
+                QFile::remove(copy);
+                continue;
+            }
+            QFile::remove(aside);
+            done = true;
+        }
+        QFile::remove(copy);
+        if (!done) {
+            log(QStringLiteral("TZezozida.CompactDB-[%1] ERR!").arg(f));
+            allOk = false;
+        }
+        if (progress)
+            progress->step();
+        pumpMessages();
+    }
+    return allOk;
+}
+
+bool TZezozida::LoadCalcBaseSeting()
+{
+    lSyoumiBase = true;
+    std::unique_ptr<Connection> con;
+    try {
+        if (!QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing main database"));
+        con = ConnectionFactory::open(DBPath, true);
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LoadCalcBaseSeting-ADOConnection ERR!"));
+        return false;
+    }
+    try {
+        TableDataset set(*con, QStringLiteral("CalcBaseSeting"));
+        if (set.recordCount() > 0) {
+            set.first();
+            lSyoumiBase = set.fieldBool(QStringLiteral("SyoumiBase"));
+        }
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LoadCalcBaseSeting-ADODataSet[CalcBaseSeting]Open ERR!"));
+        lSyoumiBase = true;
+        return false;
+    }
+}
+
+bool TZezozida::SetCalcBaseSeting(bool Value)
+{
+    if (Value == lSyoumiBase)
+        return true;
+    std::unique_ptr<Connection> con;
+    try {
+        if (!QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing main database"));
+        con = ConnectionFactory::open(DBPath, false);
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.SetCalcBaseSeting-ADOConnection ERR!"));
+        return false;
+    }
+    try {
+        TableDataset set(*con, QStringLiteral("CalcBaseSeting"));
+        if (set.recordCount() > 0) {
+            set.first();
+            set.edit();
+            set.setField(QStringLiteral("SyoumiBase"), Value ? 1 : 0);
+            set.post();
+        }
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.SetCalcBaseSeting-ADODataSet[CalcBaseSeting]Open ERR!"));
+        return false;
+    }
+    lSyoumiBase = Value;
+    return true;
+}
+
+bool TZezozida::PrintDate() const
+{
+    return zz::UserSettings::printDate();
+}
+
+bool TZezozida::SetPrintDate(bool value)
+{
+    return zz::UserSettings::setPrintDate(value);
+}
+
+void TZezozida::WindowCreate(QWidget* form, const QString& caption)
+{
+    if (m_menuHost)
+        m_menuHost->WndMenuAdd(form, caption);
+}
+
+void TZezozida::WindowClose(QWidget* form)
+{
+    if (m_menuHost)
+        m_menuHost->WndMenuDel(form);
+}
+
+bool TZezozida::ChkWindowClosed(const QWidget* form)
+{
+    if (!form)
+        return true;
+    const auto widgets = QApplication::allWidgets();
+    for (const QWidget* w : widgets)
+        if (w == form)
+            return false;
+    return true;
+}
+
+bool TZezozida::CreateBackUp(const QString& targetPath)
+{
+    if (!m_backupWriter)
+        return false;
+    return m_backupWriter(targetPath);
+}

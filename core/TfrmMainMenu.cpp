@@ -1,0 +1,231 @@
+#include "core/TfrmMainMenu.h"
+
+#include "core/AppHooks.h"
+#include "core/Messages.h"
+#include "core/MsgDialogs.h"
+#include "core/TMainFrm.h"
+#include "core/TZezozida.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVariant>
+
+TfrmMainMenu* frmMainMenu = nullptr;
+
+TfrmMainMenu::TfrmMainMenu(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMainMenu"));
+    setWindowTitle(QStringLiteral("メインメニュー"));
+    frmMainMenu = this;
+    DefColor1 = QColor(238, 242, 248);
+    DefColor2 = QColor(168, 197, 248);
+    OMColor1 = QColor(181, 241, 208);
+    OMColor2 = QColor(168, 197, 248);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(28, 20, 28, 24);
+    grid->setHorizontalSpacing(20);
+    grid->setVerticalSpacing(16);
+    auto* head = new QLabel(QStringLiteral("Zezozida2015  メインメニュー"), this);
+    QFont hf = head->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    hf.setBold(true);
+    head->setFont(hf);
+    head->setStyleSheet(QStringLiteral("color: #2f5f8a;"));
+    grid->addWidget(head, 0, 0, 1, 2);
+
+    using Handler = void (TfrmMainMenu::*)();
+    struct Def { const char* name; const char* a; const char* b; Handler handler; int row, col; bool shown; };
+    const Def defs[] = {
+        {"plButton2", "      献立ライブラリ", "", &TfrmMainMenu::plButton2Click, 1, 0, true},
+        {"plButton3", "  　 料理ライブラリ", "", &TfrmMainMenu::plButton3Click, 2, 0, true},
+        {"plButton4", "　栄養分析", "", &TfrmMainMenu::plButton4Click, 3, 0, true},
+        {"plButton5", "材料データ", "", &TfrmMainMenu::plButton5Click, 1, 1, true},
+        {"plButton6", "バックアップ", "", &TfrmMainMenu::plButton6Click, 2, 1, true},
+        {"plButton8", "Zezozida", "終 了", &TfrmMainMenu::plButton8Click, 3, 1, true},
+        {"plButton1", "ダイアリー", "", &TfrmMainMenu::plButton1Click, 4, 0, false},
+        {"plButton7", "外部データ", "インポート", &TfrmMainMenu::plButton7Click, 4, 1, false},
+        {"plButton9", "", "", &TfrmMainMenu::plButton8Click, 5, 0, false},
+        {"plButton10", "", "", &TfrmMainMenu::plButton8Click, 5, 1, false},
+    };
+    for (const Def& d : defs) {
+        QWidget* b = makeButton(QString::fromLatin1(d.name), QString::fromUtf8(d.a), QString::fromUtf8(d.b));
+        const Handler handler = d.handler;
+        m_handlers[b] = [this, handler] { (this->*handler)(); };
+        grid->addWidget(b, d.row, d.col);
+        b->setVisible(d.shown);
+        if (QString::fromLatin1(d.name) == QLatin1String("plButton9")
+            || QString::fromLatin1(d.name) == QLatin1String("plButton10"))
+            b->setEnabled(false);
+    }
+    grid->setRowStretch(6, 1);
+    resize(600, 380);
+    updateAvailability();
+    if (Zezozida)
+        Zezozida->WindowCreate(this, windowTitle());
+}
+
+TfrmMainMenu::~TfrmMainMenu()
+{
+    if (Zezozida)
+        Zezozida->WindowClose(this);
+    if (frmMainMenu == this)
+        frmMainMenu = nullptr;
+}
+
+QWidget* TfrmMainMenu::makeButton(const QString& name, const QString& captionA, const QString& captionB)
+{
+    zz::AppHooks::ButtonSpec spec;
+    spec.name = name;
+    spec.captionA = captionA;
+    spec.captionB = captionB;
+    QPointer<TfrmMainMenu> self(this);
+    QWidget* button = nullptr;
+    spec.onClick = [self, name] {
+        if (!self)
+            return;
+        QWidget* b = self->button(name);
+        zz::guarded(self, [&] {
+            const auto it = self->m_handlers.find(b);
+            if (it != self->m_handlers.end())
+                it->second();
+        });
+    };
+    spec.onHover = [self, name](bool entered) {
+        if (!self)
+            return;
+        QWidget* b = self->button(name);
+        zz::guarded(self, [&] {
+            if (entered)
+                self->ButtonMouseEnter(b);
+            else
+                self->ButtonMouseLeave(b);
+        });
+    };
+    auto& hooks = zz::AppHooks::instance();
+    if (hooks.buttonFactory) {
+        button = hooks.buttonFactory(spec, this);
+    } else {
+        auto* plain = new QPushButton(captionB.isEmpty() ? captionA.trimmed()
+                                                         : captionA.trimmed() + QLatin1Char('\n') + captionB,
+                                      this);
+        plain->setObjectName(name);
+        auto onClick = spec.onClick;
+        connect(plain, &QPushButton::clicked, this, [onClick] { onClick(); });
+        button = plain;
+    }
+    button->setObjectName(name);
+    button->setMinimumSize(230, 64);
+    QFont f = button->font();
+    f.setPointSize(f.pointSize() + 5);
+    f.setBold(true);
+    button->setFont(f);
+    button->setProperty("GradBeginColor", DefColor1);
+    button->setProperty("GradEndColor", DefColor2);
+    return button;
+}
+
+QWidget* TfrmMainMenu::button(const QString& name) const
+{
+    return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TfrmMainMenu::updateAvailability()
+{
+    // A command whose window is not part of this build has nothing to open.
+    const auto& hooks = zz::AppHooks::instance();
+    const struct { const char* name; const QString& kind; } tools[] = {
+        {"plButton2", zz::wk::ListKo}, {"plButton3", zz::wk::ListRy}, {"plButton4", zz::wk::ListParsonal},
+        {"plButton5", zz::wk::FoodMaster}, {"plButton6", zz::wk::BackUp}, {"plButton1", zz::wk::ListDiary},
+        {"plButton7", zz::wk::Import},
+    };
+    for (const auto& t : tools)
+        if (QWidget* b = button(QString::fromLatin1(t.name)))
+            b->setEnabled(hooks.hasWindow(t.kind));
+}
+
+void TfrmMainMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    zz::guarded(this, [this] { FormShow(); });
+}
+
+void TfrmMainMenu::FormShow()
+{
+    DefColor1 = QColor(238, 242, 248);
+    DefColor2 = QColor(168, 197, 248);
+    OMColor1 = QColor(181, 241, 208);
+    OMColor2 = QColor(168, 197, 248);
+    for (QWidget* b : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!b->objectName().startsWith(QLatin1String("plButton")))
+            continue;
+        b->setProperty("GradBeginColor", DefColor1);
+        b->setProperty("GradEndColor", DefColor2);
+    }
+    updateAvailability();
+}
+
+void TfrmMainMenu::ButtonMouseEnter(QWidget* b)
+{
+    if (!b)
+        return;
+    b->setProperty("GradBeginColor", OMColor1);
+    b->setProperty("GradEndColor", OMColor2);
+}
+
+void TfrmMainMenu::ButtonMouseLeave(QWidget* b)
+{
+    if (!b)
+        return;
+    b->setProperty("GradBeginColor", DefColor1);
+    b->setProperty("GradEndColor", DefColor2);
+}
+
+void TfrmMainMenu::openLibrary(const QString& kind)
+{
+    zz::AppHooks::instance().showWindow(kind, nullptr);
+}
+
+bool TfrmMainMenu::openTool(const QString& kind)
+{
+    auto& hooks = zz::AppHooks::instance();
+    if (!hooks.hasWindow(kind) || !MainFrm)
+        return false;
+    if (MsgWarning(zz::messageText(39), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
+        return false;
+    if (!MainFrm->AllWindowClose(objectName()))
+        return false;
+    MainFrm->MenuItemDisable();
+    hooks.showWindow(kind, MainFrm);
+    return true;
+}
+
+void TfrmMainMenu::plButton2Click() { openLibrary(zz::wk::ListKo); }
+void TfrmMainMenu::plButton3Click() { openLibrary(zz::wk::ListRy); }
+void TfrmMainMenu::plButton4Click() { openLibrary(zz::wk::ListParsonal); }
+void TfrmMainMenu::plButton1Click() { openLibrary(zz::wk::ListDiary); }
+
+void TfrmMainMenu::plButton5Click()
+{
+    openTool(zz::wk::FoodMaster);
+}
+
+void TfrmMainMenu::plButton6Click()
+{
+    if (openTool(zz::wk::BackUp))
+        close();
+}
+
+void TfrmMainMenu::plButton7Click()
+{
+    if (openTool(zz::wk::Import))
+        close();
+}
+
+void TfrmMainMenu::plButton8Click()
+{
+    if (MainFrm)
+        MainFrm->close();
+}
