@@ -54,7 +54,7 @@ void AppDocumentEnvironment::SetBusy(bool busy)
 
 TKTClipBord* AppDocumentEnvironment::ClipBoard()
 {
-    return KTClipBord;
+    return m_clipboard ? m_clipboard : KTClipBord;
 }
 
 QStringList AppDocumentEnvironment::NutrientColumns()

@@ -25,10 +25,13 @@ public:
     void setProgressFactory(StepProgressFactory f) { m_progress = std::move(f); }
     const StepProgressFactory& progressFactory() const { return m_progress; }
     void setEditorFactory(EditorFactory* f) { m_editors = f; }
+    // The clipboard's owner installs it; without one the global KTClipBord is used.
+    void setClipBoard(TKTClipBord* c) { m_clipboard = c; }
 
 private:
     StepProgressFactory m_progress;
     EditorFactory* m_editors = nullptr;
+    TKTClipBord* m_clipboard = nullptr;
     int m_busy = 0;
 };
 
