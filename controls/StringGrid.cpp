@@ -603,6 +603,8 @@ void StringGrid::editorTextChanged()
 
 void StringGrid::setEditorMode(bool on)
 {
+    if (on == m_editorMode)
+        return;
     if (on)
         showEditor();
     else
@@ -960,7 +962,7 @@ void StringGrid::paintEvent(QPaintEvent*)
                 const int w = colWidths(c);
                 const QRect rect(x, y, w, h);
                 const bool fixed = r < m_fixedRows || c < m_fixedCols;
-                GridDrawState state = fixed ? gdFixed : 0;
+                GridDrawState state = fixed ? GridDrawState(gdFixed) : GridDrawState(0);
                 if (!fixed) {
                     const bool current = (m_options & goRowSelect) ? r == m_row : (r == m_row && c == m_col);
                     if (current)

@@ -100,6 +100,8 @@ TEST(StringGridEx, KeyAndEditRules)
          {type("xy"), key(Down)}, "xy", false, {}, {}},
         {"plain: F2 selects all, so typing replaces", 0, 3, true, "ab",
          {key(F2), type("c")}, "c", true, "c", {}},
+        {"plain: F2 while editing keeps the edit", 0, 3, true, "ab",
+         {key(F2), type("c"), key(F2), type("d")}, "cd", true, "cd", 2},
         {"plain: Enter opens and Enter closes the editor", 0, 3, true, "ab",
          {key(Ret), type("q"), key(Ret)}, "q", false, {}, {}},
         {"plain: Enter never inserts a line break", zz::goAlwaysShowEditor, 3, true, "ab",

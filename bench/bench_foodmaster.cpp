@@ -1,0 +1,82 @@
+// Food master browser: listing the largest food group and a name search over
+// every food, on the shipped food master with all nutrient columns.
+
+#include "editors/FoodMasterBrowser.h"
+#include "platform/db/Database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Shipped {
+    std::unique_ptr<zz::db::Connection> con;
+    std::vector<zz::FoodColumn> columns;
+    int largestGroup = 0;
+    Shipped()
+    {
+        const QString path = QStringLiteral(ZZ_BINARY_DIR "/shipped/ZMSTF.mdb");
+        if (!QFile::exists(path))
+            return;
+        con = zz::db::ConnectionFactory::openPlain(path, true);
+        const zz::db::RowSet p = con->query(QStringLiteral(
+            "SELECT b.Col, b.Name, b.Format, COALESCE(c.Visible, b.Visible) AS Visible "
+            "FROM NutritionPropertysBase b LEFT JOIN ColName c ON c.Col = b.Col ORDER BY b.Jun"));
+        for (int i = 0; i < p.count(); ++i)
+            columns.push_back({p.toText(i, "Col"), p.toText(i, "Name"), p.toText(i, "Format"), p.toBool(i, "Visible")});
+        largestGroup = con->scalar(QStringLiteral(
+            "SELECT syou_cd FROM zmst GROUP BY syou_cd ORDER BY COUNT(*) DESC LIMIT 1")).toInt();
+    }
+};
+
+Shipped& shipped()
+{
+    static Shipped s;
+    return s;
+}
+
+void run(benchmark::State& state, const zz::FoodCondition& condition)
+{
+    Shipped& s = shipped();
+    if (!s.con) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    zz::FoodMasterBrowser browser(*s.con, s.columns, [](const QString&) {});
+    size_t rows = 0;
+    for (auto _ : state) {
+        const auto items = browser.load(condition);
+        rows = items ? items->size() : 0;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_ListLargestFoodGroup(benchmark::State& state)
+{
+    run(state, zz::FoodMasterBrowser::classCondition(zz::FoodClassKind::FoodGroupLeaf,
+                                                     {shipped().largestGroup}, {}));
+}
+BENCHMARK(BM_ListLargestFoodGroup)->Unit(benchmark::kMillisecond);
+
+void BM_NameSearchAllFoods(benchmark::State& state)
+{
+    run(state, zz::FoodMasterBrowser::wordCondition(QStringLiteral("果汁")));
+}
+BENCHMARK(BM_NameSearchAllFoods)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
