@@ -1,0 +1,66 @@
+#pragma once
+// The food-group report: w_CalcData totalled per minor food group of bun_m
+// (grouped under the major groups), net weight and every nutrient, with a
+// grand total. For a diary the figures are per day: the totals are divided
+// by the number of distinct days that hold rows. The result window shows the
+// lines on its group tab and prints them; the reference-intake, target and
+// assessment reports take their intake from SumRec.
+//
+// Rounding: every ingredient row is rounded to its display format before it
+// is summed per group, each group line is divided by the days and rounded
+// again, and SumRec is the sum of those rounded lines.
+//
+// Each read opens its own read-only connection on the main database (links
+// and saved queries applied). A failed step writes its log line and leaves
+// the lines empty; nothing is shown to the user from here.
+
+#include "core/NutritionProperty.h"
+#include "evaluation/FoodGroupTable.h"
+#include "evaluation/TCalcFlags.h"
+#include "pdf/QRVPdfTypes.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+class TQRVPdf;
+
+class TGunPrint {
+public:
+    // The program's report: the central object's database and the loaded
+    // nutrient properties.
+    explicit TGunPrint(const TCalcFlags& Flags);
+    // The same on a given main database and property list (tools, tests).
+    TGunPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties);
+    ~TGunPrint();
+    TGunPrint(const TGunPrint&) = delete;
+    TGunPrint& operator=(const TGunPrint&) = delete;
+
+    qint32 RecCount = 0;               // number of group lines
+    std::vector<GunDataRec> GunData;   // in bun_m's jun order
+    // One element per nutrient property, then the total net weight.
+    std::vector<double> SumRec;
+    TCalcFlags CFlag;
+    qint32 DaysCnt = 1;                // what the totals are divided by (at least 1)
+    std::vector<QDate> Days;           // the distinct days found (diaries only)
+
+    // The nutrient properties the columns follow (property order).
+    const std::vector<NutritionProperty>& Properties() const { return m_props; }
+    // The report's title: the request's main title, or "群別集計表".
+    QString Title() const;
+
+    // Builds the PDF for the page size and opens it in the viewer; false
+    // (and a log line) when the file could not be written.
+    bool PrintMain(TQPPageSize Size);
+    // Lays the report out on an engine document: title, subtitles, print-date
+    // flag and the table (used by PrintMain; tests read the grid back).
+    void BuildReport(TQRVPdf& pdf, TQPPageSize Size, bool printDate) const;
+
+private:
+    void CheckDays();
+    void GetData();
+    bool m_daysFailed = false;
+    QString m_dbPath;
+    std::vector<NutritionProperty> m_props;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The result window of one nutrient calculation. An editor refills
+// w_CalcData, builds a TCalcFlags request (its named constructors) and calls
+//
+//     TKTCalc::ShowResult(flags, this);                 // menu, day menu, dish, diary period
+//     TKTCalc::ShowResult(flags, this, person, ib, is); // a person's diary or person day menu
+//
+// ShowResult keeps one result window per editor: a still-open earlier window
+// of that editor is freed first. When w_CalcData is empty it shows
+// "集計対象のデータが入力されていません。" and no window stays open (the
+// call returns null). The window is put into the main window's MDI area when
+// there is one, never registered in its "ウィンドウ" menu, and freed when
+// closed. The person data, reference intakes and targets stay the editor's.
+//
+// Tabs by the request's kind: "群別集計表" (food groups) for everything below
+// a person and the person diaries; "糖尿病交換表" and "腎臓病交換表" for
+// everything below a dish and the person diaries; "栄養摂取状況" first when
+// reference intakes are given. Panels are chosen by the tab's caption.
+
+#include "core/PData.h"
+#include "evaluation/TCalcFlags.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTableWidget;
+class TGunPrint;
+class TIBNutrition;
+class TISNutrition;
+
+class TKTCalc : public QWidget {
+    Q_OBJECT
+public:
+    TKTCalc(QWidget* AOwner, const TCalcFlags& Flags);
+    TKTCalc(QWidget* AOwner, const TCalcFlags& Flags, PPData PData, TIBNutrition* IBVal, TISNutrition* ISVal);
+    ~TKTCalc() override;
+
+    // The editors' entry (see above). Returns the shown window, or null when
+    // there was nothing to calculate.
+    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor);
+    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, PPData PData, TIBNutrition* IBVal,
+                               TISNutrition* ISVal);
+    // The editor's current result window, or null once it was closed.
+    static TKTCalc* ResultOf(QWidget* ownerEditor);
+
+    // Builds everything once; false when there was no data (the window then closes).
+    virtual bool FormShow();
+    virtual void SetupTabs();
+    virtual void InitGunGrid();
+    virtual void ShowGunData();
+    virtual bool CheckData();
+    virtual void TabControl1Change(int index);
+    virtual void BitBtn8Click(); // print the group table
+    virtual void BitBtn7Click(); // close
+
+    TKTFileType Ftype = ftRoot;
+    TCalcFlags Flags;
+    bool Closed = false;
+    const TGunPrint* GunPrint() const { return m_gun.get(); }
+
+    QTabBar* TabControl1 = nullptr;
+    QStackedWidget* Panels = nullptr;
+    QWidget* GunPanel = nullptr;
+    QWidget* TouPanel = nullptr;
+    QWidget* ZinPanel = nullptr;
+    QWidget* JuPanel = nullptr;
+    QTableWidget* GunGrid = nullptr;
+    QTableWidget* TouGrid = nullptr;
+    QTableWidget* ZinGrid = nullptr;
+    QPushButton* BitBtn3 = nullptr; // "クリップボードへコピー"
+    QPushButton* BitBtn7 = nullptr; // "閉じる"
+    QPushButton* BitBtn8 = nullptr; // group table print
+    QPushButton* BitBtn4 = nullptr; // diabetes print
+    QPushButton* BitBtn5 = nullptr; // kidney print
+
+    // The captions of the tabs, in order.
+    QStringList TabCaptions() const;
+    // The panel in front.
+    QWidget* CurrentPanel() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    QWidget* panelOf(const QString& caption) const;
+    QPointer<QWidget> m_owner;
+    PPData FPData = nullptr;
+    TIBNutrition* IBValues = nullptr;
+    TISNutrition* ISValues = nullptr;
+    std::unique_ptr<TGunPrint> m_gun;
+};

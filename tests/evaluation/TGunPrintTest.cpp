@@ -1,0 +1,229 @@
+#include "CalcFixture.h"
+
+#include "core/KTErr.h"
+#include "evaluation/TGunPrint.h"
+#include "pdf/PdfOutput.h"
+#include "pdf/TQPCell.h"
+#include "pdf/TQPGrid.h"
+#include "pdf/TQRVPdf.h"
+#include "platform/Shell.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using zztest::CalcFixture;
+
+namespace {
+
+class GunPrintTest : public ::testing::Test {
+protected:
+    TGunPrint make(const TCalcFlags& flags) { return TGunPrint(flags, fx.mainDb(), fx.properties()); }
+    CalcFixture fx;
+};
+
+// Property indexes of the fixture: Ene "0", Wat "0.0" (not shown), Pro "0.0", Cal "0.00".
+enum { Ene, Wat, Pro, Cal, Weight };
+
+const GunDataRec& line(const TGunPrint& g, int syouCd)
+{
+    for (const GunDataRec& r : g.GunData)
+        if (r.Syou_CD == syouCd)
+            return r;
+    throw std::runtime_error("no line");
+}
+
+} // namespace
+
+TEST_F(GunPrintTest, AMenuIsTotalledPerGroupWithRoundedRows)
+{
+    // rice 150 g: Ene 252, Pro 3.75 -> 3.8, Cal 4.5; twice in two dishes
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
+    fx.addRow("2026-05-01 12:00:00", 2, 16, CalcFixture::kRice, 150);
+    // carrot 30.005 g -> 30.01 g; Ene 11.70195 -> 12; Pro 0.210035 -> 0.2; Cal 8.4014 -> 8.40
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kCarrot, 30.005);
+    // cabbage 0.004 g twice -> 0.00 + 0.00
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kCabbage, 0.004);
+    fx.addRow("2026-05-01 12:00:00", 1, 16, CalcFixture::kCabbage, 0.004);
+
+    const TGunPrint g = make(TCalcFlags::MenuCalculation(21, "昼食"));
+    EXPECT_EQ(g.DaysCnt, 1);
+    EXPECT_TRUE(g.Days.empty());
+    ASSERT_EQ(g.RecCount, 5);
+    EXPECT_EQ(g.GunData[0].Syou_Name, QStringLiteral("穀類"));
+    EXPECT_EQ(g.GunData[4].Dai_Name, QStringLiteral("肉類"));
+
+    const GunDataRec& rice = line(g, 10);
+    EXPECT_DOUBLE_EQ(rice.Syoumi, 300.0);
+    EXPECT_DOUBLE_EQ(rice.Nutrition[Ene], 504.0);
+    EXPECT_DOUBLE_EQ(rice.Nutrition[Pro], 7.6); // 3.8 + 3.8, not round(7.5)
+    EXPECT_DOUBLE_EQ(rice.Nutrition[Cal], 9.0);
+    const GunDataRec& carrot = line(g, 60);
+    EXPECT_DOUBLE_EQ(carrot.Syoumi, 30.01);
+    EXPECT_DOUBLE_EQ(carrot.Nutrition[Ene], 12.0);
+    EXPECT_DOUBLE_EQ(carrot.Nutrition[Pro], 0.2);
+    EXPECT_DOUBLE_EQ(carrot.Nutrition[Cal], 8.4);
+    EXPECT_EQ(line(g, 61).Syoumi, 0.0);
+
+    // Groups without food are listed with zeros.
+    for (int empty : {100, 110}) {
+        const GunDataRec& r = line(g, empty);
+        EXPECT_EQ(r.Syoumi, 0.0);
+        for (double v : r.Nutrition)
+            EXPECT_EQ(v, 0.0);
+    }
+    ASSERT_EQ(g.SumRec.size(), 5u);
+    EXPECT_DOUBLE_EQ(g.SumRec[Weight], 330.01);
+    EXPECT_DOUBLE_EQ(g.SumRec[Ene], 516.0);
+    EXPECT_DOUBLE_EQ(g.SumRec[Pro], 7.8);
+    EXPECT_DOUBLE_EQ(g.SumRec[Wat], 180.0 + 26.7 + 0.0); // 90.0 + 90.0 + 26.7349 -> 26.7, cabbage 0.0
+}
+
+TEST_F(GunPrintTest, ADiaryIsDividedByTheDaysThatHoldRows)
+{
+    // Four days with rows; rice 100 g on each -> 168 kcal a day; salmon 50 g on one day only.
+    for (const char* day : {"2026-05-01", "2026-05-02", "2026-05-04", "2026-05-07"})
+        fx.addRow(day, 1, 15, CalcFixture::kRice, 100);
+    fx.addRow("2026-05-02", 2, 17, CalcFixture::kSalmon, 50); // Ene 66.5 -> 67 (row), /4 = 16.75 -> 17
+    const TGunPrint g =
+        make(TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 7)));
+    EXPECT_EQ(g.DaysCnt, 4);
+    ASSERT_EQ(g.Days.size(), 4u);
+    EXPECT_EQ(g.Days[2], QDate(2026, 5, 4));
+    EXPECT_DOUBLE_EQ(line(g, 10).Nutrition[Ene], 168.0);
+    EXPECT_DOUBLE_EQ(line(g, 10).Syoumi, 100.0);
+    EXPECT_DOUBLE_EQ(line(g, 100).Syoumi, 12.5);
+    EXPECT_DOUBLE_EQ(line(g, 100).Nutrition[Ene], 17.0);
+    EXPECT_DOUBLE_EQ(line(g, 100).Nutrition[Pro], 2.8); // 11.15 -> 11.2 per row, /4 = 2.8
+    EXPECT_DOUBLE_EQ(g.SumRec[Ene], 185.0);
+}
+
+TEST_F(GunPrintTest, AnEmptyDiaryDividesByOneAndListsEveryGroup)
+{
+    const TGunPrint g =
+        make(TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 7)));
+    EXPECT_EQ(g.DaysCnt, 1);
+    EXPECT_EQ(g.RecCount, 5);
+    for (double v : g.SumRec)
+        EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(GunPrintTest, AMissingDatabaseIsLoggedAndLeavesNoLines)
+{
+    QTemporaryDir logDir;
+    QFile f(logDir.filePath("KTErrLog.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        KTErr log(logDir.path());
+        KTErr::SetInstance(&log);
+        const TGunPrint menu(TCalcFlags::MenuCalculation(1, "x"), fx.dir() + "/missing.mdb", fx.properties());
+        const TGunPrint diary(TCalcFlags::DiaryPeriodCalculation(ftCallender, 1, "x", {}, {}),
+                              fx.dir() + "/missing.mdb", fx.properties());
+        KTErr::SetInstance(nullptr);
+        EXPECT_EQ(menu.RecCount, 0);
+        EXPECT_EQ(diary.RecCount, 0);
+        EXPECT_EQ(diary.DaysCnt, 1);
+        ASSERT_EQ(menu.SumRec.size(), 5u);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("TGunPrint.GetData-DBConnectionErr!!"));
+    EXPECT_TRUE(text.contains("TCalc.CheckDays-DBConnectionErr!!"));
+}
+
+TEST_F(GunPrintTest, ReportTitleFallsBackToTheReportsOwnTitle)
+{
+    TCalcFlags f = TCalcFlags::MenuCalculation(21, "昼食");
+    EXPECT_EQ(make(f).Title(), QStringLiteral("群別集計表"));
+    f.MainTitle = QStringLiteral("四月の集計");
+    EXPECT_EQ(make(f).Title(), QStringLiteral("四月の集計"));
+}
+
+TEST_F(GunPrintTest, PrintLaysOutGroupBandsLinesAndTotal)
+{
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kCarrot, 30.005);
+    TCalcFlags flags = TCalcFlags::MenuCalculation(21, "昼食");
+    flags.Title2 = QStringLiteral("二行目");
+    const TGunPrint g = make(flags);
+
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    QString opened;
+    const zz::ViewerHandler old = zz::setViewerHandler([&](const QString& p) {
+        opened = p;
+        return true;
+    });
+    const int oldPause = zz::setPdfOpenPause(0);
+    QString path;
+    {
+        TQRVPdf pdf(psA3tate);
+        g.BuildReport(pdf, psA3tate, false);
+        EXPECT_EQ(pdf.Title.Value, QStringLiteral("群別集計表"));
+        ASSERT_EQ(pdf.SubTitleRows(), 3);
+        EXPECT_EQ(pdf.SubTitle[0].Value, QStringLiteral("昼食"));
+        EXPECT_EQ(pdf.SubTitle[1].Value, QStringLiteral("二行目"));
+        EXPECT_FALSE(pdf.PrintDate);
+
+        TQPGrid& grid = *pdf.Grid();
+        EXPECT_EQ(grid.TitleRows, 4);
+        EXPECT_EQ(grid.TitleCols, 1);
+        // Food group, weight, and the three shown nutrients (Wat is hidden).
+        ASSERT_EQ(grid.ColCount(), 5);
+        EXPECT_EQ(grid.GetCell(0, 0)->Value, QStringLiteral("食品群"));
+        EXPECT_EQ(grid.GetCell(3, 0)->Value, QStringLiteral("たんぱく"));
+        EXPECT_EQ(grid.GetCell(3, 1)->Value, QStringLiteral("質"));
+        EXPECT_EQ(grid.GetCell(1, 3)->Value, QStringLiteral("(g)"));
+        EXPECT_EQ(grid.GetCell(4, 3)->Value, QStringLiteral("mg"));
+        EXPECT_TRUE(grid.GetCell(2, 3)->BottomLine.Write);
+        EXPECT_FALSE(grid.GetCell(2, 2)->BottomLine.Write);
+        // 4 bands (穀類, 野菜類 over two lines, 魚介類, 肉類), 5 lines, the total.
+        ASSERT_EQ(grid.RowCount(), 4 + 4 + 5 + 1);
+        EXPECT_EQ(grid.GetCell(0, 4)->Value, QStringLiteral("穀類"));
+        EXPECT_FALSE(grid.GetCell(1, 4)->LeftLine.Write);
+        EXPECT_EQ(grid.GetCell(0, 5)->Value, QStringLiteral("穀類"));
+        EXPECT_EQ(grid.GetCell(0, 5)->Indent, 1);
+        EXPECT_EQ(grid.GetCell(1, 5)->Value, QStringLiteral("150.00"));
+        EXPECT_EQ(grid.GetCell(2, 5)->Value, QStringLiteral("252"));
+        EXPECT_EQ(grid.GetCell(4, 5)->Value, QStringLiteral("4.50"));
+        EXPECT_EQ(grid.GetCell(0, 6)->Value, QStringLiteral("野菜類"));
+        EXPECT_EQ(grid.GetCell(0, 7)->Value, QStringLiteral("緑黄色野菜"));
+        EXPECT_EQ(grid.GetCell(0, 8)->Value, QStringLiteral("その他の野菜"));
+        EXPECT_EQ(grid.GetCell(1, 8)->Value, QStringLiteral("0.00"));
+        const int last = grid.RowCount() - 1;
+        EXPECT_EQ(grid.GetCell(0, last)->Value, QStringLiteral("合計"));
+        EXPECT_EQ(grid.GetCell(1, last)->Value, QStringLiteral("180.01"));
+        EXPECT_EQ(grid.GetCell(2, last)->Value, QStringLiteral("264"));
+        EXPECT_TRUE(grid.GetCell(2, last)->Fill);
+        EXPECT_EQ(grid.GetCell(4, last - 1)->BottomLine.Color, 0u);
+        EXPECT_EQ(grid.GetCell(4, last - 3)->BottomLine.Color, TColor(190 | 190 << 8 | 190 << 16));
+
+        pdf.Print();
+        pdf.ShowPDF();
+        path = pdf.FilePath();
+    }
+    // The viewer is asked after the pause, from the event loop.
+    QElapsedTimer wait;
+    wait.start();
+    while (opened.isEmpty() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    zz::setPdfOpenPause(oldPause);
+    EXPECT_EQ(opened, path);
+    ASSERT_TRUE(QFile::exists(path));
+    const QString qpdf = QStandardPaths::findExecutable("qpdf");
+    if (!qpdf.isEmpty()) {
+        QProcess p;
+        p.start(qpdf, {"--check", path});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+    }
+    QFile::remove(path);
+    zz::setViewerHandler(old);
+    qunsetenv("TMPDIR");
+}
