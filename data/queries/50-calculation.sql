@@ -3,8 +3,10 @@
 -- calculation inserts do); text and numeric columns a report reads never
 -- come out NULL.
 
+-- One row per w_CalcData row; the day, meal and dish keys let the reports
+-- total per day, meal and dish from the same rows.
 -- query: w_CalcData_Nutrition
-SELECT z.syou_cd, w.Syoumi,
+SELECT w.KDay, IFNULL(w.Meal, 0) AS Meal, w.RCode, z.syou_cd, w.Syoumi,
     {{NUTRIENTS:w.Syoumi * z.{col} / 100.0 AS {col}}}
 FROM w_CalcData w
 JOIN zmst z ON z.PecNo = w.PecNo;
