@@ -2,27 +2,95 @@
 
 #include "platform/db/Database.h"
 
+#include <sqlite3.h>
+
+#include <mutex>
+#include <unordered_map>
+
 namespace zz::calc {
+
+namespace {
+
+// A statement stepped straight on the connection's handle: the reports read
+// tens of thousands of rows, and a value copy per cell would dominate.
+class Stepper {
+public:
+    Stepper(db::Connection& c, const QString& sql) : m_c(c), m_guard(c.lock())
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), sqlite3_errcode(c.handle()), sql);
+    }
+    ~Stepper() { sqlite3_finalize(m_st); }
+    Stepper(const Stepper&) = delete;
+    Stepper& operator=(const Stepper&) = delete;
+    bool next()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_c.handle())), rc);
+    }
+    double real(int i) const { return sqlite3_column_double(m_st, i); } // NULL reads as 0
+    qint64 integer(int i) const { return sqlite3_column_int64(m_st, i); }
+    QString text(int i) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, i)) : QString();
+    }
+
+private:
+    db::Connection& m_c;
+    std::lock_guard<std::recursive_mutex> m_guard;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+} // namespace
 
 std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fieldNames)
 {
-    QString sql = QStringLiteral("SELECT KDay, Meal, RCode, syou_cd, Syoumi");
-    for (const QString& f : fieldNames)
-        sql += QStringLiteral(", ") + db::quoteIdent(f);
-    sql += QStringLiteral(" FROM w_CalcData_Nutrition");
-    const db::RowSet rs = c.query(sql);
-    std::vector<CalcRow> rows(size_t(rs.count()));
-    const int first = 5;
-    for (int r = 0; r < rs.count(); ++r) {
-        CalcRow& row = rows[size_t(r)];
-        row.day = rs.value(r, 0).toString();
-        row.meal = rs.value(r, 1).toInt();
-        row.dish = rs.value(r, 2).toLongLong();
-        row.group = rs.value(r, 3).toInt();
-        row.weight = rs.value(r, 4).toDouble(); // an invalid (NULL) value reads as 0
-        row.values.resize(size_t(fieldNames.size()));
-        for (int i = 0; i < fieldNames.size(); ++i)
-            row.values[size_t(i)] = rs.value(r, first + i).toDouble();
+    // The rows and amounts of the saved query w_CalcData_Nutrition (Syoumi x
+    // value / 100 per food of the master, rows of missing foods left out),
+    // with the composition read once per food rather than once per row.
+    const size_t n = size_t(fieldNames.size());
+    std::unordered_map<qint64, std::vector<double>> foods;
+    {
+        QString sql = QStringLiteral("SELECT z.PecNo");
+        for (const QString& f : fieldNames)
+            sql += QStringLiteral(", z.") + db::quoteIdent(f);
+        sql += QStringLiteral(" FROM zmst z WHERE z.PecNo IN (SELECT PecNo FROM w_CalcData)");
+        Stepper st(c, sql);
+        while (st.next()) {
+            std::vector<double>& v = foods[st.integer(0)];
+            v.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                v[i] = st.real(int(i) + 1);
+        }
+    }
+    std::vector<CalcRow> rows;
+    Stepper st(c, QStringLiteral("SELECT w.KDay, IFNULL(w.Meal, 0), w.RCode, z.syou_cd, w.Syoumi, w.PecNo "
+                                 "FROM w_CalcData w JOIN zmst z ON z.PecNo = w.PecNo ORDER BY w.rowid"));
+    QString lastDay;
+    while (st.next()) {
+        CalcRow row;
+        QString day = st.text(0);
+        if (day == lastDay)
+            day = lastDay; // share the text of consecutive rows of one day
+        else
+            lastDay = day;
+        row.day = day;
+        row.meal = int(st.integer(1));
+        row.dish = st.integer(2);
+        row.group = int(st.integer(3));
+        row.weight = st.real(4);
+        const auto it = foods.find(st.integer(5));
+        row.values.resize(n, 0.0);
+        if (it != foods.end())
+            for (size_t i = 0; i < n; ++i)
+                row.values[i] = row.weight * it->second[i] / 100.0; // the view's arithmetic, in its order
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -15,8 +15,9 @@ namespace zz::db { class Connection; }
 
 namespace zz::calc {
 
-// One row per w_CalcData row (food found in the master), nutrient columns in
-// the order of fieldNames.
+// One row per w_CalcData row whose food is in the master, in table order,
+// nutrient columns in the order of fieldNames: the rows and amounts of the
+// saved query w_CalcData_Nutrition (net grams x value per 100 g / 100).
 std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fieldNames);
 
 // The distinct KDay values of w_CalcData, in order.
