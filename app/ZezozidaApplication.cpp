@@ -1,0 +1,20 @@
+#include "app/ZezozidaApplication.h"
+
+#include "core/AppHooks.h"
+
+ZezozidaApplication::ZezozidaApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool ZezozidaApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        zz::handleException(receiver, e);
+    } catch (...) {
+        zz::handleException(receiver, std::runtime_error("unknown exception"));
+    }
+    return false;
+}
