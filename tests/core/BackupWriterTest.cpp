@@ -137,3 +137,28 @@ TEST(BackupWriter, ChosenNameGetsExtensionUnlessItEndsWithItExactly)
     for (const auto& c : cases)
         EXPECT_EQ(zz::backupFileName(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.name)) << c.chosen;
 }
+
+// The installed writer refuses while a transaction is open on the shared
+// connection: the files would be copied between two states.
+TEST(BackupWriter, InstalledWriterWaitsForAQuietDatabase)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    TZezozida z(QStringLiteral("/usr/bin/zezozida"));
+    ASSERT_TRUE(z.ClearWorks() && z.Linkedchk(false) && z.LinkDummy(false) && z.CreateConnection());
+    EXPECT_FALSE(z.hasBackupWriter());
+    zz::installBackupWriter(z);
+    ASSERT_TRUE(z.hasBackupWriter());
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("t.KTB"));
+    CapturedMessages msgs;
+    {
+        zz::db::Transaction t(*z.RWCon());
+        EXPECT_FALSE(z.CreateBackUp(target));
+        EXPECT_EQ(msgs.texts.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_TRUE(z.CreateBackUp(target));
+    EXPECT_EQ(zztest::readFile(target).left(3), QByteArray("KTA"));
+}
