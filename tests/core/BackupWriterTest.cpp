@@ -2,6 +2,7 @@
 // written here from the file layout alone.
 
 #include "core/TBackupWriter.h"
+#include "core/AppHooks.h"
 #include "core/MsgDialogs.h"
 #include "core/TZezozida.h"
 
@@ -161,4 +162,39 @@ TEST(BackupWriter, InstalledWriterWaitsForAQuietDatabase)
     }
     EXPECT_TRUE(z.CreateBackUp(target));
     EXPECT_EQ(zztest::readFile(target).left(3), QByteArray("KTA"));
+}
+
+TEST(BackupWriter, ExitBackupNamesTheFileAndReportsTheResult)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    TZezozida z(QStringLiteral("/usr/bin/zezozida"));
+    auto& hooks = zz::AppHooks::instance();
+    // Puts the globals back however the test ends.
+    struct Restore {
+        zz::AppHooks::SaveDialog dialog = zz::AppHooks::instance().saveDialog;
+        ~Restore()
+        {
+            zz::AppHooks::instance().saveDialog = dialog;
+            Zezozida = nullptr;
+        }
+    } restore;
+    Zezozida = &z;
+    zz::installBackupWriter(z);
+    QTemporaryDir out;
+    QString answer;
+    hooks.saveDialog = [&](QWidget*, const QString&, const QString&) { return answer; };
+    CapturedMessages msgs;
+    // Cancelled: nothing written, nothing said.
+    EXPECT_FALSE(zz::ExitBackup(nullptr));
+    EXPECT_TRUE(msgs.texts.isEmpty());
+    answer = out.filePath(QStringLiteral("exit"));
+    EXPECT_TRUE(zz::ExitBackup(nullptr));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("exit.KTB"))));
+    ASSERT_FALSE(msgs.texts.isEmpty());
+    EXPECT_EQ(msgs.texts.last(), QStringLiteral("バックアップの作成が完了しました。"));
+    ASSERT_TRUE(QFile::remove(dd.file(QStringLiteral("KTP.mdb"))));
+    EXPECT_FALSE(zz::ExitBackup(nullptr));
+    EXPECT_EQ(msgs.texts.last(), QStringLiteral("バックアップ作業中にエラーが発生しました。"));
 }
