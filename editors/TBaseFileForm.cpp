@@ -188,6 +188,12 @@ TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, co
     TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    // Typed search words pass the name key filter, like names themselves.
+    connect(EditFilter, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString clean = zz::LibraryWindowLogic::CleanName(text);
+        if (clean != text)
+            EditFilter->setText(clean);
+    });
     connect(FindBtn, &QPushButton::clicked, this, &TBaseFileForm::FindExecute);
     connect(EditFilter, &QLineEdit::returnPressed, this, &TBaseFileForm::FindExecute);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
