@@ -1,6 +1,7 @@
 // The program's entry: one running instance per user, the main window's
 // start-up, its message loop and its shut-down.
 
+#include "app/ProgramWiring.h"
 #include "app/ZezozidaApplication.h"
 #include "controls/TplButton.h"
 #include "core/AppHooks.h"
@@ -10,6 +11,13 @@
 #include <QMessageBox>
 
 namespace {
+
+// The main window of the program: the central object's connection is where
+// the backup writer and the document environment's progress windows attach.
+class ProgramMainFrm final : public TMainFrm {
+public:
+    void ConnectionOpened() override { zz::connectionOpened(); }
+};
 
 // The layers above the core plug their windows in here.
 void installHooks()
@@ -57,8 +65,9 @@ int main(int argc, char** argv)
     app.setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("Zezozida2015 アルファ編"));
     installHooks();
+    zz::installProgramWiring();
 
-    auto* mainForm = new TMainFrm;
+    auto* mainForm = new ProgramMainFrm;
     QObject::connect(&instance, &zz::SingleInstance::raiseRequested, mainForm, [mainForm] {
         mainForm->showNormal();
         mainForm->raise();

@@ -39,6 +39,8 @@ function(zz_test)
   set(_tgt test_${ZT_NAME})
   add_executable(${_tgt} ${_src})
   target_link_libraries(${_tgt} PRIVATE ${ZT_DEPS} zz_testmain GTest::gmock)
+  # Test sources include Qt Widgets and GoogleTest almost everywhere.
+  target_precompile_headers(${_tgt} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/zz_pch_widgets.h <gtest/gtest.h>)
   target_compile_definitions(${_tgt} PRIVATE
     ZZ_TEST_SOURCE_DIR="${_dir}"
     ZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -1,5 +1,7 @@
 #include "controls/TplButton.h"
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -575,8 +577,14 @@ void TplButton::Click()
     QDialog* dialog = qobject_cast<QDialog*>(window());
     if (dialog)
         dialog->setResult(m_modalResult);
+    // A click may close and free the window that holds this button (the
+    // main menu's exit), so nothing of it is touched once it is gone.
+    QPointer<TplButton> self(this);
+    QPointer<QDialog> dialogAlive(dialog);
     emit clicked();
-    if (dialog && m_modalResult != 0)
-        dialog->done(m_modalResult);
+    if (!self)
+        return;
+    if (dialogAlive && m_modalResult != 0)
+        dialogAlive->done(m_modalResult);
     update();
 }

@@ -194,6 +194,7 @@ void TMainFrm::runStartup()
     TouList = new TTouList(con);
     ZinList = new TZinList(con);
     m_clipboard = std::make_unique<TKTClipBord>();
+    KTClipBord = m_clipboard.get(); // the documents reach the program clipboard through it
     Zezozida->LoadCalcBaseSeting();
     step();
 
@@ -475,6 +476,8 @@ void TMainFrm::freeGlobals()
     TouList = nullptr;
     delete ZinList;
     ZinList = nullptr;
+    if (KTClipBord == m_clipboard.get())
+        KTClipBord = nullptr;
     m_clipboard.reset();
     delete IBNutritionPropertys;
     IBNutritionPropertys = nullptr;

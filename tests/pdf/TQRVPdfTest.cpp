@@ -248,8 +248,9 @@ TEST_F(TQRVPdfTest, NothingIsLostWhenOnlyTheFirstRowOrColumnFits)
         EXPECT_TRUE(g->NextRow() == -1 && g->NextCol() == -1);
         for (int col = 0; col < c.widths.size(); ++col)
             for (int row = 0; row < c.heights.size(); ++row)
-                if (c.widths[col] < 550 && c.heights[row] < 750) // text beyond the page edge is not extracted
+                if (c.widths[col] < 550 && c.heights[row] < 750) { // text beyond the page edge is not extracted
                     EXPECT_EQ(countLabel(all, QStringLiteral("r%1c%2").arg(row, 3, 10, QChar('0')).arg(col, 2, 10, QChar('0'))), 1);
+                }
     }
 }
 
