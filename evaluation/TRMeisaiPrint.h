@@ -1,0 +1,87 @@
+#pragma once
+// The dish listing "料理明細表": every ingredient of one serving of a dish
+// (saved query P_ry_meisai over the calculation work table) with its net
+// weight and every shown nutrient, and a total row, printed on the
+// single-table engine.
+//
+// The dish editor writes one serving into w_CalcData and then calls
+//   TRMeisaiPrint::Print(TCalcFlags::DishListing(code, name));
+// The request's PageSize, MainTitle and Title1 are used.
+//
+// Rounding: each nutrient of a row is rounded to its display format before
+// it is totalled; the net weight is totalled unrounded.
+//
+// The rows are read on an own read-only connection; a failed step writes its
+// log line and the listing is printed from the rows read before it. The
+// nutrient list of a dish reads the same rows (ReadRows).
+
+#include "core/NutritionProperty.h"
+#include "evaluation/TCalcFlags.h"
+#include "pdf/QRVPdfTypes.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+class TQRVPdf;
+
+class TRMeisaiPrint {
+public:
+    // One ingredient row of P_ry_meisai. The dish prints fill Z_sortNo,
+    // Z_Code, Z_Name, syoumi and Nutrition; the other fields stay empty.
+    struct DataRec {
+        QDate Date;
+        QString Date_Txt;
+        qint32 meal_no = 0;
+        QString meal_Name;
+        qint32 ry_sortNo = 0;
+        QString Ry_Name;
+        qint32 Z_sortNo = 0;
+        QString Z_Code;
+        QString Z_Name;                // food number, one blank, food name
+        double syoumi = 0;             // net grams per serving
+        std::vector<double> Nutrition; // one per nutrient property, unrounded
+    };
+
+    // --- entry for the dish editor ---
+    // Prints the listing of w_CalcData for the request; false (with a log
+    // line) when the PDF could not be written.
+    static bool Print(const TCalcFlags& Flags);
+
+    // Reads P_ry_meisai from the main database into out (appending); false
+    // after a logged failure, the rows read before it kept. Log lines name
+    // TRMeisaiPrint.GetData.
+    static bool ReadRows(const QString& databasePath, const std::vector<NutritionProperty>& properties,
+                         std::vector<DataRec>& out);
+
+    // The program's listing: the central object's database and the loaded
+    // nutrient properties.
+    TRMeisaiPrint();
+    // The same on a given main database and property list (tools, tests).
+    TRMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties);
+
+    qint32 RecCount = 0;
+    std::vector<DataRec> RecData;
+    // One element per nutrient property (sum of the rounded row values),
+    // then the net weight (sum of the unrounded weights).
+    std::vector<double> RySum;
+
+    const std::vector<NutritionProperty>& Properties() const { return m_props; }
+
+    // Reads the rows into RecData and totals them into RySum.
+    bool GetData();
+
+    // The title: the request's main title, or "料理明細表".
+    static QString Title(const TCalcFlags& Flags);
+
+    // Title, subtitles and the table on the document (no print pass).
+    void BuildReport(TQRVPdf& pdf, const TCalcFlags& Flags, bool printDate) const;
+
+    // Reads the rows, prints them and opens the PDF.
+    bool PrintMain(const TCalcFlags& Flags);
+
+private:
+    QString m_dbPath;
+    std::vector<NutritionProperty> m_props;
+};
