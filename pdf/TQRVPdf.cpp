@@ -2,6 +2,7 @@
 
 #include "pdf/PdfError.h"
 #include "pdf/PdfOutput.h"
+#include "pdf/ReportHeader.h"
 #include "pdf/TPDFContents.h"
 #include "pdf/TPDFMaker.h"
 #include "pdf/TQPGrid.h"
@@ -26,16 +27,12 @@ QDateTime now()
     return engineClock() ? engineClock()() : QDateTime::currentDateTime();
 }
 
-double alignedX(const TQPRect& r, TQPAlign align, double width)
-{
-    if (align == alRight)
-        return r.Right - width;
-    if (align == alCenter)
-        return r.Left + (r.Right - r.Left - width) / 2;
-    return r.Left;
-}
-
 } // namespace
+
+QDateTime TQRVPdf::Now()
+{
+    return now();
+}
 
 TQRVPdf::Clock TQRVPdf::SetClock(Clock c)
 {
@@ -106,27 +103,8 @@ void TQRVPdf::AddNewPage()
 void TQRVPdf::DrawHeader(TPDFContents* canvas, const TQPRect& pageRect, const TQPTitle& title,
                          const QList<TQPTitle>& subTitles, bool printDate, const QDate& date, double& currentY)
 {
-    canvas->Font = title.Font;
-    canvas->FontSize = 11;
-    canvas->FillColor = 0;
-    if (printDate) {
-        const QString text = QStringLiteral("作成日:") + date.toString(QStringLiteral("yyyy/MM/dd"));
-        canvas->TextOut(pageRect.Right - canvas->TextWidth(text), pageRect.Top - 11, text);
-    }
-    canvas->Font = title.Font;
-    canvas->FontSize = title.FontSize;
-    canvas->FillColor = 0;
-    canvas->TextOut(alignedX(pageRect, title.Align, canvas->TextWidth(title.Value)), pageRect.Top - title.FontSize,
-                    title.Value);
-    currentY -= (title.FontSize - 2) * 2;
-    for (const TQPTitle& sub : subTitles) {
-        canvas->Font = sub.Font;
-        canvas->FontSize = sub.FontSize;
-        canvas->FillColor = 0;
-        canvas->TextOut(alignedX(pageRect, sub.Align, canvas->TextWidth(sub.Value)), currentY - sub.FontSize,
-                        sub.Value);
-        currentY -= sub.FontSize + 2;
-    }
+    zz::pdf::drawReportHeader(canvas, pageRect, title, subTitles, printDate, date, (title.FontSize - 2) * 2,
+                              currentY);
 }
 
 void TQRVPdf::PrintHeader()

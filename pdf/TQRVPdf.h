@@ -32,6 +32,8 @@ public:
 
     // The time used for the file name, the creation date and the header (tests fix it).
     static Clock SetClock(Clock clock);
+    // The clock's time now (also used by the print-item engine).
+    static QDateTime Now();
     // The most pages one Print writes; a table that would need more stops with a log line.
     static inline constexpr int kMaxPages = 2000;
 

@@ -77,6 +77,8 @@ public:
     // Pages written by the last Print.
     int PageCount() const { return FPagesPrinted; }
     const TQPRect& PageRect() const { return FPageRect; }
+    // The free area items are placed in (points): the page below the header as it stands.
+    TQPRect FreeArea() const;
     const QString& FilePath() const { return FFilePath; }
     const QString& Folder() const { return FFolder; }
 
