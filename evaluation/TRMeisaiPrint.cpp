@@ -1,0 +1,254 @@
+#include "evaluation/TRMeisaiPrint.h"
+
+#include "core/FormatFloat.h"
+#include "core/KTErr.h"
+#include "core/TNutritionPropertys.h"
+#include "core/TZezozida.h"
+#include "evaluation/CalcRounding.h"
+#include "evaluation/TMeisaiPrint.h"
+#include "pdf/TQPCell.h"
+#include "pdf/TQPColumn.h"
+#include "pdf/TQPGrid.h"
+#include "pdf/TQPRow.h"
+#include "pdf/TQRVPdf.h"
+#include "platform/Settings.h"
+#include "platform/db/Database.h"
+
+#include <memory>
+
+namespace {
+
+const QString kWeightFormat = QStringLiteral("0.00");
+constexpr TColor kLightGrey = 190 | (190 << 8) | (190 << 16);
+constexpr int kTitleRows = 4;
+
+std::vector<NutritionProperty> loadedProperties()
+{
+    std::vector<NutritionProperty> out;
+    if (!NutritionPropertys)
+        return out;
+    for (int i = 0; i < NutritionPropertys->Count(); ++i)
+        if (const NutritionProperty* p = NutritionPropertys->Get(i))
+            out.push_back(*p);
+    return out;
+}
+
+QString defaultDatabase()
+{
+    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
+}
+
+int requiredColumn(const zz::db::RowSet& rs, const QString& name)
+{
+    const int c = rs.columnIndex(name);
+    if (c < 0)
+        throw zz::db::DbError(QStringLiteral("no column %1").arg(name));
+    return c;
+}
+
+// NULL reads as 0: a food without a value for a nutrient adds nothing.
+double number(const zz::db::RowSet& rs, int row, int col)
+{
+    const QVariant v = rs.value(row, col);
+    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+}
+
+QString text(const zz::db::RowSet& rs, int row, int col)
+{
+    const QVariant v = rs.value(row, col);
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+} // namespace
+
+TRMeisaiPrint::TRMeisaiPrint()
+    : TRMeisaiPrint(defaultDatabase(), loadedProperties())
+{
+}
+
+TRMeisaiPrint::TRMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties)
+    : m_dbPath(databasePath), m_props(std::move(properties))
+{
+    RySum.assign(m_props.size() + 1, 0.0);
+}
+
+bool TRMeisaiPrint::Print(const TCalcFlags& Flags)
+{
+    try {
+        TRMeisaiPrint listing;
+        return listing.PrintMain(Flags);
+    } catch (const std::exception& e) {
+        KTErr_Write(QStringLiteral("TRMeisaiPrint.Print-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
+        return false;
+    }
+}
+
+bool TRMeisaiPrint::ReadRows(const QString& databasePath, const std::vector<NutritionProperty>& properties,
+                             std::vector<DataRec>& out)
+{
+    const QString readErr = QStringLiteral("TRMeisaiPrint.GetData-ADODataSet[P_ry_meisai]Reading ERR!");
+
+    std::unique_ptr<zz::db::Connection> c;
+    try {
+        if (databasePath.isEmpty())
+            throw zz::db::DbError(QStringLiteral("no database"));
+        c = zz::db::ConnectionFactory::open(databasePath, true);
+    } catch (const std::exception&) {
+        KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOConnection ERR!"));
+        return false;
+    }
+
+    zz::db::RowSet rs;
+    try {
+        rs = c->query(QStringLiteral("SELECT * FROM P_ry_meisai"));
+    } catch (const std::exception& e) {
+        KTErr_Write(readErr);
+        KTErr_Write(QStringLiteral("Massage:") + QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    try {
+        const int cZSort = requiredColumn(rs, QStringLiteral("Z_sortNo"));
+        const int cZCode = requiredColumn(rs, QStringLiteral("Z_Code"));
+        const int cZName = requiredColumn(rs, QStringLiteral("Z_Name"));
+        const int cSyoumi = requiredColumn(rs, QStringLiteral("syoumi"));
+        std::vector<int> cNut;
+        for (const NutritionProperty& p : properties)
+            cNut.push_back(requiredColumn(rs, p.FieldName));
+
+        out.reserve(out.size() + size_t(rs.count()));
+        for (int i = 0; i < rs.count(); ++i) {
+            DataRec d;
+            const QVariant sort = rs.value(i, cZSort);
+            d.Z_sortNo = sort.isValid() && !sort.isNull() ? qint32(sort.toLongLong()) : 0;
+            d.Z_Code = text(rs, i, cZCode);
+            d.Z_Name = d.Z_Code + QLatin1Char(' ') + text(rs, i, cZName);
+            d.syoumi = number(rs, i, cSyoumi);
+            d.Nutrition.reserve(cNut.size());
+            for (int col : cNut)
+                d.Nutrition.push_back(number(rs, i, col));
+            out.push_back(std::move(d));
+        }
+    } catch (const std::exception&) {
+        KTErr_Write(readErr);
+        return false;
+    }
+    return true;
+}
+
+bool TRMeisaiPrint::GetData()
+{
+    RecData.clear();
+    const bool ok = ReadRows(m_dbPath, m_props, RecData);
+    RecCount = qint32(RecData.size());
+
+    const size_t n = m_props.size();
+    RySum.assign(n + 1, 0.0);
+    std::vector<zz::calc::Rounder> rounders;
+    for (const NutritionProperty& p : m_props)
+        rounders.emplace_back(p.Format);
+    for (const DataRec& d : RecData) {
+        for (size_t p = 0; p < n && p < d.Nutrition.size(); ++p)
+            RySum[p] += rounders[p](d.Nutrition[p]);
+        RySum[n] += d.syoumi;
+    }
+    return ok;
+}
+
+QString TRMeisaiPrint::Title(const TCalcFlags& Flags)
+{
+    return Flags.MainTitle.isEmpty() ? QStringLiteral("料理明細表") : Flags.MainTitle;
+}
+
+void TRMeisaiPrint::BuildReport(TQRVPdf& pdf, const TCalcFlags& Flags, bool printDate) const
+{
+    const TQPPageSize size = TMeisaiPrint::PageSizeOf(Flags);
+    pdf.PrintDate = printDate;
+    pdf.Title.Value = Title(Flags);
+    pdf.SetSubTitleRows(3);
+    pdf.SubTitle[0].Value = Flags.Title1;
+
+    std::vector<size_t> visible;
+    for (size_t i = 0; i < m_props.size(); ++i)
+        if (m_props[i].Visible)
+            visible.push_back(i);
+
+    TQPGrid& g = *pdf.Grid();
+    const int cols = 2 + int(visible.size());
+    const int first = kTitleRows;
+    const int totalRow = first + int(RecData.size());
+    g.SetRowCount(0);
+    g.SetColCount(0);
+    g.SetColCount(cols);
+    g.SetRowCount(totalRow + 1);
+    g.TitleRows = kTitleRows;
+    g.TitleCols = 1;
+    for (int c = 0; c < cols; ++c)
+        g.GetColumn(c)->SetWidthOfStrLen(c == 0 ? TMeisaiPrint::FirstColumnChars(size) : 4);
+    g.GetColumn(cols - 1)->SetRLineWrite(true);
+
+    auto cell = [&](int c, int r) -> TQPCell& { return *g.GetCell(c, r); };
+
+    // Title rows: one band of four lines closed by the bottom line of the last.
+    cell(0, 0).Value = QStringLiteral("材料名");
+    cell(1, 0).Value = QStringLiteral("正味量");
+    cell(1, 3).Value = QStringLiteral("(g)");
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const NutritionProperty& p = m_props[visible[k]];
+        const int c = 2 + int(k);
+        cell(c, 0).Value = p.PName1;
+        cell(c, 1).Value = p.PName2;
+        cell(c, 2).Value = p.PName3;
+        cell(c, 3).Value = p.PTanni;
+    }
+    for (int r = 0; r < kTitleRows; ++r)
+        for (int c = 1; c < cols; ++c)
+            cell(c, r).Align = alCenter;
+    for (int r = 1; r < kTitleRows; ++r)
+        g.GetRow(r)->SetTLineWrite(false);
+    g.GetRow(kTitleRows - 1)->SetBLineWrite(true);
+
+    auto values = [&](int r, double weight, auto nutrient) {
+        cell(1, r).Value = FormatFloat(kWeightFormat, weight);
+        for (size_t k = 0; k < visible.size(); ++k)
+            cell(2 + int(k), r).Value = FormatFloat(m_props[visible[k]].Format, nutrient(visible[k]));
+    };
+
+    for (size_t i = 0; i < RecData.size(); ++i) {
+        const DataRec& d = RecData[i];
+        const int r = first + int(i);
+        TQPRow* row = g.GetRow(r);
+        row->SetAlign(alRight);
+        row->SetTLineWrite(false);
+        row->SetBLineWrite(true);
+        row->SetBLineColor(i + 1 == RecData.size() ? 0 : kLightGrey);
+        cell(0, r).Value = d.Z_Name;
+        cell(0, r).Align = alLeft;
+        values(r, d.syoumi, [&](size_t p) { return p < d.Nutrition.size() ? d.Nutrition[p] : 0.0; });
+    }
+
+    TQPRow* total = g.GetRow(totalRow);
+    total->SetAlign(alRight);
+    total->SetTLineWrite(false); // the row above ends with a line
+    total->SetFill(true);
+    total->SetBLineWrite(true);
+    total->SetBLineColor(0);
+    cell(0, totalRow).Value = QStringLiteral("合計");
+    const size_t n = m_props.size();
+    values(totalRow, RySum.size() > n ? RySum[n] : 0.0, [&](size_t p) { return p < RySum.size() ? RySum[p] : 0.0; });
+}
+
+bool TRMeisaiPrint::PrintMain(const TCalcFlags& Flags)
+{
+    GetData();
+    try {
+        TQRVPdf pdf(TMeisaiPrint::PageSizeOf(Flags));
+        BuildReport(pdf, Flags, zz::UserSettings::printDate());
+        pdf.Print();
+        pdf.ShowPDF();
+        return true;
+    } catch (const std::exception& e) {
+        KTErr_Write(QStringLiteral("TRMeisaiPrint.PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
+        return false;
+    }
+}
