@@ -9,10 +9,15 @@
 #include "core/TZezozida.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/TGunPrint.h"
+#include "evaluation/TTouPrint.h"
+#include "evaluation/TZinPrint.h"
 #include "platform/db/Database.h"
 
 #include <QBrush>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -20,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
@@ -71,6 +77,28 @@ QTableWidgetItem* dataItem(const QString& text, bool selectable)
     return it;
 }
 
+// The day selector of an exchange table: shows the day's position from 1.
+class DaySelector : public QSpinBox {
+public:
+    explicit DaySelector(QWidget* parent) : QSpinBox(parent)
+    {
+        setRange(0, 0);
+        setWrapping(false);
+        setKeyboardTracking(false);
+    }
+
+protected:
+    QString textFromValue(int value) const override
+    {
+        return QStringLiteral("%1 / %2").arg(value + 1).arg(maximum() + 1);
+    }
+    int valueFromText(const QString& text) const override
+    {
+        return text.section(QLatin1Char('/'), 0, 0).trimmed().toInt() - 1;
+    }
+    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+};
+
 } // namespace
 
 TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& Flags)
@@ -107,8 +135,6 @@ void TKTCalc::buildForm()
     auto* buttons = new QHBoxLayout;
     BitBtn3 = new QPushButton(QStringLiteral("クリップボードへコピー"), this);
     BitBtn7 = new QPushButton(QStringLiteral("閉じる"), this);
-    // The clipboard texts come with their own feature; until then the button does nothing.
-    BitBtn3->setEnabled(false);
     buttons->addWidget(BitBtn3);
     buttons->addStretch(1);
     buttons->addWidget(BitBtn7);
@@ -119,12 +145,16 @@ void TKTCalc::buildForm()
     Panels = new QStackedWidget(this);
     top->addWidget(Panels, 1);
 
-    auto panelWith = [this](QTableWidget*& grid, QPushButton*& print) {
+    auto panelWith = [this](QTableWidget*& grid, QPushButton*& print, QWidget* extras = nullptr) {
         auto* panel = new QWidget(Panels);
         auto* l = new QVBoxLayout(panel);
         l->setContentsMargins(0, 0, 0, 0);
         print = new QPushButton(QStringLiteral("印刷"), panel);
         auto* row = new QHBoxLayout;
+        if (extras) {
+            extras->setParent(panel);
+            row->addWidget(extras);
+        }
         row->addStretch(1);
         row->addWidget(print);
         l->addLayout(row);
@@ -133,10 +163,25 @@ void TKTCalc::buildForm()
         Panels->addWidget(panel);
         return panel;
     };
+    auto dayBar = [](QSpinBox*& selector, QLabel*& date, QComboBox** basis) {
+        auto* bar = new QWidget;
+        auto* l = new QHBoxLayout(bar);
+        l->setContentsMargins(0, 0, 0, 0);
+        selector = new DaySelector(bar);
+        date = new QLabel(bar);
+        l->addWidget(selector);
+        l->addWidget(date);
+        if (basis) {
+            *basis = new QComboBox(bar);
+            l->addSpacing(16);
+            l->addWidget(*basis);
+        }
+        return bar;
+    };
     GunPanel = panelWith(GunGrid, BitBtn8);
-    TouPanel = panelWith(TouGrid, BitBtn4);
-    ZinPanel = panelWith(ZinGrid, BitBtn5);
-    // The exchange tables are printed by their own reports.
+    TouPanel = panelWith(TouGrid, BitBtn4, dayBar(TouDayChg, TouDate, nullptr));
+    ZinPanel = panelWith(ZinGrid, BitBtn5, dayBar(ZinDayChg, ZinDate, &CmbSctType));
+    // Until their reports exist there is nothing to print.
     BitBtn4->setEnabled(false);
     BitBtn5->setEnabled(false);
     JuPanel = new QWidget(Panels);
@@ -144,6 +189,15 @@ void TKTCalc::buildForm()
 
     connect(BitBtn7, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn7Click(); }); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn8Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn3Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn4Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn5Click(); }); });
+    connect(TouDayChg, &QSpinBox::valueChanged, this,
+            [this](int d) { zz::guarded(this, [this, d] { TouDayChgChanging(d); }); });
+    connect(ZinDayChg, &QSpinBox::valueChanged, this,
+            [this](int d) { zz::guarded(this, [this, d] { ZinDayChgChanging(d); }); });
+    connect(CmbSctType, &QComboBox::currentIndexChanged, this,
+            [this](int i) { zz::guarded(this, [this, i] { CmbSctTypeChange(i); }); });
     connect(TabControl1, &QTabBar::currentChanged, this,
             [this](int i) { zz::guarded(this, [this, i] { TabControl1Change(i); }); });
 }
@@ -202,7 +256,21 @@ bool TKTCalc::FormShow()
         InitGunGrid();
         ShowGunData();
     }
-    // The exchange tables and the person's evaluation are filled by their own reports.
+    if (zz::calc::hasExchangeTables(Ftype)) {
+        m_tou = std::make_unique<TTouPrint>(Flags);
+        InitTouGrid();
+        ShowTouData(0);
+        m_zin = std::make_unique<TZinPrint>(Flags);
+        InitZinGrid();
+        ShowZinData(0);
+        const QSignalBlocker block(CmbSctType);
+        CmbSctType->clear();
+        CmbSctType->addItems({TZinPrint::BasisText(0), TZinPrint::BasisText(1)});
+        CmbSctType->setCurrentIndex(0);
+        BitBtn4->setEnabled(true);
+        BitBtn5->setEnabled(true);
+    }
+    // The person's evaluation is filled by its own reports.
     TabControl1Change(TabControl1->currentIndex());
     return true;
 }
@@ -250,74 +318,188 @@ bool TKTCalc::CheckData()
     return true;
 }
 
-void TKTCalc::InitGunGrid()
+void TKTCalc::fillGrid(QTableWidget* grid, const zz::calc::GridCells& cells, int mergedColumns)
 {
     const QPalette pal = palette();
-    const auto& props = m_gun->Properties();
-    int visible = 0;
-    for (const NutritionProperty& p : props)
-        visible += p.Visible ? 1 : 0;
-    GunGrid->clear();
-    GunGrid->setColumnCount(3 + visible);
-    GunGrid->setRowCount(3);
-    GunGrid->setItem(1, 0, headerItem(QStringLiteral("食品群"), pal, Qt::AlignCenter));
-    GunGrid->setItem(1, 1, headerItem(QStringLiteral("詳細"), pal, Qt::AlignCenter));
-    GunGrid->setItem(0, 0, headerItem(QString(), pal, Qt::AlignCenter));
-    GunGrid->setItem(0, 1, headerItem(QString(), pal, Qt::AlignCenter));
-    // The two header rows of the name columns read as one cell.
-    GunGrid->setSpan(0, 0, 2, 1);
-    GunGrid->setSpan(0, 1, 2, 1);
-    GunGrid->item(0, 0)->setText(QStringLiteral("食品群"));
-    GunGrid->item(0, 1)->setText(QStringLiteral("詳細"));
+    int cols = 0;
+    for (const QStringList& r : cells)
+        cols = qMax(cols, int(r.size()));
+    grid->clearSpans();
+    grid->clear();
+    grid->setColumnCount(cols);
+    grid->setRowCount(int(cells.size()));
+    const bool groupTable = grid == GunGrid;
+    for (int r = 0; r < int(cells.size()); ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const QString text = c < cells[size_t(r)].size() ? cells[size_t(r)][c] : QString();
+            if (r < 2) {
+                const Qt::Alignment align = (r == 1 && c >= 2 && groupTable) ? Qt::AlignRight : Qt::AlignLeft;
+                grid->setItem(r, c, headerItem(text, pal, c < 2 ? Qt::AlignCenter : align));
+            } else {
+                grid->setItem(r, c, dataItem(text, c != 0));
+            }
+        }
+    }
+    // The name columns' titles stand across both header rows.
+    for (int c = 0; c < qMin(2, cols) && cells.size() >= 2; ++c) {
+        grid->setSpan(0, c, 2, 1);
+        grid->item(0, c)->setText(cells[1][c]);
+    }
+    // Runs of one name in the leading data columns read as one cell (not the total row).
+    const int last = int(cells.size()) - 1;
+    for (int c = 0; c < mergedColumns && c < cols; ++c) {
+        int start = 2;
+        for (int r = 3; r <= last; ++r) {
+            const bool same = r < last && grid->item(r, c)->text() == grid->item(r - 1, c)->text();
+            if (same)
+                continue;
+            if (r - start > 1) {
+                grid->setSpan(start, c, r - start, 1);
+                grid->item(start, c)->setTextAlignment(Qt::AlignCenter);
+            }
+            start = r;
+        }
+    }
+}
+
+void TKTCalc::InitGunGrid()
+{
     GunGrid->setColumnWidth(0, 140);
     GunGrid->setColumnWidth(1, 140);
-    GunGrid->setItem(0, 2, headerItem(QStringLiteral("正味量"), pal, Qt::AlignLeft));
-    GunGrid->setItem(1, 2, headerItem(QStringLiteral("(g)"), pal, Qt::AlignRight));
-    int c = 3;
-    for (const NutritionProperty& p : props) {
-        if (!p.Visible)
-            continue;
-        GunGrid->setItem(0, c, headerItem(p.Name, pal, Qt::AlignLeft));
-        GunGrid->setItem(1, c, headerItem(p.PTanni, pal, Qt::AlignRight));
-        ++c;
-    }
 }
 
 void TKTCalc::ShowGunData()
 {
-    const auto& props = m_gun->Properties();
-    const auto& lines = m_gun->GunData;
-    GunGrid->setRowCount(2 + int(lines.size()) + 1);
-    int r = 2;
-    int runStart = 2;
-    auto fillNumbers = [&](int row, double weight, const std::vector<double>& values) {
-        GunGrid->setItem(row, 2, dataItem(FormatFloat(QStringLiteral("0.00"), weight), true));
-        int c = 3;
-        for (size_t i = 0; i < props.size(); ++i) {
-            if (!props[i].Visible)
-                continue;
-            GunGrid->setItem(row, c++, dataItem(FormatFloat(props[i].Format, i < values.size() ? values[i] : 0.0), true));
-        }
-    };
-    for (size_t i = 0; i < lines.size(); ++i, ++r) {
-        const GunDataRec& rec = lines[i];
-        GunGrid->setItem(r, 0, dataItem(rec.Dai_Name, false));
-        GunGrid->setItem(r, 1, dataItem(rec.Syou_Name, true));
-        fillNumbers(r, rec.Syoumi, rec.Nutrition);
-        // A run of one major group shows its name once over the run.
-        if (i > 0 && rec.Dai_Name != lines[i - 1].Dai_Name)
-            runStart = r;
-        if (i + 1 == lines.size() || lines[i + 1].Dai_Name != rec.Dai_Name) {
-            if (r > runStart) {
-                GunGrid->setSpan(runStart, 0, r - runStart + 1, 1);
-                GunGrid->item(runStart, 0)->setTextAlignment(Qt::AlignCenter);
-            }
-        }
+    m_gunCells = zz::calc::gunGridCells(*m_gun);
+    fillGrid(GunGrid, m_gunCells, 1);
+    GunGrid->setColumnWidth(0, 140);
+    GunGrid->setColumnWidth(1, 140);
+}
+
+void TKTCalc::showDayDate(QLabel* label, QSpinBox* selector, int day, bool zin)
+{
+    const TExchangePrint* report = zin ? static_cast<const TExchangePrint*>(m_zin.get()) : m_tou.get();
+    const bool diary = zz::calc::isDiaryKind(Ftype);
+    // One day only for a menu: no selector, no date.
+    label->setVisible(diary);
+    selector->setVisible(diary);
+    label->setText(diary && report && day >= 0 && day < int(report->Days.size())
+                       ? TCalcFlags::DateText(report->Days[size_t(day)])
+                       : QString());
+}
+
+void TKTCalc::InitTouGrid()
+{
+    const QSignalBlocker block(TouDayChg);
+    TouDayChg->setRange(0, qMax(0, m_tou->DaysCnt - 1));
+    TouDayChg->setValue(0);
+    showDayDate(TouDate, TouDayChg, 0, false);
+}
+
+void TKTCalc::InitZinGrid()
+{
+    const QSignalBlocker block(ZinDayChg);
+    ZinDayChg->setRange(0, qMax(0, m_zin->DaysCnt - 1));
+    ZinDayChg->setValue(0);
+    showDayDate(ZinDate, ZinDayChg, 0, true);
+}
+
+void TKTCalc::ShowTouData(int Day)
+{
+    if (!m_tou)
+        return;
+    m_touCells = zz::calc::exchangeGridCells(*m_tou, Day);
+    fillGrid(TouGrid, m_touCells, 2);
+    const int widths[] = {80, 140, 180, 80};
+    for (int c = 0; c < 4; ++c)
+        TouGrid->setColumnWidth(c, widths[c]);
+}
+
+void TKTCalc::ShowZinData(int Day)
+{
+    if (!m_zin)
+        return;
+    m_zinCells = zz::calc::exchangeGridCells(*m_zin, Day);
+    fillGrid(ZinGrid, m_zinCells, 2);
+    const int widths[] = {80, 140, 180, 80};
+    for (int c = 0; c < 4; ++c)
+        ZinGrid->setColumnWidth(c, widths[c]);
+}
+
+void TKTCalc::TouDayChgChanging(int day)
+{
+    ShowTouData(day);
+    showDayDate(TouDate, TouDayChg, day, false);
+}
+
+void TKTCalc::ZinDayChgChanging(int day)
+{
+    ShowZinData(day);
+    showDayDate(ZinDate, ZinDayChg, day, true);
+}
+
+void TKTCalc::CmbSctTypeChange(int index)
+{
+    if (!m_zin || index < 0)
+        return;
+    m_zin->DataTypeChg(index);
+    // The day shown stays; the days are read again, so keep it in range.
+    const QSignalBlocker block(ZinDayChg);
+    const int day = ZinDayChg->value();
+    ZinDayChg->setRange(0, qMax(0, m_zin->DaysCnt - 1));
+    ZinDayChg->setValue(qMin(day, ZinDayChg->maximum()));
+    ShowZinData(ZinDayChg->value());
+    showDayDate(ZinDate, ZinDayChg, ZinDayChg->value(), true);
+}
+
+int TKTCalc::JuPageIndex() const
+{
+    // The person tab's pages are not built yet: its first page is the one in front.
+    return 0;
+}
+
+namespace {
+void toClipboard(const QString& text)
+{
+    if (QClipboard* cb = QGuiApplication::clipboard())
+        cb->setText(text);
+}
+} // namespace
+
+void TKTCalc::CopyGunGrid() { toClipboard(zz::calc::gridClipText(m_gunCells)); }
+void TKTCalc::CopyTouGrid() { toClipboard(zz::calc::gridClipText(m_touCells)); }
+void TKTCalc::CopyZinGrid() { toClipboard(zz::calc::gridClipText(m_zinCells)); }
+void TKTCalc::CopyISGrid() { toClipboard(zz::calc::gridClipText(m_isCells)); }
+void TKTCalc::CopyIBList() { toClipboard(zz::calc::ibListClipText(m_ibRows)); }
+void TKTCalc::CopyPFC() { toClipboard(zz::calc::pfcClipText(m_pfcTexts)); }
+
+void TKTCalc::BitBtn3Click()
+{
+    const int tab = TabControl1->currentIndex();
+    if (tab < 0)
+        return;
+    // Chosen by the tab's caption, never by its position.
+    switch (zz::calc::clipPageFor(TabControl1->tabText(tab), JuPageIndex())) {
+    case zz::calc::ClipPage::GunGrid: CopyGunGrid(); break;
+    case zz::calc::ClipPage::TouGrid: CopyTouGrid(); break;
+    case zz::calc::ClipPage::ZinGrid: CopyZinGrid(); break;
+    case zz::calc::ClipPage::ISGrid: CopyISGrid(); break;
+    case zz::calc::ClipPage::IBList: CopyIBList(); break;
+    case zz::calc::ClipPage::PFC: CopyPFC(); break;
+    case zz::calc::ClipPage::None: break;
     }
-    GunGrid->setItem(r, 0, dataItem(QString(), false));
-    GunGrid->setItem(r, 1, dataItem(QStringLiteral("合計"), true));
-    const auto& sum = m_gun->SumRec;
-    fillNumbers(r, sum.empty() ? 0.0 : sum.back(), sum);
+}
+
+void TKTCalc::BitBtn4Click()
+{
+    if (m_tou)
+        m_tou->PrintMain(psA3tate);
+}
+
+void TKTCalc::BitBtn5Click()
+{
+    if (m_zin)
+        m_zin->PrintMain(psA3yoko);
 }
 
 QStringList TKTCalc::TabCaptions() const

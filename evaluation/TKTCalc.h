@@ -18,6 +18,7 @@
 // reference intakes are given. Panels are chosen by the tab's caption.
 
 #include "core/PData.h"
+#include "evaluation/ResultClipboard.h"
 #include "evaluation/TCalcFlags.h"
 
 #include <QPointer>
@@ -25,14 +26,18 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QStackedWidget;
 class QTabBar;
 class QTableWidget;
 class TGunPrint;
 class TIBNutrition;
 class TISNutrition;
+class TTouPrint;
+class TZinPrint;
 
 class TKTCalc : public QWidget {
     Q_OBJECT
@@ -53,9 +58,26 @@ public:
     virtual bool FormShow();
     virtual void SetupTabs();
     virtual void InitGunGrid();
+    virtual void InitTouGrid();
+    virtual void InitZinGrid();
     virtual void ShowGunData();
+    virtual void ShowTouData(int Day);
+    virtual void ShowZinData(int Day);
+    // Clipboard copies of the pages (cells TAB-separated, rows ended by CR LF).
+    virtual void CopyGunGrid();
+    virtual void CopyTouGrid();
+    virtual void CopyZinGrid();
+    virtual void CopyISGrid();
+    virtual void CopyIBList();
+    virtual void CopyPFC();
     virtual bool CheckData();
     virtual void TabControl1Change(int index);
+    virtual void TouDayChgChanging(int day);
+    virtual void ZinDayChgChanging(int day);
+    virtual void CmbSctTypeChange(int index);
+    virtual void BitBtn3Click(); // copy the page in front to the clipboard
+    virtual void BitBtn4Click(); // print the diabetes table
+    virtual void BitBtn5Click(); // print the kidney table
     virtual void BitBtn8Click(); // print the group table
     virtual void BitBtn7Click(); // close
 
@@ -63,6 +85,8 @@ public:
     TCalcFlags Flags;
     bool Closed = false;
     const TGunPrint* GunPrint() const { return m_gun.get(); }
+    const TTouPrint* TouPrint() const { return m_tou.get(); }
+    const TZinPrint* ZinPrint() const { return m_zin.get(); }
 
     QTabBar* TabControl1 = nullptr;
     QStackedWidget* Panels = nullptr;
@@ -78,6 +102,11 @@ public:
     QPushButton* BitBtn8 = nullptr; // group table print
     QPushButton* BitBtn4 = nullptr; // diabetes print
     QPushButton* BitBtn5 = nullptr; // kidney print
+    QSpinBox* TouDayChg = nullptr;  // day of the diabetes table (diaries)
+    QLabel* TouDate = nullptr;
+    QSpinBox* ZinDayChg = nullptr;  // day of the kidney table (diaries)
+    QLabel* ZinDate = nullptr;
+    QComboBox* CmbSctType = nullptr; // unit basis of the kidney table
 
     // The captions of the tabs, in order.
     QStringList TabCaptions() const;
@@ -94,5 +123,16 @@ private:
     PPData FPData = nullptr;
     TIBNutrition* IBValues = nullptr;
     TISNutrition* ISValues = nullptr;
+    // The person tab's inner page (0 intakes, 1 targets, 2 ratios).
+    int JuPageIndex() const;
+    void fillGrid(QTableWidget* grid, const zz::calc::GridCells& cells, int mergedColumns);
+    void showDayDate(QLabel* label, QSpinBox* selector, int day, bool zin);
     std::unique_ptr<TGunPrint> m_gun;
+    std::unique_ptr<TTouPrint> m_tou;
+    std::unique_ptr<TZinPrint> m_zin;
+    // What each grid shows, cell by cell (the clipboard copies these).
+    zz::calc::GridCells m_gunCells, m_touCells, m_zinCells, m_isCells;
+    // The reference-intake gauges' and the ratio panels' texts (the person tab).
+    std::vector<zz::calc::IBClipRow> m_ibRows;
+    std::vector<zz::calc::PanelTexts> m_pfcTexts;
 };

@@ -1,0 +1,451 @@
+#include "evaluation/TExchangePrint.h"
+
+#include "core/FormatFloat.h"
+#include "core/KTErr.h"
+#include "core/TNutritionPropertys.h"
+#include "core/TTouList.h"
+#include "core/TZezozida.h"
+#include "core/TZinList.h"
+#include "evaluation/CalcDataReader.h"
+#include "evaluation/CalcRounding.h"
+#include "pdf/TQPCell.h"
+#include "pdf/TQPColumn.h"
+#include "pdf/TQPGrid.h"
+#include "pdf/TQPRow.h"
+#include "pdf/TQRVPdf.h"
+#include "platform/db/Database.h"
+
+#include <memory>
+
+namespace zz::calc {
+
+std::vector<NutritionProperty> loadedNutritionProperties()
+{
+    std::vector<NutritionProperty> out;
+    if (!NutritionPropertys)
+        return out;
+    for (int i = 0; i < NutritionPropertys->Count(); ++i)
+        if (const NutritionProperty* p = NutritionPropertys->Get(i))
+            out.push_back(*p);
+    return out;
+}
+
+std::vector<ExchangeGroupHeading> loadedTouGroups()
+{
+    std::vector<ExchangeGroupHeading> out;
+    if (!TouList)
+        return out;
+    for (int i = 0; i < TouList->Count(); ++i)
+        if (const TouRecord* r = TouList->Get(i))
+            out.push_back({r->name, r->name2});
+    return out;
+}
+
+std::vector<ExchangeGroupHeading> loadedZinGroups()
+{
+    std::vector<ExchangeGroupHeading> out;
+    if (!ZinList)
+        return out;
+    for (int i = 0; i < ZinList->Count(); ++i)
+        if (const ZinRecord* r = ZinList->Get(i))
+            out.push_back({r->name, r->name3});
+    return out;
+}
+
+QString defaultMainDatabase()
+{
+    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
+}
+
+} // namespace zz::calc
+
+namespace {
+
+const QString kUnitFormat = QStringLiteral("0.0");
+const QString kWeightFormat = QStringLiteral("0.00");
+
+std::unique_ptr<zz::db::Connection> openReadOnly(const QString& path)
+{
+    if (path.isEmpty())
+        throw zz::db::DbError(QStringLiteral("no database"));
+    return zz::db::ConnectionFactory::open(path, true);
+}
+
+} // namespace
+
+TExchangePrint::TExchangePrint(const TCalcFlags& Flags, const QString& databasePath,
+                               std::vector<NutritionProperty> properties, std::vector<ExchangeGroupHeading> groups,
+                               QStringList unitColumns, std::vector<ExchangeValueColumn> valueColumns,
+                               QString className, QString defaultTitle)
+    : CFlag(Flags), m_props(std::move(properties)), m_groups(std::move(groups)),
+      m_unitColumns(std::move(unitColumns)), m_valueColumns(std::move(valueColumns)),
+      m_className(std::move(className)), m_defaultTitle(std::move(defaultTitle)), m_dbPath(databasePath)
+{
+    // The unit columns are fixed; the list's first entries head them.
+    m_groups.resize(size_t(m_unitColumns.size()));
+    for (int i = 0; i < m_unitColumns.size(); ++i)
+        m_formats << kUnitFormat;
+    for (const ExchangeValueColumn& v : m_valueColumns) {
+        const NutritionProperty* p = Property(v.Property);
+        m_formats << (p ? p->Format : QStringLiteral("0"));
+    }
+}
+
+TExchangePrint::~TExchangePrint() = default;
+
+const NutritionProperty* TExchangePrint::Property(const QString& fieldName) const
+{
+    for (const NutritionProperty& p : m_props)
+        if (p.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QString TExchangePrint::Title() const
+{
+    return CFlag.MainTitle.isEmpty() ? m_defaultTitle : CFlag.MainTitle;
+}
+
+QDate TExchangePrint::DayDate(int day) const
+{
+    if (day < 0 || day >= int(m_days.size()))
+        return {};
+    const ExchangeDay& d = m_days[size_t(day)];
+    if (d.Date.isValid())
+        return d.Date;
+    // A menu's day: the date its lines carry (a block without lines has none).
+    return d.Lines.empty() ? QDate() : d.Lines.front().KDay.date();
+}
+
+void TExchangePrint::ClearData()
+{
+    m_days.clear();
+    Days.clear();
+    DaysCnt = 1;
+    m_daysFailed = false;
+}
+
+void TExchangePrint::CheckDays()
+{
+    DaysCnt = 1;
+    Days.clear();
+    if (!zz::calc::isDiaryKind(CFlag.FileType))
+        return;
+    std::unique_ptr<zz::db::Connection> c;
+    try {
+        c = openReadOnly(m_dbPath);
+    } catch (const std::exception&) {
+        KTErr_Write(QStringLiteral("TCalc.CheckDays-DBConnectionErr!!"));
+        m_daysFailed = true;
+        return;
+    }
+    try {
+        const QStringList days = zz::calc::readCalcDays(*c);
+        for (const QString& d : days) {
+            const QDate date = QDate::fromString(d.left(10), Qt::ISODate);
+            if (Days.empty() || Days.back() != date)
+                Days.push_back(date);
+        }
+        DaysCnt = int(Days.size());
+    } catch (const std::exception&) {
+        KTErr_Write(QStringLiteral("TCalc.CheckDays-DBOpenErr!!"));
+        m_daysFailed = true;
+    }
+}
+
+void TExchangePrint::ReadData(const QString& queryName)
+{
+    ClearData();
+    CheckDays();
+    if (m_daysFailed) {
+        DaysCnt = 0;
+        return;
+    }
+    const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
+    if (diary && Days.empty()) {
+        DaysCnt = 0;
+        return;
+    }
+    std::unique_ptr<zz::db::Connection> c;
+    try {
+        c = openReadOnly(m_dbPath);
+    } catch (const std::exception&) {
+        KTErr_Write(m_className + QStringLiteral(".GetData-DBConnectionErr!!"));
+        DaysCnt = 0;
+        return;
+    }
+    // One read for all days; the query's order keeps each day's lines together.
+    zz::db::RowSet rows;
+    try {
+        if (diary)
+            rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE DCode = ?").arg(queryName), {CFlag.DCode});
+        else
+            rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE KCode = ?").arg(queryName), {CFlag.KCode});
+    } catch (const std::exception&) {
+        KTErr_Write(m_className + QStringLiteral(".GetData-DBOpenErr!!"));
+        DaysCnt = 0;
+        return;
+    }
+
+    const int dayCount = diary ? int(Days.size()) : 1;
+    std::vector<ExchangeDay> blocks(static_cast<size_t>(dayCount));
+    for (int d = 0; d < dayCount; ++d) {
+        blocks[size_t(d)].Date = diary ? Days[size_t(d)] : QDate();
+        blocks[size_t(d)].Sums.assign(size_t(ValueCount()), 0.0);
+    }
+    QHash<QString, int> dayIndex;
+    for (int d = 0; diary && d < dayCount; ++d)
+        dayIndex.insert(Days[size_t(d)].toString(Qt::ISODate), d);
+
+    QStringList valueNames = m_unitColumns;
+    for (const ExchangeValueColumn& v : m_valueColumns)
+        valueNames << v.Column;
+    std::vector<zz::calc::Rounder> rounders;
+    for (const QString& f : m_formats)
+        rounders.emplace_back(f);
+
+    try {
+        for (int r = 0; r < rows.count(); ++r) {
+            int d = 0;
+            if (diary) {
+                d = dayIndex.value(rows.toText(r, QStringLiteral("KDay")).left(10), -1);
+                if (d < 0)
+                    continue; // not a day of the period
+            }
+            ExchangeDataRec rec;
+            rec.DCode = qint32(rows.toInt(r, QStringLiteral("DCode")));
+            rec.DName = rows.toText(r, QStringLiteral("DName"));
+            rec.KCode = qint32(rows.toInt(r, QStringLiteral("KCode")));
+            rec.KName = rows.toText(r, QStringLiteral("KName"));
+            rec.KDay = rows.toDateTime(r, QStringLiteral("KDay"));
+            rec.Sort_no = qint32(rows.toInt(r, QStringLiteral("Sort_no")));
+            rec.Meal = qint32(rows.toInt(r, QStringLiteral("Meal")));
+            rec.MealName = rows.toText(r, QStringLiteral("MealName"));
+            rec.RSort_no = qint32(rows.toInt(r, QStringLiteral("RSort_No")));
+            rec.RCode = qint32(rows.toInt(r, QStringLiteral("RCode")));
+            rec.RName = rows.toText(r, QStringLiteral("RName"));
+            rec.ZSort_no = qint32(rows.toInt(r, QStringLiteral("ZSort_no")));
+            rec.Z_Code = rows.toText(r, QStringLiteral("Z_Code"));
+            rec.Name = rec.Z_Code + QLatin1Char(' ') + rows.toText(r, QStringLiteral("Name"));
+            rec.Syoumi = rows.toDouble(r, QStringLiteral("Syoumi"));
+            rec.Nutrition.resize(size_t(valueNames.size()));
+            for (int v = 0; v < valueNames.size(); ++v)
+                rec.Nutrition[size_t(v)] = rounders[size_t(v)](rows.toDouble(r, valueNames[v]));
+
+            ExchangeDay& block = blocks[size_t(d)];
+            for (size_t v = 0; v < rec.Nutrition.size(); ++v)
+                block.Sums[v] += rec.Nutrition[v];
+            block.SyoumiSum += rec.Syoumi;
+            block.Lines.push_back(std::move(rec));
+            block.Count = qint32(block.Lines.size());
+        }
+    } catch (const std::exception&) {
+        KTErr_Write(m_className + QStringLiteral(".GetData-DBReadErr!!"));
+        DaysCnt = 0; // nothing half-read is shown as a day
+        return;
+    }
+    m_days = std::move(blocks);
+    DaysCnt = qint32(m_days.size());
+}
+
+std::vector<ExchangeRow> TExchangePrint::DayRows(int day) const
+{
+    std::vector<ExchangeRow> out;
+    if (day < 0 || day >= int(m_days.size()))
+        return out;
+    const std::vector<ExchangeDataRec>& lines = m_days[size_t(day)].Lines;
+    const size_t n = size_t(ValueCount()) + 1;
+    std::vector<double> ry(n, 0.0), meal(n, 0.0), total(n, 0.0);
+    auto sumRow = [&](ExchangeRowKind kind, const QString& text, std::vector<double>& sum) {
+        out.push_back({kind, -1, text, sum});
+        sum.assign(n, 0.0);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ExchangeDataRec& l = lines[i];
+        const bool newMeal = i == 0 || l.Meal != lines[i - 1].Meal;
+        if (newMeal)
+            out.push_back({ExchangeRowKind::MealHeader, int(i), l.MealName, {}});
+        if (newMeal || l.RCode != lines[i - 1].RCode)
+            out.push_back({ExchangeRowKind::DishHeader, int(i), l.RName, {}});
+        out.push_back({ExchangeRowKind::Line, int(i), l.Name, {}});
+        for (size_t v = 0; v + 1 < n; ++v) {
+            const double x = v < l.Nutrition.size() ? l.Nutrition[v] : 0.0;
+            ry[v] += x;
+            meal[v] += x;
+            total[v] += x;
+        }
+        ry[n - 1] += l.Syoumi;
+        meal[n - 1] += l.Syoumi;
+        total[n - 1] += l.Syoumi;
+        const bool last = i + 1 == lines.size();
+        const bool mealEnds = last || lines[i + 1].Meal != l.Meal;
+        if (mealEnds || lines[i + 1].RCode != l.RCode)
+            sumRow(ExchangeRowKind::DishSum, QStringLiteral("料理計"), ry);
+        if (mealEnds)
+            sumRow(ExchangeRowKind::MealSum, QStringLiteral("食事計"), meal);
+    }
+    sumRow(ExchangeRowKind::DaySum, QStringLiteral("日計"), total);
+    return out;
+}
+
+void TExchangePrint::SetHeader(TQPGrid& grid)
+{
+    const int cols = 2 + ValueCount();
+    auto cell = [&](int c, int r) -> TQPCell& { return *grid.GetCell(c, r); };
+    cell(0, 0).Value = QStringLiteral("食事");
+    cell(1, 0).Value = QStringLiteral("正味量");
+    cell(0, 1).Value = QStringLiteral("料理名");
+    cell(0, 1).Indent = 1;
+    cell(0, 2).Value = QStringLiteral("材料名");
+    cell(0, 2).Indent = 2;
+    cell(1, 3).Value = QStringLiteral("(g)");
+    for (int g = 0; g < UnitCount(); ++g) {
+        cell(2 + g, 0).Value = m_groups[size_t(g)].Name;
+        cell(2 + g, 2).Value = m_groups[size_t(g)].Name2;
+    }
+    for (size_t k = 0; k < m_valueColumns.size(); ++k) {
+        const ExchangeValueColumn& v = m_valueColumns[k];
+        const NutritionProperty* p = Property(v.Property);
+        const int c = 2 + UnitCount() + int(k);
+        QStringList lines;
+        if (!v.Heading.isEmpty())
+            lines << v.Heading << (p ? p->PName1 : QString()) << (p ? p->PName2 : QString());
+        else
+            lines << (p ? p->PName1 : QString()) << (p ? p->PName2 : QString()) << (p ? p->PName3 : QString());
+        lines << (p ? p->PTanni : QString());
+        for (int r = 0; r < 4; ++r)
+            cell(c, r).Value = lines[r];
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 1; c < cols; ++c)
+            cell(c, r).Align = alCenter;
+    grid.GetRow(0)->SetBLineWrite(false);
+    for (int r = 1; r < 4; ++r)
+        grid.GetRow(r)->SetTLineWrite(false);
+    // The name column's three headings stand in their own boxes.
+    cell(0, 1).TopLine.Write = true;
+    cell(0, 2).TopLine.Write = true;
+    grid.GetRow(3)->SetBLineWrite(true);
+    grid.GetColumn(cols - 1)->SetRLineWrite(true);
+}
+
+void TExchangePrint::AddMealHeader(TQPGrid& grid, int row, const ExchangeRow& header)
+{
+    TQPRow* r = grid.GetRow(row);
+    r->SetAlign(alLeft);
+    r->SetBLineWrite(false);
+    grid.GetCell(0, row)->Value = header.Text;
+    for (int c = 1; c < grid.ColCount(); ++c)
+        grid.GetCell(c, row)->LeftLine.Write = false;
+}
+
+void TExchangePrint::AddRyHeader(TQPGrid& grid, int row, const ExchangeRow& header)
+{
+    AddMealHeader(grid, row, header);
+    grid.GetCell(0, row)->Indent = 1;
+}
+
+void TExchangePrint::AddZaiRows(TQPGrid& grid, int row, const ExchangeDataRec& line)
+{
+    TQPRow* r = grid.GetRow(row);
+    r->SetAlign(alRight);
+    r->SetTLineWrite(false);
+    TQPCell& name = *grid.GetCell(0, row);
+    name.Value = line.Name;
+    name.Align = alLeft;
+    name.Indent = 2;
+    grid.GetCell(1, row)->Value = FormatFloat(kWeightFormat, line.Syoumi);
+    for (int v = 0; v < ValueCount(); ++v) {
+        const double x = v < int(line.Nutrition.size()) ? line.Nutrition[size_t(v)] : 0.0;
+        QString text;
+        if (v >= UnitCount())
+            text = FormatFloat(m_formats[v], x);
+        else if (x > 0)
+            text = FormatFloat(kUnitFormat, x); // no unit: an empty cell
+        grid.GetCell(2 + v, row)->Value = text;
+    }
+}
+
+void TExchangePrint::AddSumRow(TQPGrid& grid, int row, const ExchangeRow& sum)
+{
+    // The row above closes its run with a black line.
+    if (row > 0) {
+        grid.GetRow(row - 1)->SetBLineWrite(true);
+        grid.GetRow(row - 1)->SetBLineColor(0);
+    }
+    TQPRow* r = grid.GetRow(row);
+    r->SetAlign(alRight);
+    r->SetFill(true);
+    r->SetTLineWrite(false);
+    r->SetBLineWrite(true);
+    r->SetBLineColor(0);
+    TQPCell& name = *grid.GetCell(0, row);
+    name.Value = sum.Text;
+    name.Align = alLeft;
+    name.Indent = sum.Kind == ExchangeRowKind::DishSum ? 1 : 0;
+    const int n = ValueCount();
+    grid.GetCell(1, row)->Value = FormatFloat(kWeightFormat, sum.Values.size() > size_t(n) ? sum.Values[size_t(n)] : 0.0);
+    for (int v = 0; v < n; ++v)
+        grid.GetCell(2 + v, row)->Value = FormatFloat(m_formats[v], sum.Values[size_t(v)]);
+}
+
+void TExchangePrint::BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size)
+{
+    const std::vector<ExchangeRow> rows = DayRows(day);
+    const std::vector<ExchangeDataRec>& lines = m_days[size_t(day)].Lines;
+    const int cols = 2 + ValueCount();
+    const int titleRows = 4;
+    const double fontSize = FontSizeFor(Size);
+    // The table restarts from its title rows.
+    grid.SetRowCount(0);
+    grid.SetColCount(0);
+    grid.SetColCount(cols);
+    grid.SetRowCount(titleRows + int(rows.size()));
+    grid.SetDefaultFontSize(fontSize);
+    grid.TitleRows = titleRows;
+    grid.TitleCols = 1;
+    for (int c = 0; c < cols; ++c)
+        grid.GetColumn(c)->SetWidthOfSizeRatio(c == 0 ? FirstColumnShare() : OtherColumnShare());
+    SetHeader(grid);
+    int r = titleRows;
+    for (const ExchangeRow& row : rows) {
+        switch (row.Kind) {
+        case ExchangeRowKind::MealHeader: AddMealHeader(grid, r, row); break;
+        case ExchangeRowKind::DishHeader: AddRyHeader(grid, r, row); break;
+        case ExchangeRowKind::Line: AddZaiRows(grid, r, lines[size_t(row.Line)]); break;
+        default: AddSumRow(grid, r, row); break;
+        }
+        ++r;
+    }
+    grid.GetColumn(cols - 1)->SetRLineWrite(true);
+}
+
+void TExchangePrint::BuildReport(TQRVPdf& pdf, TQPPageSize Size, bool printDate)
+{
+    pdf.PrintDate = printDate;
+    pdf.Title.Value = Title();
+    for (int d = 0; d < int(m_days.size()); ++d) {
+        const QStringList subs = DaySubTitles(d);
+        pdf.SetSubTitleRows(int(subs.size()));
+        for (int i = 0; i < subs.size(); ++i)
+            pdf.SubTitle[i].Value = subs[i];
+        for (int i = 0; i < subs.size(); ++i)
+            if (RightAlignedSubTitle(i))
+                pdf.SubTitle[i].Align = alRight;
+        BuildDayTable(*pdf.Grid(), d, Size);
+        pdf.Print();
+    }
+}
+
+bool TExchangePrint::PrintMain(TQPPageSize Size)
+{
+    try {
+        TQRVPdf pdf(Size);
+        BuildReport(pdf, Size, Zezozida ? Zezozida->PrintDate() : true);
+        pdf.ShowPDF();
+        return true;
+    } catch (const std::exception& e) {
+        KTErr_Write(m_className + QStringLiteral(".PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
+        return false;
+    }
+}

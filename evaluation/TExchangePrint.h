@@ -1,0 +1,167 @@
+#pragma once
+// What the diabetes and the kidney exchange reports share: ingredient lines
+// read from a saved query that computes the exchange units per ingredient,
+// one block per day with the day's sums, the row sequence of a printed day
+// (meal and dish headers, lines, dish, meal and day sums) and its layout on
+// the single-table engine. TTouPrint and TZinPrint give the columns.
+//
+// Rounding: each line's units are formatted "0.0" and read back, its other
+// values with their property's display format; every sum adds those rounded
+// values. The net weight is never rounded before it is summed.
+//
+// Each read opens its own read-only connection on the main database (links
+// and saved queries applied). A failed step writes its log line and leaves
+// the blocks read so far; nothing is shown to the user from here.
+
+#include "core/NutritionProperty.h"
+#include "evaluation/TCalcFlags.h"
+#include "pdf/QRVPdfTypes.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TQPGrid;
+class TQRVPdf;
+
+// One ingredient line of an exchange report.
+struct ExchangeDataRec {
+    qint32 DCode = 0;
+    QString DName;
+    qint32 KCode = 0;
+    QString KName;
+    QDateTime KDay;
+    qint32 Sort_no = 0;
+    qint32 Meal = 0;
+    QString MealName;
+    qint32 RSort_no = 0;
+    qint32 RCode = 0;
+    QString RName;
+    qint32 ZSort_no = 0;
+    QString Z_Code;
+    QString Name;      // food number, one blank, food name
+    double Syoumi = 0; // net grams, not rounded
+    std::vector<double> Nutrition; // the group units, then the report's other values (rounded)
+};
+using TouDataRec = ExchangeDataRec;
+using ZinDataRec = ExchangeDataRec;
+
+// One day of an exchange report.
+struct ExchangeDay {
+    QDate Date;              // diaries; invalid for a menu
+    qint32 Count = 0;        // number of lines
+    std::vector<ExchangeDataRec> Lines;
+    std::vector<double> Sums; // one per value of a line
+    double SyoumiSum = 0;     // the net weights, not rounded
+};
+
+// A column of the report after the group units.
+struct ExchangeValueColumn {
+    QString Column;   // column of the saved query
+    QString Property; // nutrient property giving format and headings
+    QString Heading;  // printed: a fixed first heading line over the property's
+                      // PName1, PName2 and unit (empty: PName1, PName2, PName3, unit)
+    QString ScreenHeading; // on screen: a fixed name over the property's unit (empty: its Name)
+};
+
+// The headings of one exchange group: its name and the line under it.
+struct ExchangeGroupHeading {
+    QString Name;
+    QString Name2;
+};
+
+// One row of a printed day.
+enum class ExchangeRowKind { MealHeader, DishHeader, Line, DishSum, MealSum, DaySum };
+struct ExchangeRow {
+    ExchangeRowKind Kind = ExchangeRowKind::Line;
+    int Line = -1;              // the line's index (Line rows and headers)
+    QString Text;               // column 0
+    std::vector<double> Values; // sums: the values, then the weight
+};
+
+class TExchangePrint {
+public:
+    virtual ~TExchangePrint();
+    TExchangePrint(const TExchangePrint&) = delete;
+    TExchangePrint& operator=(const TExchangePrint&) = delete;
+
+    qint32 DaysCnt = 1;
+    TCalcFlags CFlag;
+    std::vector<QDate> Days;
+
+    const std::vector<ExchangeDay>& DayBlocks() const { return m_days; }
+    // Number of group unit columns and of all values of a line.
+    int UnitCount() const { return int(m_unitColumns.size()); }
+    int ValueCount() const { return UnitCount() + int(m_valueColumns.size()); }
+    // The display format of each value of a line ("0.0" for the units).
+    const QStringList& Formats() const { return m_formats; }
+    const std::vector<ExchangeGroupHeading>& Groups() const { return m_groups; }
+    const std::vector<ExchangeValueColumn>& ValueColumns() const { return m_valueColumns; }
+    // The nutrient property of a value column; null when the table has none.
+    const NutritionProperty* Property(const QString& fieldName) const;
+
+    // The report's title: the request's main title, or the report's own.
+    QString Title() const;
+    // The date shown for a day: the day's own date, else its first line's.
+    QDate DayDate(int day) const;
+    // The subtitles printed over a day's table.
+    virtual QStringList DaySubTitles(int day) const = 0;
+    virtual bool RightAlignedSubTitle(int) const { return false; }
+
+    // The rows of a printed day in order, with the sums the sum rows show.
+    std::vector<ExchangeRow> DayRows(int day) const;
+
+    // Builds the PDF for the page size and opens it in the viewer; false
+    // (and a log line) when the file could not be written.
+    bool PrintMain(TQPPageSize Size);
+    // Lays every day out on the document, one print pass per day.
+    void BuildReport(TQRVPdf& pdf, TQPPageSize Size, bool printDate);
+    // Fills the grid with one day's table (header rows, then the day's rows).
+    void BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size);
+
+protected:
+    TExchangePrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties,
+                   std::vector<ExchangeGroupHeading> groups, QStringList unitColumns,
+                   std::vector<ExchangeValueColumn> valueColumns, QString className, QString defaultTitle);
+
+    // Reads the days (diaries) and the lines of a saved query into day blocks.
+    void ReadData(const QString& queryName);
+    void ClearData();
+
+    virtual double FirstColumnShare() const = 0;
+    virtual double OtherColumnShare() const = 0;
+    virtual double FontSizeFor(TQPPageSize Size) const = 0;
+    // The four header rows of a day's table.
+    void SetHeader(TQPGrid& grid);
+    void AddMealHeader(TQPGrid& grid, int row, const ExchangeRow& header);
+    void AddRyHeader(TQPGrid& grid, int row, const ExchangeRow& header);
+    void AddZaiRows(TQPGrid& grid, int row, const ExchangeDataRec& line);
+    void AddSumRow(TQPGrid& grid, int row, const ExchangeRow& sum);
+
+    std::vector<NutritionProperty> m_props;
+    std::vector<ExchangeGroupHeading> m_groups;
+    QStringList m_unitColumns;
+    std::vector<ExchangeValueColumn> m_valueColumns;
+    QStringList m_formats;
+    QString m_className;
+    QString m_defaultTitle;
+    QString m_dbPath;
+    std::vector<ExchangeDay> m_days;
+
+private:
+    void CheckDays();
+    bool m_daysFailed = false;
+};
+
+namespace zz::calc {
+
+// The program's loaded nutrient properties and classification lists.
+std::vector<NutritionProperty> loadedNutritionProperties();
+std::vector<ExchangeGroupHeading> loadedTouGroups(); // name over name2
+std::vector<ExchangeGroupHeading> loadedZinGroups(); // name over name3
+QString defaultMainDatabase();
+
+} // namespace zz::calc
