@@ -11,7 +11,8 @@
 
 namespace zz::db {
 class Connection;
-}
+class RowSet;
+} // namespace zz::db
 
 namespace zz::calc {
 
@@ -35,5 +36,9 @@ struct DataRec {
 // number reads as 0. Raises zz::db::DbError when the query cannot be opened or read;
 // rows read before the failure stay in out.
 void readRyMeisai(zz::db::Connection& c, const QStringList& fields, std::vector<DataRec>& out);
+
+// The two steps of readRyMeisai on their own: opening the query, and reading its rows.
+zz::db::RowSet openRyMeisai(zz::db::Connection& c);
+void appendRyMeisai(const zz::db::RowSet& rows, const QStringList& fields, std::vector<DataRec>& out);
 
 } // namespace zz::calc
