@@ -2,7 +2,9 @@
 
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
+#include "core/TNutritionPropertys.h"
 #include "evaluation/TMeisaiPrint.h"
+#include "evaluation/TRMeisaiPrint.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/TQPCell.h"
 #include "pdf/TQPColumn.h"
@@ -10,17 +12,25 @@
 #include "pdf/TQPRow.h"
 #include "pdf/TQRVPdf.h"
 #include "platform/Shell.h"
+#include "platform/db/Database.h"
+
+#include "common/TestSupport.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using zztest::CalcFixture;
 using Kind = TMeisaiPrint::RowKind;
@@ -499,4 +509,72 @@ TEST_F(MeisaiPrintTest, ReadFailuresAreLogged)
     EXPECT_TRUE(text.contains("TMeisaiPrint.GetData-ADOConnection ERR!"));
     EXPECT_EQ(text.count("TMeisaiPrint.GetData-ADODataSet[P_ko_meisai]Reading ERR!"), 2);
     EXPECT_EQ(text.count("Massage:"), 1);
+}
+
+namespace {
+
+// A copy of the shipped databases, linked as the program links them; null
+// when the build has not generated them.
+std::unique_ptr<zz::db::Connection> openShippedCopy(const QString& dir)
+{
+    const QString shipped = zztest::shippedDir();
+    if (shipped.isEmpty() || !QFileInfo::exists(QDir(shipped).filePath("Kaltri2.mdb")))
+        return nullptr;
+    const QDir from(shipped), to(dir);
+    for (const QString& f : from.entryList({"*.mdb"}, QDir::Files)) {
+        QFile::copy(from.filePath(f), to.filePath(f));
+        QFile(to.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QFile::copy(to.filePath("Kaltri2.mdb"), to.filePath("Kaltri.mdb"));
+    QFile::copy(to.filePath("KTWorks2.mdb"), to.filePath("KTWorks.mdb"));
+    zz::db::RowSet catalogue;
+    {
+        auto cat = zz::db::ConnectionFactory::openPlain(to.filePath("KTTables.mdb"), true);
+        catalogue = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
+    }
+    std::vector<zz::db::LinkInfo> links;
+    for (int i = 0; i < catalogue.count(); ++i)
+        links.push_back({catalogue.toText(i, "LinkName"), catalogue.toText(i, "DBName"),
+                         catalogue.toText(i, "TableName"), true});
+    zz::db::ConnectionFactory::openPlain(to.filePath("Kaltri.mdb"))->createLinks(links);
+    return zz::db::ConnectionFactory::open(to.filePath("Kaltri.mdb"));
+}
+
+} // namespace
+
+// The shipped saved queries carry a column for every nutrient property of the
+// shipped table, so both listings read them without a failure.
+TEST(MeisaiPrintShipped, BothListingsReadTheShippedQueries)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<zz::db::Connection> db = openShippedCopy(dir.path());
+    if (!db)
+        GTEST_SKIP() << "shipped databases not generated";
+    std::vector<NutritionProperty> props;
+    {
+        TNutritionPropertys loaded(*db);
+        for (int i = 0; i < loaded.Count(); ++i)
+            props.push_back(*loaded.Get(i));
+    }
+    ASSERT_GT(props.size(), 10u);
+    const zz::db::RowSet foods = db->query("SELECT PecNo, Code FROM zmst ORDER BY PecNo LIMIT 2");
+    ASSERT_EQ(foods.count(), 2);
+    for (int i = 0; i < 2; ++i)
+        db->execute("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode,"
+                    " RName, ZSort_no, Z_Code, PecNo, Syoumi)"
+                    " VALUES (0, ' ', 21, ' ', '2026-05-01 12:00:00', 1, '朝食', 0, 15, 'ごはん', ?, ?, ?, 100)",
+                    {i, foods.toText(i, "Code"), foods.toInt(i, "PecNo")});
+
+    TMeisaiPrint m(dir.filePath("Kaltri.mdb"), props);
+    ASSERT_TRUE(m.GetData());
+    ASSERT_EQ(m.RecCount, 2);
+    EXPECT_TRUE(m.RecData[0].Z_Name.startsWith(foods.toText(0, "Code") + " "));
+    EXPECT_EQ(m.RecData[0].Date_Txt, QStringLiteral("2026年5月1日"));
+    EXPECT_EQ(m.BuildDays().size(), 1u);
+    EXPECT_EQ(m.ClipBordText().count(QStringLiteral("\r\n")), 3);
+
+    TRMeisaiPrint r(dir.filePath("Kaltri.mdb"), props);
+    ASSERT_TRUE(r.GetData());
+    EXPECT_EQ(r.RecCount, 2);
+    EXPECT_EQ(r.RySum.size(), props.size() + 1);
 }
