@@ -113,7 +113,7 @@ std::vector<FoodNutrientField> FoodEditLogic::fieldsOf(TNutritionPropertys& prop
     std::vector<FoodNutrientField> out;
     for (int i = 0; i < properties.Count(); ++i)
         if (NutritionProperty* p = properties.Get(i))
-            out.push_back({p->FieldName, p->Format, p->Digit});
+            out.push_back({p->FieldName, p->Format, p->Digit, p->PName1 + p->PName2, p->PTanni});
     return out;
 }
 
@@ -235,8 +235,10 @@ std::optional<FoodEditState> FoodEditLogic::load(qint32 pecNo)
     s.units.clear();
     try {
         const db::RowSet rows = m_con.query(QStringLiteral("SELECT * FROM zmst WHERE PecNo = ?"), {pecNo});
-        if (fillFrom(rows, s))
+        if (fillFrom(rows, s)) {
             ZaiCode = s.code;
+            m_stored = true;
+        }
     } catch (const db::DbError&) {
         log(QStringLiteral("TFrmZaiEdit.LoadData-DBOpenErr!!"));
         return std::nullopt;
@@ -278,10 +280,11 @@ bool FoodEditLogic::reset(FoodEditState& state)
 
 bool FoodEditLogic::checkExisting(const FoodEditState& state)
 {
-    if (state.code.isEmpty() || !state.codeEnabled || PecNo >= 1)
+    if (state.code.isEmpty() || !state.codeEnabled)
         return false;
     try {
-        return !m_con.query(QStringLiteral("SELECT PecNo FROM zmst WHERE Code = ? LIMIT 1"), {state.code}).isEmpty();
+        return !m_con.query(QStringLiteral("SELECT PecNo FROM zmst WHERE Code = ? AND PecNo <> ? LIMIT 1"),
+                            {state.code, PecNo}).isEmpty();
     } catch (const db::DbError&) {
         log(QStringLiteral("TFrmZaiEdit.CheckExisting-DBOpenErr!!"));
         return false;
@@ -339,6 +342,11 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
         step = QStringLiteral("TFrmZaiEdit.Save-Table-Open-Error");
         const db::RowSet old = m_con.query(QStringLiteral("SELECT Ref, Wca FROM zmst WHERE PecNo = ?"), {PecNo});
         const bool exists = !old.isEmpty();
+        if (exists && !m_stored) {
+            log(QStringLiteral("TFrmZaiEdit.Save-Write-Error"));
+            PecNo = 0;
+            return false; // rolled back by the transaction's end
+        }
         const bool rateChanged = exists && (old.toDouble(0, "Ref") != ref || old.toDouble(0, "Wca") != wca);
 
         step = QStringLiteral("TFrmZaiEdit.Save-Write-Error");
@@ -392,6 +400,7 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
             writeUnit(u);
         tx.commit();
         ZaiCode = zaiCode;
+        m_stored = true;
     } catch (const db::DbError&) {
         log(step);
         return false;

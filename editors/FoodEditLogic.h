@@ -23,6 +23,8 @@ struct FoodNutrientField {
     QString field;
     QString format;   // display format; also the text of an empty box on leave
     qint32 digit = 0; // 0: the value is saved as an integer
+    QString label;    // name label: the property's two header lines
+    QString unit;     // unit label
 };
 
 // One portion unit of the list.
@@ -119,24 +121,32 @@ public:
     FoodEditState newState() const;
     // Reads the food from zmst (and its units); nothing when it cannot be read.
     std::optional<FoodEditState> load(qint32 pecNo);
+    // Reads the units of the loaded food (ZaiCode set) into the state; a
+    // failed read leaves them empty (line logged).
+    void loadUnits(FoodEditState& state);
     // Refills from the shipped copy zmst2 every box but the units; false when
     // the food has no shipped row or it cannot be read.
     bool reset(FoodEditState& state);
 
     // The first failing check, or nothing when the input is complete.
     std::optional<FoodEditProblem> checkInput(const FoodEditState& state);
+    // True while the number box is open and another food already has its
+    // number. A new food whose first save failed holds its serial number
+    // already, so the check must not depend on it being 0.
     bool checkExisting(const FoodEditState& state);
 
     // Writes the food; a new one first takes its serial number from newPecNo
     // (kept even when the save fails). False (rolled back, line logged) on failure.
+    // A new food never overwrites another food's row: when its number turns
+    // out taken, the save fails and the next save takes a fresh number.
     bool save(FoodEditState& state, const std::function<std::optional<qint32>()>& newPecNo);
 
 private:
     bool fillFrom(const db::RowSet& rows, FoodEditState& state) const;
-    void loadUnits(FoodEditState& state);
     void log(const QString& line) const;
 
     db::Connection& m_con;
+    bool m_stored = false; // zmst holds this food (loaded, or saved once)
     std::vector<FoodNutrientField> m_fields;
     std::vector<GunRecord> m_gun;
     std::vector<TouRecord> m_tou;

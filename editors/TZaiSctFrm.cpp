@@ -5,7 +5,9 @@
 #include "core/KTErr.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
+#include "core/TMainFrm.h"
 #include "core/TNutritionPropertys.h"
+#include "editors/TFrmZaiEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -425,9 +427,16 @@ void TZaiSctFrm::OpenExecute()
     OpenFoodEditor(sel.front()->text(m_zaiList->columnCount() - 1));
 }
 
-void TZaiSctFrm::OpenFoodEditor(const QString&)
+void TZaiSctFrm::OpenFoodEditor(const QString& pecNoText)
 {
-    // The food editor window is installed by overriding this hook.
+    if (!m_con)
+        return;
+    // One editor per open command; it refreshes this list after each save.
+    auto* editor = TFrmZaiEdit::FromGlobals(this, pecNoText, *m_con, m_host);
+    if (MainFrm)
+        MainFrm->AddChild(editor);
+    editor->show();
+    editor->raise();
 }
 
 void TZaiSctFrm::DeleteExecute()

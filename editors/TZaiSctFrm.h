@@ -6,8 +6,8 @@
 // tree node. Open, all other windows are closed and the "システム" menu is
 // disabled; closing it recalculates the gross weights of changed foods.
 //
-// The food editor it opens comes as its own window: OpenFoodEditor is the
-// hook that creates it.
+// The food editor it opens comes as its own window (TFrmZaiEdit), created
+// by the hook OpenFoodEditor.
 
 #include "editors/FoodMasterBrowser.h"
 #include "editors/FoodMasterHost.h"
@@ -72,9 +72,9 @@ public:
     QTabBar* CatTab() const { return m_catTab; }
 
 protected:
-    // Opens the food editor for a food (serial number as text) or, with an
-    // empty text, for a new food. The food editor's window is not part of
-    // this class; the program installs it by overriding this hook.
+    // Opens a food editor for a food (serial number as text) or, with an
+    // empty text, for a new food. Windows derived from the browser may open
+    // something else.
     virtual void OpenFoodEditor(const QString& pecNoText);
 
     void closeEvent(QCloseEvent* event) override;

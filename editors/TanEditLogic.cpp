@@ -22,7 +22,8 @@ std::optional<TanEditProblem> TanEditLogic::check(const QString& name, const QSt
     if (name.isEmpty())
         return TanEditProblem{TanEditControl::Name, messageText(kMsgNoName)};
     double v = 0;
-    if (!FoodEditLogic::numeric(weight, &v) || v == 0)
+    // A pasted negative weight is no weight either.
+    if (!FoodEditLogic::numeric(weight, &v) || v <= 0)
         return TanEditProblem{TanEditControl::Weight, messageText(kMsgNoWeight)};
     return std::nullopt;
 }
@@ -31,15 +32,20 @@ bool TanEditLogic::accept(TTaniRec& rec, const QString& name, const QString& wei
 {
     double v = 0;
     FoodEditLogic::numeric(weight, &v);
-    rec.tan = name;
-    rec.jyuuryou = v;
-    if (rec.cd == 0) {
-        rec.cd = GetNewCode(rec.PecNo);
-        rec.jun = GetNewJun(rec.PecNo);
+    TTaniRec r = rec;
+    r.tan = name;
+    r.jyuuryou = v;
+    if (r.cd == 0) {
+        r.cd = GetNewCode(r.PecNo);
+        r.jun = GetNewJun(r.PecNo);
+        // Code 0 is the dish editor's "new unit" entry: never write it.
+        if (r.cd == 0 || r.jun == 0)
+            return false;
     }
-    if (!m_saveToTable)
-        return true;
-    return SaveTan(rec);
+    if (m_saveToTable && !SaveTan(r))
+        return false;
+    rec = r;
+    return true;
 }
 
 qint32 TanEditLogic::GetNewCode(qint32 pecNo)

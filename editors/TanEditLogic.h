@@ -38,10 +38,14 @@ public:
     static std::optional<TanEditProblem> check(const QString& name, const QString& weight);
     // OK after a passed check: fills the record, picks code and order when
     // cd is 0, and appends the unit to tan_m when this caller wants it.
-    // False only when the append failed (the dialog still closes with OK).
+    // False when no code could be read or the append failed: the record is
+    // then unchanged and the dialog closes as cancelled, so the caller never
+    // takes a unit that is not in tan_m.
     bool accept(TTaniRec& rec, const QString& name, const QString& weight);
+    bool savesToTable() const { return m_saveToTable; }
 
-    // The next code (at least 3: g and kg are 1 and 2) and order of the food.
+    // The next code (at least 3: g and kg are 1 and 2) and order of the food;
+    // 0 when tan_m cannot be read.
     qint32 GetNewCode(qint32 pecNo);
     qint32 GetNewJun(qint32 pecNo);
     // Appends the unit; a food without any unit row gets g and kg first so
