@@ -73,10 +73,13 @@ DishInputProblem DishEditLogic::CheckInput(const QString& name, const QString& s
         return {16, DishField::Name};
     if (servings.isEmpty())
         return {30, DishField::Servings};
-    if (!IsNumeric(servings))
+    // A whole number only: "1." passes the numeric test but is no count of persons.
+    bool whole = false;
+    const int persons = servings.trimmed().toInt(&whole);
+    if (!IsNumeric(servings) || !whole)
         return {31, DishField::Servings};
     // "0" and "00" alike: no dish is calculated per zero persons.
-    if (servingsOf(servings) <= 0)
+    if (persons <= 0)
         return {32, DishField::Servings};
     if (rowCount <= 0)
         return {36, DishField::Grid};

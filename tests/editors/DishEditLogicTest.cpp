@@ -95,7 +95,8 @@ TEST(DishEditLogic, InputChecksInOrderWithTheirTexts)
     const Case cases[] = {
         {"", "", 0, 16, DishField::Name},          {"肉じゃが", "", 0, 30, DishField::Servings},
         {"肉じゃが", "a", 0, 31, DishField::Servings}, {"肉じゃが", "0", 0, 32, DishField::Servings},
-        {"肉じゃが", "00", 1, 32, DishField::Servings}, {"肉じゃが", "2", 0, 36, DishField::Grid},
+        {"肉じゃが", "00", 1, 32, DishField::Servings}, {"肉じゃが", "1.", 1, 31, DishField::Servings},
+        {"肉じゃが", "2", 0, 36, DishField::Grid},
         {"肉じゃが", "12", 3, 0, DishField::None},
     };
     for (const auto& c : cases) {

@@ -1,18 +1,25 @@
 // The dish editor window offscreen: a food number typed into the grid, the
 // food picked in the pop-up, a net quantity entered; gross and totals follow.
+// Rows moved by keys and dragging, the keys of the grid, the food finder.
 #include "controls/InplaceEdit.h"
 #include "controls/TStringGridEx.h"
 #include "core/MsgDialogs.h"
 #include "editors/TEditRyouri.h"
 #include "editors/TFindZaiLite.h"
+#include "editors/TZaiFinder.h"
 
 #include "DishEditFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +74,10 @@ TEST(DishEditorWindow, TypedNumberPickedNetEnteredShowsGrossAndTotals)
     EXPECT_EQ(grid->cells(5, 1), "g");
     EXPECT_EQ(grid->rowCount(), 3); // a new input row follows
 
-    ASSERT_TRUE(grid->focusCell(3, 1));
+    // The pick leaves the food number or moves on to the net quantity.
+    grid->focusCell(3, 1);
+    ASSERT_EQ(grid->col(), 3);
+    ASSERT_EQ(grid->row(), 1);
     grid->setCells(3, 1, QString());
     typeInto(grid, "100");
     ASSERT_TRUE(grid->focusCell(4, 1));
@@ -95,11 +105,6 @@ TEST(DishEditorWindow, TypedNumberPickedNetEnteredShowsGrossAndTotals)
     const auto rows = c->query("SELECT PecNo, Syoumi FROM w_CalcData");
     ASSERT_EQ(rows.count(), 1);
     EXPECT_DOUBLE_EQ(rows.toDouble(0, "Syoumi"), 25.0);
-
-    if (const char* shot = qgetenv("ZZ_SCREENSHOT_DIR").isEmpty() ? nullptr : "1") {
-        Q_UNUSED(shot);
-        w->grab().save(QString::fromLocal8Bit(qgetenv("ZZ_SCREENSHOT_DIR")) + "/dish-editor.png");
-    }
 
     // Without a document the save fails: the warning shows, window and edits stay.
     {
@@ -131,4 +136,288 @@ TEST(DishEditorWindow, ServingsOfDoubleZeroIsRefusedWithItsText)
     Messages m;
     EXPECT_FALSE(w.CheckInput());
     EXPECT_EQ(m.texts, QStringList{QString::fromUtf8("人数に1人以上の数値を入力してください。")});
+}
+
+namespace {
+
+RyDataRecord food(qint32 pecNo, const char* code, const char* name, double net, double ref = 0, double wca = 0)
+{
+    RyDataRecord r;
+    r.Code = 18;
+    r.PecNo = pecNo;
+    r.ZaiCode = QString::fromUtf8(code);
+    r.Name = QString::fromUtf8(name);
+    r.Syoumi = net;
+    r.Junbi = net;
+    r.Tanni = 1;
+    r.TanniName = QStringLiteral("g");
+    r.Juuryou = 1;
+    r.Haiki = ref;
+    r.Wca = wca;
+    return r;
+}
+
+// An editor on the fixture with three loaded rows, shown and active.
+struct EditorFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<zz::db::Connection> c = dishtest::makeDishDb(dir);
+    QPointer<TEditRyouri> w = new TEditRyouri(nullptr, nullptr, *c);
+
+    EditorFixture()
+    {
+        w->Rows() = {food(1, "01001", "アマランサス", 10), food(2, "01002", "あわ", 20, 10),
+                     food(3, "06001", "じゃがいも", 30, 10, 50)};
+        w->LoadFileData();
+        w->nameBox()->setText(QString::fromUtf8("粉ふきいも"));
+        w->show();
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+    }
+    ~EditorFixture()
+    {
+        if (w) {
+            Messages m(zz::mrNo);
+            w->close();
+        }
+        delete w.data();
+    }
+    QStringList codes() const
+    {
+        QStringList out;
+        for (const auto& r : w->Rows())
+            out << r.ZaiCode;
+        return out;
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < w->grid()->rowCount() - 1; ++r)
+            out << w->grid()->cells(col, r);
+        return out;
+    }
+    int starRow() const
+    {
+        for (int r = 1; r < w->grid()->rowCount(); ++r)
+            if (w->grid()->cells(0, r) == "*")
+                return r;
+        return -1;
+    }
+    QPoint cellCenter(int col, int row) const { return w->grid()->cellRect(col, row).center(); }
+};
+
+} // namespace
+
+TEST(DishEditorWindow, UpAndDownSwapRowsWithinTheIngredientRows)
+{
+    EditorFixture f;
+    TStringGridEx* grid = f.w->grid();
+    EXPECT_FALSE(f.w->isEdited());
+    ASSERT_TRUE(grid->focusCell(1, 2));
+    EXPECT_FALSE(f.w->isEdited());
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(f.codes(), (QStringList{"01002", "01001", "06001"}));
+    EXPECT_EQ(f.column(1), f.codes()); // the cells moved with the records
+    EXPECT_EQ(f.column(3), (QStringList{"20.00", "10.00", "30.00"}));
+    EXPECT_EQ(grid->row(), 1); // the moved row stays current
+    EXPECT_EQ(f.starRow(), 1);
+    EXPECT_FALSE(f.w->isEdited()); // a swap asks for no save
+
+    f.w->UpExecute(); // not above row 1
+    EXPECT_EQ(f.codes(), (QStringList{"01002", "01001", "06001"}));
+
+    f.w->button("BtnDown")->click();
+    EXPECT_EQ(f.codes(), (QStringList{"01001", "01002", "06001"}));
+    EXPECT_EQ(grid->row(), 2);
+    ASSERT_TRUE(grid->focusCell(3, 3));
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Down, Qt::AltModifier); // not into the input row
+    EXPECT_EQ(f.codes(), (QStringList{"01001", "01002", "06001"}));
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->cells(1, 4), "");
+    EXPECT_FALSE(f.w->isEdited());
+}
+
+TEST(DishEditorWindow, DraggedRowStaysAboveTheInputRow)
+{
+    EditorFixture f;
+    TStringGridEx* grid = f.w->grid();
+    ASSERT_TRUE(grid->focusCell(1, 3));
+    QWidget* vp = grid->viewport();
+    // Row 1 dropped on the input row lands on the last ingredient row.
+    QTest::mousePress(vp, Qt::LeftButton, {}, f.cellCenter(0, 1));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, f.cellCenter(0, 4));
+    EXPECT_EQ(f.codes(), (QStringList{"01002", "06001", "01001"}));
+    EXPECT_EQ(f.column(1), f.codes());
+    EXPECT_EQ(grid->cells(1, 4), ""); // the input row is still last and empty
+    EXPECT_TRUE(f.w->isEdited());
+    // The current row went up with the rows below the dragged one.
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(f.starRow(), 2);
+
+    // The input row cannot be dragged.
+    QTest::mousePress(vp, Qt::LeftButton, {}, f.cellCenter(0, 4));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, f.cellCenter(0, 1));
+    EXPECT_EQ(f.codes(), (QStringList{"01002", "06001", "01001"}));
+    EXPECT_EQ(grid->rowCount(), 5);
+
+    // A click in the first column selects the row's food number.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, f.cellCenter(0, 3));
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(f.starRow(), 3);
+}
+
+TEST(DishEditorWindow, KeysWalkTheRowAndAreFiltered)
+{
+    EditorFixture f;
+    TStringGridEx* grid = f.w->grid();
+    ASSERT_TRUE(grid->focusCell(1, 4)); // the input row
+    grid->setFocus();
+    ASSERT_TRUE(f.w->lookUp()->isVisible());
+    QTest::keyClicks(grid->inplaceEditor(), "0a6.0");
+    EXPECT_EQ(grid->cells(1, 4), "060"); // digits only
+    EXPECT_EQ(f.w->lookUp()->current(), 3);
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Return); // takes the lookup's food
+    EXPECT_EQ(grid->cells(2, 4), QString::fromUtf8("じゃがいも"));
+    EXPECT_EQ(grid->col(), 3);
+    EXPECT_EQ(grid->row(), 4);
+    QTest::keyClicks(grid->inplaceEditor(), "12.3.4");
+    EXPECT_EQ(grid->cells(3, 4), "12.34"); // one decimal point
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid->col(), 4);
+    EXPECT_EQ(grid->cells(4, 4), "27.42"); // 12.34 / 0.9, then x 100 / 50
+    QTest::keyClicks(grid->inplaceEditor(), "1234567");
+    EXPECT_EQ(grid->cells(4, 4), "123456"); // at most six characters
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(grid->cells(4, 4), "27.42");
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->col(), 5);
+
+    // The unit list stands over the cell; the row takes the unit when it is left.
+    QComboBox* units = f.w->unitCombo();
+    ASSERT_TRUE(units->isVisible());
+    EXPECT_EQ(units->currentText(), "g");
+    units->setCurrentIndex(units->findText(QString::fromUtf8("個")));
+    QTest::keyClick(units, Qt::Key_Return);
+    EXPECT_FALSE(units->isVisible());
+    EXPECT_EQ(grid->cells(5, 4), QString::fromUtf8("個"));
+    EXPECT_DOUBLE_EQ(f.w->Rows()[3].Juuryou, 150);
+    EXPECT_DOUBLE_EQ(f.w->Rows()[3].Syoumi, 12.34); // the quantity now counts the unit
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->row(), 5);
+
+    // Escape in the food number puts the row's food back.
+    ASSERT_TRUE(grid->focusCell(1, 2));
+    QTest::keyClicks(grid->inplaceEditor(), "0601");
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(grid->cells(1, 2), "01002");
+    EXPECT_EQ(f.w->lookUp()->current(), 2);
+    ASSERT_TRUE(grid->focusCell(2, 2));
+    EXPECT_EQ(f.codes(), (QStringList{"01001", "01002", "06001", "06001"}));
+
+    // Delete on a cell that is not being edited removes the row.
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(f.codes(), (QStringList{"01001", "06001", "06001"}));
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->col(), 1);
+}
+
+TEST(DishEditorWindow, FinderPutsSelectedFoodsIntoConsecutiveRows)
+{
+    EditorFixture f;
+    TStringGridEx* grid = f.w->grid();
+    ASSERT_TRUE(grid->focusCell(1, 2));
+    QTest::keyClick(grid->inplaceEditor(), Qt::Key_F3);
+    TZaiFinder* finder = f.w->zaiFinder();
+    ASSERT_NE(finder, nullptr);
+    QPointer<TZaiFinder> guard(finder);
+    EXPECT_TRUE(finder->isVisible());
+    EXPECT_FALSE(f.w->lookUp()->isVisible());
+    EXPECT_EQ(finder->windowTitle(), QString::fromUtf8("料理作成 > 材料検索"));
+    f.w->ZFindExecute(); // shown again, not a second one
+    EXPECT_EQ(f.w->zaiFinder(), finder);
+
+    QTreeWidget* list = finder->ZaiList();
+    ASSERT_EQ(list->topLevelItemCount(), 6);
+    auto select = [&](const QStringList& captions) {
+        list->clearSelection();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (captions.contains(list->topLevelItem(i)->text(0)))
+                list->topLevelItem(i)->setSelected(true);
+    };
+    select({QString::fromUtf8("06011 ポテト_チップス"), QString::fromUtf8("06001 じゃがいも（別表示）")});
+    EXPECT_FALSE(finder->OpenAction()->isEnabled());
+    EXPECT_FALSE(finder->DeleteAction()->isEnabled());
+    finder->BitBtn4()->click();
+    // List order: serial 6 fills row 2, serial 5 goes below it.
+    QList<qint32> pecNos;
+    for (const auto& r : f.w->Rows())
+        pecNos << r.PecNo;
+    EXPECT_EQ(pecNos, (QList<qint32>{1, 6, 5, 3}));
+    EXPECT_EQ(f.column(1), (QStringList{"01001", "06001", "06011", "06001"}));
+    EXPECT_EQ(f.column(2)[1], QString::fromUtf8("じゃがいも（別表示）"));
+    EXPECT_EQ(grid->row(), 5); // the input row
+    EXPECT_TRUE(f.w->isEdited());
+
+    // Enter in the list adds the same way.
+    select({QString::fromUtf8("01002 あわ")});
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(f.w->Rows().size(), 5);
+    EXPECT_EQ(f.w->Rows().last().PecNo, 2);
+
+    finder->close();
+    QApplication::processEvents();
+    EXPECT_EQ(f.w->zaiFinder(), nullptr);
+    EXPECT_TRUE(guard.isNull());
+}
+
+// Writes <build>/dish-editor.png and <build>/zai-finder.png:
+//   ./tests/test_editors --gtest_filter='DishEditorWindow.Screenshots'
+TEST(DishEditorWindow, Screenshots)
+{
+    EditorFixture f;
+    f.w->servingsBox()->setText("2");
+    f.w->resize(760, 420);
+    ASSERT_TRUE(f.w->grid()->focusCell(3, 3));
+    QApplication::processEvents();
+    const QString dir = QStringLiteral(ZZ_BINARY_DIR);
+    const QImage editor = f.w->grab().toImage();
+    EXPECT_EQ(editor.size(), QSize(760, 420));
+    EXPECT_TRUE(editor.save(dir + QStringLiteral("/dish-editor.png")));
+
+    // The finder with classification trees and a nutrient column.
+    f.c->executeScript(QStringLiteral("ALTER TABLE zmst ADD COLUMN syou_cd INTEGER;"
+                                      "ALTER TABLE zmst ADD COLUMN tou_cd INTEGER;"
+                                      "ALTER TABLE zmst ADD COLUMN zin_cd INTEGER;"
+                                      "ALTER TABLE zmst ADD COLUMN Ene REAL;"
+                                      "UPDATE zmst SET syou_cd = CASE WHEN Code < '02' THEN 1 ELSE 2 END,"
+                                      " tou_cd = 1, zin_cd = 1, Ene = 50 + PecNo * 37;"));
+    auto gun = [](int syou, const char* name) {
+        GunRecord r;
+        r.dai_cd = syou;
+        r.syou_cd = syou;
+        r.dai_name = r.syou_name = QString::fromUtf8(name);
+        return r;
+    };
+    TouRecord tou;
+    tou.tou_cd = 1;
+    tou.name = QStringLiteral("表1");
+    tou.name2 = QString::fromUtf8("穀物・いも");
+    ZinRecord zin;
+    zin.Zin_cd = 1;
+    zin.name = QStringLiteral("表1");
+    zin.name2 = QString::fromUtf8("ご飯・パン");
+    auto* finder = new TZaiFinder(f.c.get(), {{QStringLiteral("Ene"), QString::fromUtf8("ｴﾈﾙｷﾞｰ"), "0", true}},
+                                  {gun(1, "穀類"), gun(2, "いも及びでん粉類")}, {tou}, {zin}, f.w, f.w);
+    QPointer<TZaiFinder> guard(finder);
+    finder->show();
+    finder->ZaiList()->topLevelItem(2)->setSelected(true);
+    QApplication::processEvents();
+    const QImage shot = finder->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(655, 400));
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/zai-finder.png")));
+    finder->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(guard.isNull());
 }
