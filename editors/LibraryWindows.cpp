@@ -4,6 +4,7 @@
 #include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/TKTFile.h"
+#include "documents/TKoFiles.h"
 #include "documents/TRyouriFiles.h"
 #include "editors/TListDiary.h"
 #include "editors/TListKo.h"
@@ -50,8 +51,8 @@ std::unique_ptr<TKTFiles> create(TKTFileType kind)
     case ftCook:
         return std::make_unique<TRyouriFiles>(env, db);
     case ftMenu:
-        return std::make_unique<PlainLibrary>(env, db, QStringLiteral("Ko_LibTree"), QStringLiteral("Ko_Lib"),
-                                              QStringLiteral("食事ライブラリ"));
+        // Menus open in the menu editor through their own class.
+        return std::make_unique<TKoFiles>(env, db);
     case ftCallender:
         return std::make_unique<PlainLibrary>(env, db, QStringLiteral("Diary"), QStringLiteral("Diary"),
                                               QStringLiteral("ダイアリー"));

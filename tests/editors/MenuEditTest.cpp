@@ -1,0 +1,364 @@
+// The menu editor: sums and ratios of an empty and a filled menu, the meal
+// tabs, renumbering, what closing asks in each state, the calculation and
+// print requests, and drops and pastes restricted to meal folders.
+
+#include "MenuEditFixture.h"
+
+#include "core/FormatFloat.h"
+#include "core/Messages.h"
+#include "evaluation/TMeisaiPrint.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTabBar>
+#include <QTreeWidget>
+
+using namespace menutest;
+
+namespace {
+
+QString sumOf(const QList<zz::NutrientSum>& sums, const QString& name)
+{
+    for (const auto& s : sums)
+        if (s.name == name)
+            return s.text;
+    return QStringLiteral("<missing>");
+}
+
+QStringList labels(TEdit_Ko* ed)
+{
+    return {ed->lblPRate->text(), ed->lblFRate->text(), ed->lblCrate->text(), ed->lblProRate->text()};
+}
+
+QList<qint32> sortNumbers(TEdit_Ko* ed, qint32 meal)
+{
+    QList<qint32> out;
+    for (TKoRyouriFile* d : ed->Model().DishesOf(meal))
+        out << d->SortNo();
+    return out;
+}
+
+QStringList names(const QList<TKoRyouriFile*>& dishes)
+{
+    QStringList out;
+    for (TKoRyouriFile* d : dishes)
+        out << d->FileName();
+    return out;
+}
+
+} // namespace
+
+TEST_F(MenuEditTest, EmptyMenuShowsZeroRatiosAndZeroSumsUnderMealTabs)
+{
+    TEdit_Ko* ed = open(20);
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->windowTitle(), "献立ライブラリ > 献立作成:空の献立");
+    EXPECT_EQ(ed->Model().TabCaptions(), (QStringList{"全て", "朝食", "昼食", "夕食", "間食"}));
+    EXPECT_EQ(ed->TabMealCode, (QList<qint32>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(labels(ed), (QStringList{"0.0%", "0.0%", "0.0%", "0.0%"}));
+    const QList<zz::NutrientSum> sums = ed->Model().Sums(0);
+    ASSERT_FALSE(sums.isEmpty());
+    for (const auto& s : sums) {
+        NutritionProperty* p = props->Get(s.propIndex);
+        ASSERT_TRUE(p && p->Visible);
+        EXPECT_EQ(s.text, FormatFloat(p->Format, 0.0)) << s.name.toStdString();
+    }
+    EXPECT_EQ(ed->NutritionSums->topLevelItemCount(), sums.size());
+    EXPECT_EQ(ed->NutritionSums->headerItem()->text(1), "一日計");
+}
+
+TEST_F(MenuEditTest, FilledMenuSumsPerMealAndDayAndRatiosOfTheDay)
+{
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    // Per serving: A rice 150 g, B egg 100 g, C nothing, D rice 600 g for two.
+    const QString ene = props->Get(0)->Name;
+    const QString eneFmt = props->Get(0)->Format;
+    ASSERT_EQ(props->Get(0)->FieldName, "Ene");
+    EXPECT_EQ(sumOf(ed->Model().Sums(1), ene), FormatFloat(eneFmt, 150 * 1.56 + 134));
+    EXPECT_EQ(sumOf(ed->Model().Sums(2), ene), FormatFloat(eneFmt, 300 * 1.56));
+    EXPECT_EQ(sumOf(ed->Model().Sums(0), ene), FormatFloat(eneFmt, 450 * 1.56 + 134));
+    EXPECT_EQ(sumOf(ed->Model().Sums(3), ene), FormatFloat(eneFmt, 0));
+    EXPECT_EQ(ed->Model().SumCaption(1), "朝食計");
+
+    // The day's shares from the foods' own values and the energy factors.
+    const double eneDay = 450 * 1.56 + 134;
+    const double pro = 450 * 0.025 + 12.5, lip = 450 * 0.003 + 10.4, car = 450 * 0.371 + 0.3;
+    const auto factor = [this](const char* col) {
+        return con->scalar(QStringLiteral("SELECT ForEnergy FROM IBNutritionPropertysBase WHERE Col = '%1'")
+                               .arg(QString::fromLatin1(col)))
+            .toDouble();
+    };
+    const auto pct = [](double v) { return FormatFloat("0.0", v) + "%"; };
+    EXPECT_EQ(labels(ed), (QStringList{pct(100 * pro * factor("ProEne") / eneDay),
+                                      pct(100 * lip * factor("Lip") / eneDay),
+                                      pct(100 * car * factor("Car") / eneDay), pct(100 * 12.5 / pro)}));
+
+    // The meal tab lists that meal's dishes in sort order and sums it.
+    ed->TabControl1->setCurrentIndex(1);
+    EXPECT_EQ(ed->NutritionSums->headerItem()->text(1), "朝食計");
+    EXPECT_EQ(ed->ListedDocuments().size(), 3);
+    EXPECT_EQ(ed->ListedDocuments().first()->FileName(), "A");
+    EXPECT_TRUE(ed->action("FileCreate")->isEnabled());
+    ed->TabControl1->setCurrentIndex(0);
+    EXPECT_FALSE(ed->action("FileCreate")->isEnabled());
+    EXPECT_FALSE(ed->action("FileFind")->isEnabled());
+}
+
+TEST_F(MenuEditTest, RenumberingCompactsSeveralDishesAndKeepsASingleOne)
+{
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    // Opening renumbers: 2, 5, 9 become 1, 2, 3 in the same order; the lone
+    // lunch dish keeps 3; the work rows carry the new numbers.
+    EXPECT_EQ(sortNumbers(ed, 1), (QList<qint32>{1, 2, 3}));
+    EXPECT_EQ(names(ed->Model().DishesOf(1)), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(sortNumbers(ed, 2), (QList<qint32>{3}));
+    EXPECT_EQ(con->scalar("SELECT group_concat(sort_no, ',') FROM (SELECT sort_no FROM w_Ko_Lib_Ry "
+                          "WHERE Ko = 21 AND Meal = 1 ORDER BY Code)")
+                  .toString(),
+              "1,2,3");
+    EXPECT_FALSE(ed->Edited()) << "tidying the numbers at opening is no edit";
+
+    // A move swaps with the neighbour and is an edit; renumbering keeps the new order.
+    TKoRyouriFile* c = ed->Model().DishesOf(1).last();
+    EXPECT_TRUE(ed->Model().MoveUp(c));
+    EXPECT_EQ(names(ed->Model().DishesOf(1)), (QStringList{"A", "C", "B"}));
+    EXPECT_TRUE(ed->Edited());
+    ASSERT_TRUE(ed->Model().RenumberDishes());
+    EXPECT_EQ(sortNumbers(ed, 1), (QList<qint32>{1, 2, 3}));
+    EXPECT_EQ(names(ed->Model().DishesOf(1)), (QStringList{"A", "C", "B"}));
+}
+
+TEST_F(MenuEditTest, WhatClosingAsksInEachState)
+{
+    const QString question = zz::messageText(8);
+    const QString failed = QStringLiteral("保存中にエラーが発生しました。");
+    struct Case {
+        const char* what;
+        bool edit;
+        int answer;
+        bool nameOk;
+        bool failSave;
+        bool closes;
+        QStringList texts;
+        qint64 storedA; // stored rows named 'A' afterwards
+    };
+    const Case cases[] = {
+        {"unchanged", false, zz::mrCancel, true, false, true, {}, 1},
+        {"Cancel keeps the window and the edits", true, zz::mrCancel, true, false, false, {question}, 1},
+        {"No drops the edits", true, zz::mrNo, true, false, true, {question}, 1},
+        {"Yes saves, then closes", true, zz::mrYes, true, false, true, {question}, 0},
+        {"Yes with the name dialog cancelled stays", true, zz::mrYes, false, false, false, {question}, 1},
+        {"Yes with a failed save stays", true, zz::mrYes, true, true, false, {question, failed}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEdit_Ko* ed = open(21);
+        ASSERT_TRUE(ed);
+        QPointer<TEdit_Ko> keep = ed;
+        if (c.edit)
+            ASSERT_TRUE(ed->KoRyFs()->GetDish(1)->SetFileName("A2"));
+        ed->nameDialog = [&c](const QString& cur) {
+            return c.nameOk ? std::optional<QString>(cur) : std::nullopt;
+        };
+        if (c.failSave)
+            con->executeScript("CREATE TEMP TRIGGER fail_s BEFORE INSERT ON Ko_Lib_Ry_s "
+                               "BEGIN SELECT RAISE(ABORT, 'forced'); END;");
+        Answers answers(c.answer);
+        EXPECT_EQ(closeWindow(ed), c.closes);
+        EXPECT_EQ(answers.texts, c.texts);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib_Ry WHERE Ko = 21 AND Name = 'A'"), c.storedA);
+        if (!c.closes) {
+            ASSERT_TRUE(keep);
+            EXPECT_TRUE(ed->Edited());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 21 AND Name = 'A2'"), 1)
+                << "the edits stay in the work rows";
+            con->executeScript("DROP TRIGGER IF EXISTS temp.fail_s;");
+            Answers no(zz::mrNo);
+            EXPECT_TRUE(closeWindow(ed));
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 21"), 0) << "closing drops the work rows";
+        // Back to the stored state for the next case.
+        con->executeScript("UPDATE Ko_Lib_Ry SET Name = 'A' WHERE Ko = 21 AND Code = 1;");
+        menus->GetMenu(21)->SetEdited(false);
+    }
+}
+
+TEST_F(MenuEditTest, AnOpenDishEditorIsClosedFirstAndOneThatRefusesKeepsTheMenuOpen)
+{
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    TKoRyouriFile* a = ed->KoRyFs()->GetDish(1);
+    TKoRyouriFile* b = ed->KoRyFs()->GetDish(2);
+    a->Open(nullptr);
+    b->Open(nullptr);
+    ASSERT_EQ(env->menuFactory.dishes.size(), 2u);
+    env->menuFactory.dishes[1]->refuse = true;
+    Answers answers(zz::mrNo);
+    EXPECT_FALSE(closeWindow(ed));
+    EXPECT_FALSE(a->Editing()) << "the first dish editor agreed and closed";
+    EXPECT_TRUE(b->Editing());
+    EXPECT_TRUE(answers.texts.isEmpty()) << "no save question while a dish editor stays open";
+
+    env->menuFactory.dishes[1]->refuse = false;
+    EXPECT_TRUE(closeWindow(ed));
+}
+
+TEST_F(MenuEditTest, CalculationAndPrintRequestsCarryTheMenuAndItsTitles)
+{
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    QList<TCalcFlags> calcs, prints;
+    QList<QWidget*> owners;
+    ed->calcRequest = [&](const TCalcFlags& f, QWidget* owner) {
+        calcs << f;
+        owners << owner;
+    };
+    ed->printRequest = [&](const TCalcFlags& f) {
+        prints << f;
+        return true;
+    };
+    con->execute("INSERT INTO w_CalcData (DCode, RCode, PecNo, Syoumi) VALUES (99, 99, 1, 1)");
+    ed->BitBtn14->click();
+    ASSERT_EQ(calcs.size(), 1);
+    const TCalcFlags& c = calcs.first();
+    EXPECT_EQ(c.FileType, ftMenu);
+    EXPECT_EQ(c.DCode, 0);
+    EXPECT_EQ(c.KCode, 21);
+    EXPECT_EQ(c.RCode, 0);
+    EXPECT_EQ(c.Title1, "定食");
+    EXPECT_TRUE(c.MainTitle.isEmpty()) << "the reports keep their own titles";
+    EXPECT_TRUE(c.Title2.isEmpty() && c.Title3.isEmpty());
+    EXPECT_EQ(c.PageSize, 0);
+    EXPECT_EQ(owners.first(), ed);
+    // w_CalcData holds exactly this menu's ingredient rows.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_CalcData"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_CalcData WHERE KCode = 21"), 3);
+
+    ed->BitBtn12->click();
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints.first().FileType, ftMenu);
+    EXPECT_EQ(prints.first().KCode, 21);
+    EXPECT_EQ(prints.first().Title1, "ファイル名: 定食");
+    EXPECT_TRUE(prints.first().MainTitle.isEmpty());
+    EXPECT_EQ(prints.first().PageSize, 3);
+
+    // When w_CalcData cannot be filled nothing is requested.
+    con->executeScript("CREATE TEMP TRIGGER fail_c BEFORE INSERT ON w_CalcData "
+                       "BEGIN SELECT RAISE(ABORT, 'forced'); END;");
+    ed->BitBtn14->click();
+    ed->BitBtn12->click();
+    EXPECT_EQ(calcs.size(), 1);
+    EXPECT_EQ(prints.size(), 1);
+}
+
+TEST_F(MenuEditTest, DropsAndPastesReachOnlyMealFoldersAndOnlyWithDishes)
+{
+    TEdit_Ko* ed = open(20);
+    ASSERT_TRUE(ed);
+    zz::MenuEditModel& m = ed->Model();
+    TKTFile* breakfast = m.MealFolder(1);
+    TKTFile* lunch = m.MealFolder(2);
+    ASSERT_TRUE(breakfast && lunch);
+    TKTFile* rice = dishLib->GetItem(15);
+    TKTFile* menu = menus->GetMenu(21);
+    TKTFile* folder = menus->GetItem(10);
+    ASSERT_TRUE(rice && menu && folder);
+
+    EXPECT_FALSE(m.AcceptsDrop(ed->KoRyFs()->Root(), {rice})) << "the root";
+    EXPECT_FALSE(m.AcceptsDrop(breakfast, {menu})) << "a menu";
+    EXPECT_FALSE(m.AcceptsDrop(breakfast, {folder})) << "a folder";
+    EXPECT_FALSE(m.AcceptsDrop(breakfast, {rice, menu})) << "a mix";
+    EXPECT_FALSE(m.AcceptsDrop(dishLib->Root(), {rice})) << "another library's folder";
+    EXPECT_TRUE(m.AcceptsDrop(breakfast, {rice}));
+
+    zz::LibraryDragMime payload;
+    payload.items << rice;
+    EXPECT_EQ(ed->DropDishes(breakfast, &payload), 1);
+    ASSERT_EQ(m.DishesOf(1).size(), 1);
+    TKoRyouriFile* copied = m.DishesOf(1).first();
+    EXPECT_EQ(copied->FileName(), "ごはん");
+    EXPECT_TRUE(ed->Edited());
+    EXPECT_FALSE(m.AcceptsDrop(copied, {rice})) << "a dish node";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry_s WHERE Ko = 20 AND Meal = 1"), 1);
+
+    // Copy in the tree, paste: a meal folder only.
+    ed->TreeView1->setCurrentItem(ed->NodeOf(copied));
+    EXPECT_TRUE(ed->action("KTCopy")->isEnabled());
+    EXPECT_FALSE(ed->action("Past")->isEnabled()) << "not onto a dish";
+    ed->action("KTCopy")->trigger();
+    ed->TreeView1->setCurrentItem(ed->NodeOf(ed->KoRyFs()->Root()));
+    EXPECT_FALSE(ed->action("Past")->isEnabled()) << "not onto the root";
+    EXPECT_FALSE(ed->action("KTCopy")->isEnabled());
+    ed->PasteExecute();
+    EXPECT_EQ(m.VisibleDishes().size(), 1);
+    ed->TreeView1->setCurrentItem(ed->NodeOf(lunch));
+    EXPECT_TRUE(ed->action("Past")->isEnabled());
+    ed->action("Past")->trigger();
+    ASSERT_EQ(m.DishesOf(2).size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 20 AND Meal = 0"), 0);
+
+    // Moving a dish between meals by dropping it.
+    zz::LibraryDragMime move;
+    move.items << m.DishesOf(2).first();
+    EXPECT_EQ(ed->DropDishes(breakfast, &move), 1);
+    EXPECT_EQ(m.DishesOf(1).size(), 2);
+    EXPECT_TRUE(m.DishesOf(2).isEmpty());
+    EXPECT_EQ(sortNumbers(ed, 1), (QList<qint32>{1, 2}));
+}
+
+// From the library's dishes to the listing: two meals built by drops and the
+// finder, saved, calculated and listed.
+TEST_F(MenuEditTest, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndListed)
+{
+    TEdit_Ko* ed = open(20);
+    ASSERT_TRUE(ed);
+    ed->show();
+    zz::LibraryDragMime rice;
+    rice.items << dishLib->GetItem(15);
+    ASSERT_EQ(ed->DropDishes(ed->Model().MealFolder(1), &rice), 1);
+    ed->TabControl1->setCurrentIndex(2);
+    ed->FileFindExecute();
+    ASSERT_TRUE(ed->Finder());
+    ASSERT_TRUE(ed->Finder()->OnAdd);
+    ed->Finder()->OnAdd({dishLib->GetItem(16), dishLib->GetItem(15)});
+    EXPECT_EQ(names(ed->Model().DishesOf(2)), (QStringList{"ゆで卵", "ごはん"}));
+    EXPECT_EQ(ed->ListedDocuments().size(), 2);
+
+    {
+        Answers yes(zz::mrYes);
+        ed->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("二食")); };
+        ed->BitBtn11Click();
+        EXPECT_EQ(yes.texts, QStringList{zz::messageText(3)});
+    }
+    EXPECT_FALSE(ed->Edited());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib WHERE Code = 20 AND Name = '二食'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib_Ry WHERE Ko = 20"), 3);
+    EXPECT_EQ(ed->windowTitle(), "献立ライブラリ > 献立作成:二食");
+
+    TCalcFlags listed;
+    ed->printRequest = [&listed](const TCalcFlags& f) {
+        listed = f;
+        return true;
+    };
+    ed->BitBtn12Click();
+    EXPECT_EQ(listed.Title1, "ファイル名: 二食");
+
+    // The listing reads what the print request left in w_CalcData.
+    std::vector<NutritionProperty> list;
+    for (int i = 0; i < props->Count(); ++i)
+        list.push_back(*props->Get(i));
+    TMeisaiPrint print(dir.filePath("Kaltri.mdb"), list);
+    ASSERT_TRUE(print.GetData());
+    EXPECT_EQ(print.RecCount, 3);
+    QStringList meals, dishes;
+    for (const auto& r : print.RecData) {
+        if (!meals.contains(r.meal_Name))
+            meals << r.meal_Name;
+        dishes << r.Ry_Name;
+    }
+    EXPECT_EQ(meals, (QStringList{"朝食", "昼食"}));
+    EXPECT_EQ(dishes, (QStringList{"ごはん", "ゆで卵", "ごはん"}));
+    EXPECT_EQ(TMeisaiPrint::Title(listed), "献立明細表");
+}
