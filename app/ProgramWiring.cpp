@@ -8,10 +8,12 @@
 #include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
+#include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "editors/FoodMasterHost.h"
 #include "editors/LibraryWindows.h"
 #include "editors/TEditRyouri.h"
+#include "editors/TEdit_Ko.h"
 #include "editors/TZaiSctFrm.h"
 #include "exchange/TfrmBackUp.h"
 
@@ -63,6 +65,8 @@ public:
     {
         if (!Zezozida || !Zezozida->RWCon())
             return nullptr;
+        if (auto* menu = dynamic_cast<TKoFile*>(&document))
+            return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
         if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {
             auto* editor = new TEditRyouri(MainFrm, dish, *Zezozida->RWCon());
             return editor;
