@@ -101,17 +101,19 @@ zz::LookupPlacement TFindZaiLite::Placement(const QRect& cell, const QSize& popu
     if (top + popup.height() > formBottom)
         top = formBottom - popup.height() + kBelowForm;
     int left = cell.left() - popup.width() + kPointerReach;
-    // Never past the screen: the right and bottom edges first, so that a
-    // pop-up taller or wider than the screen keeps its top-left corner on it.
+    // The balloon (not the window's cut-away rest) stays inside the screen at
+    // the bottom, right and top. At the left edge it stays beside the cell,
+    // partly off the screen: covering the cell being typed would be worse.
     if (screen.isValid()) {
-        left = std::min(left, screen.left() + screen.width() - popup.width());
-        left = std::max(left, screen.left());
-        top = std::min(top, screen.top() + screen.height() - popup.height());
+        const int visibleWidth = std::min(popup.width(), kPointerX + kPointerWidth);
+        const int visibleHeight = std::min(popup.height(), kBodyHeight);
+        left = std::min(left, screen.left() + screen.width() - visibleWidth);
+        top = std::min(top, screen.top() + screen.height() - visibleHeight);
         top = std::max(top, screen.top());
     }
     // The pointer stands at the height of the cell, inside the body.
-    const int pointerY = std::clamp(cell.top() + cell.height() / 2 - kPointerHeight / 2 - top, 4,
-                                    kBodyHeight - kPointerHeight - 4);
+    const int pointerY = std::clamp(cell.top() + cell.height() / 2 - kPointerHeight / 2 - top, 2,
+                                    kBodyHeight - kPointerHeight - 2);
     return {QPoint(left, top), pointerY};
 }
 

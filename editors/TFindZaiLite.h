@@ -43,9 +43,10 @@ public:
     ~TFindZaiLite() override;
 
     // The pop-up's place for a cell (global rectangle) of a using form (its
-    // global frame), kept inside the screen's available area: it stands left
-    // of the cell with its pointer on the cell's top; when it would reach past
-    // the form's bottom it ends 15 pixels below the form.
+    // global frame) on a screen (available area): it stands left of the cell
+    // with its pointer at the cell's height; when it would reach past the
+    // form's bottom it ends 15 pixels below the form. Its balloon is kept
+    // inside the screen at the bottom, right and top edges.
     static zz::LookupPlacement Placement(const QRect& cell, const QSize& popup, const QRect& form, const QRect& screen);
 
     // Places the pop-up beside the cell, shows it on the food PecNo and gives

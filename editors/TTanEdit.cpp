@@ -92,13 +92,14 @@ TTanEdit::TTanEdit(QWidget* owner, zz::PTaniRec tanni, zz::db::Connection& conne
     resize(319, 89);
     connect(ok, &QPushButton::clicked, this, [this] { zz::guarded(this, [&] { Button1Click(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_weight, &QLineEdit::editingFinished, this, &TTanEdit::jyuuryouExit);
 }
 
 bool TTanEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_weight && event->type() == QEvent::KeyPress)
         return zz::filterEditKey(m_weight, static_cast<QKeyEvent*>(event), zz::EditKeys::Decimal);
+    if (watched == m_weight && event->type() == QEvent::FocusOut)
+        jyuuryouExit();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -73,7 +73,7 @@ struct FoodEditFixture : ::testing::Test {
         con = std::make_unique<zz::db::Connection>(o);
         con->executeScript(QString::fromUtf8(kSchema));
         logic = std::make_unique<FoodEditLogic>(
-            *con, std::vector<zz::FoodNutrientField>{{"Ene", "0", 0}, {"Pro", "0.0", 1}}, gun(), tou(), zin(),
+            *con, std::vector<zz::FoodNutrientField>{{"Ene", "0", 0, "エネルギー", "kcal"}, {"Pro", "0.0", 1, "たんぱく質", "g"}}, gun(), tou(), zin(),
             [this](const QString& l) { logged << l; });
     }
     FoodEditState complete()
