@@ -16,6 +16,8 @@
 #include "editors/TTanEdit.h"
 #include "editors/TZaiFinder.h"
 #include "evaluation/TKTCalc.h"
+#include "evaluation/TRMeisaiPrint.h"
+#include "evaluation/TRyZaiPrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +94,7 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
         setWindowTitle(RyFile->GetEditWindowCaption());
     }
     calcRequest = [](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor); };
+    listingPrint = [](const TCalcFlags& flags) { return TRMeisaiPrint::Print(flags); };
     newUnitDialog = [this](zz::TTaniRec& rec) {
         TTanEdit dlg(this, &rec, m_con, true);
         return dlg.exec() == QDialog::Accepted;
@@ -261,6 +264,10 @@ void TEditRyouri::buildForm()
     auto* buttons = new QHBoxLayout;
     auto* BtnCulc = new QPushButton(QStringLiteral("栄養価集計"), this);
     BtnCulc->setObjectName(QStringLiteral("BtnCulc"));
+    auto* BitBtn1 = new QPushButton(QStringLiteral("料理材料表"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto* BtnPrint = new QPushButton(QStringLiteral("料理明細表"), this);
+    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     BtnSave = new QPushButton(QStringLiteral("保存"), this);
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
     BtnSave2 = new QPushButton(QStringLiteral("料理登録"), this);
@@ -268,7 +275,8 @@ void TEditRyouri::buildForm()
     BtnSave2->hide();
     auto* BtnClose = new QPushButton(QStringLiteral("閉じる"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    buttons->addWidget(BtnCulc);
+    for (auto* b : {BtnCulc, BitBtn1, BtnPrint})
+        buttons->addWidget(b);
     buttons->addStretch();
     for (auto* b : {BtnSave, BtnSave2, BtnClose})
         buttons->addWidget(b);
@@ -298,6 +306,8 @@ void TEditRyouri::buildForm()
     connect(BtnDown, &QPushButton::clicked, down, &QAction::trigger);
     connect(BtnCulc, &QPushButton::clicked, calc, &QAction::trigger);
     connect(BtnSerch, &QPushButton::clicked, find, &QAction::trigger);
+    connect(BitBtn1, &QPushButton::clicked, this, guardedSlot("BitBtn1Click", [this] { BitBtn1Click(); }));
+    connect(BtnPrint, &QPushButton::clicked, this, guardedSlot("BtnPrintClick", [this] { BtnPrintClick(); }));
     connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
     auto save = [this] {
         const int msg = isLibraryDish() ? 3 : 5;
@@ -438,10 +448,8 @@ QRect TEditRyouri::cellGlobal(int col, int row) const
 
 void TEditRyouri::showLookUpAt(int row)
 {
-    const QRect cell = cellGlobal(kFoodCol, row);
-    const QPoint at = cell.topLeft() - QPoint(ZaiLookUp->width() - 30, 0);
     const int index = row - 1;
-    ZaiLookUp->ShowLookUp(index < Data.size() ? Data[index].PecNo : 1, at);
+    ZaiLookUp->ShowLookUp(index < Data.size() ? Data[index].PecNo : 1, cellGlobal(kFoodCol, row));
 }
 
 void TEditRyouri::followLookUp()
@@ -451,7 +459,7 @@ void TEditRyouri::followLookUp()
     const QRect cell = cellGlobal(kFoodCol, ZaiGrid->row());
     if (cell.isEmpty())
         return;
-    ZaiLookUp->move(cell.topLeft() - QPoint(ZaiLookUp->width() - 30, 0));
+    ZaiLookUp->MoveLookUp(cell);
 }
 
 void TEditRyouri::showUnitCombo(int row)
@@ -1007,17 +1015,50 @@ bool TEditRyouri::SaveFile()
     return true;
 }
 
+bool TEditRyouri::writeCalcData()
+{
+    return zz::DishEditLogic::WriteCalcData(m_con, Data, Servings(), QDateTime::currentDateTime(),
+                                            [](const QString& line) { KTErr_Write(line); });
+}
+
 void TEditRyouri::CalcExecute()
 {
     ZaiGrid->hideEditor();
     EndCellEdit();
     if (!CheckInput())
         return;
-    if (!zz::DishEditLogic::WriteCalcData(m_con, Data, Servings(), QDateTime::currentDateTime(),
-                                          [](const QString& line) { KTErr_Write(line); }))
+    // Without this dish's rows the result would show another document's.
+    if (!writeCalcData())
         return;
     if (calcRequest)
         calcRequest(TCalcFlags::DishCalculation(m_model.dishCode, TxtName->text()), this);
+}
+
+void TEditRyouri::BitBtn1Click()
+{
+    ZaiGrid->hideEditor();
+    EndCellEdit();
+    if (!CheckInput())
+        return;
+    const int servings = Servings();
+    TRyZaiPrint sheet(TCalcFlags::DishIngredientSheet(m_model.dishCode, TxtName->text(), servings));
+    sheet.RyMemo = RyMemo->toPlainText();
+    for (const RyDataRecord& r : Data)
+        sheet.AddPrtZai(r.ZaiCode, r.Name, r.Syoumi, r.Junbi, r.Syoumi / servings, r.Junbi / servings, r.TanniName);
+    sheet.PrintMain(psA3yoko);
+}
+
+void TEditRyouri::BtnPrintClick()
+{
+    ZaiGrid->hideEditor();
+    EndCellEdit();
+    if (!CheckInput())
+        return;
+    // The listing reads the serving just written; without it nothing is printed.
+    if (!writeCalcData())
+        return;
+    if (listingPrint)
+        listingPrint(TCalcFlags::DishListing(m_model.dishCode, TxtName->text()));
 }
 
 void TEditRyouri::FormActivate()

@@ -64,11 +64,18 @@ public:
     void ZaiGridRowMoved(int fromIndex, int toIndex);
     void MoveRow(int fromIndex, int toIndex);
     void BtnDeleteClick();
+    // The dish's prints, each after the input check: the ingredient sheet
+    // "料理材料表" from the rows on screen, the dish listing "料理明細表" from
+    // one serving written to the calculation work table.
+    void BitBtn1Click();
+    void BtnPrintClick();
     // The food finder (F3): opened beside the editor, or shown again.
     void ZFindExecute();
 
     // The calculation request goes here (the result window by default).
     std::function<void(const TCalcFlags&, QWidget*)> calcRequest;
+    // The dish listing's print of the request (the program's listing by default).
+    std::function<bool(const TCalcFlags&)> listingPrint;
     // The portion-unit dialog for a new unit of the row's food; true when a
     // unit was added (rec then holds it). The dialog by default.
     std::function<bool(zz::TTaniRec& rec)> newUnitDialog;
@@ -123,6 +130,8 @@ private:
     void FormDeactivate();
     void SetMemoCaption();
     void handleException(const char* where);
+    // One serving of every row into w_CalcData; false (logged) on a failure.
+    bool writeCalcData();
 
     RyDataList Data;
     zz::db::Connection& m_con;

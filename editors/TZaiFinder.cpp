@@ -62,6 +62,10 @@ TZaiFinder::TZaiFinder(zz::db::Connection* connection, std::vector<zz::FoodColum
     for (QAction* a : {OpenAction(), DeleteAction()})
         if (QPushButton* b = buttonOf(this, a))
             b->hide();
+    // The browser's food editor is not reachable from here: its button goes too.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("材料作成"))
+            b->hide();
     connect(ZaiList(), &QTreeWidget::itemSelectionChanged, this, [this] {
         OpenAction()->setEnabled(false);
         DeleteAction()->setEnabled(false);

@@ -34,3 +34,60 @@ inline std::unique_ptr<zz::db::Connection> makeDishDb(const QTemporaryDir& dir)
 }
 
 } // namespace dishtest
+
+#include "core/TNutritionPropertys.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace dishtest {
+
+// The shipped databases copied and linked the way the program links them at
+// start; empty (skip) when they were not generated.
+struct ShippedDb {
+    QTemporaryDir dir;
+    std::unique_ptr<zz::db::Connection> con;
+    std::unique_ptr<TNutritionPropertys> props;
+
+    bool open()
+    {
+        using namespace zz::db;
+        const QString shipped = zztest::shippedDir();
+        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb", "KTR.mdb",
+                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",     "KTIntakeBase.mdb"};
+        for (const QString& f : files)
+            if (!QFileInfo::exists(shipped + "/" + f))
+                return false;
+        for (const QString& f : files) {
+            if (!QFile::copy(shipped + "/" + f, path(f)))
+                return false;
+            QFile(path(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        QFile::copy(path("Kaltri2.mdb"), path("Kaltri.mdb"));
+        QFile::copy(path("KTWorks2.mdb"), path("KTWorks.mdb"));
+        {
+            auto cat = ConnectionFactory::openPlain(path("KTTables.mdb"), true);
+            const RowSet links = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
+            auto main = ConnectionFactory::openPlain(path("Kaltri.mdb"));
+            std::vector<LinkInfo> all;
+            for (int i = 0; i < links.count(); ++i)
+                all.push_back({links.toText(i, "LinkName"), links.toText(i, "DBName"), links.toText(i, "TableName"), true});
+            main->createLinks(all);
+        }
+        con = ConnectionFactory::open(path("Kaltri.mdb"));
+        props = std::make_unique<TNutritionPropertys>(*con);
+        return props->Count() > 0;
+    }
+    QString path(const QString& f) const { return dir.filePath(f); }
+    std::vector<NutritionProperty> properties() const
+    {
+        std::vector<NutritionProperty> out;
+        for (int i = 0; i < props->Count(); ++i)
+            if (const NutritionProperty* p = props->Get(i))
+                out.push_back(*p);
+        return out;
+    }
+};
+
+} // namespace dishtest
