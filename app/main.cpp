@@ -3,8 +3,7 @@
 
 #include "app/ProgramWiring.h"
 #include "app/ZezozidaApplication.h"
-#include "controls/TplButton.h"
-#include "core/AppHooks.h"
+#include "app/ProgramButtons.h"
 #include "core/SingleInstance.h"
 #include "core/TMainFrm.h"
 
@@ -18,36 +17,6 @@ class ProgramMainFrm final : public TMainFrm {
 public:
     void ConnectionOpened() override { zz::connectionOpened(); }
 };
-
-// The layers above the core plug their windows in here.
-void installHooks()
-{
-    auto& hooks = zz::AppHooks::instance();
-    hooks.buttonFactory = [](const zz::AppHooks::ButtonSpec& spec, QWidget* parent) -> QWidget* {
-        auto* b = new TplButton(spec.name, parent);
-        b->CaptionA().setCaption(spec.captionA);
-        b->CaptionB().setCaption(spec.captionB);
-        b->CaptionA().setAlignment(TplBtnAlignment::taLeft);
-        b->CaptionB().setAlignment(TplBtnAlignment::taCenter);
-        b->CaptionA().setLeft(16);
-        if (spec.captionB.isEmpty())
-            b->CaptionA().setAlignment(TplBtnAlignment::taLeft);
-        b->setButtonStyle(TplButtonStyle::bsRoundRect);
-        b->setRoundDiameter(12);
-        auto onClick = spec.onClick;
-        auto onHover = spec.onHover;
-        QObject::connect(b, &TplButton::clicked, b, [onClick] { if (onClick) onClick(); });
-        QObject::connect(b, &TplButton::mouseEnter, b, [onHover](Qt::KeyboardModifiers, int, int) {
-            if (onHover)
-                onHover(true);
-        });
-        QObject::connect(b, &TplButton::mouseLeave, b, [onHover](Qt::KeyboardModifiers, int, int) {
-            if (onHover)
-                onHover(false);
-        });
-        return b;
-    };
-}
 
 } // namespace
 
@@ -64,7 +33,7 @@ int main(int argc, char** argv)
 
     app.setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("Zezozida2015 アルファ編"));
-    installHooks();
+    zz::installProgramButtons();
     zz::installProgramWiring();
 
     auto* mainForm = new ProgramMainFrm;
