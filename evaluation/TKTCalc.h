@@ -16,6 +16,12 @@
 // a person and the person diaries; "糖尿病交換表" and "腎臓病交換表" for
 // everything below a dish and the person diaries; "栄養摂取状況" first when
 // reference intakes are given. Panels are chosen by the tab's caption.
+//
+// The exchange tabs show one day at a time: for diaries a day selector and
+// the day's date, for a menu its one day without either. The kidney tab's
+// basis list re-reads its report and keeps the day shown. The copy button
+// puts the page in front on the clipboard as the grid shows it (the
+// exchange tables: the day shown only).
 
 #include "core/PData.h"
 #include "evaluation/ResultClipboard.h"

@@ -156,6 +156,20 @@ TEST_F(ExchangeTest, TwoDishesInOneMealGiveTheirHeadersLinesAndSums)
     EXPECT_DOUBLE_EQ(rows[14].Values.back(), 225.0);
 }
 
+TEST_F(ExchangeTest, LinesComeInMealDishAndIngredientOrderWhateverTheInsertOrder)
+{
+    const QString day = "2026-05-01 12:00:00";
+    fx.add({day, 2, 17, "サラダ", ExchangeFixture::kCabbage, 10, 0, 21, 1});
+    fx.add({day, 1, 16, "焼き鮭", ExchangeFixture::kSoy, 5, 0, 21, 2});
+    fx.add({day, 1, 16, "焼き鮭", ExchangeFixture::kSalmon, 60, 0, 21, 1});
+    fx.add({day, 1, 15, "ごはん", ExchangeFixture::kRice, 150, 0, 21, 1});
+    const TTouPrint t = tou(TCalcFlags::MenuCalculation(21, "献立A"));
+    QStringList names;
+    for (const ExchangeDataRec& l : t.DayBlocks()[0].Lines)
+        names << l.Name;
+    EXPECT_EQ(names, (QStringList{"01088 精白米", "10134 さけ", "17007 しょうゆ", "06061 キャベツ"}));
+}
+
 TEST_F(ExchangeTest, SmallUnitsAreBlankInLinesAndZeroInSumsOnScreenAndInPrint)
 {
     // Two spoons of soy sauce: 0.044375 units each, shown 0.0; unrounded they would make 0.1.
