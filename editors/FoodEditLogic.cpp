@@ -202,10 +202,17 @@ FoodEditState FoodEditLogic::newState() const
     return s;
 }
 
-bool FoodEditLogic::fillFrom(const db::RowSet& rows, FoodEditState& state) const
+bool FoodEditLogic::fillFrom(const db::RowSet& rows, FoodEditState& state, ShownValues& shown) const
 {
     if (rows.isEmpty())
         return false;
+    shown.clear();
+    auto show = [&rows, &shown](const QString& field, const QString& format) {
+        const double v = rows.toDouble(0, field);
+        const QString text = FormatFloat(format, v);
+        shown[field] = {text, v};
+        return text;
+    };
     state.code = rows.toText(0, "Code");
     state.codeEnabled = false;
     state.name = rows.toText(0, "Name");
@@ -220,10 +227,18 @@ bool FoodEditLogic::fillFrom(const db::RowSet& rows, FoodEditState& state) const
     state.kubunIndex = rows.toInt(0, "D_S") == 1 ? 0 : 1;
     state.nutrients.clear();
     for (const FoodNutrientField& f : m_fields)
-        state.nutrients << FormatFloat(f.format, rows.toDouble(0, f.field));
-    state.ref = FormatFloat(QStringLiteral("0"), rows.toDouble(0, "Ref"));
-    state.wca = FormatFloat(QStringLiteral("0"), rows.toDouble(0, "Wca"));
+        state.nutrients << show(f.field, f.format);
+    state.ref = show(QStringLiteral("Ref"), QStringLiteral("0"));
+    state.wca = show(QStringLiteral("Wca"), QStringLiteral("0"));
     return true;
+}
+
+double FoodEditLogic::valueOf(const QString& field, const QString& text) const
+{
+    const auto it = m_shown.find(field);
+    if (it != m_shown.end() && it->second.first == text)
+        return it->second.second;
+    return toNumber(text);
 }
 
 std::optional<FoodEditState> FoodEditLogic::load(qint32 pecNo)
@@ -235,7 +250,7 @@ std::optional<FoodEditState> FoodEditLogic::load(qint32 pecNo)
     s.units.clear();
     try {
         const db::RowSet rows = m_con.query(QStringLiteral("SELECT * FROM zmst WHERE PecNo = ?"), {pecNo});
-        if (fillFrom(rows, s)) {
+        if (fillFrom(rows, s, m_shown)) {
             ZaiCode = s.code;
             m_stored = true;
         }
@@ -267,10 +282,13 @@ bool FoodEditLogic::reset(FoodEditState& state)
     try {
         const db::RowSet rows = m_con.query(QStringLiteral("SELECT * FROM zmst2 WHERE PecNo = ?"), {PecNo});
         FoodEditState copy = state;
-        if (!fillFrom(rows, copy))
+        ShownValues shown;
+        if (!fillFrom(rows, copy, shown))
             return false;
         copy.units = state.units;
+        copy.codeEnabled = state.codeEnabled;
         state = std::move(copy);
+        m_shown = std::move(shown);
         return true;
     } catch (const db::DbError&) {
         log(QStringLiteral("TFrmZaiEdit.Reset-DBOpenErr!!"));
@@ -335,7 +353,7 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
         }
         PecNo = *next;
     }
-    const double ref = toNumber(state.ref), wca = toNumber(state.wca);
+    const double ref = valueOf(QStringLiteral("Ref"), state.ref), wca = valueOf(QStringLiteral("Wca"), state.wca);
     QString step = QStringLiteral("TFrmZaiEdit.Save-DBConnection-Error");
     try {
         db::Transaction tx(m_con);
@@ -355,13 +373,26 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
         db::Params values{state.code, PecNo, state.name, state.kubunIndex + 1,
                           m_tou[size_t(state.touIndex)].tou_cd, m_zin[size_t(state.zinIndex)].Zin_cd,
                           m_gun[size_t(state.gunIndex)].syou_cd};
+        // What the boxes now stand for, once the save is committed.
+        ShownValues written;
         for (size_t i = 0; i < m_fields.size(); ++i) {
             cols << m_fields[i].field;
-            const double v = toNumber(state.nutrients[int(i)]);
-            values << (m_fields[i].digit != 0 ? QVariant(v) : QVariant(qint64(std::trunc(v))));
+            const QString& text = state.nutrients[int(i)];
+            const auto shown = m_shown.find(m_fields[i].field);
+            if (shown != m_shown.end() && shown->second.first == text) {
+                values << shown->second.second; // untouched: the value as stored
+                written[m_fields[i].field] = shown->second;
+                continue;
+            }
+            const double v = toNumber(text);
+            const double stored = m_fields[i].digit != 0 ? v : std::trunc(v);
+            values << (m_fields[i].digit != 0 ? QVariant(v) : QVariant(qint64(stored)));
+            written[m_fields[i].field] = {text, stored};
         }
         cols << QStringLiteral("Ref") << QStringLiteral("Wca");
         values << ref << wca;
+        written[QStringLiteral("Ref")] = {state.ref, ref};
+        written[QStringLiteral("Wca")] = {state.wca, wca};
         QStringList quoted;
         for (const QString& c : cols)
             quoted << QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -384,7 +415,7 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
             m_con.execute(QStringLiteral("DELETE FROM w_chg_zai WHERE PecNo = ?"), {PecNo});
             step = QStringLiteral("TZaiEdit.Save w_chg_zai-Write-Error");
             m_con.execute(QStringLiteral("INSERT INTO w_chg_zai (Z_Code, PecNo, Ref, Wca) VALUES (?, ?, ?, ?)"),
-                          {zaiCode, PecNo, qint64(std::trunc(ref)), qint64(std::trunc(wca))});
+                          {zaiCode, PecNo, ref, wca}); // exact: the recalculation divides by them
         }
 
         step = QStringLiteral("TZaiEdit.SaveTan--DeleteQueryExeCute-ADOCommandExecute ERR!");
@@ -401,6 +432,7 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
         tx.commit();
         ZaiCode = zaiCode;
         m_stored = true;
+        m_shown = std::move(written);
     } catch (const db::DbError&) {
         log(step);
         return false;

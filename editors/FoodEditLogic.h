@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -142,11 +143,18 @@ public:
     bool save(FoodEditState& state, const std::function<std::optional<qint32>()>& newPecNo);
 
 private:
-    bool fillFrom(const db::RowSet& rows, FoodEditState& state) const;
+    // The value behind each box's text as read (by column name): a box whose
+    // text was not changed saves this value, so a value with more decimals
+    // than its format shows (a weight-change rate of 99.7 shown as "100")
+    // is not rounded by a save that did not touch it.
+    using ShownValues = std::map<QString, std::pair<QString, double>>;
+    bool fillFrom(const db::RowSet& rows, FoodEditState& state, ShownValues& shown) const;
+    double valueOf(const QString& field, const QString& text) const;
     void log(const QString& line) const;
 
     db::Connection& m_con;
     bool m_stored = false; // zmst holds this food (loaded, or saved once)
+    ShownValues m_shown;
     std::vector<FoodNutrientField> m_fields;
     std::vector<GunRecord> m_gun;
     std::vector<TouRecord> m_tou;

@@ -320,3 +320,39 @@ TEST_F(FoodEditFixture, UnitDialogChecksAndItsTwoCallers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FoodEditFixture, UntouchedBoxesKeepStoredValuesFinerThanTheirFormat)
+{
+    con->execute("INSERT INTO zmst VALUES ('12005', 9, '鶏卵 全卵 ゆで', 1, 6, 6, 6, 151, 2.345, 11, 99.7)");
+    auto s = logic->load(9);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->wca, "100");
+    EXPECT_EQ(s->nutrients[1], "2.3");
+
+    // A name change rounds nothing and changes no rate.
+    s->name = "ゆで卵";
+    ASSERT_TRUE(logic->save(*s, {}));
+    const auto row = [this] { return con->query("SELECT Pro, Ref, Wca FROM zmst WHERE PecNo = 9"); };
+    EXPECT_DOUBLE_EQ(row().toDouble(0, "Pro"), 2.345);
+    EXPECT_DOUBLE_EQ(row().toDouble(0, "Wca"), 99.7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_chg_zai WHERE PecNo = 9"), 0);
+
+    // A refuse-rate change records both rates as they are.
+    s->ref = "12";
+    ASSERT_TRUE(logic->save(*s, {}));
+    const auto chg = con->query("SELECT Ref, Wca FROM w_chg_zai WHERE PecNo = 9");
+    ASSERT_EQ(chg.count(), 1);
+    EXPECT_DOUBLE_EQ(chg.toDouble(0, "Ref"), 12);
+    EXPECT_DOUBLE_EQ(chg.toDouble(0, "Wca"), 99.7);
+
+    // What the user types is what is saved, the old text included.
+    s->wca = "98";
+    ASSERT_TRUE(logic->save(*s, {}));
+    s->wca = "100";
+    ASSERT_TRUE(logic->save(*s, {}));
+    EXPECT_DOUBLE_EQ(row().toDouble(0, "Wca"), 100);
+}
+
+} // namespace

@@ -218,6 +218,63 @@ TEST_F(FoodEditorWindow, ExistingFoodChangedSavedAndReopened)
     EXPECT_DOUBLE_EQ(con->scalar("SELECT Ref FROM zmst WHERE PecNo = ?", {pec01001}).toDouble(), 35);
 }
 
+TEST_F(FoodEditorWindow, LeavingABoxNormalisesItsText)
+{
+    auto w = open(QString());
+    const int n = int(fields.size());
+    const int pro = indexOf("Pro"), ene = indexOf("Ene");
+    ASSERT_GE(pro, 0);
+    ASSERT_GE(ene, 0);
+    struct Case { QLineEdit* box; const char* pasted; QString shown; };
+    const Case cases[] = {
+        {w->EditZai(), "12", "00012"},
+        {w->EditZai(), "ab", "00000"},     // letters can only be pasted
+        {w->EditZai(), "", ""},
+        {w->NutEdit(pro), "", fields[size_t(pro)].format}, // the format text itself
+        {w->NutEdit(pro), "x", fields[size_t(pro)].format},
+        {w->NutEdit(pro), "2.25", "2.3"},
+        {w->NutEdit(ene), "99.5", "100"},
+        {w->NutEdit(n), "12.5", "13"},
+        {w->NutEdit(n + 1), "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        c.box->setFocus();
+        c.box->setText(QString::fromUtf8(c.pasted));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(c.box, &out);
+        EXPECT_EQ(c.box->text(), c.shown);
+    }
+    // A cleared nutrient box saves as 0.
+    w->EditZai()->setText("99004");
+    w->EditName()->setText(QStringLiteral("空の材料"));
+    for (QComboBox* c : {w->CmbGun(), w->CmbTou(), w->CmbZin(), w->CmbKubun()})
+        c->setCurrentIndex(0);
+    w->NutEdit(pro)->clear();
+    typeAndLeave(w->NutEdit(pro), "");
+    w->setSerialSource([] { return std::optional<qint32>(900004); });
+    Messages m;
+    ASSERT_TRUE(w->Save());
+    EXPECT_DOUBLE_EQ(con->scalar("SELECT Pro FROM zmst WHERE PecNo = 900004").toDouble(), 0);
+}
+
+TEST_F(FoodEditorWindow, TwoEditorsSaveEachTheirOwnFood)
+{
+    const qint32 other = qint32(scalar("SELECT PecNo FROM zmst WHERE Code = '01002'"));
+    auto a = open(QString::number(pec01001));
+    auto b = open(QString::number(other));
+    a->EditName()->setText(QStringLiteral("甲"));
+    b->EditName()->setText(QStringLiteral("乙"));
+    typeAndLeave(a->NutEdit(int(fields.size())), "5");
+    Messages m;
+    ASSERT_TRUE(b->Save());
+    ASSERT_TRUE(a->Save());
+    EXPECT_EQ(con->scalar("SELECT Name FROM zmst WHERE PecNo = ?", {pec01001}).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(con->scalar("SELECT Name FROM zmst WHERE PecNo = ?", {other}).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM w_chg_zai WHERE PecNo = ?", {pec01001}), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM w_chg_zai WHERE PecNo = ?", {other}), 0);
+}
+
 TEST_F(FoodEditorWindow, NewFoodGetsTheNextSerialAndKeepsItsNumberBoxClosed)
 {
     const qint64 maxPec = scalar("SELECT MAX(PecNo) FROM zmst");
