@@ -38,27 +38,6 @@ QString defaultDatabase()
     return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
 }
 
-int requiredColumn(const zz::db::RowSet& rs, const QString& name)
-{
-    const int c = rs.columnIndex(name);
-    if (c < 0)
-        throw zz::db::DbError(QStringLiteral("no column %1").arg(name));
-    return c;
-}
-
-// NULL reads as 0: a food without a value for a nutrient adds nothing.
-double number(const zz::db::RowSet& rs, int row, int col)
-{
-    const QVariant v = rs.value(row, col);
-    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
-}
-
-QString text(const zz::db::RowSet& rs, int row, int col)
-{
-    const QVariant v = rs.value(row, col);
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
-}
-
 } // namespace
 
 TRMeisaiPrint::TRMeisaiPrint()
@@ -86,8 +65,6 @@ bool TRMeisaiPrint::Print(const TCalcFlags& Flags)
 bool TRMeisaiPrint::ReadRows(const QString& databasePath, const std::vector<NutritionProperty>& properties,
                              std::vector<DataRec>& out)
 {
-    const QString readErr = QStringLiteral("TRMeisaiPrint.GetData-ADODataSet[P_ry_meisai]Reading ERR!");
-
     std::unique_ptr<zz::db::Connection> c;
     try {
         if (databasePath.isEmpty())
@@ -98,39 +75,22 @@ bool TRMeisaiPrint::ReadRows(const QString& databasePath, const std::vector<Nutr
         return false;
     }
 
-    zz::db::RowSet rs;
+    zz::db::RowSet rows;
     try {
-        rs = c->query(QStringLiteral("SELECT * FROM P_ry_meisai"));
+        rows = zz::calc::openRyMeisai(*c);
     } catch (const std::exception& e) {
-        KTErr_Write(readErr);
+        KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOQuery.Open ERR!"));
         KTErr_Write(QStringLiteral("Massage:") + QString::fromUtf8(e.what()));
         return false;
     }
 
+    QStringList fields;
+    for (const NutritionProperty& p : properties)
+        fields << p.FieldName;
     try {
-        const int cZSort = requiredColumn(rs, QStringLiteral("Z_sortNo"));
-        const int cZCode = requiredColumn(rs, QStringLiteral("Z_Code"));
-        const int cZName = requiredColumn(rs, QStringLiteral("Z_Name"));
-        const int cSyoumi = requiredColumn(rs, QStringLiteral("syoumi"));
-        std::vector<int> cNut;
-        for (const NutritionProperty& p : properties)
-            cNut.push_back(requiredColumn(rs, p.FieldName));
-
-        out.reserve(out.size() + size_t(rs.count()));
-        for (int i = 0; i < rs.count(); ++i) {
-            DataRec d;
-            const QVariant sort = rs.value(i, cZSort);
-            d.Z_sortNo = sort.isValid() && !sort.isNull() ? qint32(sort.toLongLong()) : 0;
-            d.Z_Code = text(rs, i, cZCode);
-            d.Z_Name = d.Z_Code + QLatin1Char(' ') + text(rs, i, cZName);
-            d.syoumi = number(rs, i, cSyoumi);
-            d.Nutrition.reserve(cNut.size());
-            for (int col : cNut)
-                d.Nutrition.push_back(number(rs, i, col));
-            out.push_back(std::move(d));
-        }
+        zz::calc::appendRyMeisai(rows, fields, out);
     } catch (const std::exception&) {
-        KTErr_Write(readErr);
+        KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOQuery.Read ERR!"));
         return false;
     }
     return true;

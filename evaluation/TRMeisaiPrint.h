@@ -13,13 +13,13 @@
 //
 // The rows are read on an own read-only connection; a failed step writes its
 // log line and the listing is printed from the rows read before it. The
-// nutrient list of a dish reads the same rows (ReadRows).
+// nutrient list of a dish reads the same rows with the same log lines.
 
 #include "core/NutritionProperty.h"
+#include "evaluation/RyMeisaiRows.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/QRVPdfTypes.h"
 
-#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -28,21 +28,11 @@ class TQRVPdf;
 
 class TRMeisaiPrint {
 public:
-    // One ingredient row of P_ry_meisai. The dish prints fill Z_sortNo,
-    // Z_Code, Z_Name, syoumi and Nutrition; the other fields stay empty.
-    struct DataRec {
-        QDate Date;
-        QString Date_Txt;
-        qint32 meal_no = 0;
-        QString meal_Name;
-        qint32 ry_sortNo = 0;
-        QString Ry_Name;
-        qint32 Z_sortNo = 0;
-        QString Z_Code;
-        QString Z_Name;                // food number, one blank, food name
-        double syoumi = 0;             // net grams per serving
-        std::vector<double> Nutrition; // one per nutrient property, unrounded
-    };
+    // One ingredient row of P_ry_meisai (shared with the nutrient list). The
+    // dish prints fill Z_sortNo, Z_Code, Z_Name (food number, one blank, food
+    // name), syoumi (net grams per serving) and Nutrition (one per nutrient
+    // property, unrounded); the other fields stay empty.
+    using DataRec = zz::calc::DataRec;
 
     // --- entry for the dish editor ---
     // Prints the listing of w_CalcData for the request; false (with a log

@@ -278,11 +278,19 @@ TEST_F(RMeisaiPrintTest, ReadFailuresAreLoggedAndTheListingStaysEmpty)
         ASSERT_EQ(missing.RySum.size(), 5u);
         TRMeisaiPrint noQuery(other.filePath("Kaltri.mdb"), fx.properties());
         EXPECT_FALSE(noQuery.GetData());
+        // A nutrient column the query does not carry fails the read.
+        std::vector<NutritionProperty> props = fx.properties();
+        props[Wat].FieldName = QStringLiteral("Vitamin");
+        add(0, "01088", CalcFixture::kRice, 100);
+        TRMeisaiPrint badColumn(fx.mainDb(), props);
+        EXPECT_FALSE(badColumn.GetData());
+        EXPECT_EQ(badColumn.RecCount, 0);
         KTErr::SetInstance(nullptr);
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("TRMeisaiPrint.GetData-ADOConnection ERR!"));
-    EXPECT_TRUE(text.contains("TRMeisaiPrint.GetData-ADODataSet[P_ry_meisai]Reading ERR!"));
+    EXPECT_TRUE(text.contains("TRMeisaiPrint.GetData-ADOQuery.Open ERR!"));
     EXPECT_TRUE(text.contains("Massage:"));
+    EXPECT_TRUE(text.contains("TRMeisaiPrint.GetData-ADOQuery.Read ERR!"));
 }
