@@ -12,6 +12,7 @@
 #include "documents/TKoRyouriFile.h"
 #include "documents/TKo_RyouriFiles.h"
 #include "documents/TRyouriFiles.h"
+#include "editors/TEditRyouri.h"
 #include "editors/TEdit_Ko.h"
 
 #include "../documents/DocFixture.h"
@@ -61,9 +62,20 @@ public:
             menus << ed;
             return ed;
         }
+        if (realDishes) {
+            auto* dish = qobject_cast<TRyouriFile*>(&document);
+            if (!dish)
+                return nullptr;
+            auto* ed = new TEditRyouri(nullptr, dish, *realDishes);
+            dishEditors << ed;
+            return ed;
+        }
         dishes.push_back(std::make_unique<StandInDishEditor>(document));
         return dishes.back().get();
     }
+    // Set: dishes open in the real dish editor on this connection.
+    zz::db::Connection* realDishes = nullptr;
+    QList<QPointer<TEditRyouri>> dishEditors;
     TNutritionPropertys* props = nullptr;
     TRyouriFiles* dishLib = nullptr;
     QList<QPointer<TEdit_Ko>> menus;
@@ -153,6 +165,8 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
 
     void TearDown() override
     {
+        for (const auto& ed : env->menuFactory.dishEditors)
+            delete ed.data();
         for (const auto& ed : env->menuFactory.menus)
             delete ed.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -362,3 +362,44 @@ TEST_F(MenuEditTest, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndListed)
     EXPECT_EQ(dishes, (QStringList{"ごはん", "ゆで卵", "ごはん"}));
     EXPECT_EQ(TMeisaiPrint::Title(listed), "献立明細表");
 }
+
+// A dish of the menu in the real dish editor: its save reaches the menu's
+// work rows, the menu's sums follow, and closing the menu closes it first.
+TEST_F(MenuEditTest, DishEditorOpenedFromTheMenuSavesIntoTheMenu)
+{
+    env->menuFactory.realDishes = con.get();
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    ed->show();
+    const QString ene = props->Get(0)->Name;
+    const QString eneFmt = props->Get(0)->Format;
+    EXPECT_EQ(sumOf(ed->Model().Sums(1), ene), FormatFloat(eneFmt, 150 * 1.56 + 134));
+
+    TKoRyouriFile* a = ed->KoRyFs()->GetDish(1);
+    ed->TabControl1->setCurrentIndex(1);
+    ed->SelectDocuments({a});
+    ed->OpenFile();
+    ASSERT_EQ(env->menuFactory.dishEditors.size(), 1);
+    TEditRyouri* dishEd = env->menuFactory.dishEditors.first();
+    ASSERT_TRUE(dishEd);
+    EXPECT_TRUE(a->Editing());
+    EXPECT_EQ(dishEd->nameBox()->text(), "A");
+    ASSERT_EQ(dishEd->Rows().size(), 1);
+    EXPECT_EQ(dishEd->Rows().first().PecNo, 82);
+
+    dishEd->nameBox()->setText("ごはん大");
+    dishEd->servingsBox()->setText("2");
+    ASSERT_TRUE(dishEd->SaveFile());
+    EXPECT_EQ(con->scalar("SELECT Name || ':' || Ninzu FROM w_Ko_Lib_Ry WHERE Ko = 21 AND Code = 1").toString(),
+              "ごはん大:2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry_s WHERE Ko = 21 AND Ry = 1 AND Meal = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib_Ry WHERE Ko = 21 AND Name = 'A'"), 1) << "stored on menu save only";
+    EXPECT_TRUE(ed->Edited());
+    EXPECT_EQ(sumOf(ed->Model().Sums(1), ene), FormatFloat(eneFmt, 75 * 1.56 + 134));
+    EXPECT_EQ(ed->ListedDocuments().first()->FileName(), "ごはん大");
+
+    Answers no(zz::mrNo);
+    EXPECT_TRUE(closeWindow(ed));
+    EXPECT_TRUE(env->menuFactory.dishEditors.first().isNull()) << "the dish editor went first";
+    EXPECT_EQ(no.texts, QStringList{zz::messageText(8)});
+}
