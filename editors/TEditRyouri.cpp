@@ -601,7 +601,10 @@ void TEditRyouri::EndCellEdit()
     if (col == kFoodCol) {
         text = text.left(kCodeMax);
         if (text.isEmpty()) {
-            // An existing row keeps its food; the input row stays empty.
+            // An existing row keeps its food (the lookup goes back to it);
+            // the input row stays empty.
+            if (index < Data.size())
+                ZaiLookUp->PecNoZaiFilter(Data[index].PecNo);
         } else if (text != BCode || (index < Data.size() && ZaiLookUp->current() != Data[index].PecNo)) {
             if (text != BCode)
                 ZaiLookUp->CodeZaiFilter(text, 0);

@@ -421,3 +421,28 @@ TEST(DishEditorWindow, Screenshots)
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull());
 }
+
+TEST(DishEditorWindow, ANewDishWithoutANameSendsTheGridFocusToTheName)
+{
+    QTemporaryDir dir;
+    auto c = dishtest::makeDishDb(dir);
+    QPointer<TEditRyouri> w = new TEditRyouri(nullptr, nullptr, *c);
+    w->LoadFileData();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->grid()->setFocus();
+    EXPECT_TRUE(w->nameBox()->hasFocus());
+    // With a name the grid keeps the focus; Enter in the servings box goes there.
+    QTest::keyClicks(w->nameBox(), QString::fromUtf8("a"));
+    QTest::keyClick(w->nameBox(), Qt::Key_Return);
+    EXPECT_TRUE(w->servingsBox()->hasFocus());
+    w->servingsBox()->clear();
+    QTest::keyClicks(w->servingsBox(), "x3.");
+    EXPECT_EQ(w->servingsBox()->text(), "3"); // digits only
+    QTest::keyClick(w->servingsBox(), Qt::Key_Return);
+    EXPECT_TRUE(w->grid()->hasFocus() || w->grid()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(w->isEdited());
+    Messages m(zz::mrNo);
+    w->close();
+}
