@@ -7,6 +7,7 @@
 #include "editors/TEditRyouri.h"
 #include "editors/TFindZaiLite.h"
 #include "editors/TZaiFinder.h"
+#include "editors/TanEditLogic.h"
 
 #include "DishEditFixture.h"
 
@@ -445,4 +446,45 @@ TEST(DishEditorWindow, ANewDishWithoutANameSendsTheGridFocusToTheName)
     EXPECT_TRUE(w->isEdited());
     Messages m(zz::mrNo);
     w->close();
+}
+
+TEST(DishEditorWindow, UnitListOffersANewUnitThroughTheDialog)
+{
+    EditorFixture f;
+    TStringGridEx* grid = f.w->grid();
+    int asked = 0;
+    bool answer = false;
+    f.w->newUnitDialog = [&](zz::TTaniRec& rec) {
+        ++asked;
+        EXPECT_EQ(rec.PecNo, 3);
+        EXPECT_EQ(rec.syoku_cd, "06001");
+        if (!answer)
+            return false;
+        // What the dialog does on OK: the unit is written and handed back.
+        f.c->execute("INSERT INTO tan_m VALUES ('06001', 3, 3, ?, 3, 200)", {QString::fromUtf8("皿")});
+        rec.tan = QString::fromUtf8("皿");
+        rec.jyuuryou = 200;
+        return true;
+    };
+    ASSERT_TRUE(grid->focusCell(5, 3));
+    QComboBox* units = f.w->unitCombo();
+    ASSERT_TRUE(units->isVisible());
+    EXPECT_EQ(units->itemText(units->count() - 1), QString::fromUtf8("新規追加"));
+
+    // Cancelled: back to the first unit.
+    units->setCurrentIndex(units->count() - 1);
+    emit units->activated(units->count() - 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(units->currentIndex(), 0);
+
+    answer = true;
+    units->setCurrentIndex(units->count() - 1);
+    emit units->activated(units->count() - 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(units->currentText(), QString::fromUtf8("皿"));
+    QTest::keyClick(units, Qt::Key_Return);
+    EXPECT_EQ(grid->cells(5, 3), QString::fromUtf8("皿"));
+    EXPECT_EQ(f.w->Rows()[2].Tanni, 3);
+    EXPECT_DOUBLE_EQ(f.w->Rows()[2].Juuryou, 200);
+    EXPECT_TRUE(f.w->isEdited());
 }
