@@ -62,10 +62,6 @@ TZaiFinder::TZaiFinder(zz::db::Connection* connection, std::vector<zz::FoodColum
     for (QAction* a : {OpenAction(), DeleteAction()})
         if (QPushButton* b = buttonOf(this, a))
             b->hide();
-    // The browser's food editor is not reachable from here: its button goes too.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("材料作成"))
-            b->hide();
     connect(ZaiList(), &QTreeWidget::itemSelectionChanged, this, [this] {
         OpenAction()->setEnabled(false);
         DeleteAction()->setEnabled(false);
@@ -178,9 +174,12 @@ void TZaiFinder::AddRyExecute()
     }
 }
 
-void TZaiFinder::OpenFoodEditor(const QString&)
+void TZaiFinder::OpenFoodEditor(const QString& pecNoText)
 {
-    // The finder opens no food editor.
+    // A new food ("材料作成") as in the browser; an existing food is not
+    // opened here (the list's double-click adds it to the dish instead).
+    if (pecNoText.isEmpty())
+        TZaiSctFrm::OpenFoodEditor(pecNoText);
 }
 
 void TZaiFinder::closeEvent(QCloseEvent* event)

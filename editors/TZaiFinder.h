@@ -2,7 +2,7 @@
 // The food finder "材料検索" of an editor: the food master browser's trees,
 // search and list, with the command "追加" that hands every selected food to
 // the editor, one ingredient row each. Opening and deleting foods are off;
-// reclassifying by dragging stays. It is not listed in the window menu and
+// making a new food and reclassifying by dragging stay. It is not listed in the window menu and
 // closing it only tells its editor.
 
 #include "editors/FoodPickTarget.h"

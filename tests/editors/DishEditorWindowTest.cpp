@@ -350,6 +350,7 @@ TEST(DishEditorWindow, FinderPutsSelectedFoodsIntoConsecutiveRows)
     select({QString::fromUtf8("06011 ポテト_チップス"), QString::fromUtf8("06001 じゃがいも（別表示）")});
     EXPECT_FALSE(finder->OpenAction()->isEnabled());
     EXPECT_FALSE(finder->DeleteAction()->isEnabled());
+
     finder->BitBtn4()->click();
     // List order: serial 6 fills row 2, serial 5 goes below it.
     QList<qint32> pecNos;
@@ -366,6 +367,18 @@ TEST(DishEditorWindow, FinderPutsSelectedFoodsIntoConsecutiveRows)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(f.w->Rows().size(), 5);
     EXPECT_EQ(f.w->Rows().last().PecNo, 2);
+
+    // A double-click adds the selection too; it opens no food editor.
+    auto foodEditors = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += top->objectName() == QStringLiteral("FrmZaiEdit") && top->isVisible();
+        return n;
+    };
+    const int editors = foodEditors();
+    emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+    EXPECT_EQ(f.w->Rows().size(), 6);
+    EXPECT_EQ(foodEditors(), editors);
 
     finder->close();
     QApplication::processEvents();
