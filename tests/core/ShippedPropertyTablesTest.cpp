@@ -6,6 +6,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TTouList.h"
 #include "core/TZinList.h"
+#include "platform/CodePage.h"
 
 #include "LogCapture.h"
 
@@ -50,6 +51,24 @@ TEST(ShippedPropertyTables, LoadInDisplayOrderWithEveryList)
     EXPECT_EQ(TouList->Count(), 9);
     EXPECT_EQ(ZinList->Count(), 12);
     EXPECT_FALSE(log.lines().contains("ERR!"));
+
+    // Every text the reports print survives their code page (a micro sign, for
+    // one, would print as its escape).
+    const auto printable = [](const QString& text, const QString& prop) {
+        bool all = false;
+        zz::codepage::fromUnicode(text, '?', &all);
+        EXPECT_TRUE(all) << prop.toStdString() << ": " << text.toStdString();
+    };
+    for (int i = 0; i < NutritionPropertys->Count(); ++i) {
+        const NutritionProperty* p = NutritionPropertys->Get(i);
+        for (const QString& t : {p->Name, p->PName1, p->PName2, p->PName3, p->PTanni})
+            printable(t, p->FieldName);
+    }
+    for (int i = 0; i < IBNutritionPropertys->Count(); ++i) {
+        const IBNutritionProperty* p = IBNutritionPropertys->Get(i);
+        for (const QString& t : {p->Name, p->PName1, p->PName2, p->PName3, p->PTanni})
+            printable(t, p->FieldName);
+    }
 
     // A choice stored by the settings window holds at the next start.
     const bool wasVisible = NutritionPropertys->NameGet("Wat")->Visible;
