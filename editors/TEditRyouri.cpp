@@ -123,6 +123,28 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
 TEditRyouri::~TEditRyouri()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    // The grid and the unit list outlive this part of the object: nothing of
+    // theirs may call back into it any more.
+    ZaiGrid->OnSelectCell = nullptr;
+    ZaiGrid->OnSetEditText = nullptr;
+    ZaiGrid->OnGetEditText = nullptr;
+    ZaiGrid->OnRowMoved = nullptr;
+    ZaiGrid->OnTopLeftChanged = nullptr;
+    if (auto* grid = static_cast<DishGrid*>(ZaiGrid)) {
+        grid->onKeyPress = nullptr;
+        grid->onKeyDown = nullptr;
+        grid->onEditorCreated = nullptr;
+    }
+    ZaiGrid->removeEventFilter(this);
+    ZaiGrid->viewport()->removeEventFilter(this);
+    if (zz::InplaceEdit* e = ZaiGrid->inplaceEditor())
+        e->removeEventFilter(this);
+    TanCombo->removeEventFilter(this);
+    TxtNinzu->removeEventFilter(this);
+    RyMemo->removeEventFilter(this);
+    TanCombo->disconnect(this);
+    if (m_frame)
+        m_frame->removeEventFilter(this);
     if (TZaiFinder* finder = ZaiFinder.data()) {
         ZaiFinder = nullptr;
         finder->Detach();
