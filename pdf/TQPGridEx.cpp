@@ -249,6 +249,8 @@ bool TQPGridEx::Print(const TQPRect& area, bool& hPage, bool& vPage, int printPa
         vPage = true;
     if (moreCols || moreRows)
         return false;
+    if (PrintType == gtDocFoot)
+        PrintEnd = true; // printed once, like a footer text box
     if (PrintType == gtDocMain) {
         PrintEnd = true;
         // The share of the free area the table really used; footer items fit below it.
