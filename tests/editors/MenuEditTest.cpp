@@ -157,8 +157,9 @@ TEST_F(MenuEditTest, WhatClosingAsksInEachState)
         TEdit_Ko* ed = open(21);
         ASSERT_TRUE(ed);
         QPointer<TEdit_Ko> keep = ed;
-        if (c.edit)
+        if (c.edit) {
             ASSERT_TRUE(ed->KoRyFs()->GetDish(1)->SetFileName("A2"));
+        }
         ed->nameDialog = [&c](const QString& cur) {
             return c.nameOk ? std::optional<QString>(cur) : std::nullopt;
         };
