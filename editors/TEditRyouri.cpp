@@ -13,9 +13,11 @@
 #include "core/TZezozida.h"
 #include "documents/TRyouriFile.h"
 #include "editors/TFindZaiLite.h"
+#include "editors/TFrmParGram.h"
 #include "editors/TTanEdit.h"
 #include "editors/TZaiFinder.h"
 #include "evaluation/TKTCalc.h"
+#include "evaluation/TREiyouPrint.h"
 #include "evaluation/TRMeisaiPrint.h"
 #include "evaluation/TRyZaiPrint.h"
 
@@ -95,6 +97,11 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
     }
     calcRequest = [](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor); };
     listingPrint = [](const TCalcFlags& flags) { return TRMeisaiPrint::Print(flags); };
+    referenceGramsDialog = [this](double& grams) {
+        TFrmParGram dlg(this, &grams);
+        dlg.exec();
+    };
+    nutrientListPrint = [](const TCalcFlags& flags, double grams) { return TREiyouPrint().PrintMain(flags, grams); };
     newUnitDialog = [this](zz::TTaniRec& rec) {
         TTanEdit dlg(this, &rec, m_con, true);
         return dlg.exec() == QDialog::Accepted;
@@ -288,6 +295,8 @@ void TEditRyouri::buildForm()
     BtnCulc->setObjectName(QStringLiteral("BtnCulc"));
     auto* BitBtn1 = new QPushButton(QStringLiteral("料理材料表"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto* btnEiyou = new QPushButton(QStringLiteral("栄養価一覧表"), this);
+    btnEiyou->setObjectName(QStringLiteral("btnEiyou"));
     auto* BtnPrint = new QPushButton(QStringLiteral("料理明細表"), this);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     BtnSave = new QPushButton(QStringLiteral("保存"), this);
@@ -297,7 +306,7 @@ void TEditRyouri::buildForm()
     BtnSave2->hide();
     auto* BtnClose = new QPushButton(QStringLiteral("閉じる"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    for (auto* b : {BtnCulc, BitBtn1, BtnPrint})
+    for (auto* b : {BtnCulc, BitBtn1, btnEiyou, BtnPrint})
         buttons->addWidget(b);
     buttons->addStretch();
     for (auto* b : {BtnSave, BtnSave2, BtnClose})
@@ -329,6 +338,7 @@ void TEditRyouri::buildForm()
     connect(BtnCulc, &QPushButton::clicked, calc, &QAction::trigger);
     connect(BtnSerch, &QPushButton::clicked, find, &QAction::trigger);
     connect(BitBtn1, &QPushButton::clicked, this, guardedSlot("BitBtn1Click", [this] { BitBtn1Click(); }));
+    connect(btnEiyou, &QPushButton::clicked, this, guardedSlot("btnEiyouClick", [this] { btnEiyouClick(); }));
     connect(BtnPrint, &QPushButton::clicked, this, guardedSlot("BtnPrintClick", [this] { BtnPrintClick(); }));
     connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
     auto save = [this] {
@@ -1071,6 +1081,22 @@ void TEditRyouri::BitBtn1Click()
     for (const RyDataRecord& r : Data)
         sheet.AddPrtZai(r.ZaiCode, r.Name, r.Syoumi, r.Junbi, r.Syoumi / servings, r.Junbi / servings, r.TanniName);
     sheet.PrintMain(psA3yoko);
+}
+
+void TEditRyouri::btnEiyouClick()
+{
+    ZaiGrid->hideEditor();
+    EndCellEdit();
+    if (!CheckInput())
+        return;
+    // The list reads the serving just written; without it nothing is printed.
+    if (!writeCalcData())
+        return;
+    double grams = 100;
+    if (referenceGramsDialog)
+        referenceGramsDialog(grams);
+    if (nutrientListPrint)
+        nutrientListPrint(TCalcFlags::DishNutrientList(m_model.dishCode, TxtName->text()), grams);
 }
 
 void TEditRyouri::BtnPrintClick()

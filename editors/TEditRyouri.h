@@ -69,6 +69,9 @@ public:
     // one serving written to the calculation work table.
     void BitBtn1Click();
     void BtnPrintClick();
+    // The nutrient list "栄養価一覧表": one serving into w_CalcData, the
+    // reference grams asked (100 to start), then the list.
+    void btnEiyouClick();
     // The food finder (F3): opened beside the editor, or shown again.
     void ZFindExecute();
 
@@ -76,6 +79,10 @@ public:
     std::function<void(const TCalcFlags&, QWidget*)> calcRequest;
     // The dish listing's print of the request (the program's listing by default).
     std::function<bool(const TCalcFlags&)> listingPrint;
+    // The reference-grams dialog (modal; leaves the value when cancelled) and
+    // the nutrient list's print; the program's by default.
+    std::function<void(double& grams)> referenceGramsDialog;
+    std::function<bool(const TCalcFlags&, double grams)> nutrientListPrint;
     // The portion-unit dialog for a new unit of the row's food; true when a
     // unit was added (rec then holds it). The dialog by default.
     std::function<bool(zz::TTaniRec& rec)> newUnitDialog;

@@ -2,6 +2,7 @@
 // PDF and asks the viewer to open it, only after the input check passes.
 #include "core/MsgDialogs.h"
 #include "editors/TEditRyouri.h"
+#include "evaluation/TREiyouPrint.h"
 #include "evaluation/TRMeisaiPrint.h"
 #include "pdf/PdfOutput.h"
 #include "platform/Shell.h"
@@ -107,7 +108,27 @@ TEST(DishEditPrint, IngredientSheetAndListingButtonsWritePdfs)
         TRMeisaiPrint listing(db.path("Kaltri.mdb"), db.properties());
         return listing.PrintMain(flags);
     };
+    int lists = 0;
+    w->referenceGramsDialog = [](double& grams) {
+        EXPECT_DOUBLE_EQ(grams, 100); // the starting value
+        grams = 50;                    // what the user enters
+    };
+    w->nutrientListPrint = [&](const TCalcFlags& flags, double grams) {
+        ++lists;
+        EXPECT_EQ(flags.FileType, ftCook);
+        EXPECT_EQ(flags.PageSize, 2);
+        EXPECT_EQ(flags.Title1, QString::fromUtf8("料理名 : 肉じゃが"));
+        EXPECT_DOUBLE_EQ(grams, 50);
+        TREiyouPrint list(db.path("Kaltri.mdb"), db.properties());
+        return list.PrintMain(flags, grams);
+    };
     w->show();
+
+    w->button("btnEiyou")->click();
+    EXPECT_EQ(lists, 1);
+    const QString nutrients = pdfs.next();
+    ASSERT_FALSE(nutrients.isEmpty());
+    EXPECT_EQ(head(nutrients), "%PDF-");
 
     w->button("BitBtn1")->click();
     const QString sheet = pdfs.next();
@@ -119,6 +140,7 @@ TEST(DishEditPrint, IngredientSheetAndListingButtonsWritePdfs)
     const QString listing = pdfs.next();
     ASSERT_FALSE(listing.isEmpty());
     EXPECT_NE(listing, sheet);
+    EXPECT_NE(listing, nutrients);
     EXPECT_EQ(head(listing), "%PDF-");
     // The listing read one serving of each row.
     const auto calc = db.con->query("SELECT PecNo, Syoumi FROM w_CalcData ORDER BY ZSort_no");
@@ -135,11 +157,13 @@ TEST(DishEditPrint, IngredientSheetAndListingButtonsWritePdfs)
     w->servingsBox()->setText("0");
     w->button("BitBtn1")->click();
     w->button("BtnPrint")->click();
+    w->button("btnEiyou")->click();
     zz::setMsgDialogHook(old);
-    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.size(), 3);
     EXPECT_EQ(listings, 1);
+    EXPECT_EQ(lists, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(pdfs.files(), 2);
+    EXPECT_EQ(pdfs.files(), 3);
 
     const auto keep = zz::setMsgDialogHook([](const zz::MsgRequest&) { return zz::mrNo; });
     w->close();
