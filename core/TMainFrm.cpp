@@ -309,6 +309,9 @@ QMdiSubWindow* TMainFrm::AddChild(QWidget* form)
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself (an editor's own close button) would leave
+    // its empty frame behind.
+    connect(form, &QObject::destroyed, sub, [sub] { sub->deleteLater(); });
     return sub;
 }
 

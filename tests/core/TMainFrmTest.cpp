@@ -176,6 +176,13 @@ TEST(TMainFrm, WindowMenuListsRegisteredWindowsAndBringsThemForward)
     ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(a->parentWidget())->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windowMenuCaptions(frm), (QStringList{QStringLiteral("メインメニュー"), QStringLiteral("ListRy")}));
+
+    // A window that closes itself takes its frame with it.
+    const int frames = frm.mdiArea()->subWindowList().size();
+    ASSERT_TRUE(b->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the window
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its frame
+    EXPECT_EQ(frm.mdiArea()->subWindowList().size(), frames - 1);
     quit(frm, answers);
 }
 
