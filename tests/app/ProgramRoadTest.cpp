@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -258,8 +259,15 @@ TEST_F(ProgramRoad, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndItsListingPrin
     ASSERT_NE(rice, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
     TEditRyouri* potato = newDish(QStringLiteral("粉ふきいも"), 2, {{QStringLiteral("02017"), QStringLiteral("200")}});
     ASSERT_NE(potato, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
-    rice->close();
-    potato->close();
+    // Closed, the editors take their frames with them.
+    QPointer<QWidget> riceFrame = rice->parentWidget();
+    QPointer<TEditRyouri> riceEditor = rice;
+    EXPECT_TRUE(rice->close());
+    EXPECT_TRUE(potato->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editors
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // their frames
+    EXPECT_TRUE(riceEditor.isNull());
+    EXPECT_TRUE(riceFrame.isNull());
     TKTFiles* dishes = zz::LibraryWindows::Library(ftCook);
     QList<TKTFile*> libraryDishes;
     for (int i = 0; i < dishes->Items().Count(); ++i)
