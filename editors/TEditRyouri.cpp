@@ -739,6 +739,8 @@ void TEditRyouri::UpExecute()
     if (index < 1 || index >= Data.size())
         return;
     MoveRow(index, index - 1);
+    // The order is saved with the dish: unmarked, a close would drop it unasked.
+    Edit = true;
     redrawRows();
     focusCellQuietly(ZaiGrid->col(), row - 1);
 }
@@ -753,6 +755,7 @@ void TEditRyouri::DownExecute()
     if (index < 0 || index + 1 >= Data.size())
         return;
     MoveRow(index, index + 1);
+    Edit = true;
     redrawRows();
     focusCellQuietly(ZaiGrid->col(), row + 1);
 }

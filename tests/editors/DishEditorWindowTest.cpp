@@ -221,7 +221,7 @@ TEST(DishEditorWindow, UpAndDownSwapRowsWithinTheIngredientRows)
     EXPECT_EQ(f.column(3), (QStringList{"20.00", "10.00", "30.00"}));
     EXPECT_EQ(grid->row(), 1); // the moved row stays current
     EXPECT_EQ(f.starRow(), 1);
-    EXPECT_FALSE(f.w->isEdited()); // a swap asks for no save
+    EXPECT_TRUE(f.w->isEdited()); // the new order is kept only by a save
 
     f.w->UpExecute(); // not above row 1
     EXPECT_EQ(f.codes(), (QStringList{"01002", "01001", "06001"}));
@@ -235,7 +235,6 @@ TEST(DishEditorWindow, UpAndDownSwapRowsWithinTheIngredientRows)
     EXPECT_EQ(grid->row(), 3);
     EXPECT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->cells(1, 4), "");
-    EXPECT_FALSE(f.w->isEdited());
 }
 
 TEST(DishEditorWindow, DraggedRowStaysAboveTheInputRow)
