@@ -205,6 +205,14 @@ void TExchangePrint::ReadData(const QString& queryName)
         rounders.emplace_back(f);
 
     try {
+        // The value columns are looked up once, not once per row.
+        std::vector<int> valueIndex;
+        for (const QString& name : valueNames) {
+            const int i = rows.columnIndex(name);
+            if (i < 0)
+                throw zz::db::DbError(QStringLiteral("Field not found: %1").arg(name));
+            valueIndex.push_back(i);
+        }
         for (int r = 0; r < rows.count(); ++r) {
             int d = 0;
             if (diary) {
@@ -230,7 +238,7 @@ void TExchangePrint::ReadData(const QString& queryName)
             rec.Syoumi = rows.toDouble(r, QStringLiteral("Syoumi"));
             rec.Nutrition.resize(size_t(valueNames.size()));
             for (int v = 0; v < valueNames.size(); ++v)
-                rec.Nutrition[size_t(v)] = rounders[size_t(v)](rows.toDouble(r, valueNames[v]));
+                rec.Nutrition[size_t(v)] = rounders[size_t(v)](rows.value(r, valueIndex[size_t(v)]).toDouble());
 
             ExchangeDay& block = blocks[size_t(d)];
             for (size_t v = 0; v < rec.Nutrition.size(); ++v)
