@@ -228,8 +228,13 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, PPDa
         QObject::connect(ownerEditor, &QObject::destroyed, w,
                          [ownerEditor] { resultWindows().remove(ownerEditor); });
     }
-    if (MainFrm && MainFrm->mdiArea())
-        MainFrm->AddChild(w)->show();
+    if (MainFrm && MainFrm->mdiArea()) {
+        const QSize client = w->size();
+        QMdiSubWindow* frame = MainFrm->AddChild(w);
+        // The frame would otherwise shrink the window to its smallest layout.
+        frame->resize(client + frame->size() - frame->contentsRect().size());
+        frame->show();
+    }
     w->show();
     return w;
 }
