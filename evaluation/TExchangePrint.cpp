@@ -1,5 +1,7 @@
 #include "evaluation/TExchangePrint.h"
 
+#include "evaluation/ReportSource.h"
+
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
@@ -18,17 +20,6 @@
 #include <memory>
 
 namespace zz::calc {
-
-std::vector<NutritionProperty> loadedNutritionProperties()
-{
-    std::vector<NutritionProperty> out;
-    if (!NutritionPropertys)
-        return out;
-    for (int i = 0; i < NutritionPropertys->Count(); ++i)
-        if (const NutritionProperty* p = NutritionPropertys->Get(i))
-            out.push_back(*p);
-    return out;
-}
 
 std::vector<ExchangeGroupHeading> loadedTouGroups()
 {
@@ -52,24 +43,12 @@ std::vector<ExchangeGroupHeading> loadedZinGroups()
     return out;
 }
 
-QString defaultMainDatabase()
-{
-    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
-}
-
 } // namespace zz::calc
 
 namespace {
 
 const QString kUnitFormat = QStringLiteral("0.0");
 const QString kWeightFormat = QStringLiteral("0.00");
-
-std::unique_ptr<zz::db::Connection> openReadOnly(const QString& path)
-{
-    if (path.isEmpty())
-        throw zz::db::DbError(QStringLiteral("no database"));
-    return zz::db::ConnectionFactory::open(path, true);
-}
 
 } // namespace
 
@@ -133,7 +112,7 @@ void TExchangePrint::CheckDays()
         return;
     std::unique_ptr<zz::db::Connection> c;
     try {
-        c = openReadOnly(m_dbPath);
+        c = zz::calc::openReportConnection(m_dbPath);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TCalc.CheckDays-DBConnectionErr!!"));
         m_daysFailed = true;
@@ -168,7 +147,7 @@ void TExchangePrint::ReadData(const QString& queryName)
     }
     std::unique_ptr<zz::db::Connection> c;
     try {
-        c = openReadOnly(m_dbPath);
+        c = zz::calc::openReportConnection(m_dbPath);
     } catch (const std::exception&) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBConnectionErr!!"));
         DaysCnt = 0;

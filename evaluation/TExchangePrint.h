@@ -158,10 +158,8 @@ private:
 
 namespace zz::calc {
 
-// The program's loaded nutrient properties and classification lists.
-std::vector<NutritionProperty> loadedNutritionProperties();
+// The program's loaded classification lists.
 std::vector<ExchangeGroupHeading> loadedTouGroups(); // name over name2
 std::vector<ExchangeGroupHeading> loadedZinGroups(); // name over name3
-QString defaultMainDatabase();
 
 } // namespace zz::calc

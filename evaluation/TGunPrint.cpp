@@ -5,6 +5,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
 #include "evaluation/CalcDataReader.h"
+#include "evaluation/ReportSource.h"
 #include "pdf/TQPCell.h"
 #include "pdf/TQPColumn.h"
 #include "pdf/TQPGrid.h"
@@ -14,35 +15,8 @@
 
 #include <memory>
 
-namespace {
-
-std::vector<NutritionProperty> loadedProperties()
-{
-    std::vector<NutritionProperty> out;
-    if (!NutritionPropertys)
-        return out;
-    for (int i = 0; i < NutritionPropertys->Count(); ++i)
-        if (const NutritionProperty* p = NutritionPropertys->Get(i))
-            out.push_back(*p);
-    return out;
-}
-
-QString defaultDatabase()
-{
-    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
-}
-
-std::unique_ptr<zz::db::Connection> openReadOnly(const QString& path)
-{
-    if (path.isEmpty())
-        throw zz::db::DbError(QStringLiteral("no database"));
-    return zz::db::ConnectionFactory::open(path, true);
-}
-
-} // namespace
-
 TGunPrint::TGunPrint(const TCalcFlags& Flags)
-    : TGunPrint(Flags, defaultDatabase(), loadedProperties())
+    : TGunPrint(Flags, zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
 {
 }
 
@@ -66,7 +40,7 @@ void TGunPrint::CheckDays()
         return;
     std::unique_ptr<zz::db::Connection> c;
     try {
-        c = openReadOnly(m_dbPath);
+        c = zz::calc::openReportConnection(m_dbPath);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TCalc.CheckDays-DBConnectionErr!!"));
         m_daysFailed = true;
@@ -88,7 +62,7 @@ void TGunPrint::GetData()
 {
     std::unique_ptr<zz::db::Connection> c;
     try {
-        c = openReadOnly(m_dbPath);
+        c = zz::calc::openReportConnection(m_dbPath);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
         return;

@@ -6,6 +6,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
+#include "evaluation/ReportSource.h"
 #include "pdf/TQPCell.h"
 #include "pdf/TQPColumn.h"
 #include "pdf/TQPGrid.h"
@@ -24,22 +25,6 @@ namespace {
 const QString kWeightFormat = QStringLiteral("0.00");
 constexpr TColor kLightGrey = 190 | (190 << 8) | (190 << 16);
 constexpr int kTitleRows = 4;
-
-std::vector<NutritionProperty> loadedProperties()
-{
-    std::vector<NutritionProperty> out;
-    if (!NutritionPropertys)
-        return out;
-    for (int i = 0; i < NutritionPropertys->Count(); ++i)
-        if (const NutritionProperty* p = NutritionPropertys->Get(i))
-            out.push_back(*p);
-    return out;
-}
-
-QString defaultDatabase()
-{
-    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
-}
 
 int requiredColumn(const zz::db::RowSet& rs, const QString& name)
 {
@@ -71,7 +56,7 @@ QString text(const zz::db::RowSet& rs, int row, int col)
 } // namespace
 
 TMeisaiPrint::TMeisaiPrint()
-    : TMeisaiPrint(defaultDatabase(), loadedProperties())
+    : TMeisaiPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
 {
 }
 

@@ -5,6 +5,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
+#include "evaluation/ReportSource.h"
 #include "pdf/TQPGridEx.h"
 #include "pdf/TQRVPdfEx.h"
 #include "pdf/qrvex/TQPCell.h"
@@ -25,26 +26,10 @@ constexpr int kBlockRows = 30;  // nutrients per block
 constexpr int kRightBlock = 6;  // first column of the right block
 constexpr double kFontSize = 12;
 
-std::vector<NutritionProperty> loadedProperties()
-{
-    std::vector<NutritionProperty> out;
-    if (!NutritionPropertys)
-        return out;
-    for (int i = 0; i < NutritionPropertys->Count(); ++i)
-        if (const NutritionProperty* p = NutritionPropertys->Get(i))
-            out.push_back(*p);
-    return out;
-}
-
-QString defaultDatabase()
-{
-    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
-}
-
 } // namespace
 
 TREiyouPrint::TREiyouPrint()
-    : TREiyouPrint(defaultDatabase(), loadedProperties())
+    : TREiyouPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
 {
 }
 

@@ -5,6 +5,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TMeisaiPrint.h"
 #include "pdf/TQPCell.h"
 #include "pdf/TQPColumn.h"
@@ -22,26 +23,10 @@ const QString kWeightFormat = QStringLiteral("0.00");
 constexpr TColor kLightGrey = 190 | (190 << 8) | (190 << 16);
 constexpr int kTitleRows = 4;
 
-std::vector<NutritionProperty> loadedProperties()
-{
-    std::vector<NutritionProperty> out;
-    if (!NutritionPropertys)
-        return out;
-    for (int i = 0; i < NutritionPropertys->Count(); ++i)
-        if (const NutritionProperty* p = NutritionPropertys->Get(i))
-            out.push_back(*p);
-    return out;
-}
-
-QString defaultDatabase()
-{
-    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
-}
-
 } // namespace
 
 TRMeisaiPrint::TRMeisaiPrint()
-    : TRMeisaiPrint(defaultDatabase(), loadedProperties())
+    : TRMeisaiPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
 {
 }
 

@@ -1,5 +1,7 @@
 #include "evaluation/TTouPrint.h"
 
+#include "evaluation/ReportSource.h"
+
 namespace {
 
 std::vector<ExchangeValueColumn> touValues()

@@ -1,5 +1,7 @@
 #include "evaluation/TZinPrint.h"
 
+#include "evaluation/ReportSource.h"
+
 namespace {
 
 std::vector<ExchangeValueColumn> zinValues()
