@@ -1,5 +1,6 @@
 #include "pdf/TQPGrid.h"
 
+#include "pdf/GridPaging.h"
 #include "pdf/PdfError.h"
 #include "pdf/TPDFContents.h"
 #include "pdf/TQPCell.h"
@@ -147,38 +148,14 @@ bool TQPGrid::Print(const TQPRect& rect, int& hPageCnt, int& vPageCnt)
     const int titleCols = std::clamp(TitleCols, 0, colCount);
     const int titleRows = std::clamp(TitleRows, 0, rowCount);
 
-    // Column widths from a count of "□" or a share of the print width.
-    for (auto& col : FColumns) {
-        if (col->WidthOfStrLen() != 0) {
-            canvas->Font = col->Font();
-            canvas->FontSize = col->FontSize();
-            col->SetWidth(canvas->TextWidth(kSquare.repeated(col->WidthOfStrLen())) + 2);
-        }
-        if (col->WidthOfSizeRatio() != 0)
-            col->SetWidth((rect.Right - rect.Left) * col->WidthOfSizeRatio() / 100);
-    }
+    zz::gridpaging::sizeColumns(FColumns, canvas, rect.Right - rect.Left);
 
     const int firstCol = std::max(FNextCol, titleCols);
     const int firstRow = std::max(FNextRow, titleRows);
 
-    // The columns of this page: the titles, then from the continuation on while they fit.
-    // The first of them is printed even when it alone is wider than the page.
-    std::vector<int> cols;
-    double x = rect.Left;
-    for (int c = 0; c < titleCols; ++c) {
-        cols.push_back(c);
-        x += FColumns[c]->Width();
-    }
     int nextCol = -1;
-    for (int c = firstCol; c < colCount; ++c) {
-        const double w = FColumns[c]->Width();
-        if (c > firstCol && x + w > rect.Right) {
-            nextCol = c;
-            break;
-        }
-        cols.push_back(c);
-        x += w;
-    }
+    const std::vector<int> cols =
+        zz::gridpaging::pageColumns(FColumns, titleCols, firstCol, rect.Left, rect.Right, nextCol);
 
     double y = rect.Top;
     double rowRight = rect.Left; // right end of the previous row
