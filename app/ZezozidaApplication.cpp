@@ -1,6 +1,6 @@
 #include "app/ZezozidaApplication.h"
 
-#include "core/AppHooks.h"
+#include "ui/shell/Guarded.h"
 
 ZezozidaApplication::ZezozidaApplication(int& argc, char** argv)
     : QApplication(argc, argv)

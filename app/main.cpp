@@ -1,24 +1,12 @@
 // The program's entry: one running instance per user, the main window's
 // start-up, its message loop and its shut-down.
 
-#include "app/ProgramWiring.h"
 #include "app/ZezozidaApplication.h"
-#include "app/ProgramButtons.h"
-#include "core/SingleInstance.h"
-#include "core/TMainFrm.h"
+#include "platform/SingleInstance.h"
+#include "ui/main/TMainFrm.h"
+#include "ui/shell/ShellServices.h"
 
 #include <QMessageBox>
-
-namespace {
-
-// The main window of the program: the central object's connection is where
-// the backup writer and the document environment's progress windows attach.
-class ProgramMainFrm final : public TMainFrm {
-public:
-    void ConnectionOpened() override { zz::connectionOpened(); }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,10 +21,9 @@ int main(int argc, char** argv)
 
     app.setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("Zezozida2015 アルファ編"));
-    zz::installProgramButtons();
-    zz::installProgramWiring();
+    zz::installShellServices();
 
-    auto* mainForm = new ProgramMainFrm;
+    auto* mainForm = new TMainFrm;
     QObject::connect(&instance, &zz::SingleInstance::raiseRequested, mainForm, [mainForm] {
         mainForm->showNormal();
         mainForm->raise();

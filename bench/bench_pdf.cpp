@@ -1,7 +1,7 @@
 // Writing a 50-page document of text and lines with the program's PDF writer.
 
-#include "pdf/TPDFContents.h"
-#include "pdf/TPDFMaker.h"
+#include "pdf/writer/TPDFContents.h"
+#include "pdf/writer/TPDFMaker.h"
 
 #include <QBuffer>
 #include <QString>

@@ -5,7 +5,10 @@
 // dialog without a button gives mrCancel. A default button that is not among
 // the buttons leaves the platform's default.
 //
-// Tests replace the dialog with setMsgDialogHook so nothing has to be clicked.
+// The boxes themselves belong to the window shell, which installs them at
+// start (setMsgDialogPresenter); without them a request answers as a closed
+// dialog. Tests replace the dialog with setMsgDialogHook so nothing has to be
+// clicked.
 
 #include "core/Messages.h"
 
@@ -23,6 +26,7 @@ struct MsgRequest {
     MsgButton defaultButton = mbNone;
     QString title;              // only for msgChoice
     QStringList choices;        // only for msgChoice: captions of its buttons
+    bool choice = false;        // a msgChoice request
 };
 
 // The hook answers instead of the dialog: a modal result for the four
@@ -31,6 +35,9 @@ using MsgDialogHook = std::function<int(const MsgRequest&)>;
 
 // Installs a hook (an empty one restores the dialogs); returns the previous.
 MsgDialogHook setMsgDialogHook(MsgDialogHook hook);
+
+// Installs what shows the dialogs when no hook answers (the window shell).
+void setMsgDialogPresenter(MsgDialogHook presenter);
 
 // A confirmation whose buttons carry the given captions, in order; returns the
 // 0-based index of the button pressed, or -1 when the dialog was closed.

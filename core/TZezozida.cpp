@@ -4,13 +4,11 @@
 #include "platform/Settings.h"
 #include "platform/Version.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QWidget>
 
 using zz::db::Connection;
 using zz::db::ConnectionFactory;
@@ -440,15 +438,25 @@ void TZezozida::WindowClose(QWidget* form)
         m_menuHost->WndMenuDel(form);
 }
 
+namespace {
+TZezozida::WindowExistsCheck& windowExistsCheck()
+{
+    static TZezozida::WindowExistsCheck check;
+    return check;
+}
+} // namespace
+
+void TZezozida::setWindowExistsCheck(WindowExistsCheck check)
+{
+    windowExistsCheck() = std::move(check);
+}
+
 bool TZezozida::ChkWindowClosed(const QWidget* form)
 {
     if (!form)
         return true;
-    const auto widgets = QApplication::allWidgets();
-    for (const QWidget* w : widgets)
-        if (w == form)
-            return false;
-    return true;
+    const auto& exists = windowExistsCheck();
+    return exists ? !exists(form) : false;
 }
 
 bool TZezozida::CreateBackUp(const QString& targetPath)

@@ -126,6 +126,10 @@ public:
     void WindowClose(QWidget* form);
     // True when the form is no longer one of the application's widgets.
     static bool ChkWindowClosed(const QWidget* form);
+    // The window shell answers whether a widget still exists (this object
+    // knows no widgets); without it only a null form counts as closed.
+    using WindowExistsCheck = std::function<bool(const QWidget* form)>;
+    static void setWindowExistsCheck(WindowExistsCheck check);
 
     // --- backup (the writer is installed by the backup module) ---
     void setBackupWriter(zz::BackupWriter writer) { m_backupWriter = std::move(writer); }

@@ -7,7 +7,6 @@
 #include "documents/TKTFiles.h"
 #include "documents/TxScope.h"
 
-#include <QTreeWidgetItem>
 
 using namespace zz;
 using db::sqlInt;
@@ -76,21 +75,6 @@ bool TKTFile::CanMoveTo(const TKTFile* folder) const
         if (p->Code == Code)
             return false;
     return true;
-}
-
-QTreeWidgetItem* TKTFile::MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node)
-{
-    if (!parentNode || !node)
-        return nullptr;
-    auto* moved = new QTreeWidgetItem(parentNode);
-    moved->setText(0, node->text(0));
-    moved->setIcon(0, node->icon(0));
-    moved->setData(0, Qt::UserRole, node->data(0, Qt::UserRole));
-    moved->setData(0, Qt::UserRole + 1, node->data(0, Qt::UserRole + 1));
-    while (node->childCount() > 0)
-        MoveNode(moved, node->child(0));
-    delete node;
-    return moved;
 }
 
 std::unique_ptr<ClipRecord> TKTFile::GetSendData()

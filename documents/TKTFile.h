@@ -23,7 +23,6 @@
 
 #include <memory>
 
-class QTreeWidgetItem;
 class TKTFiles;
 
 namespace zz {
@@ -70,8 +69,6 @@ public:
     // --- operations ---
     virtual QString GetEditWindowCaption();
     virtual bool CanMoveTo(const TKTFile* folder) const;
-    // Moves a folder's tree node (with its children) under parentNode and returns the new node.
-    virtual QTreeWidgetItem* MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node);
     // A new clipboard entry for this document, or null when it cannot be copied.
     virtual std::unique_ptr<ClipRecord> GetSendData();
     virtual bool DeleteQueryExeCute();

@@ -15,7 +15,7 @@
 
 #include "core/NutritionProperty.h"
 #include "evaluation/TCalcFlags.h"
-#include "pdf/QRVPdfTypes.h"
+#include "pdf/layout/QRVPdfTypes.h"
 
 #include <QDate>
 #include <QDateTime>

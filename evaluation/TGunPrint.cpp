@@ -6,11 +6,11 @@
 #include "core/TZezozida.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/ReportSource.h"
-#include "pdf/TQPCell.h"
-#include "pdf/TQPColumn.h"
-#include "pdf/TQPGrid.h"
-#include "pdf/TQPRow.h"
-#include "pdf/TQRVPdf.h"
+#include "pdf/layout/TQPCell.h"
+#include "pdf/layout/TQPColumn.h"
+#include "pdf/layout/TQPGrid.h"
+#include "pdf/layout/TQPRow.h"
+#include "pdf/layout/TQRVPdf.h"
 #include "platform/db/Database.h"
 
 #include <memory>

@@ -17,7 +17,7 @@
 #include "core/NutritionProperty.h"
 #include "evaluation/FoodGroupTable.h"
 #include "evaluation/TCalcFlags.h"
-#include "pdf/QRVPdfTypes.h"
+#include "pdf/layout/QRVPdfTypes.h"
 
 #include <QDate>
 #include <QString>

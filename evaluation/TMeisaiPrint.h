@@ -20,7 +20,7 @@
 
 #include "core/NutritionProperty.h"
 #include "evaluation/TCalcFlags.h"
-#include "pdf/QRVPdfTypes.h"
+#include "pdf/layout/QRVPdfTypes.h"
 
 #include <QDate>
 #include <QString>

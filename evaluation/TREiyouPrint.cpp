@@ -6,11 +6,11 @@
 #include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
-#include "pdf/TQPGridEx.h"
-#include "pdf/TQRVPdfEx.h"
-#include "pdf/qrvex/TQPCell.h"
-#include "pdf/qrvex/TQPColumn.h"
-#include "pdf/qrvex/TQPRow.h"
+#include "pdf/layout/TQPGridEx.h"
+#include "pdf/layout/TQRVPdfEx.h"
+#include "pdf/layout/qrvex/TQPCell.h"
+#include "pdf/layout/qrvex/TQPColumn.h"
+#include "pdf/layout/qrvex/TQPRow.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "core/NutritionProperty.h"
 #include "evaluation/RyMeisaiRows.h"
 #include "evaluation/TCalcFlags.h"
-#include "pdf/QRVPdfTypes.h"
+#include "pdf/layout/QRVPdfTypes.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 //   p.PrintMain(psA3yoko);   // false (and a log line) when the file could not be written
 
 #include "evaluation/TCalcFlags.h"
-#include "pdf/QRVPdfTypes.h"
+#include "pdf/layout/QRVPdfTypes.h"
 
 #include <QString>
 

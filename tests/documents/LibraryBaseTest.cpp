@@ -5,7 +5,6 @@
 
 #include "documents/TKTFiles.h"
 
-#include <QTreeWidget>
 
 using namespace doctest;
 
@@ -282,25 +281,3 @@ TEST_F(LibraryBaseTest, AKindWithoutNewDocumentsPastesNothing)
     EXPECT_EQ(lib->GetItem(20)->GetSendData(), nullptr);
 }
 
-TEST_F(LibraryBaseTest, MovingATreeNodeTakesItsChildrenAlong)
-{
-    fill();
-    auto lib = open();
-    QTreeWidget tree;
-    auto* rootNode = new QTreeWidgetItem(&tree, QStringList{"root"});
-    auto* a = new QTreeWidgetItem(rootNode, QStringList{"A"});
-    a->setData(0, Qt::UserRole, 15);
-    auto* b = new QTreeWidgetItem(a, QStringList{"B"});
-    b->setData(0, Qt::UserRole, 16);
-    new QTreeWidgetItem(b, QStringList{"b-child"});
-    auto* target = new QTreeWidgetItem(rootNode, QStringList{"target"});
-
-    QTreeWidgetItem* moved = lib->GetItem(16)->MoveNode(target, b);
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->parent(), target);
-    EXPECT_EQ(moved->text(0), "B");
-    EXPECT_EQ(moved->data(0, Qt::UserRole).toInt(), 16);
-    ASSERT_EQ(moved->childCount(), 1);
-    EXPECT_EQ(moved->child(0)->text(0), "b-child");
-    EXPECT_EQ(a->childCount(), 0);
-}

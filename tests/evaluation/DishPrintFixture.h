@@ -4,8 +4,8 @@
 
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
-#include "pdf/PdfOutput.h"
-#include "pdf/TQRVPdf.h"
+#include "pdf/layout/PdfOutput.h"
+#include "pdf/layout/TQRVPdf.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>

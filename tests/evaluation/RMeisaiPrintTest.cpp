@@ -2,12 +2,12 @@
 
 #include "core/KTErr.h"
 #include "evaluation/TRMeisaiPrint.h"
-#include "pdf/PdfOutput.h"
-#include "pdf/TQPCell.h"
-#include "pdf/TQPColumn.h"
-#include "pdf/TQPGrid.h"
-#include "pdf/TQPRow.h"
-#include "pdf/TQRVPdf.h"
+#include "pdf/layout/PdfOutput.h"
+#include "pdf/layout/TQPCell.h"
+#include "pdf/layout/TQPColumn.h"
+#include "pdf/layout/TQPGrid.h"
+#include "pdf/layout/TQPRow.h"
+#include "pdf/layout/TQRVPdf.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 #include "DishPrintFixture.h"
 
 #include "evaluation/TRyZaiPrint.h"
-#include "pdf/TQPGridEx.h"
-#include "pdf/TQPPrintText.h"
-#include "pdf/TQRVPdfEx.h"
-#include "pdf/qrvex/TQPCell.h"
-#include "pdf/qrvex/TQPColumn.h"
-#include "pdf/qrvex/TQPRow.h"
+#include "pdf/layout/TQPGridEx.h"
+#include "pdf/layout/TQPPrintText.h"
+#include "pdf/layout/TQRVPdfEx.h"
+#include "pdf/layout/qrvex/TQPCell.h"
+#include "pdf/layout/qrvex/TQPColumn.h"
+#include "pdf/layout/qrvex/TQPRow.h"
 
 namespace {
 

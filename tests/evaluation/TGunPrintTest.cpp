@@ -2,10 +2,10 @@
 
 #include "core/KTErr.h"
 #include "evaluation/TGunPrint.h"
-#include "pdf/PdfOutput.h"
-#include "pdf/TQPCell.h"
-#include "pdf/TQPGrid.h"
-#include "pdf/TQRVPdf.h"
+#include "pdf/layout/PdfOutput.h"
+#include "pdf/layout/TQPCell.h"
+#include "pdf/layout/TQPGrid.h"
+#include "pdf/layout/TQRVPdf.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
-#include "pdf/PdfOutput.h"
-#include "pdf/TQRVPdf.h"
-#include "pdf/TQRVPdfEx.h"
+#include "pdf/layout/PdfOutput.h"
+#include "pdf/layout/TQRVPdf.h"
+#include "pdf/layout/TQRVPdfEx.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 
 #include "QRVPdfExFixture.h"
 
-#include "pdf/PdfError.h"
-#include "pdf/TPDFContents.h"
-#include "pdf/TQPGridEx.h"
-#include "pdf/TQPPrintText.h"
-#include "pdf/qrvex/TQPCell.h"
-#include "pdf/qrvex/TQPColumn.h"
-#include "pdf/qrvex/TQPRow.h"
+#include "pdf/writer/PdfError.h"
+#include "pdf/writer/TPDFContents.h"
+#include "pdf/layout/TQPGridEx.h"
+#include "pdf/layout/TQPPrintText.h"
+#include "pdf/layout/qrvex/TQPCell.h"
+#include "pdf/layout/qrvex/TQPColumn.h"
+#include "pdf/layout/qrvex/TQPRow.h"
 
 using exfx::countLabel;
 using exfx::pageNumber;

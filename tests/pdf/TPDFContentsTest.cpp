@@ -1,8 +1,8 @@
 // Content-stream drawing: operator text, numbers and colours, text output and measuring.
 
-#include "pdf/PdfFormat.h"
-#include "pdf/TPDFContents.h"
-#include "pdf/TPDFMaker.h"
+#include "pdf/writer/PdfFormat.h"
+#include "pdf/writer/TPDFContents.h"
+#include "pdf/writer/TPDFMaker.h"
 
 #include <QBuffer>
 #include <QLocale>

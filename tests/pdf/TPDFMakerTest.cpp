@@ -2,12 +2,12 @@
 
 #include "PdfTools.h"
 
-#include "pdf/PdfError.h"
-#include "pdf/TPDFContents.h"
-#include "pdf/TPDFFont.h"
-#include "pdf/TPDFFontDef.h"
-#include "pdf/TPDFMaker.h"
-#include "pdf/TPDFObjectList.h"
+#include "pdf/writer/PdfError.h"
+#include "pdf/writer/TPDFContents.h"
+#include "pdf/writer/TPDFFont.h"
+#include "pdf/writer/TPDFFontDef.h"
+#include "pdf/writer/TPDFMaker.h"
+#include "pdf/writer/TPDFObjectList.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

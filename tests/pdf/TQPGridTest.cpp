@@ -1,11 +1,11 @@
 // The grid's columns, rows and cells: defaults and style propagation.
 
-#include "pdf/TPDFContents.h"
-#include "pdf/TPDFMaker.h"
-#include "pdf/TQPCell.h"
-#include "pdf/TQPColumn.h"
-#include "pdf/TQPGrid.h"
-#include "pdf/TQPRow.h"
+#include "pdf/writer/TPDFContents.h"
+#include "pdf/writer/TPDFMaker.h"
+#include "pdf/layout/TQPCell.h"
+#include "pdf/layout/TQPColumn.h"
+#include "pdf/layout/TQPGrid.h"
+#include "pdf/layout/TQPRow.h"
 
 #include <QBuffer>
 

@@ -1,0 +1,124 @@
+#include "documents/Libraries.h"
+
+#include "core/TZezozida.h"
+#include "documents/AppDocumentEnvironment.h"
+#include "documents/TKTFile.h"
+#include "documents/TKoFiles.h"
+#include "documents/TRyouriFiles.h"
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A library of a kind whose documents have no class of their own yet: the
+// tree and the rows are shown, the documents are plain library items.
+class PlainLibrary : public TKTFiles {
+public:
+    PlainLibrary(zz::DocumentEnvironment& env, const QString& db, const QString& tbl, const QString& info,
+                 const QString& rootCaption)
+        : TKTFiles(env, db, tbl, info)
+    {
+        RootName = rootCaption;
+        ReadAll();
+    }
+};
+
+struct Slot {
+    TKTFiles* lib = nullptr;
+    std::unique_ptr<TKTFiles> owned;
+};
+
+std::map<int, Slot>& librarySlots()
+{
+    static std::map<int, Slot> s;
+    return s;
+}
+
+std::unique_ptr<TKTFiles> create(TKTFileType kind)
+{
+    if (!Zezozida)
+        return nullptr;
+    auto& env = zz::AppDocumentEnvironment::instance();
+    const QString db = Zezozida->DBName();
+    switch (kind) {
+    case ftCook:
+        return std::make_unique<TRyouriFiles>(env, db);
+    case ftMenu:
+        return std::make_unique<TKoFiles>(env, db);
+    case ftCallender:
+        return std::make_unique<PlainLibrary>(env, db, QStringLiteral("Diary"), QStringLiteral("Diary"),
+                                              QStringLiteral("ダイアリー"));
+    case ftParson:
+        return std::make_unique<PlainLibrary>(env, db, QStringLiteral("Parson"), QStringLiteral("Parson"),
+                                              QStringLiteral("栄養分析"));
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+namespace zz {
+
+TKTFiles* Libraries::Library(TKTFileType kind)
+{
+    Slot& s = librarySlots()[int(kind)];
+    if (!s.lib) {
+        try {
+            s.owned = create(kind);
+        } catch (const std::exception& e) {
+            // A library that cannot be read opens no window; the reason is logged.
+            zz::AppDocumentEnvironment::instance().Log(QStringLiteral("LibraryWindows-Library: ")
+                                                       + QString::fromUtf8(e.what()));
+            s.owned.reset();
+        }
+        s.lib = s.owned.get();
+    }
+    return s.lib;
+}
+
+TRyouriFiles* Libraries::Dishes()
+{
+    return dynamic_cast<TRyouriFiles*>(Library(ftCook));
+}
+
+void Libraries::SetLibrary(TKTFileType kind, TKTFiles* lib)
+{
+    Slot& s = librarySlots()[int(kind)];
+    s.owned.reset();
+    s.lib = lib;
+}
+
+namespace {
+int g_loads = 0;
+} // namespace
+
+int Libraries::Loads()
+{
+    return g_loads;
+}
+
+void Libraries::LoadAll(const std::function<void()>& afterEach)
+{
+    const struct { TKTFileType kind; const char* what; } kinds[] = {
+        {ftCook, "dishes"}, {ftMenu, "menus"}, {ftCallender, "diaries"}, {ftParson, "persons"}};
+    for (const auto& k : kinds) {
+        if (!Library(k.kind))
+            throw std::runtime_error(std::string("library could not be loaded: ") + k.what);
+        if (afterEach)
+            afterEach();
+    }
+    ++g_loads;
+}
+
+void Libraries::FreeAll()
+{
+    for (TKTFileType kind : {ftCook, ftMenu, ftParson, ftCallender})
+        SetLibrary(kind, nullptr);
+    librarySlots().clear();
+}
+
+} // namespace zz

@@ -1,7 +1,0 @@
-#include "editors/TListKo.h"
-
-TListKo::TListKo(QWidget* owner, TKTFiles* lib, const QString& caption) : TBaseFileForm(owner, nullptr, ftMenu, caption)
-{
-    setObjectName(QStringLiteral("TListKo"));
-    SetFiles(lib);
-}

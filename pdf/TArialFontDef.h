@@ -1,9 +1,0 @@
-#pragma once
-// The built-in font "Arial".
-
-#include "pdf/TPDFTrueTypeFontDef.h"
-
-class TArialFontDef : public TPDFTrueTypeFontDef {
-protected:
-    void InitFont() override;
-};

@@ -1,9 +1,0 @@
-#pragma once
-// The built-in font "Century,Bold".
-
-#include "pdf/TPDFTrueTypeFontDef.h"
-
-class TCenturyBoldFontDef : public TPDFTrueTypeFontDef {
-protected:
-    void InitFont() override;
-};

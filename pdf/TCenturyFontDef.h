@@ -1,9 +1,0 @@
-#pragma once
-// The built-in font "Century".
-
-#include "pdf/TPDFTrueTypeFontDef.h"
-
-class TCenturyFontDef : public TPDFTrueTypeFontDef {
-protected:
-    void InitFont() override;
-};

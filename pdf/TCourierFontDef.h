@@ -1,9 +1,0 @@
-#pragma once
-// The built-in font "Courier".
-
-#include "pdf/TPDFTrueTypeFontDef.h"
-
-class TCourierFontDef : public TPDFTrueTypeFontDef {
-protected:
-    void InitFont() override;
-};

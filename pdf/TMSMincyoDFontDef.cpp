@@ -1,6 +1,0 @@
-#include "pdf/TMSMincyoDFontDef.h"
-
-void TMSMincyoDFontDef::InitFont()
-{
-    InitJapanese("#82#6C#82#72#20#96#BE#92#A9", 6);
-}

@@ -1,0 +1,82 @@
+#include "pdf/layout/PdfOutput.h"
+
+#include "pdf/writer/PdfError.h"
+
+#include "core/KTErr.h"
+#include "core/MsgDialogs.h"
+#include "platform/Shell.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+
+namespace zz {
+namespace {
+
+std::atomic<int> g_pause{3000};
+
+struct OpenState {
+    QString path;
+    QString who;
+    int tries = 0;
+};
+
+void scheduleTry(std::shared_ptr<OpenState> state);
+
+void tryOpen(const std::shared_ptr<OpenState>& state)
+{
+    try {
+        ++state->tries;
+        if (openInViewer(state->path))
+            return;
+        if (state->tries < kPdfOpenTries) {
+            scheduleTry(state);
+            return;
+        }
+        KTErr_Write(state->who + QStringLiteral(".ShowPDF-Open(") + state->path + QStringLiteral(") ERR!"));
+        MsgWarning(QStringLiteral("PDFファイルを開けませんでした。\r") + state->path);
+    } catch (...) {
+        // Nothing may cross the event loop; the file stays for the user to open.
+        KTErr_Write(state->who + QStringLiteral(".ShowPDF-Open(") + state->path + QStringLiteral(") ERR!"));
+    }
+}
+
+void scheduleTry(std::shared_ptr<OpenState> state)
+{
+    QTimer::singleShot(g_pause.load(), [state] { tryOpen(state); });
+}
+
+} // namespace
+
+std::unique_ptr<QFile> createPdfOutputFile(const QString& folder, const QDateTime& time)
+{
+    const QString stem = folder + time.toString(QStringLiteral("ddMMyyyyHHmmss"));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString path = n == 1 ? stem + QStringLiteral(".pdf") : stem + QStringLiteral("_%1.pdf").arg(n);
+        auto file = std::make_unique<QFile>(path);
+        // NewOnly is O_CREAT | O_EXCL: it also refuses a symbolic link planted at the name.
+        if (file->open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return file;
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            throw PdfError(QStringLiteral("PDFファイルを作成できません: %1 (%2)").arg(path, file->errorString()));
+    }
+    throw PdfError(QStringLiteral("PDFファイルを作成できません: %1").arg(stem + QStringLiteral(".pdf")));
+}
+
+void openPdfDeferred(const QString& path, const QString& who)
+{
+    auto state = std::make_shared<OpenState>();
+    state->path = path;
+    state->who = who;
+    scheduleTry(state);
+}
+
+int setPdfOpenPause(int milliseconds)
+{
+    return g_pause.exchange(std::max(0, milliseconds));
+}
+
+} // namespace zz

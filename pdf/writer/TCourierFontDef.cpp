@@ -1,0 +1,19 @@
+#include "pdf/writer/TCourierFontDef.h"
+
+#include <array>
+
+namespace {
+
+// Every code of the monospaced face advances by the same width.
+constexpr std::array<int, 225> kWidths = [] {
+    std::array<int, 225> w{};
+    w.fill(575);
+    return w;
+}();
+
+} // namespace
+
+void TCourierFontDef::InitFont()
+{
+    InitLatin(fiCourier, "Courier", 32, 669, 78, 845, -305, kWidths);
+}

@@ -1,0 +1,438 @@
+// Library windows on a small dish library: listing and search, action states
+// per selection, confirmation texts, clipboard, drag and drop, rename, the
+// dish columns, the finders' placement and the name dialog.
+
+#include "../../documents/DocFixture.h"
+
+#include "core/MsgDialogs.h"
+#include "core/TNutritionPropertys.h"
+#include "documents/TKTFiles.h"
+#include "documents/TRyouriFiles.h"
+#include "ui/editors/LibraryWindowLogic.h"
+#include "ui/editors/LibraryWindows.h"
+#include "documents/Libraries.h"
+#include "ui/editors/TBaseFileForm.h"
+#include "ui/editors/TInputName.h"
+#include "ui/editors/TListRy.h"
+#include "ui/editors/TRyFinder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QImage>
+#include <QPixmap>
+#include <QTreeWidget>
+
+using namespace doctest;
+using zz::LibraryWindowLogic;
+using zz::SelectionActions;
+
+namespace {
+
+// root
+//  +- 30 主菜 (folder)
+//  |   +- 31 サブ (folder)
+//  |   |   +- 34 カレーうどん
+//  |   +- 32 カレー
+//  |   +- 33 ハンバーグ
+//  +- 35 副菜 (empty folder)
+//  +- 36 サラダ
+class LibraryWindowTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        exec(R"SQL(
+INSERT INTO Ry_Lib VALUES (30, '主菜', 0, NULL, 1, 0, NULL);
+INSERT INTO Ry_Lib VALUES (31, 'サブ', 0, NULL, 1, 30, NULL);
+INSERT INTO Ry_Lib VALUES (32, 'カレー', 1, '2026-03-01 10:00:00', 4, 30, '');
+INSERT INTO Ry_Lib VALUES (33, 'ハンバーグ', 1, '2026-03-02 10:00:00', 4, 30, '');
+INSERT INTO Ry_Lib VALUES (34, 'カレーうどん', 1, '2026-03-03 10:00:00', 4, 31, '');
+INSERT INTO Ry_Lib VALUES (35, '副菜', 0, NULL, 1, 0, NULL);
+INSERT INTO Ry_Lib VALUES (36, 'サラダ', 2, '2026-03-04 10:00:00', 4, 0, '');
+INSERT INTO Ry_Lib_s VALUES (32, '01083', 1, 1, 100, 100, 1);
+INSERT INTO Ry_Lib_s VALUES (32, '06153', 2, 2, 100, 100, 1);
+CREATE TABLE NutritionPropertys (Jun INTEGER, Col TEXT, Name TEXT, Format TEXT, PName1 TEXT,
+  PName2 TEXT, PName3 TEXT, PTanni TEXT, Digit INTEGER, Visible INTEGER);
+INSERT INTO NutritionPropertys VALUES (1, 'Ene', 'ｴﾈﾙｷﾞｰ', '0', NULL, NULL, NULL, 'kcal', 0, 1);
+INSERT INTO NutritionPropertys VALUES (2, 'Pro', 'たんぱく質', '0.0', NULL, NULL, NULL, 'g', 1, 0);
+INSERT INTO NutritionPropertys VALUES (3, 'Lip', '脂質', '0.0', NULL, NULL, NULL, 'g', 1, 1);
+)SQL");
+        lib = std::make_unique<TRyouriFiles>(*env, dir.path());
+        props = std::make_unique<TNutritionPropertys>(*con);
+        previousHook = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            questions << r.text;
+            return answer;
+        });
+    }
+    void TearDown() override { zz::setMsgDialogHook(previousHook); }
+
+    TKTFile* doc(int code) { return lib->GetItem(code); }
+    QStringList names(const QList<TKTFile*>& files)
+    {
+        QStringList out;
+        for (TKTFile* f : files)
+            out << f->FileName();
+        return out;
+    }
+    std::unique_ptr<TListRy> window()
+    {
+        auto w = std::make_unique<TListRy>(nullptr, lib.get(), props.get());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    }
+
+    std::unique_ptr<TRyouriFiles> lib;
+    std::unique_ptr<TNutritionPropertys> props;
+    zz::MsgDialogHook previousHook;
+    QStringList questions;
+    int answer = zz::mrYes;
+};
+
+SelectionActions acts(bool open, bool rename, bool del, bool copy, bool cut)
+{
+    SelectionActions a;
+    a.open = open;
+    a.rename = rename;
+    a.fileDelete = del;
+    a.copy = copy;
+    a.cut = cut;
+    a.exportFiles = copy; // the logic's export state follows copy
+    return a;
+}
+
+} // namespace
+
+TEST(LibraryWindowLogic, ActionStatesForEveryTreeNodeKind)
+{
+    struct Case {
+        TKTFileType type;
+        SelectionActions expected;
+    };
+    const Case cases[] = {
+        {ftRoot, acts(true, false, false, false, false)},
+        {ftDltfolder, acts(true, false, false, false, false)},
+        {ftFolder, acts(true, true, true, false, false)},
+        {ftMeal, acts(false, false, false, false, false)},
+        {ftCook, acts(false, false, false, false, false)},
+    };
+    for (const Case& c : cases) {
+        TFileInfo info;
+        info.FileType = c.type;
+        info.Name = QStringLiteral("x");
+        TKTFile node(info);
+        EXPECT_EQ(LibraryWindowLogic::TreeSelection(&node), c.expected) << int(c.type);
+    }
+    EXPECT_EQ(LibraryWindowLogic::TreeSelection(nullptr), acts(false, false, false, false, false));
+}
+
+TEST(LibraryWindowLogic, ActionStatesForListSelections)
+{
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(0), acts(false, false, false, false, false));
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(1), acts(true, true, true, true, true));
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(3), acts(false, false, true, true, true));
+}
+
+TEST(LibraryWindowLogic, FinderStaysInsideTheMainWindow)
+{
+    // Room enough: 400 to the right of the owner, 300 above it.
+    EXPECT_EQ(LibraryWindowLogic::FinderPlacement(100, 400, 300, 1200).left, 500);
+    EXPECT_EQ(LibraryWindowLogic::FinderPlacement(100, 400, 300, 1200).top, 100);
+    // An owner at the right edge: moved left until the finder's right edge is the main window's.
+    EXPECT_EQ(LibraryWindowLogic::FinderPlacement(800, 100, 300, 1200).left, 900);
+    EXPECT_EQ(LibraryWindowLogic::FinderPlacement(800, 100, 300, 1200).top, 0);
+}
+
+TEST(LibraryWindowLogic, NamesKeepTwentyCharactersAndNoFilteredKey)
+{
+    EXPECT_EQ(LibraryWindowLogic::CleanName(QString(25, QLatin1Char('a'))), QString(20, QLatin1Char('a')));
+    EXPECT_EQ(LibraryWindowLogic::CleanName(QStringLiteral("カレー!#?/*ライス")), QStringLiteral("カレーライス"));
+    EXPECT_EQ(LibraryWindowLogic::CleanName(QString()), QString());
+    EXPECT_FALSE(LibraryWindowLogic::NameAcceptable(QStringLiteral("  ")));
+    EXPECT_TRUE(LibraryWindowLogic::NameAcceptable(QStringLiteral("カレー")));
+}
+
+TEST_F(LibraryWindowTest, ConfirmationTexts)
+{
+    EXPECT_EQ(LibraryWindowLogic::ListDeleteQuestion({doc(32)}), QStringLiteral("カレー を削除します。よろしいですか？"));
+    EXPECT_EQ(LibraryWindowLogic::ListDeleteQuestion({doc(32), doc(33), doc(36)}),
+              QStringLiteral("3個のファイル を削除します。よろしいですか？"));
+    EXPECT_EQ(LibraryWindowLogic::TreeDeleteQuestion(doc(30)),
+              QStringLiteral("フォルダ \"主菜\" とフォルダ内の全てのファイルを削除しますか？"));
+}
+
+TEST_F(LibraryWindowTest, SearchInFolderAndInWholeLibrary)
+{
+    struct Case {
+        qint32 folder;
+        bool filtering;
+        bool findAll;
+        QString filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {30, false, false, "", {"カレー", "ハンバーグ"}},
+        {0, false, false, "", {"サラダ"}},
+        {30, true, false, "", {"カレー", "ハンバーグ"}},
+        {30, true, true, "", {"カレー", "カレーうどん", "サラダ", "ハンバーグ"}},
+        {30, true, false, "カレー", {"カレー"}},
+        {0, true, true, "カレー", {"カレー", "カレーうどん"}},
+        {35, true, false, "", {}},
+    };
+    for (const Case& c : cases) {
+        zz::ListQuery q{c.folder, c.filtering, c.findAll, c.filter, ftCook};
+        QStringList got = names(LibraryWindowLogic::ListRows(*lib, q));
+        got.sort();
+        QStringList want = c.expected;
+        want.sort();
+        EXPECT_EQ(got, want) << c.folder << " " << c.filter.toStdString();
+    }
+
+    auto w = window();
+    w->SelectFolder(doc(30));
+    w->SetFilter(QStringLiteral("カレー"), true);
+    w->FindExecute();
+    EXPECT_TRUE(w->Filtering());
+    EXPECT_EQ(names(w->ListedDocuments()), (QStringList{"カレー", "カレーうどん"}));
+    w->SelectFolder(doc(35)); // a tree change ends the search
+    EXPECT_FALSE(w->Filtering());
+    EXPECT_TRUE(w->ListedDocuments().isEmpty());
+}
+
+TEST_F(LibraryWindowTest, WindowShowsTreeAndActionStatesPerSelection)
+{
+    auto w = window();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("料理ライブラリ"));
+    EXPECT_EQ(w->TreeCaptions(), (QStringList{"料理ライブラリ", "  主菜", "    サブ", "  副菜"}));
+    // Root selected at first.
+    EXPECT_EQ(w->SelectionState(), acts(true, false, false, false, false));
+    EXPECT_EQ(names(w->ListedDocuments()), QStringList{"サラダ"});
+    w->SelectFolder(doc(30));
+    EXPECT_EQ(w->SelectionState(), acts(true, true, true, false, false));
+    w->SelectDocuments({doc(32)});
+    SelectionActions one = acts(true, true, true, true, true);
+    one.exportFiles = false; // export is not wired yet
+    EXPECT_EQ(w->SelectionState(), one);
+    w->SelectDocuments({doc(32), doc(33)});
+    SelectionActions two = acts(false, false, true, true, true);
+    two.exportFiles = false;
+    EXPECT_EQ(w->SelectionState(), two);
+    w->SelectDocuments({});
+    EXPECT_EQ(w->SelectionState(), acts(false, false, false, false, false));
+    EXPECT_FALSE(w->action("Past")->isEnabled());
+    EXPECT_EQ(w->action("KTCopy")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(w->action("FileDelete")->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(w->action("ReName")->shortcut(), QKeySequence(Qt::Key_F2));
+}
+
+TEST_F(LibraryWindowTest, DishColumnsFollowTheVisibleProperties)
+{
+    auto w = window();
+    QTreeWidgetItem* h = w->ListView1->headerItem();
+    ASSERT_EQ(w->ListView1->columnCount(), 5);
+    EXPECT_EQ(h->text(0), QStringLiteral("ﾌｧｲﾙ名"));
+    EXPECT_EQ(h->text(1), QStringLiteral("ｴﾈﾙｷﾞｰ"));
+    EXPECT_EQ(h->text(4), QStringLiteral("更新日時"));
+    EXPECT_EQ(w->ListView1->columnWidth(1), 80);
+    EXPECT_TRUE(w->ListView1->isColumnHidden(2)); // たんぱく質 is not visible
+    EXPECT_EQ(w->ListView1->columnWidth(3), 80);
+    w->SelectFolder(doc(30));
+    QTreeWidgetItem* curry = w->ListView1->topLevelItem(0);
+    ASSERT_EQ(curry->text(0), QStringLiteral("カレー"));
+    // 100 g rice (350 kcal, 1 g fat) + 100 g onion (40 kcal, 0.1 g fat) for one serving.
+    EXPECT_EQ(curry->text(1), QStringLiteral("390"));
+    EXPECT_EQ(curry->text(3), QStringLiteral("1.1"));
+}
+
+TEST_F(LibraryWindowTest, DeleteAsksTheExactQuestionAndNoKeepsEverything)
+{
+    auto w = window();
+    w->SelectFolder(doc(30));
+    w->SelectDocuments({doc(32), doc(33)});
+    answer = zz::mrNo;
+    w->FileDeleteExecute();
+    ASSERT_EQ(questions, QStringList{"2個のファイル を削除します。よろしいですか？"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ry_Lib WHERE Code IN (32, 33)"), 2);
+    answer = zz::mrYes;
+    w->FileDeleteExecute();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ry_Lib WHERE Code IN (32, 33)"), 0);
+    EXPECT_TRUE(w->ListedDocuments().isEmpty());
+    ASSERT_FALSE(env->progress.empty());
+    EXPECT_EQ(env->progress.back()->caption, QStringLiteral("ファイル削除中"));
+    EXPECT_EQ(env->progress.back()->steps, 2);
+}
+
+TEST_F(LibraryWindowTest, CutPasteIntoAnotherFolderMovesTheDocument)
+{
+    auto w = window();
+    auto other = window(); // a second window on the same library follows the change
+    w->SelectFolder(doc(30));
+    other->SelectFolder(doc(30));
+    w->SelectDocuments({doc(32)});
+    w->CutExecute();
+    w->FormActivate();
+    EXPECT_TRUE(w->action("Past")->isEnabled());
+    w->SelectFolder(doc(35));
+    w->PastExecute();
+    EXPECT_EQ(names(w->ListedDocuments()), QStringList{"カレー"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ry_Lib WHERE Name = 'カレー' AND Parent = 30"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ry_Lib WHERE Name = 'カレー' AND Parent = 35"), 1);
+    EXPECT_EQ(env->clipboard.Count(), 0);
+    EXPECT_FALSE(w->action("Past")->isEnabled());
+    EXPECT_EQ(names(other->ListedDocuments()), QStringList{"ハンバーグ"});
+}
+
+TEST_F(LibraryWindowTest, PastingThreeCopiesShowsProgressOneDoesNot)
+{
+    auto w = window();
+    w->SelectFolder(doc(30));
+    w->SelectDocuments({doc(32)});
+    w->KTCopyExecute();
+    w->SelectFolder(doc(35));
+    w->PastExecute();
+    EXPECT_TRUE(env->progress.empty());
+    w->SelectFolder(doc(30));
+    w->SelectDocuments({doc(32), doc(33)});
+    w->KTCopyExecute();
+    // A third entry: the dish at the root joins the two.
+    env->clipboard.AddItem(doc(36)->SendData());
+    w->SelectFolder(doc(35));
+    w->PastExecute();
+    ASSERT_EQ(env->progress.size(), 1u);
+    EXPECT_EQ(env->progress[0]->caption, QStringLiteral("ファイルコピー中"));
+    EXPECT_EQ(env->progress[0]->firstLabel, QStringLiteral("ファイルコピー中 0/3"));
+    EXPECT_EQ(w->ListedDocuments().size(), 4);
+    EXPECT_EQ(env->clipboard.Count(), 3); // a copy stays for the next paste
+}
+
+TEST_F(LibraryWindowTest, DropsMoveAndRefusedDropsChangeNothing)
+{
+    auto w = window();
+    w->SelectFolder(doc(30));
+    w->SelectDocuments({doc(33)});
+    std::unique_ptr<QMimeData> rows(w->DragPayload(false));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(w->DropOn(doc(35), rows.get()), 1);
+    EXPECT_EQ(count("SELECT Parent FROM Ry_Lib WHERE Code = 33"), 35);
+
+    const QString before = con->scalar("SELECT group_concat(Code || ':' || Parent) FROM Ry_Lib").toString();
+    // Onto a document, onto its own folder, a folder into its own subfolder, the root dragged.
+    EXPECT_EQ(w->DropOn(doc(36), rows.get()), 0);
+    EXPECT_EQ(w->DropOn(doc(35), rows.get()), 0);
+    w->SelectFolder(doc(30));
+    std::unique_ptr<QMimeData> folder(w->DragPayload(true));
+    EXPECT_EQ(w->DropOn(doc(31), folder.get()), 0);
+    w->SelectFolder(lib->Root());
+    EXPECT_EQ(w->DragPayload(true), nullptr);
+    EXPECT_EQ(con->scalar("SELECT group_concat(Code || ':' || Parent) FROM Ry_Lib").toString(), before);
+
+    // A folder moves with its content.
+    w->SelectFolder(doc(31));
+    std::unique_ptr<QMimeData> sub(w->DragPayload(true));
+    EXPECT_EQ(w->DropOn(doc(35), sub.get()), 1);
+    EXPECT_EQ(w->TreeCaptions(), (QStringList{"料理ライブラリ", "  主菜", "  副菜", "    サブ"}));
+}
+
+TEST_F(LibraryWindowTest, RenameKeepsTwentyCharactersAndEmptyKeepsTheName)
+{
+    auto w = window();
+    w->SelectFolder(doc(30));
+    w->RenameItem(doc(32), QString(25, QChar(0x3042)));
+    EXPECT_EQ(con->scalar("SELECT Name FROM Ry_Lib WHERE Code = 32").toString(), QString(20, QChar(0x3042)));
+    w->RenameItem(doc(33), QString());
+    EXPECT_EQ(con->scalar("SELECT Name FROM Ry_Lib WHERE Code = 33").toString(), QStringLiteral("ハンバーグ"));
+}
+
+TEST_F(LibraryWindowTest, NewFolderGetsTheDefaultNameAndIsSelected)
+{
+    auto w = window();
+    w->SelectFolder(doc(35));
+    w->FolderCreateExecute();
+    TKTFile* f = w->SelectedFolder();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->FileName(), QStringLiteral("新しいフォルダ"));
+    EXPECT_EQ(f->FolderCode(), 35);
+}
+
+TEST_F(LibraryWindowTest, TheDishLibraryWindowShowsTheProgramsDishLibrary)
+{
+    zz::Libraries::SetLibrary(ftCook, lib.get());
+    std::unique_ptr<QWidget> w(zz::LibraryWindows::Create(ftCook, nullptr));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->inherits("TListRy"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("料理ライブラリ"));
+    w.reset();
+    zz::Libraries::SetLibrary(ftCook, nullptr);
+}
+
+TEST_F(LibraryWindowTest, DishFinderCaptionAndAdd)
+{
+    QWidget editor;
+    editor.setWindowTitle(QStringLiteral("献立"));
+    bool closed = false;
+    QList<TKTFile*> added;
+    auto* finder = new TRyFinder(&editor, lib.get(), props.get());
+    finder->OnAdd = [&](const QList<TKTFile*>& d) { added = d; };
+    finder->OnClose = [&] { closed = true; };
+    EXPECT_EQ(finder->windowTitle(), QStringLiteral("献立 > 料理検索"));
+    finder->SelectFolder(doc(30));
+    finder->SelectDocuments({doc(32), doc(33)});
+    finder->AddRyExecute();
+    EXPECT_EQ(names(added), (QStringList{"カレー", "ハンバーグ"}));
+    delete finder;
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(LibraryWindowTest, NameDialogRefusesEmptyAndStoresTheName)
+{
+    TInputName dlg(nullptr, doc(32));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ファイル名"));
+    EXPECT_EQ(dlg.FileName->text(), QStringLiteral("カレー"));
+    EXPECT_EQ(dlg.FileName->maxLength(), 20);
+    dlg.FileName->setText(QString());
+    EXPECT_FALSE(dlg.BtOkClick());
+    EXPECT_EQ(questions.size(), 1);
+    dlg.FileName->setText(QStringLiteral("チキンカレー"));
+    EXPECT_TRUE(dlg.BtOkClick());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(con->scalar("SELECT Name FROM Ry_Lib WHERE Code = 32").toString(), QStringLiteral("チキンカレー"));
+}
+
+// Also the screenshot of the dish library window:
+//   ./tests/test_editors --gtest_filter='LibraryWindowTest.DishLibraryScreenshot'
+// writes <build>/dish-library.png.
+TEST_F(LibraryWindowTest, DishLibraryScreenshot)
+{
+    auto w = window();
+    w->resize(900, 420);
+    w->show();
+    w->SelectFolder(doc(30));
+    w->SelectDocuments({doc(32)});
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(900, 420));
+    const QString path = QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/dish-library.png");
+    EXPECT_TRUE(shot.save(path));
+}
+
+TEST(LibraryTree, MovingATreeNodeTakesItsChildrenAlong)
+{
+    QTreeWidget tree;
+    auto* rootNode = new QTreeWidgetItem(&tree, QStringList{"root"});
+    auto* a = new QTreeWidgetItem(rootNode, QStringList{"A"});
+    a->setData(0, Qt::UserRole, 15);
+    auto* b = new QTreeWidgetItem(a, QStringList{"B"});
+    b->setData(0, Qt::UserRole, 16);
+    new QTreeWidgetItem(b, QStringList{"b-child"});
+    auto* target = new QTreeWidgetItem(rootNode, QStringList{"target"});
+
+    QTreeWidgetItem* moved = TBaseFileForm::MoveNode(target, b);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->parent(), target);
+    EXPECT_EQ(moved->text(0), "B");
+    EXPECT_EQ(moved->data(0, Qt::UserRole).toInt(), 16);
+    ASSERT_EQ(moved->childCount(), 1);
+    EXPECT_EQ(moved->child(0)->text(0), "b-child");
+    EXPECT_EQ(a->childCount(), 0);
+}

@@ -1,0 +1,324 @@
+// The calculation road through the whole program as it is wired at start-up:
+// the main menu opens the libraries, dishes are filled in their editor and
+// saved, a menu is built from them, the calculations open the result window
+// and the prints make PDF files.
+
+#include "ui/controls/InplaceEdit.h"
+#include "ui/controls/TStringGridEx.h"
+#include "ui/controls/TplButton.h"
+#include "ui/shell/Guarded.h"
+#include "core/Common.h"
+#include "core/FormatFloat.h"
+#include "core/Messages.h"
+#include "core/MsgDialogs.h"
+#include "ui/main/TMainFrm.h"
+#include "ui/main/TfrmMainMenu.h"
+#include "documents/TKTFiles.h"
+#include "documents/TKoFile.h"
+#include "documents/TRyouriFile.h"
+#include "documents/Libraries.h"
+#include "ui/editors/MenuEditModel.h"
+#include "ui/editors/TBaseFileForm.h"
+#include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TEdit_Ko.h"
+#include "ui/editors/TFindZaiLite.h"
+#include "ui/results/TKTCalc.h"
+#include "pdf/layout/PdfOutput.h"
+#include "platform/Shell.h"
+
+#include "StartupFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void typeInto(TStringGridEx* grid, const QString& text)
+{
+    QWidget* target = grid->inplaceEditor() && grid->inplaceEditor()->isVisible()
+                          ? static_cast<QWidget*>(grid->inplaceEditor())
+                          : static_cast<QWidget*>(grid);
+    QTest::keyClicks(target, text);
+}
+
+// Types a food number into the input row, takes the lookup's food and
+// enters the net weight.
+void addFood(TEditRyouri* editor, int row, const QString& number, const QString& grams)
+{
+    TStringGridEx* grid = editor->grid();
+    ASSERT_TRUE(grid->focusCell(2, row));
+    ASSERT_TRUE(grid->focusCell(1, row));
+    typeInto(grid, number);
+    QTest::keyClick(editor->lookUp()->list(), Qt::Key_Return);
+    ASSERT_EQ(grid->cells(1, row), number);
+    ASSERT_FALSE(grid->cells(2, row).isEmpty());
+    // Taking the food moves on to the net weight by itself.
+    if (grid->col() != 3 || grid->row() != row)
+        ASSERT_TRUE(grid->focusCell(3, row));
+    grid->setCells(3, row, QString());
+    typeInto(grid, grams);
+    ASSERT_TRUE(grid->focusCell(4, row));
+}
+
+// The row of a result grid whose first or second column reads text; -1 when none.
+int rowOf(const QTableWidget* g, const QString& text)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < 2; ++c)
+            if (g->item(r, c) && g->item(r, c)->text() == text)
+                return r;
+    return -1;
+}
+
+// The program started on a fresh copy of the shipped data, with the viewer
+// and the message boxes recorded.
+class ProgramRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!dd.ok())
+            GTEST_SKIP() << "shipped databases not generated";
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        oldViewer = zz::setViewerHandler([this](const QString& f) {
+            opened.append(f);
+            return true;
+        });
+        oldPause = zz::setPdfOpenPause(0);
+        oldDialogs = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            shown.append(r.text);
+            if (r.buttons == zz::mbOK)
+                return int(zz::mrOk);
+            return yesTo.contains(r.text) ? int(zz::mrYes) : int(zz::mrNo);
+        });
+        QApplication::setQuitOnLastWindowClosed(false);
+        frm = std::make_unique<TMainFrm>();
+        frm->FormCreate();
+        frm->resize(1280, 900);
+        frm->show();
+        QTest::qWait(20);
+        started = frmMainMenu != nullptr;
+    }
+
+    void TearDown() override
+    {
+        if (!dd.ok())
+            return;
+        if (frm) {
+            EXPECT_TRUE(frm->AllWindowClose(QString())) << shown.join(QStringLiteral(" | ")).toStdString();
+            frm->FormDestroy();
+            frm.reset();
+        }
+        zz::setMsgDialogHook(oldDialogs);
+        zz::setPdfOpenPause(oldPause);
+        zz::setViewerHandler(oldViewer);
+        qunsetenv("TMPDIR");
+    }
+
+    // Clicks a main menu button and returns the library window it opened.
+    TBaseFileForm* openLibrary(const char* button, TKTFileType kind)
+    {
+        auto* b = qobject_cast<TplButton*>(frmMainMenu->button(QString::fromLatin1(button)));
+        if (!b)
+            return nullptr;
+        b->Click();
+        return qobject_cast<TBaseFileForm*>(frm->LibraryWindow(kind));
+    }
+
+    // A new dish of the dish library, filled in its editor and saved; the
+    // editor stays open.
+    TEditRyouri* newDish(const QString& name, int servings, const QList<std::pair<QString, QString>>& foods)
+    {
+        TBaseFileForm* libWindow = openLibrary("plButton3", ftCook);
+        TKTFiles* lib = zz::Libraries::Library(ftCook);
+        if (!libWindow || !lib)
+            return nullptr;
+        libWindow->SelectFolder(lib->Root());
+        libWindow->FileCreateExecute();
+        // Unsaved, the new dish is held apart from the library's items.
+        if (lib->NewItems().Count() != 1)
+            return nullptr;
+        auto* dish = dynamic_cast<TRyouriFile*>(lib->NewItems().Get(0));
+        auto* editor = dish ? dynamic_cast<TEditRyouri*>(dish->Form()) : nullptr;
+        if (!editor)
+            return nullptr;
+        editor->nameBox()->setText(name);
+        editor->servingsBox()->setText(QString::number(servings));
+        int row = 1;
+        for (const auto& [number, grams] : foods) {
+            addFood(editor, row++, number, grams);
+            if (::testing::Test::HasFatalFailure())
+                return nullptr;
+        }
+        if (!editor->SaveFile())
+            return nullptr;
+        return editor;
+    }
+
+    // Waits for the print's viewer call and checks the file with qpdf.
+    void expectOnePdf()
+    {
+        QElapsedTimer wait;
+        wait.start();
+        while (opened.isEmpty() && wait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(opened.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(QFile::exists(opened.first()));
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        ASSERT_FALSE(qpdf.isEmpty()) << "qpdf is one of the project's test packages";
+        QProcess p;
+        p.start(qpdf, {QStringLiteral("--check"), opened.first()});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+    }
+
+    void screenshot(const char* name)
+    {
+        QTest::qWait(20);
+        const QString shot = QStringLiteral(ZZ_BINARY_DIR) + QLatin1Char('/') + QString::fromLatin1(name);
+        EXPECT_TRUE(frm->grab().toImage().save(shot));
+    }
+
+    zztest::DataDir dd;
+    QTemporaryDir tmp;
+    std::unique_ptr<TMainFrm> frm;
+    bool started = false;
+    QStringList opened;
+    QStringList shown;
+    QStringList yesTo;
+    zz::ViewerHandler oldViewer;
+    zz::MsgDialogHook oldDialogs;
+    int oldPause = 0;
+};
+
+} // namespace
+
+TEST_F(ProgramRoad, NewLibraryDishIsCalculatedShownByFoodGroupAndPrinted)
+{
+    ASSERT_TRUE(started);
+    // Rice and a potato for two.
+    TEditRyouri* editor = newDish(QStringLiteral("ごはんとじゃがいも"), 2,
+                                  {{QStringLiteral("01088"), QStringLiteral("300")},
+                                   {QStringLiteral("02017"), QStringLiteral("101")}});
+    ASSERT_NE(editor, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(editor->isEdited());
+    EXPECT_EQ(zz::Libraries::Library(ftCook)->Items().Count(), 2) << "the top folder and the dish";
+
+    // What the group table's total must show: each row per serving, rounded
+    // as shown, then summed.
+    double grams = 0;
+    for (const auto& r : editor->Rows())
+        grams += RoundOff(r.Syoumi / 2, 2);
+
+    editor->CalcExecute();
+    TKTCalc* result = TKTCalc::ResultOf(editor);
+    ASSERT_NE(result, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(result->TabCaptions().contains(QStringLiteral("群別集計表")));
+    ASSERT_EQ(result->CurrentPanel(), result->GunPanel);
+    QTableWidget* g = result->GunGrid;
+    const int total = rowOf(g, QStringLiteral("合計"));
+    ASSERT_GE(total, 0) << "no total row";
+    ASSERT_NE(g->item(total, 2), nullptr);
+    EXPECT_EQ(g->item(total, 2)->text(), FormatFloat(QStringLiteral("0.00"), grams));
+    // The rice is a cereal, the potato in its own group; per serving.
+    const int cereals = rowOf(g, QStringLiteral("穀類"));
+    ASSERT_GE(cereals, 0);
+    EXPECT_EQ(g->item(cereals, 2)->text(), QStringLiteral("150.00"));
+    EXPECT_EQ(g->item(cereals + 1, 2)->text(), QStringLiteral("50.50"));
+    screenshot("program-road-result.png");
+
+    result->BitBtn8Click();
+    expectOnePdf();
+    result->close();
+}
+
+TEST_F(ProgramRoad, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndItsListingPrinted)
+{
+    ASSERT_TRUE(started);
+    TEditRyouri* rice = newDish(QStringLiteral("ごはん"), 1, {{QStringLiteral("01088"), QStringLiteral("150")}});
+    ASSERT_NE(rice, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    TEditRyouri* potato = newDish(QStringLiteral("粉ふきいも"), 2, {{QStringLiteral("02017"), QStringLiteral("200")}});
+    ASSERT_NE(potato, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    // Closed, the editors take their frames with them.
+    QPointer<QWidget> riceFrame = rice->parentWidget();
+    QPointer<TEditRyouri> riceEditor = rice;
+    EXPECT_TRUE(rice->close());
+    EXPECT_TRUE(potato->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editors
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // their frames
+    EXPECT_TRUE(riceEditor.isNull());
+    EXPECT_TRUE(riceFrame.isNull());
+    TKTFiles* dishes = zz::Libraries::Library(ftCook);
+    QList<TKTFile*> libraryDishes;
+    for (int i = 0; i < dishes->Items().Count(); ++i)
+        if (dishes->Items().Get(i)->FileType() == ftCook)
+            libraryDishes << dishes->Items().Get(i);
+    ASSERT_EQ(libraryDishes.size(), 2);
+
+    // A new menu from the menu library opens in the menu editor.
+    TBaseFileForm* menus = openLibrary("plButton2", ftMenu);
+    ASSERT_NE(menus, nullptr);
+    TKTFiles* menuLib = zz::Libraries::Library(ftMenu);
+    ASSERT_NE(menuLib, nullptr);
+    menus->SelectFolder(menuLib->Root());
+    menus->FileCreateExecute();
+    ASSERT_EQ(menuLib->NewItems().Count(), 1);
+    auto* menu = dynamic_cast<TKoFile*>(menuLib->NewItems().Get(0));
+    ASSERT_NE(menu, nullptr);
+    auto* ed = dynamic_cast<TEdit_Ko*>(menu->Form());
+    ASSERT_NE(ed, nullptr);
+
+    // Breakfast: both dishes; lunch: the rice again. Dragged from the library.
+    zz::LibraryDragMime both;
+    for (TKTFile* d : libraryDishes)
+        both.items << d;
+    ASSERT_EQ(ed->DropDishes(ed->Model().MealFolder(1), &both), 2);
+    zz::LibraryDragMime one;
+    one.items << libraryDishes.first();
+    ASSERT_EQ(ed->DropDishes(ed->Model().MealFolder(2), &one), 1);
+
+    yesTo << zz::messageText(3);
+    ed->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("二食の献立")); };
+    ed->BitBtn11Click();
+    EXPECT_FALSE(ed->Edited()) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(menu->FileName(), QStringLiteral("二食の献立"));
+
+    // Per person: rice 150 g twice, potato 100 g.
+    ed->CalcExecute();
+    TKTCalc* result = TKTCalc::ResultOf(ed);
+    ASSERT_NE(result, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    QTableWidget* g = result->GunGrid;
+    const int total = rowOf(g, QStringLiteral("合計"));
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(g->item(total, 2)->text(), QStringLiteral("400.00"));
+    const int cereals = rowOf(g, QStringLiteral("穀類"));
+    ASSERT_GE(cereals, 0);
+    EXPECT_EQ(g->item(cereals, 2)->text(), QStringLiteral("300.00"));
+    screenshot("program-road-menu.png");
+    result->close();
+
+    // The detail listing of the menu.
+    ed->BitBtn12Click();
+    expectOnePdf();
+    if (opened.size() == 1) {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (!pdftotext.isEmpty()) {
+            QProcess p;
+            p.start(pdftotext, {opened.first(), QStringLiteral("-")});
+            ASSERT_TRUE(p.waitForFinished(30000));
+            const QString text = QString::fromUtf8(p.readAllStandardOutput());
+            EXPECT_TRUE(text.contains(QStringLiteral("献立明細表")));
+            EXPECT_TRUE(text.contains(QStringLiteral("朝食")));
+            EXPECT_TRUE(text.contains(QStringLiteral("昼食")));
+            EXPECT_TRUE(text.contains(QStringLiteral("粉ふきいも")));
+        }
+    }
+}

@@ -1,0 +1,374 @@
+// The main window under the offscreen platform: start-up on the shipped data,
+// the window menu, closing all windows, the settings window, exit and the
+// start-up error path.
+
+#include "ui/shell/Guarded.h"
+#include "ui/shell/WindowHost.h"
+#include "ui/exchange/TfrmBackUp.h"
+#include "core/KTErr.h"
+#include "core/Messages.h"
+#include "core/MsgDialogs.h"
+#include "ui/main/TConfigForm.h"
+#include "core/TIBNutritionPropertys.h"
+#include "ui/main/TMainFrm.h"
+#include "core/TNutritionPropertys.h"
+#include "ui/shell/TProgres.h"
+#include "core/TZezozida.h"
+#include "ui/main/TfrmMainMenu.h"
+
+#include "StartupFixture.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the message dialogs: Yes to the questions listed, No otherwise;
+// records every text shown.
+class Answers {
+public:
+    Answers()
+    {
+        m_prev = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            shown.append(r.text);
+            if (r.buttons == zz::mbOK)
+                return int(zz::mrOk);
+            return yes.contains(r.text) ? int(zz::mrYes) : int(zz::mrNo);
+        });
+    }
+    ~Answers() { zz::setMsgDialogHook(m_prev); }
+    QStringList yes;
+    QStringList shown;
+
+private:
+    zz::MsgDialogHook m_prev;
+};
+
+// A child window that may refuse to close.
+class Child : public QWidget {
+public:
+    explicit Child(const QString& name, bool refuse = false) : m_refuse(refuse)
+    {
+        setObjectName(name);
+        setWindowTitle(name);
+        if (Zezozida)
+            Zezozida->WindowCreate(this, name);
+    }
+    ~Child() override
+    {
+        if (Zezozida)
+            Zezozida->WindowClose(this);
+    }
+    bool m_refuse;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++asked;
+        if (m_refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+QStringList windowMenuCaptions(const TMainFrm& frm)
+{
+    QStringList out;
+    for (QAction* a : frm.WindowMenuItems())
+        out << a->text();
+    return out;
+}
+
+// Starts the main window as the program does and waits for its first show.
+void start(TMainFrm& frm)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    frm.FormCreate();
+    frm.show();
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+}
+
+void quit(TMainFrm& frm, Answers& answers)
+{
+    answers.yes << zz::messageText(44);
+    frm.close();
+    frm.FormDestroy();
+}
+
+const QString kExit = zz::messageText(44);
+const QString kStartError = zz::messageText(58);
+const QString kCloseAll = zz::messageText(39);
+
+} // namespace
+
+TEST(TMainFrm, StartOnShippedDataShowsTheMainMenuAndExitLeavesSoundFiles)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    {
+        TMainFrm frm;
+        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Zezozida2015 アルファ編"));
+        EXPECT_FALSE(frm.BackgroundPicture().isNull());   // decoded with libjpeg
+        start(frm);
+        EXPECT_FALSE(frm.StartingErrorOccurred());
+        ASSERT_NE(Zezozida, nullptr);
+        ASSERT_NE(Zezozida->RWCon(), nullptr);
+        ASSERT_NE(NutritionPropertys, nullptr);
+        EXPECT_GT(NutritionPropertys->Count(), 0);
+        ASSERT_NE(frmMainMenu, nullptr);
+        EXPECT_TRUE(frmMainMenu->isVisible());
+        EXPECT_EQ(windowMenuCaptions(frm), QStringList{QStringLiteral("メインメニュー")});
+        EXPECT_TRUE(frm.SystemMenu()->menuAction()->isEnabled());
+
+        // Refused exit: everything stays.
+        frm.close();
+        EXPECT_TRUE(answers.shown.contains(kExit));
+        EXPECT_NE(frmMainMenu, nullptr);
+        EXPECT_NE(Zezozida, nullptr);
+
+        quit(frm, answers);
+        EXPECT_EQ(frmMainMenu, nullptr);
+        EXPECT_EQ(Zezozida, nullptr);
+        EXPECT_EQ(NutritionPropertys, nullptr);
+    }
+    for (const QString& f : TZezozida::EditionFiles(QStringLiteral("KTA")))
+        EXPECT_EQ(zztest::DataDir::integrity(dd.file(f)), QStringLiteral("ok")) << f.toStdString();
+    EXPECT_TRUE(dd.leftovers().isEmpty());
+    const QByteArray log = dd.log();
+    EXPECT_TRUE(log.startsWith("Start"));
+    EXPECT_TRUE(log.contains("\r\nEnd"));
+    EXPECT_FALSE(log.contains("ERR!")) << log.toStdString();
+}
+
+TEST(TMainFrm, WindowMenuListsRegisteredWindowsAndBringsThemForward)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    TMainFrm frm;
+    start(frm);
+    auto* a = new Child(QStringLiteral("ListKo"));
+    auto* b = new Child(QStringLiteral("ListRy"));
+    frm.AddChild(a)->show();
+    frm.AddChild(b)->show();
+    EXPECT_EQ(windowMenuCaptions(frm),
+              (QStringList{QStringLiteral("メインメニュー"), QStringLiteral("ListKo"), QStringLiteral("ListRy")}));
+    frm.WClick(frm.WindowMenuItems().at(1));
+    EXPECT_EQ(frm.mdiArea()->activeSubWindow()->widget(), a);
+
+    // "メインメニュー表示" brings the same main menu forward.
+    TfrmMainMenu* menu = frmMainMenu;
+    frm.N3Click();
+    EXPECT_EQ(frmMainMenu, menu);
+    EXPECT_EQ(frm.mdiArea()->activeSubWindow()->widget(), menu);
+
+    // A closed window leaves the menu.
+    ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(a->parentWidget())->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windowMenuCaptions(frm), (QStringList{QStringLiteral("メインメニュー"), QStringLiteral("ListRy")}));
+
+    // A window that closes itself takes its frame with it.
+    const int frames = frm.mdiArea()->subWindowList().size();
+    ASSERT_TRUE(b->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the window
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its frame
+    EXPECT_EQ(frm.mdiArea()->subWindowList().size(), frames - 1);
+    quit(frm, answers);
+}
+
+TEST(TMainFrm, AllWindowCloseStopsAtAWindowThatRefuses)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    TMainFrm frm;
+    start(frm);
+    auto* first = new Child(QStringLiteral("ListRy"));
+    auto* refusing = new Child(QStringLiteral("EditKo"), true);
+    auto* last = new Child(QStringLiteral("ListKo"));
+    auto* embedded = new Child(QStringLiteral("MPDiaryPanel"));
+    frm.AddChild(first)->show();
+    frm.AddChild(refusing)->show();
+    frm.AddChild(last)->show();
+    frm.AddChild(embedded)->show();
+    QPointer<Child> pFirst(first), pLast(last), pEmbedded(embedded);
+
+    // From the last form back: the diary panel is exempt, ListKo closes, the
+    // editor refuses and the sweep stops there, asked once.
+    EXPECT_FALSE(frm.AllWindowClose(QStringLiteral("frmMainMenu")));
+    EXPECT_TRUE(pLast.isNull());
+    EXPECT_EQ(refusing->asked, 1);
+    EXPECT_FALSE(pFirst.isNull());
+    EXPECT_FALSE(pEmbedded.isNull());
+    EXPECT_NE(frmMainMenu, nullptr);
+
+    // The exit stops as well, without the backup question.
+    answers.yes << kExit;
+    frm.close();
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_NE(Zezozida, nullptr);
+
+    refusing->m_refuse = false;
+    EXPECT_TRUE(frm.AllWindowClose());
+    EXPECT_TRUE(pFirst.isNull());
+    EXPECT_EQ(frmMainMenu, nullptr);
+    EXPECT_FALSE(pEmbedded.isNull());   // exempt
+    quit(frm, answers);
+}
+
+TEST(TMainFrm, ExitOffersTheBackupAndAppendsKtbWhenMissing)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    struct Case { const char* typed; const char* written; };
+    const Case cases[] = {{"save.ktb", "save.ktb.KTB"}, {"save.KTB", "save.KTB"}};
+    for (const auto& c : cases) {
+        TMainFrm frm;
+        start(frm);
+        QString written;
+        Zezozida->setBackupWriter([&](const QString& path) {
+            written = path;
+            return true;
+        });
+        zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter) {
+            EXPECT_EQ(title, QStringLiteral("バックアップ作成"));
+            EXPECT_EQ(filter, QStringLiteral("バックアップファイル(*.KTB)"));
+            return dd.file(QString::fromLatin1(c.typed));
+        });
+        answers.yes << zz::messageText(45);
+        quit(frm, answers);
+        EXPECT_EQ(written, dd.file(QString::fromLatin1(c.written)));
+        EXPECT_TRUE(answers.shown.contains(QStringLiteral("バックアップの作成が完了しました。")));
+        answers.shown.clear();
+    }
+    zz::setSaveFileChooser(nullptr);
+}
+
+TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    ASSERT_TRUE(dd.damage(QStringLiteral("KTR.mdb")));
+    Answers answers;
+    {
+        TMainFrm frm;
+        start(frm);
+        EXPECT_TRUE(frm.StartingErrorOccurred());
+        EXPECT_TRUE(answers.shown.contains(kStartError));
+        EXPECT_NE(qobject_cast<TfrmBackUp*>(frm.BackUpWindow()), nullptr);
+        EXPECT_EQ(frmMainMenu, nullptr);
+        EXPECT_FALSE(frm.SystemMenu()->menuAction()->isEnabled());
+        // The failed step reached the application's handler: its two lines.
+        const QByteArray log = dd.log();
+        EXPECT_TRUE(log.contains(" Exception : ")) << log.toStdString();
+        EXPECT_TRUE(log.contains("                    Module : TMainFrm\r\n"));
+        // After a failed start the exit offers no backup.
+        Zezozida->setBackupWriter([](const QString&) { return true; });
+        answers.yes << kExit << zz::messageText(45);
+        frm.close();
+        EXPECT_FALSE(answers.shown.contains(zz::messageText(45)));
+        frm.FormDestroy();
+    }
+    // The damaged file was not moved aside, nothing half-made is left.
+    EXPECT_TRUE(QFileInfo::exists(dd.file(QStringLiteral("KTR.mdb"))));
+    EXPECT_TRUE(dd.leftovers().isEmpty());
+    EXPECT_TRUE(dd.log().contains("\r\nEnd"));
+}
+
+TEST(TMainFrm, SettingsChoicesSurviveARestart)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    QString firstNutrient;
+    {
+        TMainFrm frm;
+        start(frm);
+        ASSERT_TRUE(NutritionPropertys && NutritionPropertys->Count() > 1);
+        ASSERT_TRUE(IBNutritionPropertys && IBNutritionPropertys->Count() > 1);
+        ASSERT_TRUE(NutritionPropertys->Get(0)->Visible);
+        firstNutrient = NutritionPropertys->Get(0)->FieldName;
+        const bool ibVisible = IBNutritionPropertys->Get(0)->Visible;
+        const bool secondVisible = NutritionPropertys->Get(1)->Visible;
+
+        answers.yes << kCloseAll;
+        frm.N6Click();
+        ASSERT_NE(ConfigForm, nullptr);
+        EXPECT_EQ(frmMainMenu, nullptr);    // all other windows were closed
+        EXPECT_FALSE(frm.SystemMenu()->menuAction()->isEnabled());
+        ASSERT_TRUE(ConfigForm->isVisible());
+        ASSERT_EQ(ConfigForm->ListView1->topLevelItemCount(), NutritionPropertys->Count());
+        ASSERT_EQ(ConfigForm->ListView1->headerItem()->text(0), QStringLiteral("栄養素"));
+        ConfigForm->ListView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        ConfigForm->ListView2->topLevelItem(0)->setCheckState(0, ibVisible ? Qt::Unchecked : Qt::Checked);
+        ConfigForm->RadPrintYes->setChecked(true);
+        ConfigForm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ConfigForm, nullptr);
+        // In memory at once, the menu back, the main menu shown again.
+        EXPECT_FALSE(NutritionPropertys->Get(0)->Visible);
+        EXPECT_TRUE(frm.SystemMenu()->menuAction()->isEnabled());
+        EXPECT_NE(frmMainMenu, nullptr);
+        quit(frm, answers);
+        EXPECT_FALSE(dd.log().contains("TConfigForm")) << dd.log().toStdString();
+
+        TMainFrm again;
+        start(again);
+        ASSERT_NE(NutritionPropertys, nullptr);
+        EXPECT_EQ(NutritionPropertys->Get(0)->FieldName, firstNutrient);
+        EXPECT_FALSE(NutritionPropertys->Get(0)->Visible);
+        EXPECT_EQ(NutritionPropertys->Get(1)->Visible, secondVisible);
+        EXPECT_EQ(IBNutritionPropertys->Get(0)->Visible, !ibVisible);
+        EXPECT_TRUE(Zezozida->PrintDate());
+        quit(again, answers);
+    }
+}
+
+TEST(TMainFrm, AppExceptionWritesItsTwoLines)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    KTErr log(dd.path());
+    KTErr::SetInstance(&log);
+    TMainFrm frm;
+    QWidget sender;
+    frm.AppException(&sender, std::runtime_error("boom"));
+    KTErr::SetInstance(nullptr);
+    const QByteArray text = dd.log();
+    const int at = text.indexOf(" Exception : boom\r\n");
+    ASSERT_GT(at, 0);
+    // "yyyy/mm/dd hh:nn:ss" before it.
+    const QByteArray stamp = text.mid(at - 19, 19);
+    EXPECT_EQ(stamp[4], '/');
+    EXPECT_EQ(stamp[13], ':');
+    EXPECT_TRUE(text.contains(" Exception : boom\r\n                    Module : QWidget\r\n"));
+}
+
+TEST(TProgres, BarFillsAndStaysFull)
+{
+    TProgres p(nullptr, false);
+    p.SetFormCaption(QStringLiteral("終了処理中"));
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("終了処理中"));
+    p.SetMaxValue(1);
+    p.IncValue();
+    EXPECT_EQ(p.Value(), 1);
+    p.IncValue();
+    EXPECT_EQ(p.Value(), 1);
+    p.SetLabelCaption(QStringLiteral("データ量により数分かかる場合があります。"));
+    EXPECT_EQ(p.LabelCaption(), QStringLiteral("データ量により数分かかる場合があります。"));
+    p.show();
+    EXPECT_EQ(p.Value(), 0);   // showing resets the position
+}

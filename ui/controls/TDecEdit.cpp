@@ -1,0 +1,122 @@
+#include "ui/controls/TDecEdit.h"
+
+#include "core/Common.h"
+#include "core/FormatFloat.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// The whole text as a number; false for anything else ("12a", "1.2.3", "").
+bool readNumber(const QString& text, double& value)
+{
+    QString t = text.trimmed();
+    t.remove(QChar(','));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+TDecEdit::TDecEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setText(QStringLiteral("0"));
+}
+
+void TDecEdit::setValue(double value)
+{
+    if (value == FValue)
+        return;
+    FValue = value;
+    setText(FormatFloat(FFormat, value));
+}
+
+void TDecEdit::setDigit(int value)
+{
+    FDigit = value;
+    setValue(RoundOff(FValue, FDigit));
+}
+
+void TDecEdit::setFormat(const QString& value)
+{
+    FFormat = value;
+    const QString shown = FormatFloat(FFormat, FValue);
+    setText(shown);
+    double back = 0;
+    if (readNumber(shown, back))
+        FValue = back;
+}
+
+void TDecEdit::ExitCheck()
+{
+    // Text that is not wholly a number (cleared, pasted "12a", "1.2.3")
+    // becomes 0, whatever the value was before.
+    double v = 0;
+    if (!IsNumeric(text()) || !readNumber(text(), v))
+        v = 0;
+    const QString shown = FormatFloat(FFormat, v);
+    setText(shown);
+    double back = 0;
+    FValue = readNumber(shown, back) ? back : v;
+    if (FMaxValue != 0 && FValue > FMaxValue)
+        setValue(FMaxValue);
+}
+
+void TDecEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    selectAll();
+    // A mouse click places the caret after the focus arrives; select after it.
+    if (event->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+void TDecEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        ExitCheck();
+    QLineEdit::focusOutEvent(event);
+}
+
+void TDecEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!shortcut && !typed.isEmpty() && (typed.at(0).unicode() >= 32 || typed.at(0) == QChar('\b'))) {
+        QString accepted;
+        QString current = text();
+        for (QChar ch : typed) {
+            DecimalKeyPress(current, ch);
+            if (ch.isNull())
+                continue;
+            accepted += ch;
+            current += ch;
+        }
+        if (accepted.isEmpty()) {
+            event->accept();
+            return;
+        }
+        if (accepted != typed) {
+            insert(accepted);
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,132 @@
+#include "ui/editors/DishEditLogic.h"
+
+#include "core/Common.h"
+#include "core/FormatFloat.h"
+#include "core/GrossWeightRecalc.h"
+
+namespace zz {
+
+namespace {
+
+// The cell as a number: empty is 0, anything else must convert.
+bool cellValue(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value = 0.0;
+        return true;
+    }
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString DishEditLogic::quantityText(double v)
+{
+    return FormatFloat(QStringLiteral("0.00"), v);
+}
+
+bool DishEditLogic::SyoumiChanged(RyDataRecord& row, const QString& cellText)
+{
+    double value = 0.0;
+    if (!cellValue(cellText, value) || value == row.Syoumi)
+        return false;
+    const double net = RoundOff(value, 2);
+    if (row.Haiki < 100.0)
+        row.Junbi = RoundOff(GrossWeightRecalc::netToGross(net, row.Haiki, row.Wca, row.Junbi), 2);
+    row.Syoumi = net;
+    return true;
+}
+
+double DishEditLogic::grossToNet(double gross, double ref, double wca)
+{
+    double n = RoundOff(gross - ref / 100.0 * gross, 2);
+    if (wca > 0.0)
+        n = wca / 100.0 * n;
+    return RoundOff(n, 2);
+}
+
+bool DishEditLogic::JunbiChanged(RyDataRecord& row, const QString& cellText)
+{
+    double value = 0.0;
+    if (!cellValue(cellText, value) || value == row.Junbi)
+        return false;
+    const double gross = RoundOff(value, 2);
+    // A refuse rate above 100 would give a negative net quantity.
+    row.Syoumi = row.Haiki >= 100.0 ? 0.0 : grossToNet(gross, row.Haiki, row.Wca);
+    row.Junbi = gross;
+    return true;
+}
+
+int DishEditLogic::servingsOf(const QString& servings)
+{
+    bool ok = false;
+    const int n = servings.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+DishInputProblem DishEditLogic::CheckInput(const QString& name, const QString& servings, int rowCount)
+{
+    if (name.isEmpty())
+        return {16, DishField::Name};
+    if (servings.isEmpty())
+        return {30, DishField::Servings};
+    // A whole number only: "1." passes the numeric test but is no count of persons.
+    bool whole = false;
+    const int persons = servings.trimmed().toInt(&whole);
+    if (!IsNumeric(servings) || !whole)
+        return {31, DishField::Servings};
+    // "0" and "00" alike: no dish is calculated per zero persons.
+    if (persons <= 0)
+        return {32, DishField::Servings};
+    if (rowCount <= 0)
+        return {36, DishField::Grid};
+    return {};
+}
+
+bool DishEditLogic::WriteCalcData(db::Connection& c, const RyDataList& rows, int servings, const QDateTime& now,
+                                  const LogWriter& log)
+{
+    auto fail = [&](const char* line) {
+        if (c.inTransaction())
+            c.rollback();
+        if (log)
+            log(QString::fromUtf8(line));
+        return false;
+    };
+    if (servings <= 0)
+        return false;
+    try {
+        c.begin();
+    } catch (const db::DbError&) {
+        return fail(kDeleteFailed);
+    }
+    try {
+        c.execute(QStringLiteral("DELETE FROM w_CalcData"));
+    } catch (const db::DbError&) {
+        return fail(kDeleteFailed);
+    }
+    if (!c.tableExists(QStringLiteral("w_CalcData")))
+        return fail(kOpenFailed);
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    try {
+        for (int i = 0; i < rows.size(); ++i) {
+            const RyDataRecord& r = rows[i];
+            c.execute(QStringLiteral("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, RSort_no, RCode, "
+                                     "Z_Code, PecNo, ZSort_no, Syoumi) VALUES (0, ' ', 0, ' ', ?, 0, ?, ?, ?, ?, ?)"),
+                      {stamp, r.Code, r.ZaiCode, r.PecNo, i, r.Syoumi * r.Juuryou / servings});
+        }
+    } catch (const db::DbError&) {
+        return fail(kWriteFailed);
+    }
+    try {
+        c.commit();
+    } catch (const db::DbError&) {
+        return fail(kWriteFailed);
+    }
+    return true;
+}
+
+} // namespace zz

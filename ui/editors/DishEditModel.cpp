@@ -1,0 +1,95 @@
+#include "ui/editors/DishEditModel.h"
+
+#include "core/Common.h"
+#include "core/GrossWeightRecalc.h"
+
+namespace zz {
+
+bool DishEditModel::SetZaiCode(int index, qint32 pecNo)
+{
+    if (index < 0 || index > m_rows.size())
+        return false;
+    const auto food = m_query.food(pecNo);
+    if (!food)
+        return false;
+    const QList<TanniRecord> units = m_query.LoadTanni(food->PecNo);
+    if (index == m_rows.size()) {
+        RyDataRecord r;
+        r.Code = dishCode;
+        r.Tanni = units.first().Code;
+        r.TanniName = units.first().Name;
+        r.Juuryou = units.first().Juuryou;
+        m_rows.append(r);
+    }
+    RyDataRecord& r = m_rows[index];
+    if (r.PecNo != food->PecNo) {
+        r.Tanni = units.first().Code;
+        r.TanniName = units.first().Name;
+        r.Juuryou = units.first().Juuryou;
+    }
+    r.ZaiCode = food->Code;
+    r.PecNo = food->PecNo;
+    r.Name = food->Name;
+    r.Haiki = food->Ref;
+    r.Wca = food->Wca;
+    // The gross quantity follows the new food's rates even when the net
+    // quantity stays the same.
+    if (r.Haiki < 100.0)
+        r.Junbi = RoundOff(GrossWeightRecalc::netToGross(r.Syoumi, r.Haiki, r.Wca, r.Junbi), 2);
+    return true;
+}
+
+bool DishEditModel::SyoumiChanged(int index, const QString& text)
+{
+    return index >= 0 && index < m_rows.size() && DishEditLogic::SyoumiChanged(m_rows[index], text);
+}
+
+bool DishEditModel::JunbiChanged(int index, const QString& text)
+{
+    return index >= 0 && index < m_rows.size() && DishEditLogic::JunbiChanged(m_rows[index], text);
+}
+
+bool DishEditModel::SetTanni(int index, const TanniRecord& unit)
+{
+    if (index < 0 || index >= m_rows.size() || unit.Code == 0)
+        return false;
+    RyDataRecord& r = m_rows[index];
+    r.Tanni = unit.Code;
+    r.TanniName = unit.Name;
+    r.Juuryou = unit.Juuryou;
+    return true;
+}
+
+bool DishEditModel::DeleteRow(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return false;
+    m_rows.removeAt(index);
+    return true;
+}
+
+bool DishEditModel::MoveRow(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= m_rows.size() || to >= m_rows.size() || from == to)
+        return false;
+    m_rows.move(from, to);
+    return true;
+}
+
+double DishEditModel::totalNet() const
+{
+    double s = 0.0;
+    for (const auto& r : m_rows)
+        s += r.Syoumi * r.Juuryou;
+    return s;
+}
+
+double DishEditModel::totalGross() const
+{
+    double s = 0.0;
+    for (const auto& r : m_rows)
+        s += r.Junbi * r.Juuryou;
+    return s;
+}
+
+} // namespace zz

@@ -1,0 +1,17 @@
+#pragma once
+// The library windows of the four kinds, each on the program's library of its kind.
+
+#include "core/TKTFileType.h"
+
+class QWidget;
+
+namespace zz {
+
+class LibraryWindows {
+public:
+    // A new library window of a kind (ftCook, ftMenu, ftCallender, ftParson);
+    // null for other kinds or when the library cannot be read.
+    static QWidget* Create(TKTFileType kind, QWidget* owner);
+};
+
+} // namespace zz

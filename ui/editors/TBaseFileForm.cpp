@@ -1,0 +1,709 @@
+#include "ui/editors/TBaseFileForm.h"
+
+#include "core/Messages.h"
+#include "core/MsgDialogs.h"
+#include "ui/shell/TCustomDragObject.h"
+#include "ui/shell/WindowHost.h"
+#include "core/TZezozida.h"
+#include "documents/TKTFile.h"
+#include "documents/TKTFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDocRole = Qt::UserRole + 1;
+
+TKTFile* docOf(const QTreeWidgetItem* item)
+{
+    return item ? qobject_cast<TKTFile*>(item->data(0, kDocRole).value<QObject*>()) : nullptr;
+}
+} // namespace
+
+QList<TKTFile*> zz::LibraryDragMime::ItemsOf(const QMimeData* data)
+{
+    QList<TKTFile*> out;
+    if (auto* m = qobject_cast<const LibraryDragMime*>(data)) {
+        for (const auto& p : m->items)
+            if (p)
+                out << p.data();
+    } else if (auto* f = qobject_cast<TKTFile*>(TCustomDragObject::DocumentOf(data))) {
+        out << f;
+    }
+    return out;
+}
+
+// Tree and list with the window's drag and drop.
+class LibraryTreeWidget : public QTreeWidget {
+public:
+    LibraryTreeWidget(TBaseFileForm* form, bool isTree) : m_form(form), m_isTree(isTree)
+    {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDropIndicatorShown(false);
+        setDragDropMode(QAbstractItemView::DragDrop);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        if (m_isTree && !zz::LibraryWindowLogic::CanDrag(m_form->SelectedFolder()))
+            return;
+        QMimeData* payload = m_form->DragPayload(m_isTree);
+        if (!payload)
+            return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(payload);
+        drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    }
+    TKTFile* targetAt(const QPoint& pos) const
+    {
+        TKTFile* t = docOf(itemAt(pos));
+        if (!m_isTree && (!t || !t->IsContainer()))
+            t = t ? t : m_form->SelectedFolder();
+        return t;
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (!zz::LibraryDragMime::ItemsOf(e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        if (zz::LibraryWindowLogic::AcceptsDrop(targetAt(e->position().toPoint()))
+            && !zz::LibraryDragMime::ItemsOf(e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        TKTFile* target = targetAt(e->position().toPoint());
+        if (!target && m_isTree) {
+            e->ignore();
+            return;
+        }
+        m_form->DropOn(target, e->mimeData());
+        e->setDropAction(Qt::CopyAction); // the source keeps its rows; the drop did the work
+        e->accept();
+    }
+
+private:
+    TBaseFileForm* m_form;
+    bool m_isTree;
+};
+
+TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, const QString& caption)
+    : QWidget(owner), m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    setObjectName(QStringLiteral("TBaseFileForm"));
+
+    EditFilter = new QLineEdit(this);
+    EditFilter->setMaxLength(zz::LibraryWindowLogic::kNameLength);
+    FindBtn = new QPushButton(QStringLiteral("検 索"), this);
+    FindAll = new QRadioButton(QStringLiteral("全てのフォルダを検索"), this);
+    FindFolder = new QRadioButton(QStringLiteral("選択フォルダ内のみ検索"), this);
+    FindFolder->setChecked(true);
+
+    auto* tree = new LibraryTreeWidget(this, true);
+    TreeView1 = tree;
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* list = new LibraryTreeWidget(this, false);
+    ListView1 = list;
+    ListView1->setRootIsDecorated(false);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setAlternatingRowColors(true);
+    {
+        QPalette p = ListView1->palette();
+        p.setColor(QPalette::AlternateBase, QColor(217, 235, 255));
+        ListView1->setPalette(p);
+    }
+
+    auto* left = new QWidget(this);
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(EditFilter);
+    findRow->addWidget(FindBtn);
+    lv->addLayout(findRow);
+    lv->addWidget(FindAll);
+    lv->addWidget(FindFolder);
+    lv->addWidget(TreeView1, 1);
+    auto* split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(ListView1);
+    split->setStretchFactor(1, 1);
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(2, 2, 2, 2);
+    top->addWidget(split);
+
+    auto add = [this](const QString& name, const QString& text, const QKeySequence& key, auto slot) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        m_actions << a;
+        return a;
+    };
+    add(QStringLiteral("KTCopy"), QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &TBaseFileForm::KTCopyExecute);
+    add(QStringLiteral("Cut"), QStringLiteral("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X), &TBaseFileForm::CutExecute);
+    add(QStringLiteral("Past"), QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), &TBaseFileForm::PastExecute)
+        ->setEnabled(false);
+    add(QStringLiteral("FileDelete"), QStringLiteral("削除"), QKeySequence(Qt::Key_Delete),
+        &TBaseFileForm::FileDeleteExecute);
+    add(QStringLiteral("ReName"), QStringLiteral("名前の変更"), QKeySequence(Qt::Key_F2), &TBaseFileForm::ReNameExecute);
+    add(QStringLiteral("Open"), QStringLiteral("開く"), QKeySequence(), &TBaseFileForm::OpenFile);
+    add(QStringLiteral("AllSelect"), QStringLiteral("全て選択"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        &TBaseFileForm::AllSelectExecute);
+    add(QStringLiteral("FileCreate"), QStringLiteral("ファイル"), QKeySequence(), &TBaseFileForm::FileCreateExecute);
+    add(QStringLiteral("FolderCreate"), QStringLiteral("フォルダ"), QKeySequence(), &TBaseFileForm::FolderCreateExecute);
+    // Export arrives with the export of document files; until then it stays off.
+    add(QStringLiteral("ExpFile"), QStringLiteral("エクスポート"), QKeySequence(Qt::Key_E), [] {})->setEnabled(false);
+    for (const char* n : {"Open", "KTCopy", "Cut", "FileDelete", "ReName", "Past"})
+        TreeView1->addAction(action(QString::fromLatin1(n)));
+    for (QAction* a : m_actions)
+        ListView1->addAction(a);
+    TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // Typed search words pass the name key filter, like names themselves.
+    connect(EditFilter, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString clean = zz::LibraryWindowLogic::CleanName(text);
+        if (clean != text)
+            EditFilter->setText(clean);
+    });
+    connect(FindBtn, &QPushButton::clicked, this, &TBaseFileForm::FindExecute);
+    connect(EditFilter, &QLineEdit::returnPressed, this, &TBaseFileForm::FindExecute);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_building)
+            treeChanged();
+    });
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_building)
+            listSelectionChanged();
+    });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OpenFile(); });
+    connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it) {
+        if (!m_building)
+            RenameItem(docOf(it), it->text(0));
+    });
+    connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
+        if (!m_building && col == 0)
+            RenameItem(docOf(it), it->text(0));
+    });
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int col) {
+        m_sortUp = col == m_sortCol ? !m_sortUp : true;
+        m_sortCol = col;
+        ListView1->sortItems(col, m_sortUp ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == TreeView1)
+            m_lastFocusTree = true;
+        else if (now == ListView1)
+            m_lastFocusTree = false;
+        if (now == EditFilter)
+            action(QStringLiteral("FileDelete"))->setEnabled(false);
+    });
+
+    if (lib)
+        SetFiles(lib);
+    if (zz::windowHost() && !owner)
+        zz::windowHost()->AddChild(this);
+    if (Zezozida)
+        Zezozida->WindowCreate(this, caption);
+}
+
+QTreeWidgetItem* TBaseFileForm::MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node)
+{
+    if (!parentNode || !node)
+        return nullptr;
+    auto* moved = new QTreeWidgetItem(parentNode);
+    moved->setText(0, node->text(0));
+    moved->setIcon(0, node->icon(0));
+    moved->setData(0, Qt::UserRole, node->data(0, Qt::UserRole));
+    moved->setData(0, Qt::UserRole + 1, node->data(0, Qt::UserRole + 1));
+    while (node->childCount() > 0)
+        MoveNode(moved, node->child(0));
+    delete node;
+    return moved;
+}
+
+TBaseFileForm::~TBaseFileForm()
+{
+    // The child widgets outlive this part of the object: no signal of theirs
+    // (or the application's focus change) may reach it any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    TreeView1->disconnect(this);
+    ListView1->disconnect(this);
+    ListView1->header()->disconnect(this);
+    if (Zezozida)
+        Zezozida->WindowClose(this);
+    if (KTFs) {
+        KTFs->FormDelete(this);
+        if (KTFs->ActiveForm() == this)
+            KTFs->SetActiveForm(nullptr);
+    }
+}
+
+void TBaseFileForm::SetFiles(TKTFiles* lib)
+{
+    if (KTFs)
+        KTFs->FormDelete(this);
+    KTFs = lib;
+    if (KTFs)
+        KTFs->FormAdd(this);
+    InitList();
+    MakeTree();
+}
+
+QAction* TBaseFileForm::action(const QString& name) const
+{
+    for (QAction* a : m_actions)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void TBaseFileForm::setColumns(const QStringList& captions, const QList<int>& widths, const QList<bool>& right)
+{
+    ListView1->clear();
+    ListView1->setColumnCount(int(captions.size()));
+    ListView1->setHeaderLabels(captions);
+    for (int i = 0; i < captions.size(); ++i) {
+        const int w = widths.value(i, 100);
+        ListView1->setColumnWidth(i, w);
+        ListView1->setColumnHidden(i, w == 0);
+        if (right.value(i))
+            ListView1->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TBaseFileForm::InitList()
+{
+    setColumns({QStringLiteral("ﾌｧｲﾙ名"), QStringLiteral("更新日")}, {300, 140}, {false, false});
+}
+
+QTreeWidgetItem* TBaseFileForm::nodeOf(const TKTFile* f) const
+{
+    if (!f)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if (docOf(*it) == f)
+            return *it;
+    return nullptr;
+}
+
+void TBaseFileForm::MakeTree()
+{
+    m_building = true;
+    TreeView1->clear();
+    if (!KTFs || !KTFs->Root()) {
+        m_building = false;
+        return;
+    }
+    auto* root = new QTreeWidgetItem(TreeView1, {KTFs->RootCaption().isEmpty() ? KTFs->Root()->FileName()
+                                                                               : KTFs->RootCaption()});
+    root->setData(0, kDocRole, QVariant::fromValue<QObject*>(KTFs->Root()));
+    QList<QTreeWidgetItem*> queue{root};
+    for (int i = 0; i < queue.size(); ++i) {
+        TKTFile* f = docOf(queue[i]);
+        for (TKTFile* child : zz::LibraryWindowLogic::ChildFolders(*KTFs, f)) {
+            auto* node = new QTreeWidgetItem(queue[i], {child->FileName()});
+            node->setData(0, kDocRole, QVariant::fromValue<QObject*>(child));
+            if (zz::LibraryWindowLogic::CanRenameInTree(child))
+                node->setFlags(node->flags() | Qt::ItemIsEditable);
+            queue << node;
+        }
+    }
+    TreeView1->sortItems(0, Qt::AscendingOrder);
+    root->setExpanded(true);
+    m_building = false;
+    TreeView1->setCurrentItem(root);
+    treeChanged();
+}
+
+void TBaseFileForm::MakeList(qint32 rootCode)
+{
+    m_building = true;
+    ListView1->clear();
+    if (KTFs) {
+        zz::ListQuery q;
+        q.folderCode = rootCode;
+        q.filtering = m_filtering;
+        q.findAll = FindAll->isChecked();
+        q.filter = EditFilter->text();
+        q.kind = m_kind;
+        const QString fmt = QLocale::system().dateTimeFormat(QLocale::ShortFormat);
+        for (TKTFile* f : zz::LibraryWindowLogic::ListRows(*KTFs, q)) {
+            QStringList cells{f->FileName()};
+            cells << ExtraColumns(f);
+            cells << QLocale::system().toString(f->FileDate(), fmt);
+            auto* item = new QTreeWidgetItem(ListView1, cells);
+            item->setData(0, kDocRole, QVariant::fromValue<QObject*>(f));
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            for (int c = 1; c < cells.size(); ++c)
+                item->setTextAlignment(c, Qt::Alignment(QFlag(ListView1->headerItem()->textAlignment(c))));
+        }
+    }
+    m_building = false;
+    listSelectionChanged();
+}
+
+void TBaseFileForm::applyStates(const zz::SelectionActions& a)
+{
+    action(QStringLiteral("Open"))->setEnabled(a.open);
+    action(QStringLiteral("ReName"))->setEnabled(a.rename);
+    action(QStringLiteral("FileDelete"))->setEnabled(a.fileDelete);
+    action(QStringLiteral("KTCopy"))->setEnabled(a.copy);
+    action(QStringLiteral("Cut"))->setEnabled(a.cut);
+    // Export stays off until document export is wired.
+    action(QStringLiteral("ExpFile"))->setEnabled(false);
+}
+
+zz::SelectionActions TBaseFileForm::SelectionState() const
+{
+    zz::SelectionActions a;
+    a.open = action(QStringLiteral("Open"))->isEnabled();
+    a.rename = action(QStringLiteral("ReName"))->isEnabled();
+    a.fileDelete = action(QStringLiteral("FileDelete"))->isEnabled();
+    a.copy = action(QStringLiteral("KTCopy"))->isEnabled();
+    a.cut = action(QStringLiteral("Cut"))->isEnabled();
+    a.exportFiles = action(QStringLiteral("ExpFile"))->isEnabled();
+    return a;
+}
+
+void TBaseFileForm::treeChanged()
+{
+    m_filtering = false;
+    TKTFile* f = SelectedFolder();
+    MakeList(f ? f->FileCode() : 0);
+    m_lastFocusTree = true;
+    applyStates(zz::LibraryWindowLogic::TreeSelection(f));
+}
+
+void TBaseFileForm::listSelectionChanged()
+{
+    m_lastFocusTree = false;
+    applyStates(zz::LibraryWindowLogic::ListSelection(int(SelectedDocuments().size())));
+}
+
+TKTFile* TBaseFileForm::SelectedFolder() const
+{
+    return docOf(TreeView1->currentItem());
+}
+
+QList<TKTFile*> TBaseFileForm::SelectedDocuments() const
+{
+    QList<TKTFile*> out;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = ListView1->topLevelItem(i);
+        if (it->isSelected())
+            if (TKTFile* f = docOf(it))
+                out << f;
+    }
+    return out;
+}
+
+TKTFile* TBaseFileForm::FocusedDocument() const
+{
+    return docOf(ListView1->currentItem());
+}
+
+QList<TKTFile*> TBaseFileForm::ListedDocuments() const
+{
+    QList<TKTFile*> out;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (TKTFile* f = docOf(ListView1->topLevelItem(i)))
+            out << f;
+    return out;
+}
+
+QStringList TBaseFileForm::TreeCaptions() const
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        out << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return out;
+}
+
+void TBaseFileForm::SelectFolder(TKTFile* folder)
+{
+    if (QTreeWidgetItem* n = nodeOf(folder)) {
+        if (TreeView1->currentItem() == n)
+            treeChanged();
+        else
+            TreeView1->setCurrentItem(n);
+    }
+}
+
+void TBaseFileForm::SelectDocuments(const QList<TKTFile*>& docs)
+{
+    m_building = true;
+    ListView1->clearSelection();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = ListView1->topLevelItem(i);
+        if (docs.contains(docOf(it))) {
+            it->setSelected(true);
+            ListView1->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+        }
+    }
+    m_building = false;
+    listSelectionChanged();
+}
+
+void TBaseFileForm::SetFilter(const QString& text, bool findAll)
+{
+    EditFilter->setText(text);
+    FindAll->setChecked(findAll);
+    FindFolder->setChecked(!findAll);
+}
+
+void TBaseFileForm::FindExecute()
+{
+    m_filtering = true;
+    TKTFile* f = SelectedFolder();
+    MakeList(f ? f->FileCode() : 0);
+}
+
+void TBaseFileForm::DataChange(TKTFile*)
+{
+    QPointer<TKTFile> keep = SelectedFolder();
+    const bool filtering = m_filtering;
+    MakeTree();
+    if (keep && nodeOf(keep))
+        SelectFolder(keep);
+    if (filtering)
+        FindExecute();
+}
+
+void TBaseFileForm::FormActivate()
+{
+    if (!KTFs)
+        return;
+    KTFs->SetActiveForm(this);
+    action(QStringLiteral("Past"))->setEnabled(zz::LibraryWindowLogic::CanPaste(KTFs->Env().ClipBoard(), m_kind));
+}
+
+bool TBaseFileForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TBaseFileForm::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+}
+
+void TBaseFileForm::OpenFile()
+{
+    QTreeWidgetItem* it = ListView1->currentItem();
+    TKTFile* f = it && it->isSelected() ? docOf(it) : nullptr;
+    if (!f) {
+        // From the tree: the selected folder is listed already.
+        return;
+    }
+    if (f->IsContainer()) {
+        SelectFolder(f);
+        return;
+    }
+    f->Open(qApp);
+}
+
+void TBaseFileForm::KTCopyExecute()
+{
+    if (!KTFs || !KTFs->Env().ClipBoard())
+        return;
+    zz::LibraryWindowLogic::ToClipboard(*KTFs->Env().ClipBoard(), SelectedDocuments(), ccCopy);
+    action(QStringLiteral("Past"))->setEnabled(zz::LibraryWindowLogic::CanPaste(KTFs->Env().ClipBoard(), m_kind));
+}
+
+void TBaseFileForm::CutExecute()
+{
+    if (!KTFs || !KTFs->Env().ClipBoard())
+        return;
+    zz::LibraryWindowLogic::ToClipboard(*KTFs->Env().ClipBoard(), SelectedDocuments(), ccCut);
+    action(QStringLiteral("Past"))->setEnabled(zz::LibraryWindowLogic::CanPaste(KTFs->Env().ClipBoard(), m_kind));
+}
+
+void TBaseFileForm::PastExecute()
+{
+    TKTClipBord* cb = KTFs ? KTFs->Env().ClipBoard() : nullptr;
+    TKTFile* folder = SelectedFolder();
+    if (!cb || !folder || !folder->IsContainer())
+        return;
+    KTFs->SetActiveForm(this);
+    KTFs->Paste(*cb, folder);
+    action(QStringLiteral("Past"))->setEnabled(zz::LibraryWindowLogic::CanPaste(cb, m_kind));
+    DataChange(folder);
+}
+
+void TBaseFileForm::FileDeleteExecute()
+{
+    if (!KTFs)
+        return;
+    if (!m_lastFocusTree) {
+        const QList<TKTFile*> docs = SelectedDocuments();
+        if (docs.isEmpty())
+            return;
+        if (MsgConfirm(zz::LibraryWindowLogic::ListDeleteQuestion(docs), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
+            return;
+        QList<QPointer<TKTFile>> keep;
+        for (TKTFile* f : docs)
+            keep << f;
+        QPointer<TKTFile> parent = docs.first()->Folder();
+        std::unique_ptr<zz::StepProgress> bar;
+        if (keep.size() > 1)
+            bar = KTFs->Env().Progress(QStringLiteral("ファイル削除中"), QString(), int(keep.size()));
+        for (const auto& f : keep) {
+            if (f)
+                KTFs->Delete(f.data());
+            if (bar)
+                bar->step();
+        }
+        bar.reset();
+        KTFs->SetActiveForm(nullptr);
+        KTFs->RefreshForm(parent);
+        KTFs->SetActiveForm(this);
+        DataChange(parent);
+        return;
+    }
+    TKTFile* node = SelectedFolder();
+    if (!node || node->FileType() == ftRoot)
+        return;
+    if (MsgConfirm(zz::LibraryWindowLogic::TreeDeleteQuestion(node), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
+        return;
+    QPointer<TKTFile> parent = node->Folder();
+    KTFs->SetActiveForm(this);
+    KTFs->Delete(node);
+    KTFs->SetActiveForm(nullptr);
+    KTFs->RefreshForm(parent);
+    KTFs->SetActiveForm(this);
+    DataChange(parent);
+    if (parent)
+        SelectFolder(parent);
+}
+
+void TBaseFileForm::RenameItem(TKTFile* item, const QString& typed)
+{
+    if (!item)
+        return;
+    const QString name = zz::LibraryWindowLogic::RenameText(typed);
+    if (!name.isEmpty() && name != item->FileName())
+        item->SetFileName(name);
+    DataChange(item);
+}
+
+void TBaseFileForm::ReNameExecute()
+{
+    if (m_lastFocusTree) {
+        QTreeWidgetItem* n = TreeView1->currentItem();
+        if (n && zz::LibraryWindowLogic::CanRenameInTree(docOf(n)))
+            TreeView1->editItem(n, 0);
+    } else if (QTreeWidgetItem* it = ListView1->currentItem()) {
+        ListView1->editItem(it, 0);
+    }
+}
+
+void TBaseFileForm::FileCreateExecute()
+{
+    TKTFile* folder = SelectedFolder();
+    if (!KTFs || !folder)
+        return;
+    KTFs->SetActiveForm(this);
+    if (TKTFile* f = KTFs->CreateNewItem(folder)) {
+        DataChange(folder);
+        f->Open(qApp);
+    }
+}
+
+void TBaseFileForm::FolderCreateExecute()
+{
+    TKTFile* parent = SelectedFolder();
+    if (!KTFs || !parent)
+        return;
+    KTFs->SetActiveForm(this);
+    if (TKTFile* f = KTFs->CreateNewFolder(parent)) {
+        DataChange(parent);
+        if (QTreeWidgetItem* n = nodeOf(f)) {
+            if (n->parent())
+                n->parent()->setExpanded(true);
+            TreeView1->setCurrentItem(n);
+            if (isVisible())
+                TreeView1->editItem(n, 0);
+        }
+    }
+}
+
+void TBaseFileForm::AllSelectExecute()
+{
+    ListView1->selectAll();
+}
+
+QMimeData* TBaseFileForm::DragPayload(bool fromTree) const
+{
+    auto* m = new zz::LibraryDragMime;
+    m->fromTree = fromTree;
+    if (fromTree) {
+        if (TKTFile* f = SelectedFolder(); zz::LibraryWindowLogic::CanDrag(f))
+            m->items << f;
+    } else {
+        for (TKTFile* f : SelectedDocuments())
+            m->items << f;
+    }
+    if (m->items.isEmpty()) {
+        delete m;
+        return nullptr;
+    }
+    m->setData(QString::fromLatin1(zz::LibraryDragMime::kFormat), QByteArray());
+    return m;
+}
+
+int TBaseFileForm::DropOn(TKTFile* target, const QMimeData* data)
+{
+    if (!target)
+        target = SelectedFolder();
+    if (!KTFs || !target || target->FileSystem() != KTFs || !zz::LibraryWindowLogic::AcceptsDrop(target))
+        return 0;
+    const QList<TKTFile*> items = zz::LibraryDragMime::ItemsOf(data);
+    QList<TKTFiles*> sources;
+    for (TKTFile* f : items)
+        if (f->FileSystem() && f->FileSystem() != KTFs && !sources.contains(f->FileSystem()))
+            sources << f->FileSystem();
+    KTFs->SetActiveForm(this);
+    const int done = zz::LibraryWindowLogic::Drop(target, items);
+    if (done > 0) {
+        KTFs->SetActiveForm(nullptr);
+        KTFs->RefreshForm(target);
+        KTFs->SetActiveForm(this);
+        DataChange(target);
+    }
+    return done;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The explorer-style window over one document library: folder tree on the
+// left, document list on the right, a name search above the tree, the
+// clipboard actions, rename, delete, new document and folder, and drag and
+// drop inside and between library windows through the program's own drag
+// payload. The rules live in zz::LibraryWindowLogic; this class only wires
+// widgets to them. Export and file drops are not wired here yet.
+
+#include "core/TKTFileType.h"
+#include "documents/TRefForms.h"
+#include "ui/editors/LibraryWindowLogic.h"
+
+#include <QMimeData>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKTFile;
+class TKTFiles;
+
+namespace zz {
+// The payload of a drag started in a library window: the dragged documents
+// or folder. Drops in this process read it back; other programs see nothing.
+class LibraryDragMime : public QMimeData {
+    Q_OBJECT
+public:
+    static constexpr const char* kFormat = "application/x-zezozida-library";
+    QList<QPointer<TKTFile>> items;
+    bool fromTree = false;
+    // The documents a drop carries (library drag or a finder's program drag).
+    static QList<TKTFile*> ItemsOf(const QMimeData* data);
+};
+} // namespace zz
+
+class TBaseFileForm : public QWidget, public zz::LibraryView {
+    Q_OBJECT
+public:
+    // Registers with lib; the caller keeps lib alive longer than the window.
+    TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, const QString& caption);
+    ~TBaseFileForm() override;
+    // Moves a folder's tree node (with its children) under parentNode and returns the new node.
+    static QTreeWidgetItem* MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node);
+
+    // --- library view ---
+    void DataChange(TKTFile* chgRoot) override;
+
+    virtual void SetFiles(TKTFiles* lib);
+    TKTFiles* GetFiles() const { return KTFs; }
+    TKTFileType UsingKTFileType() const { return m_kind; }
+
+    virtual void InitList();
+    virtual void MakeTree();
+    virtual void MakeList(qint32 rootCode);
+    virtual void OpenFile();
+    virtual void FormActivate();
+
+    // --- actions (also the menu and key handlers) ---
+    void KTCopyExecute();
+    void CutExecute();
+    void PastExecute();
+    virtual void FileDeleteExecute();
+    virtual void ReNameExecute();
+    virtual void FolderCreateExecute();
+    virtual void FileCreateExecute();
+    void AllSelectExecute();
+    void FindExecute();
+
+    // --- state, for the menus and for tests ---
+    QAction* action(const QString& name) const;
+    zz::SelectionActions SelectionState() const;
+    TKTFile* SelectedFolder() const;
+    QList<TKTFile*> SelectedDocuments() const;
+    TKTFile* FocusedDocument() const; // the list's current row, null when none
+    QList<TKTFile*> ListedDocuments() const;
+    QStringList TreeCaptions() const; // depth-first, indented by two blanks per level
+    void SelectFolder(TKTFile* folder);
+    void SelectDocuments(const QList<TKTFile*>& docs);
+    void SetFilter(const QString& text, bool findAll);
+    bool Filtering() const { return m_filtering; }
+    // Renames through the same path as an in-place edit.
+    void RenameItem(TKTFile* item, const QString& typed);
+    // The drop of a payload on target (null: the selected folder); returns how many moved or copied.
+    int DropOn(TKTFile* target, const QMimeData* data);
+    // A payload for the current selection (tree: the folder; list: the rows).
+    QMimeData* DragPayload(bool fromTree) const;
+
+    QTreeWidget* TreeView1 = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QLineEdit* EditFilter = nullptr;
+    QPushButton* FindBtn = nullptr;
+    QRadioButton* FindAll = nullptr;
+    QRadioButton* FindFolder = nullptr;
+
+protected:
+    // Extra columns of a kind's list (after the name, before the date).
+    virtual QStringList ExtraColumns(TKTFile*) const { return {}; }
+    void setColumns(const QStringList& captions, const QList<int>& widths, const QList<bool>& rightAligned);
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void applyStates(const zz::SelectionActions& a);
+    void treeChanged();
+    void listSelectionChanged();
+    QTreeWidgetItem* nodeOf(const TKTFile* f) const;
+
+    TKTFiles* KTFs = nullptr;
+    TKTFileType m_kind;
+    bool m_filtering = false;
+    bool m_building = false;
+    bool m_lastFocusTree = false;
+    bool m_sortUp = true;
+    int m_sortCol = 0;
+    QList<QAction*> m_actions;
+
+    friend class LibraryTreeWidget;
+};

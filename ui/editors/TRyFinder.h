@@ -1,0 +1,28 @@
+#pragma once
+// The dish finder: a small dish library beside a menu editor from which the
+// user adds dishes to the editor. Owned by the editor (closing the editor
+// closes it); renaming is off. The editor receives the chosen dishes through
+// OnAdd and is told through OnClose when the finder closes.
+
+#include "ui/editors/TListRy.h"
+
+#include <functional>
+
+class TRyFinder : public TListRy {
+    Q_OBJECT
+public:
+    TRyFinder(QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props = nullptr);
+    ~TRyFinder() override;
+
+    std::function<void(const QList<TKTFile*>&)> OnAdd;
+    std::function<void()> OnClose;
+
+    // The selected rows go to the owner.
+    void AddRyExecute();
+    void ReNameExecute() override {}
+    // Places the finder beside its owner inside the main window.
+    void Place();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};

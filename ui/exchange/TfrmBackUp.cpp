@@ -1,0 +1,227 @@
+#include "ui/exchange/TfrmBackUp.h"
+
+#include "ui/shell/Guarded.h"
+#include "core/MsgDialogs.h"
+#include "ui/exchange/TBackupWriter.h"
+#include "core/TIBNutritionPropertys.h"
+#include "core/TKTClipBord.h"
+#include "documents/Libraries.h"
+#include "ui/shell/WindowHost.h"
+#include "ui/shell/TProgres.h"
+#include "core/TZezozida.h"
+#include "ui/exchange/TBackupReader.h"
+#include "platform/Files.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TfrmBackUp* frmBackUp = nullptr;
+
+namespace {
+const QString kReadError = QStringLiteral("バックアップ読み込み中にエラーが発生しました。");
+}
+
+TBackupDropPanel::TBackupDropPanel(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("DropPanel"));
+    setAcceptDrops(true);
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void TBackupDropPanel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TBackupDropPanel::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths << url.toLocalFile();
+    event->acceptProposedAction();
+    emit filesDropped(paths);
+}
+
+TfrmBackUp::TfrmBackUp(QWidget* parent)
+    : QWidget(parent)
+{
+    frmBackUp = this;
+    setObjectName(QStringLiteral("frmBackUp"));
+    setWindowTitle(QStringLiteral("バックアップ"));
+    auto* layout = new QVBoxLayout(this);
+    TabControl1 = new QTabBar(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    layout->addWidget(TabControl1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QVBoxLayout(Panel1);
+    p1->addWidget(new QLabel(QStringLiteral("バックアップﾌｧｲﾙの作成を行います。"), Panel1));
+    p1->addWidget(new QLabel(QStringLiteral("\"開始\"ボタンをクリックしてください。"), Panel1));
+    Button2 = new QPushButton(QStringLiteral("開　始"), Panel1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    p1->addWidget(Button2);
+    layout->addWidget(Panel1);
+
+    DropPanel = new TBackupDropPanel(this);
+    auto* p2 = new QVBoxLayout(DropPanel);
+    for (const char* text : {"バックアップﾌｧｲﾙの読み込みを行います。", "○Zezozida バックアップﾌｧｲﾙ(*.KTB)",
+                             "ここに読み込むバックアップファイルをドラッグして下さい。",
+                             "※バックアップファイルを読み込む際、", "現状のデータは削除されます。御注意ください。"})
+        p2->addWidget(new QLabel(QString::fromUtf8(text), DropPanel));
+    layout->addWidget(DropPanel);
+
+    connect(Button2, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
+    connect(TabControl1, &QTabBar::currentChanged, this,
+            [this](int i) { zz::guarded(this, [this, i] { TabControl1Change(i); }); });
+    connect(DropPanel, &TBackupDropPanel::filesDropped, this,
+            [this](const QStringList& p) { zz::guarded(this, [this, p] { DropFiles(p); }); });
+    if (Zezozida)
+        Zezozida->WindowCreate(this, windowTitle());
+}
+
+TfrmBackUp::~TfrmBackUp()
+{
+    if (Zezozida)
+        Zezozida->WindowClose(this);
+    if (frmBackUp == this)
+        frmBackUp = nullptr;
+}
+
+void TfrmBackUp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    zz::guarded(this, [this] { FormShow(); });
+}
+
+void TfrmBackUp::FormShow()
+{
+    if (TabControl1->count() == 0) {
+        TabControl1->addTab(QStringLiteral("作成"));
+        TabControl1->addTab(QStringLiteral("読み込み"));
+    }
+    if (Zezozida)
+        TBackupReader(*Zezozida).RemoveLeftovers();
+    TabControl1->setCurrentIndex(0);
+    TabControl1Change(0);
+    m_initialFolder = zz::firstRemovableDrive();
+}
+
+void TfrmBackUp::TabControl1Change(int index)
+{
+    Panel1->setVisible(index == 0);
+    DropPanel->setVisible(index == 1);
+}
+
+void TfrmBackUp::Button2Click()
+{
+    if (!Zezozida)
+        return;
+    const QString title = QStringLiteral("バックアップ作成");
+    const QString filter = QStringLiteral("バックアップファイル(*.KTB)");
+    const QString chosen = zz::chooseSaveFile(this, title, filter, m_initialFolder);
+    if (chosen.isEmpty())
+        return;
+    Zezozida->CloseDummy();
+    const bool ok = Zezozida->CreateBackUp(zz::backupFileName(chosen));
+    if (ok)
+        MsgInfo(QStringLiteral("バックアップの作成が完了しました。"));
+    else
+        MsgWarning(QStringLiteral("バックアップ作業中にエラーが発生しました。"));
+    Zezozida->OpenDummy();
+}
+
+bool TfrmBackUp::DropFiles(const QStringList& paths)
+{
+    if (paths.size() != 1) {
+        MsgWarning(QStringLiteral("ドロップするファイルは１個にしてください。"));
+        return false;
+    }
+    if (!Zezozida)
+        return false;
+    const QString path = paths.first().trimmed();
+    if (MsgConfirm(QStringLiteral("\"") + path + QStringLiteral("\"を読み込みます。よろしいですか？"),
+                   zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
+        return false;
+
+    Zezozida->CloseDummy();
+    Zezozida->CloseConnection();
+    setEnabled(false);
+    bool restored = false;
+    {
+        TProgres progress(zz::windowHost() ? zz::windowHost()->HostWidget() : nullptr);
+        progress.SetMaxValue(7);
+        progress.SetFormCaption(QStringLiteral("バックアップデータ復元"));
+        progress.SetLabelCaption(QStringLiteral("データ量により数分かかる場合があります。"));
+        TBackupReader reader(*Zezozida);
+        if (reader.ReadBackUp(path)) {
+            progress.IncValue();
+            restored = reader.ReplaceDataFiles();
+            progress.IncValue();
+            if (restored) {
+                Zezozida->ClearWorks();
+                Zezozida->Linkedchk(false);
+                Zezozida->LinkDummy(false);
+            }
+        }
+        // A library that cannot be loaded goes to the application's handler;
+        // the window must not stay disabled.
+        try {
+            rebuild(progress, restored);
+        } catch (const std::exception& e) {
+            zz::handleException(this, e);
+        }
+    }
+    if (restored)
+        MsgInfo(QStringLiteral("バックアップの読み込みが完了しました。"));
+    else
+        MsgWarning(kReadError);
+    setEnabled(true);
+    return restored;
+}
+
+void TfrmBackUp::rebuild(TProgres& progress, bool restored)
+{
+    Zezozida->OpenDummy();
+    const bool connected = Zezozida->CreateConnection();
+    if (restored) {
+        // The restored food master decides the next serial number, and the
+        // clipboard's entries point at documents that are gone.
+        Zezozida->GetMaxPecNo();
+        if (KTClipBord)
+            KTClipBord->Clear();
+    }
+    if (!connected || !Zezozida->RWCon())
+        return;
+    if (IBNutritionPropertys) {
+        delete IBNutritionPropertys;
+        IBNutritionPropertys = new TIBNutritionPropertys(*Zezozida->RWCon());
+    }
+    progress.IncValue();
+    zz::Libraries::FreeAll();
+    zz::Libraries::LoadAll([&progress] { progress.IncValue(); });
+}
+
+void TfrmBackUp::closeEvent(QCloseEvent* event)
+{
+    zz::guarded(this, [] {
+        if (zz::WindowHost* host = zz::windowHost()) {
+            host->MainMenuShow();
+            host->MenuItemEnable();
+        }
+    });
+    QWidget::closeEvent(event);
+}

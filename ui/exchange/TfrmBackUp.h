@@ -1,0 +1,60 @@
+#pragma once
+// The backup and restore window ("バックアップ"): an MDI child with the tabs
+// "作成" (make a backup on request) and "読み込み" (restore one dropped on
+// its panel). The main menu closes every other window and disables the
+// "システム" menu before opening it; closing it shows the main menu again and
+// enables the menu.
+
+#include <QFrame>
+#include <QStringList>
+#include <QWidget>
+
+class QFileDialog;
+class QPushButton;
+class QTabBar;
+
+// The panel that takes the dropped backup file.
+class TBackupDropPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TBackupDropPanel(QWidget* parent = nullptr);
+signals:
+    void filesDropped(const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+class TfrmBackUp : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmBackUp(QWidget* parent = nullptr);
+    ~TfrmBackUp() override;
+
+    // "開　始": asks for the file and writes the backup.
+    void Button2Click();
+    // Restores from the dropped files (exactly one is accepted); true when the
+    // data was replaced.
+    bool DropFiles(const QStringList& paths);
+    void TabControl1Change(int index);
+
+    QTabBar* TabControl1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    TBackupDropPanel* DropPanel = nullptr;
+    QPushButton* Button2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormShow();
+    // Connections, libraries and property tables over the current files.
+    void rebuild(class TProgres& progress, bool restored);
+    bool m_shownOnce = false;
+    QString m_initialFolder;
+};
+
+// The window's global reference (null when it is not open).
+extern TfrmBackUp* frmBackUp;

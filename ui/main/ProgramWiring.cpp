@@ -1,0 +1,90 @@
+#include "ui/main/ProgramWiring.h"
+
+#include "ui/main/TMainFrm.h"
+#include "ui/shell/TProgres.h"
+#include "core/TZezozida.h"
+#include "documents/AppDocumentEnvironment.h"
+#include "documents/DocumentEditor.h"
+#include "documents/TKoFile.h"
+#include "documents/TRyouriFile.h"
+#include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TEdit_Ko.h"
+
+
+namespace zz {
+namespace {
+
+// The main window as seen by the food master browser.
+class MainFrmFoodMasterHost final : public FoodMasterHost {
+public:
+    bool AllWindowClose(const QString& exemptName) override
+    {
+        return MainFrm && MainFrm->AllWindowClose(exemptName);
+    }
+    void MenuItemEnable(bool enabled) override
+    {
+        if (!MainFrm)
+            return;
+        if (enabled)
+            MainFrm->MenuItemEnable();
+        else
+            MainFrm->MenuItemDisable();
+    }
+    void MainMenuShow() override
+    {
+        if (MainFrm)
+            MainFrm->MainMenuShow();
+    }
+    void WindowCreate(QWidget* form, const QString& caption) override
+    {
+        if (MainFrm)
+            MainFrm->WndMenuAdd(form, caption);
+    }
+    void WindowClose(QWidget* form) override
+    {
+        if (MainFrm)
+            MainFrm->WndMenuDel(form);
+    }
+    StepProgressFactory progressFactory() override { return TProgres::factory(MainFrm); }
+};
+
+// Creates the editor window of a document; kinds whose editors are not built
+// yet get none, so the document is not marked open.
+class ProgramEditorFactory final : public EditorFactory {
+public:
+    DocumentEditor* CreateEditor(TKTFile& document, QObject* /*owner*/) override
+    {
+        if (!Zezozida || !Zezozida->RWCon())
+            return nullptr;
+        if (auto* menu = dynamic_cast<TKoFile*>(&document))
+            return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
+        if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {
+            auto* editor = new TEditRyouri(MainFrm, dish, *Zezozida->RWCon());
+            return editor;
+        }
+        return nullptr;
+    }
+};
+
+ProgramEditorFactory& editorFactory()
+{
+    static ProgramEditorFactory factory;
+    return factory;
+}
+
+} // namespace
+
+FoodMasterHost& foodMasterHost()
+{
+    static MainFrmFoodMasterHost host;
+    return host;
+}
+
+void installDocumentWiring(TMainFrm& mainWindow)
+{
+    auto& env = AppDocumentEnvironment::instance();
+    env.setEditorFactory(&editorFactory());
+    env.setProgressFactory(TProgres::factory(&mainWindow));
+}
+
+} // namespace zz

@@ -1,0 +1,583 @@
+#include "ui/main/TMainFrm.h"
+
+#include "ui/shell/Guarded.h"
+#include "core/JpegDecoder.h"
+#include "core/KTErr.h"
+#include "core/Messages.h"
+#include "core/MsgDialogs.h"
+#include "ui/main/TConfigForm.h"
+#include "core/TGunList.h"
+#include "core/TIBNutritionPropertys.h"
+#include "core/TNutritionPropertys.h"
+#include "core/TTouList.h"
+#include "core/TZinList.h"
+#include "core/TKTClipBord.h"
+#include "ui/shell/TProgres.h"
+#include "ui/main/TfrmMainMenu.h"
+#include "ui/shell/TfrmTitle.h"
+#include "ui/shell/TfrmVersion.h"
+#include "documents/Libraries.h"
+#include "ui/editors/LibraryWindows.h"
+#include "ui/editors/TZaiSctFrm.h"
+#include "ui/exchange/TBackupWriter.h"
+#include "ui/exchange/TfrmBackUp.h"
+#include "ui/main/ProgramWiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <stdexcept>
+
+TMainFrm* MainFrm = nullptr;
+
+// Outside any namespace: the resource's init function is a global one.
+static void initResources()
+{
+    Q_INIT_RESOURCE(zz_ui);
+}
+
+
+namespace {
+
+void pump()
+{
+    QCoreApplication::processEvents();
+}
+
+// The MDI client area: cream, with the background picture stretched over it.
+class MdiBackground : public QMdiArea {
+public:
+    MdiBackground(const QImage& picture, QWidget* parent)
+        : QMdiArea(parent), m_picture(picture)
+    {
+        setBackground(QColor(255, 251, 240));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_picture.isNull()) {
+            QMdiArea::paintEvent(event);
+            return;
+        }
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(viewport()->rect(), m_picture);
+    }
+
+private:
+    QImage m_picture;
+};
+
+bool isExempt(const QWidget* form, const QString& exemptName)
+{
+    const QString name = form->objectName();
+    if (name == QLatin1String("MainFrm"))
+        return true;
+    if (!exemptName.isEmpty() && name == exemptName)
+        return true;
+    for (const char* part : {"FindZaiLite", "PDiary", "MPDiary", "LDiary"})
+        if (name.contains(QLatin1String(part)))
+            return true;
+    return false;
+}
+
+const QString kFormTag = QStringLiteral("zzForm");
+
+} // namespace
+
+TMainFrm::TMainFrm(QWidget* parent)
+    : QMainWindow(parent)
+{
+    initResources();
+    setObjectName(QStringLiteral("MainFrm"));
+    setWindowTitle(Title());
+    MainFrm = this;
+    zz::setWindowHost(this);
+
+    QFile pic(QStringLiteral(":/zezozida/background.jpg"));
+    if (pic.open(QIODevice::ReadOnly))
+        m_background = zz::decodeJpeg(pic.readAll());
+    m_mdi = new MdiBackground(m_background, this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_mdi);
+
+    m_systemMenu = menuBar()->addMenu(QStringLiteral("システム"));
+    QAction* n3 = m_systemMenu->addAction(QStringLiteral("メインメニュー表示"));
+    n3->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction* n6 = m_systemMenu->addAction(QStringLiteral("設定"));
+    QAction* n5 = m_systemMenu->addAction(QStringLiteral("製品・サポート情報"));
+    m_systemMenu->addSeparator();
+    QAction* n2 = m_systemMenu->addAction(QStringLiteral("終了"));
+    n2->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(n3, &QAction::triggered, this, [this] { zz::guarded(this, [this] { N3Click(); }); });
+    connect(n6, &QAction::triggered, this, [this] { zz::guarded(this, [this] { N6Click(); }); });
+    connect(n5, &QAction::triggered, this, [this] { zz::guarded(this, [this] { N5Click(); }); });
+    connect(n2, &QAction::triggered, this, [this] { zz::guarded(this, [this] { N2Click(); }); });
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("ウィンドウ"));
+    resize(1024, 720);
+}
+
+TMainFrm::~TMainFrm()
+{
+    // Children go first so that they unregister while the menus still exist.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        delete sub;
+    FormDestroy();
+    if (MainFrm == this)
+        MainFrm = nullptr;
+    if (zz::windowHost() == this)
+        zz::setWindowHost(nullptr);
+}
+
+// ---- start-up ----
+
+void TMainFrm::FormCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    m_startingError = true;
+    m_splash = new TfrmTitle;
+    m_splash->show();
+    pump();
+    try {
+        runStartup();
+        m_startingError = false;
+    } catch (const std::exception& e) {
+        zz::handleException(this, e);
+    }
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+void TMainFrm::runStartup()
+{
+    QProgressBar* bar = m_splash->Prog();
+    auto step = [&] { m_splash->step(); };
+
+    m_splash->ShowMessage(QStringLiteral("Initializing Program...."));
+    bar->setMaximum(10);
+    Zezozida = new TZezozida(QCoreApplication::applicationFilePath());
+    auto* log = new KTErr(Zezozida->DBDirectry());
+    KTErr::SetInstance(log);
+    zz::setExceptionHandler([this](QObject* sender, const std::exception& e) { AppException(sender, e); });
+    Zezozida->setWindowMenuHost(this);
+    step();
+
+    m_splash->ShowMessage(QStringLiteral("Initializing Works...."));
+    Zezozida->setProgressSink(m_splash);
+    if (!Zezozida->ClearWorks())
+        throw std::runtime_error("TZezozida.ClearWorks failed");
+    step();
+    if (!Zezozida->LinkDummy(true))
+        throw std::runtime_error("TZezozida.LinkDummy failed");
+    if (!Zezozida->Linkedchk(true))
+        throw std::runtime_error("TZezozida.Linkedchk failed");
+    if (!Zezozida->OpenDummy())
+        throw std::runtime_error("TZezozida.OpenDummy failed");
+    if (!Zezozida->CreateConnection())
+        throw std::runtime_error("TZezozida.CreateConnection failed");
+    Zezozida->setProgressSink(nullptr);
+    zz::installBackupWriter(*Zezozida);
+    zz::installDocumentWiring(*this);
+    step();
+
+    m_splash->ShowMessage(QStringLiteral("Loading Propertys...."));
+    zz::db::Connection& con = *Zezozida->RWCon();
+    NutritionPropertys = new TNutritionPropertys(con);
+    step();
+    IBNutritionPropertys = new TIBNutritionPropertys(con);
+    step();
+    GunList = new TGunList(con);
+    TouList = new TTouList(con);
+    ZinList = new TZinList(con);
+    m_clipboard = std::make_unique<TKTClipBord>();
+    KTClipBord = m_clipboard.get(); // the documents reach the program clipboard through it
+    Zezozida->LoadCalcBaseSeting();
+    step();
+
+    static const char* const statuses[] = {"Loading RyFiles....", "Loading KoFiles....", "Loading DiFiles....",
+                                           "Loading PFiles...."};
+    int loaded = 0;
+    m_splash->ShowMessage(QString::fromLatin1(statuses[0]));
+    zz::Libraries::LoadAll([&] {
+        step();
+        if (++loaded < 4)
+            m_splash->ShowMessage(QString::fromLatin1(statuses[loaded]));
+    });
+}
+
+void TMainFrm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QTimer::singleShot(0, this, [this] { zz::guarded(this, [this] { FormShow(); }); });
+}
+
+void TMainFrm::FormShow()
+{
+    if (m_startingError) {
+        MsgWarning(zz::messageText(58), zz::mbOK, zz::mbOK);
+        MenuItemDisable();
+        ShowBackUp();
+    } else {
+        MainMenuShow();
+    }
+}
+
+void TMainFrm::AppException(QObject* sender, const std::exception& e)
+{
+    QString message;
+    if (const auto* dbe = dynamic_cast<const zz::db::DbError*>(&e))
+        message = dbe->message();
+    else
+        message = QString::fromUtf8(e.what());
+    const QString module = sender ? QString::fromLatin1(sender->metaObject()->className()) : QString();
+    KTErr_Write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))
+                + QStringLiteral(" Exception : ") + message);
+    KTErr_Write(QStringLiteral("                    Module : ") + module);
+}
+
+// ---- menu commands ----
+
+void TMainFrm::N3Click()
+{
+    if (!m_foodMaster)
+        MainMenuShow();
+}
+
+void TMainFrm::N6Click()
+{
+    if (MsgWarning(zz::messageText(39), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
+        return;
+    if (!AllWindowClose())
+        return;
+    MenuItemDisable();
+    if (!ConfigForm)
+        ConfigForm = new TConfigForm(this);
+    ConfigForm->show();
+    ConfigForm->raise();
+}
+
+void TMainFrm::N5Click()
+{
+    auto* about = new TfrmVersion(this);
+    about->exec();
+    delete about;
+}
+
+void TMainFrm::N2Click()
+{
+    close();
+}
+
+void TMainFrm::MainMenuShow()
+{
+    if (!frmMainMenu) {
+        frmMainMenu = new TfrmMainMenu;
+        AddChild(frmMainMenu);
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frmMainMenu->parentWidget())) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+    }
+    frmMainMenu->show();
+    frmMainMenu->raise();
+}
+
+void TMainFrm::MenuItemDisable()
+{
+    m_systemMenu->menuAction()->setEnabled(false);
+    for (QAction* a : m_systemMenu->actions())
+        a->setEnabled(false);
+}
+
+void TMainFrm::MenuItemEnable()
+{
+    m_systemMenu->menuAction()->setEnabled(true);
+    for (QAction* a : m_systemMenu->actions())
+        a->setEnabled(true);
+}
+
+// ---- the windows the main menu opens ----
+
+namespace {
+int librarySlot(TKTFileType kind)
+{
+    switch (kind) {
+    case ftCook: return 0;
+    case ftMenu: return 1;
+    case ftCallender: return 2;
+    case ftParson: return 3;
+    default: return -1;
+    }
+}
+
+QWidget* bringForward(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        sub->show();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    w->show();
+    w->raise();
+    return w;
+}
+} // namespace
+
+QWidget* TMainFrm::ShowLibrary(TKTFileType kind)
+{
+    const int slot = librarySlot(kind);
+    if (slot < 0)
+        return nullptr;
+    if (!m_libraries[slot])
+        m_libraries[slot] = zz::LibraryWindows::Create(kind, nullptr);
+    return m_libraries[slot] ? bringForward(m_libraries[slot]) : nullptr;
+}
+
+QWidget* TMainFrm::LibraryWindow(TKTFileType kind) const
+{
+    const int slot = librarySlot(kind);
+    return slot < 0 ? nullptr : m_libraries[slot].data();
+}
+
+QWidget* TMainFrm::ShowFoodMaster()
+{
+    if (!m_foodMaster) {
+        if (!Zezozida || !Zezozida->RWCon())
+            return nullptr;
+        // A window of the frame like the others, filling it.
+        ZaiSctFrm = TZaiSctFrm::FromGlobals(Zezozida->RWCon(), &zz::foodMasterHost(), nullptr);
+        m_foodMaster = ZaiSctFrm;
+        AddChild(ZaiSctFrm)->showMaximized();
+    }
+    return bringForward(m_foodMaster);
+}
+
+QWidget* TMainFrm::ShowBackUp()
+{
+    if (!m_backUp) {
+        auto* w = new TfrmBackUp;
+        AddChild(w);
+        m_backUp = w;
+    }
+    return bringForward(m_backUp);
+}
+
+zz::StepProgressFactory TMainFrm::progressFactory()
+{
+    return TProgres::factory(this);
+}
+
+// ---- window menu ----
+
+QMdiSubWindow* TMainFrm::AddChild(QWidget* form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself (an editor's own close button) would leave
+    // its empty frame behind.
+    connect(form, &QObject::destroyed, sub, [sub] { sub->deleteLater(); });
+    return sub;
+}
+
+void TMainFrm::WndMenuAdd(QWidget* form, const QString& caption)
+{
+    QAction* item = m_windowMenu->addAction(caption);
+    item->setProperty(kFormTag.toLatin1().constData(), QVariant::fromValue(QPointer<QWidget>(form)));
+    connect(item, &QAction::triggered, this, [this, item] { zz::guarded(this, [&] { WClick(item); }); });
+}
+
+void TMainFrm::WndMenuDel(QWidget* form)
+{
+    for (QAction* item : m_windowMenu->actions()) {
+        const auto tag = item->property(kFormTag.toLatin1().constData()).value<QPointer<QWidget>>();
+        if (tag.data() == form) {
+            m_windowMenu->removeAction(item);
+            delete item;
+            return;
+        }
+    }
+}
+
+QList<QAction*> TMainFrm::WindowMenuItems() const
+{
+    return m_windowMenu->actions();
+}
+
+void TMainFrm::WClick(QAction* item)
+{
+    QWidget* form = item->property(kFormTag.toLatin1().constData()).value<QPointer<QWidget>>().data();
+    if (!form)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+// ---- closing all windows ----
+
+QList<QWidget*> TMainFrm::Forms() const
+{
+    QList<QWidget*> forms;
+    forms.append(const_cast<TMainFrm*>(this));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || !w->isWindow())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            continue;
+        forms.append(w);
+    }
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget() && sub->isVisible())
+            forms.append(sub->widget());
+    }
+    return forms;
+}
+
+bool TMainFrm::IsOwnedForm(QWidget*)
+{
+    return Forms().size() <= 1;
+}
+
+bool TMainFrm::AllWindowClose(const QString& exemptName)
+{
+    QList<QWidget*> passed;   // closed but still shown: not asked twice
+    for (;;) {
+        const QList<QWidget*> forms = Forms();
+        QWidget* target = nullptr;
+        for (int i = forms.size() - 1; i >= 0; --i) {
+            if (!isExempt(forms[i], exemptName) && !passed.contains(forms[i])) {
+                target = forms[i];
+                break;
+            }
+        }
+        if (!target)
+            return true;
+        if (IsOwnedForm(target)) {
+            passed.append(target);
+            continue;
+        }
+        QPointer<QWidget> guard(target);
+        bool closed;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->parentWidget()))
+            closed = sub->close();
+        else
+            closed = target->close();
+        pump();
+        // Windows free themselves on close; let that happen before the next scan.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!closed)
+            return false;
+        if (guard && guard->isVisible())
+            passed.append(guard.data());
+    }
+}
+
+// ---- shut-down ----
+
+void TMainFrm::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAccepted) {
+        event->accept();
+        return;
+    }
+    bool goOn = false;
+    zz::guarded(this, [&] { goOn = FormCloseQuery(); });
+    if (goOn) {
+        m_closeAccepted = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainFrm::FormCloseQuery()
+{
+    pump();
+    if (MsgConfirm(zz::messageText(44), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
+        return false;
+    if (!AllWindowClose())
+        return false;
+    if (!m_startingError)
+        offerBackup();
+    return true;
+}
+
+void TMainFrm::offerBackup()
+{
+    // Without the backup writer there is nothing to offer.
+    if (!Zezozida || !Zezozida->hasBackupWriter())
+        return;
+    if (MsgConfirm(zz::messageText(45), zz::mbYes | zz::mbNo, zz::mbYes) != zz::mrYes)
+        return;
+    zz::ExitBackup(this);
+}
+
+void TMainFrm::freeGlobals()
+{
+    zz::Libraries::FreeAll();
+    delete GunList;
+    GunList = nullptr;
+    delete TouList;
+    TouList = nullptr;
+    delete ZinList;
+    ZinList = nullptr;
+    if (KTClipBord == m_clipboard.get())
+        KTClipBord = nullptr;
+    m_clipboard.reset();
+    delete IBNutritionPropertys;
+    IBNutritionPropertys = nullptr;
+    delete NutritionPropertys;
+    NutritionPropertys = nullptr;
+}
+
+void TMainFrm::FormDestroy()
+{
+    if (m_destroyed || !m_created)
+        return;
+    m_destroyed = true;
+    try {
+        freeGlobals();
+        if (Zezozida) {
+            Zezozida->CloseDummy();
+            Zezozida->CloseConnection();
+            {
+                TProgres progress(this);
+                progress.SetFormCaption(QStringLiteral("終了処理中"));
+                progress.SetLabelCaption(QString());
+                progress.SetMaxValue(0);
+                progress.ResetVal();
+                Zezozida->CompactDB(&progress);
+            }
+            delete Zezozida;
+            Zezozida = nullptr;
+        }
+    } catch (const std::exception& e) {
+        AppException(this, e);
+    }
+    zz::setExceptionHandler(nullptr);
+    KTErr* log = KTErr::Instance();
+    KTErr::SetInstance(nullptr);
+    delete log;
+}

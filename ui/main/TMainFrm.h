@@ -1,0 +1,111 @@
+#pragma once
+// The program's multiple-document main window: builds every global object in
+// a fixed order behind the splash window, shows the main menu (or, after a
+// failed start, the backup/restore window), keeps the "ウィンドウ" menu of
+// open windows, closes all child windows on request, and at exit offers a
+// backup, frees the globals and compacts the data databases.
+
+#include "core/TKTFileType.h"
+#include "core/TZezozida.h"
+#include "ui/shell/WindowHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class TfrmTitle;
+class TKTClipBord;
+
+class TMainFrm : public QMainWindow, public zz::WindowHost {
+    Q_OBJECT
+public:
+    explicit TMainFrm(QWidget* parent = nullptr);
+    ~TMainFrm() override;
+
+    // Start-up, in the fixed order (splash, central object and log, database
+    // preparation, properties and lists, libraries). Never throws: a failed
+    // step is handed to AppException and leaves StartingErrorOccurred set.
+    virtual void FormCreate();
+    // When first shown: the main menu, or the start-up error and the
+    // backup/restore window.
+    virtual void FormShow();
+    // Frees the globals, closes the databases and compacts them (once).
+    virtual void FormDestroy();
+
+    virtual void N5Click();   // "製品・サポート情報"
+    virtual void WClick(QAction* item);
+    virtual void AppException(QObject* sender, const std::exception& e);
+    virtual void N6Click();   // "設定"
+    virtual void N2Click();   // "終了"
+    virtual void N3Click();   // "メインメニュー表示"
+    // The windows the main menu opens, each created once and brought forward
+    // when open: a library window of a kind, the food master, backup/restore.
+    QWidget* ShowLibrary(TKTFileType kind);
+    QWidget* ShowFoodMaster();
+    QWidget* ShowBackUp();
+    // The open window of each, null when none.
+    QWidget* LibraryWindow(TKTFileType kind) const;
+    QWidget* FoodMasterWindow() const { return m_foodMaster.data(); }
+    QWidget* BackUpWindow() const { return m_backUp.data(); }
+
+    virtual bool IsOwnedForm(QWidget* form);
+    void WndMenuAdd(QWidget* form, const QString& caption) override;
+    void WndMenuDel(QWidget* form) override;
+    void MainMenuShow() override;
+    void MenuItemDisable() override;
+    void MenuItemEnable() override;
+    // Closes every form except the exempt ones; false as soon as one refuses.
+    bool AllWindowClose(const QString& exemptName = QString()) override;
+    QWidget* HostWidget() override { return this; }
+    zz::StepProgressFactory progressFactory() override;
+
+    bool StartingErrorOccurred() const { return m_startingError; }
+    QMdiArea* mdiArea() const override { return m_mdi; }
+    // Puts a window into the MDI area (closing it frees it); returns its frame.
+    QMdiSubWindow* AddChild(QWidget* form) override;
+    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMenu* WindowMenu() const { return m_windowMenu; }
+    // The items under "ウィンドウ": caption and window, in order.
+    QList<QAction*> WindowMenuItems() const;
+    // The open forms as the sweep sees them, first to last.
+    QList<QWidget*> Forms() const;
+    const QImage& BackgroundPicture() const { return m_background; }
+
+    static QString Title() { return QStringLiteral("Zezozida2015 アルファ編"); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // The exit question, the sweep and the backup offer; true when closing goes on.
+    virtual bool FormCloseQuery();
+
+private:
+    void runStartup();
+    void freeGlobals();
+    void offerBackup();
+
+    QMdiArea* m_mdi = nullptr;
+    QMenu* m_systemMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QImage m_background;
+    bool m_startingError = true;
+    bool m_created = false;
+    bool m_destroyed = false;
+    bool m_shown = false;
+    bool m_closeAccepted = false;
+    TfrmTitle* m_splash = nullptr;
+    QPointer<QWidget> m_libraries[4];
+    QPointer<QWidget> m_foodMaster;
+    QPointer<QWidget> m_backUp;
+    std::unique_ptr<TKTClipBord> m_clipboard;
+};
+
+// The main window; null before start-up and after it is freed.
+extern TMainFrm* MainFrm;

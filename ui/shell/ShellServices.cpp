@@ -1,0 +1,105 @@
+#include "ui/shell/ShellServices.h"
+
+#include "core/MsgDialogs.h"
+#include "core/TZezozida.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zz {
+namespace {
+
+QString displayText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QMessageBox::StandardButton toQt(MsgButton b)
+{
+    switch (b) {
+    case mbOK: return QMessageBox::Ok;
+    case mbCancel: return QMessageBox::Cancel;
+    case mbYes: return QMessageBox::Yes;
+    case mbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton defaultButton)
+{
+    QMessageBox box(QApplication::activeWindow());
+    switch (kind) {
+    case MsgKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(QStringLiteral("警告"));
+        break;
+    case MsgKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(QStringLiteral("エラー"));
+        break;
+    case MsgKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(QStringLiteral("確認"));
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(QStringLiteral("情報"));
+        break;
+    }
+    box.setText(displayText(text));
+    if (buttons == mbNone)
+        buttons = mbOK;
+    QMessageBox::StandardButtons qtButtons;
+    for (MsgButton b : {mbYes, mbNo, mbOK, mbCancel})
+        if (buttons & b)
+            qtButtons |= toQt(b);
+    box.setStandardButtons(qtButtons);
+    if (defaultButton != mbNone && (buttons & defaultButton))
+        box.setDefaultButton(toQt(defaultButton));
+    if (buttons & mbCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
+}
+
+int showChoice(const QString& title, const QString& text, const QStringList& choices)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(title);
+    box.setText(displayText(text));
+    QList<QAbstractButton*> buttons;
+    for (const QString& c : choices)
+        buttons << box.addButton(c, QMessageBox::AcceptRole);
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
+} // namespace
+
+void installShellServices()
+{
+    TZezozida::setWindowExistsCheck([](const QWidget* form) {
+        const auto widgets = QApplication::allWidgets();
+        for (const QWidget* w : widgets)
+            if (w == form)
+                return true;
+        return false;
+    });
+    setMsgDialogPresenter([](const MsgRequest& r) {
+        if (r.choice)
+            return showChoice(r.title, r.text, r.choices);
+        return showBox(r.kind, r.text, r.buttons, r.defaultButton);
+    });
+}
+
+} // namespace zz

@@ -1,0 +1,85 @@
+#include "ui/shell/TfrmTitle.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TfrmTitle::TfrmTitle(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmTitle"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::Box);
+    panel->setLineWidth(1);
+    auto* title = new QLabel(QStringLiteral("Zezozida2015"), panel);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 14);
+    big.setBold(true);
+    title->setFont(big);
+    title->setStyleSheet(QStringLiteral("color: #2f5f8a;"));
+    auto* edition = new QLabel(QStringLiteral("アルファ編 7訂"), panel);
+    QFont mid = edition->font();
+    mid.setPointSize(mid.pointSize() + 3);
+    edition->setFont(mid);
+    Label1 = new QLabel(QStringLiteral("日本食品標準成分表2015年版（七訂）・日本人の食事摂取基準（2015年版）準拠"), panel);
+    Label1->setWordWrap(true);
+    lblMessage = new QLabel(panel);
+    lblMessage->setVisible(false);
+    m_prog = new QProgressBar(panel);
+    m_prog->setTextVisible(false);
+    m_prog->setRange(0, 10);
+    m_prog->setValue(0);
+    m_prog->setFixedHeight(12);
+
+    auto* inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(24, 20, 24, 16);
+    inner->addWidget(title);
+    inner->addWidget(edition);
+    inner->addStretch(1);
+    inner->addWidget(Label1);
+    inner->addWidget(lblMessage);
+    inner->addWidget(m_prog);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->addWidget(panel);
+    resize(460, 240);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    FormCreate();
+}
+
+void TfrmTitle::FormCreate()
+{
+    lblMessage->clear();
+}
+
+void TfrmTitle::ShowMessage(const QString& text)
+{
+    lblMessage->setText(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TfrmTitle::Message() const
+{
+    return lblMessage->text();
+}
+
+void TfrmTitle::addMaximum(int count)
+{
+    m_prog->setMaximum(m_prog->maximum() + count);
+}
+
+void TfrmTitle::step()
+{
+    m_prog->setValue(std::min(m_prog->value() + 1, m_prog->maximum()));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

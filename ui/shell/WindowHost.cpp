@@ -1,0 +1,42 @@
+#include "ui/shell/WindowHost.h"
+
+#include <QFileDialog>
+
+namespace zz {
+namespace {
+
+WindowHost* g_host = nullptr;
+
+SaveFileChooser& installedChooser()
+{
+    static SaveFileChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+WindowHost* windowHost()
+{
+    return g_host;
+}
+
+void setWindowHost(WindowHost* host)
+{
+    g_host = host;
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
+{
+    if (const SaveFileChooser& chooser = installedChooser())
+        return chooser(parent, title, filter);
+    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+}
+
+SaveFileChooser setSaveFileChooser(SaveFileChooser chooser)
+{
+    SaveFileChooser previous = std::move(installedChooser());
+    installedChooser() = std::move(chooser);
+    return previous;
+}
+
+} // namespace zz

@@ -1,0 +1,46 @@
+#pragma once
+// The main window as the windows below it see it: the MDI area they open in,
+// the system menu they switch, the sweep that closes the others, and a save
+// dialog that tests can answer. The main window installs itself at start-up;
+// without it (tests of a single window) windows stand alone.
+
+#include "core/StepProgress.h"
+#include "core/TZezozida.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace zz {
+
+class WindowHost : public WindowMenuHost {
+public:
+    // The main window itself (owner of tool windows, width of finders).
+    virtual QWidget* HostWidget() = 0;
+    virtual QMdiArea* mdiArea() const = 0;
+    // Puts a window into the MDI area (closing it frees it); returns its frame.
+    virtual QMdiSubWindow* AddChild(QWidget* form) = 0;
+    virtual void MainMenuShow() = 0;
+    virtual void MenuItemEnable() = 0;
+    virtual void MenuItemDisable() = 0;
+    // Closes every window except the exempt one; false as soon as one refuses.
+    virtual bool AllWindowClose(const QString& exemptName = QString()) = 0;
+    virtual StepProgressFactory progressFactory() = 0;
+};
+
+// The installed host; null when there is none.
+WindowHost* windowHost();
+void setWindowHost(WindowHost* host);
+
+// Asks for a file name to save to; empty when cancelled. Tests answer it.
+using SaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;
+QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
+                       const QString& folder = QString());
+// Installs a chooser in place of the file dialog; returns the previous one.
+SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
+
+} // namespace zz
