@@ -10,9 +10,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/install-deps.sh"
 
-build="${ZZ_BUILD_DIR:-$root/build}"
+# A Release build of its own: the tests build Debug in build/.
+build="${ZZ_BUILD_DIR:-$root/build-release}"
 data="${ZZ_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/zezozida}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target zezozida zz_shipped_databases
