@@ -12,9 +12,13 @@
 namespace zz {
 
 bool PropertyTableLoader::load(db::Connection& db, const QString& owner, const QString& table,
-                               const QString& settingsTable, const QStringList& columns,
+                               const QString& settingsTable, const QStringList& extraColumns,
                                const RowHandler& each)
 {
+    QStringList columns{QStringLiteral("Col"),    QStringLiteral("Name"),   QStringLiteral("Format"),
+                        QStringLiteral("PName1"), QStringLiteral("PName2"), QStringLiteral("PName3"),
+                        QStringLiteral("PTanni"), QStringLiteral("Digit"),  QStringLiteral("Visible")};
+    columns += extraColumns;
     const QString prefix = owner + QStringLiteral(".Create-ADODataSet[") + table + QLatin1Char(']');
     db::RowSet rows;
     try {
@@ -61,9 +65,18 @@ bool PropertyTableLoader::load(db::Connection& db, const QString& owner, const Q
     }
 
     for (int r : order) {
-        const QString key = rows.toText(r, QStringLiteral("Col")).toLower();
-        const auto it = visible.constFind(key);
-        each(rows, r, it != visible.constEnd() ? *it : rows.toBool(r, QStringLiteral("Visible")));
+        PropertyRow p;
+        p.FieldName = rows.toText(r, QStringLiteral("Col"));
+        p.Name = rows.toText(r, QStringLiteral("Name"));
+        p.Format = rows.toText(r, QStringLiteral("Format"));
+        p.PName1 = rows.toText(r, QStringLiteral("PName1"));
+        p.PName2 = rows.toText(r, QStringLiteral("PName2"));
+        p.PName3 = rows.toText(r, QStringLiteral("PName3"));
+        p.PTanni = rows.toText(r, QStringLiteral("PTanni"));
+        p.Digit = qint32(rows.toInt(r, QStringLiteral("Digit")));
+        const auto it = visible.constFind(p.FieldName.toLower());
+        p.Visible = it != visible.constEnd() ? *it : rows.toBool(r, QStringLiteral("Visible"));
+        each(p, rows, r);
     }
     return true;
 }

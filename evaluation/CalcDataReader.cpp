@@ -1,5 +1,7 @@
 #include "evaluation/CalcDataReader.h"
 
+#include "core/FormatFloat.h"
+#include "core/KTErr.h"
 #include "platform/db/Database.h"
 
 #include <sqlite3.h>
@@ -34,6 +36,7 @@ public:
         throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_c.handle())), rc);
     }
     double real(int i) const { return sqlite3_column_double(m_st, i); } // NULL reads as 0
+    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
     qint64 integer(int i) const { return sqlite3_column_int64(m_st, i); }
     QString text(int i) const
     {
@@ -52,8 +55,9 @@ private:
 std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fieldNames)
 {
     // The rows and amounts of the saved query w_CalcData_Nutrition (Syoumi x
-    // value / 100 per food of the master, rows of missing foods left out),
-    // with the composition read once per food rather than once per row.
+    // value / 100 per food of the master; a food missing from it keeps its
+    // weight, nutrients 0), with the composition read once per food rather
+    // than once per row.
     const size_t n = size_t(fieldNames.size());
     std::unordered_map<qint64, std::vector<double>> foods;
     {
@@ -70,8 +74,8 @@ std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fie
         }
     }
     std::vector<CalcRow> rows;
-    Stepper st(c, QStringLiteral("SELECT w.KDay, IFNULL(w.Meal, 0), w.RCode, z.syou_cd, w.Syoumi, w.PecNo "
-                                 "FROM w_CalcData w JOIN zmst z ON z.PecNo = w.PecNo ORDER BY w.rowid"));
+    Stepper st(c, QStringLiteral("SELECT w.KDay, IFNULL(w.Meal, 0), w.RCode, z.syou_cd, w.Syoumi, w.PecNo, z.PecNo "
+                                 "FROM w_CalcData w LEFT JOIN zmst z ON z.PecNo = w.PecNo ORDER BY w.rowid"));
     QString lastDay;
     while (st.next()) {
         CalcRow row;
@@ -83,7 +87,7 @@ std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fie
         row.day = day;
         row.meal = int(st.integer(1));
         row.dish = st.integer(2);
-        row.group = int(st.integer(3));
+        row.group = st.isNull(6) ? kNoFoodGroup : int(st.integer(3));
         row.weight = st.real(4);
         const auto it = foods.find(st.integer(5));
         row.values.resize(n, 0.0);
@@ -93,6 +97,32 @@ std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fie
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<MissingFood> readMissingFoods(db::Connection& c)
+{
+    const db::RowSet rs = c.query(QStringLiteral(
+        "SELECT w.Z_Code, w.PecNo, COUNT(*) AS n, TOTAL(w.Syoumi) AS g FROM w_CalcData w "
+        "WHERE NOT EXISTS (SELECT 1 FROM zmst z WHERE z.PecNo = w.PecNo) "
+        "GROUP BY w.PecNo, w.Z_Code ORDER BY MIN(w.rowid)"));
+    std::vector<MissingFood> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        MissingFood f;
+        f.code = rs.toText(r, QStringLiteral("Z_Code"));
+        f.pecNo = rs.isNull(r, QStringLiteral("PecNo")) ? QString() : rs.toText(r, QStringLiteral("PecNo"));
+        f.rows = int(rs.toInt(r, QStringLiteral("n")));
+        f.weight = rs.toDouble(r, QStringLiteral("g"));
+        out.push_back(f);
+    }
+    return out;
+}
+
+void logMissingFoods(const QString& routine, const std::vector<MissingFood>& foods)
+{
+    for (const MissingFood& f : foods)
+        KTErr_Write(routine + QStringLiteral("-zmst[") + f.code + QStringLiteral("]NotFound!! PecNo ") + f.pecNo
+                    + QStringLiteral(": ") + QString::number(f.rows) + QStringLiteral(" rows, ")
+                    + FormatFloat(QStringLiteral("0.00"), f.weight) + QStringLiteral(" g counted with nutrients 0"));
 }
 
 QStringList readCalcDays(db::Connection& c)

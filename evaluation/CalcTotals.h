@@ -13,18 +13,23 @@
 
 #include <QString>
 
+#include <limits>
 #include <map>
 #include <tuple>
 #include <vector>
 
 namespace zz::calc {
 
+// The group of a row whose food is missing from the food master: no group
+// code can be known for it (bun_m never holds this value).
+constexpr int kNoFoodGroup = std::numeric_limits<int>::min();
+
 // One ingredient occurrence of w_CalcData with its nutrient amounts.
 struct CalcRow {
     QString day;       // KDay as stored ('YYYY-MM-DD' or with a time)
     int meal = 0;
     qint64 dish = 0;   // RCode
-    int group = 0;     // minor food group (syou_cd)
+    int group = 0;     // minor food group (syou_cd), kNoFoodGroup for a missing food
     double weight = 0; // net grams per person
     std::vector<double> values; // one per nutrient column, in column order
 };

@@ -1,12 +1,16 @@
 #include "evaluation/RyMeisaiRows.h"
 
+#include "evaluation/CalcDataReader.h"
 #include "platform/db/Database.h"
 
 namespace zz::calc {
 
 db::RowSet openRyMeisai(db::Connection& c)
 {
-    return c.query(QStringLiteral("SELECT * FROM P_ry_meisai"));
+    db::RowSet rows = c.query(QStringLiteral("SELECT * FROM P_ry_meisai"));
+    // An ingredient whose food is gone is listed with nutrients 0; say which.
+    logMissingFoods(QStringLiteral("TRMeisaiPrint.GetData"), readMissingFoods(c));
+    return rows;
 }
 
 void appendRyMeisai(const db::RowSet& rows, const QStringList& fields, std::vector<DataRec>& out)

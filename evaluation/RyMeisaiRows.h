@@ -38,6 +38,9 @@ struct DataRec {
 void readRyMeisai(zz::db::Connection& c, const QStringList& fields, std::vector<DataRec>& out);
 
 // The two steps of readRyMeisai on their own: opening the query, and reading its rows.
+// An ingredient whose food is missing from the master is a row with its weight and
+// nutrients 0; opening writes one log line per such food
+// ("TRMeisaiPrint.GetData-zmst[<Z_Code>]NotFound!! ...", see logMissingFoods).
 zz::db::RowSet openRyMeisai(zz::db::Connection& c);
 void appendRyMeisai(const zz::db::RowSet& rows, const QStringList& fields, std::vector<DataRec>& out);
 

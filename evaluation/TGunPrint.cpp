@@ -75,9 +75,11 @@ void TGunPrint::GetData()
     }
     std::vector<zz::calc::FoodGroupDef> groups;
     std::vector<zz::calc::CalcRow> rows;
+    std::vector<zz::calc::MissingFood> missing;
     try {
         groups = zz::calc::readFoodGroups(*c);
         rows = zz::calc::readCalcNutrition(*c, fields);
+        missing = zz::calc::readMissingFoods(*c);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"));
         return;
@@ -88,6 +90,16 @@ void TGunPrint::GetData()
         zz::calc::FoodGroupTable t = zz::calc::buildFoodGroupTable(groups, totals.byGroup(), formats, DaysCnt);
         GunData = std::move(t.lines);
         SumRec = std::move(t.sumRec);
+        // Rows no group line would show are counted under "不明"; say which.
+        for (const zz::calc::UnknownGroup& u : t.unknown) {
+            if (u.syouCd == zz::calc::kNoFoodGroup)
+                continue; // named food by food below
+            KTErr_Write(QStringLiteral("TGunPrint.GetData-bun_m[") + QString::number(u.syouCd)
+                        + QStringLiteral("]NotFound!! ") + QString::number(u.rows) + QStringLiteral(" rows, ")
+                        + FormatFloat(QStringLiteral("0.00"), u.weight) + QStringLiteral(" g counted under ")
+                        + zz::calc::kUnknownGroupName);
+        }
+        zz::calc::logMissingFoods(QStringLiteral("TGunPrint.GetData"), missing);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBReadErr!!"));
         GunData.clear();

@@ -6,6 +6,10 @@
 // lines on its group tab and prints them; the reference-intake, target and
 // assessment reports take their intake from SumRec.
 //
+// Rows whose group bun_m does not hold, and rows whose food is gone from the
+// master (weight counted, nutrients 0), are summed into a last line "不明"
+// and named in the error log, so SumRec is always the sum of the lines.
+//
 // Rounding: every ingredient row is rounded to its display format before it
 // is summed per group, each group line is divided by the days and rounded
 // again, and SumRec is the sum of those rounded lines.
@@ -38,7 +42,7 @@ public:
     TGunPrint& operator=(const TGunPrint&) = delete;
 
     qint32 RecCount = 0;               // number of group lines
-    std::vector<GunDataRec> GunData;   // in bun_m's jun order
+    std::vector<GunDataRec> GunData;   // in bun_m's jun order, then "不明" when needed
     // One element per nutrient property, then the total net weight.
     std::vector<double> SumRec;
     TCalcFlags CFlag;

@@ -1,15 +1,16 @@
 -- Calculation and report queries over w_CalcData (net grams per person).
--- A row whose food is gone is left out of the figures (inner join, as the
--- calculation inserts do); text and numeric columns a report reads never
--- come out NULL.
+-- A row whose food is gone from the master is still listed, with its weight,
+-- nutrients and units 0 (its values cannot be known; the reports log it) and
+-- syou_cd NULL; no other column a report reads comes out NULL. The sums at
+-- the end add nutrients only, to which such a row adds nothing.
 
 -- One row per w_CalcData row; the day, meal and dish keys let the reports
 -- total per day, meal and dish from the same rows.
 -- query: w_CalcData_Nutrition
 SELECT w.KDay, IFNULL(w.Meal, 0) AS Meal, w.RCode, z.syou_cd, w.Syoumi,
-    {{NUTRIENTS:w.Syoumi * z.{col} / 100.0 AS {col}}}
+    {{NUTRIENTS:IFNULL(w.Syoumi * z.{col} / 100.0, 0.0) AS {col}}}
 FROM w_CalcData w
-JOIN zmst z ON z.PecNo = w.PecNo;
+LEFT JOIN zmst z ON z.PecNo = w.PecNo;
 
 -- Diabetes exchange units (1 unit = 80 kcal) in the column of the food's
 -- group: H1..H6, F1, F2, F4 are the first nine groups of tounyou_m by jun.
@@ -17,7 +18,7 @@ JOIN zmst z ON z.PecNo = w.PecNo;
 SELECT w.DCode, IFNULL(w.DName, '') AS DName, w.KCode, IFNULL(w.KName, '') AS KName, w.KDay,
        IFNULL(m.Sort_No, 0) AS Sort_no, IFNULL(w.Meal, 0) AS Meal, IFNULL(w.MealName, '') AS MealName,
        w.RSort_no AS RSort_No, w.RCode, IFNULL(w.RName, '') AS RName, w.ZSort_no, w.Z_Code,
-       z.Name, w.Syoumi,
+       IFNULL(z.Name, '') AS Name, w.Syoumi,
        (CASE g.k WHEN 1 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H1,
        (CASE g.k WHEN 2 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H2,
        (CASE g.k WHEN 3 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H3,
@@ -27,10 +28,10 @@ SELECT w.DCode, IFNULL(w.DName, '') AS DName, w.KCode, IFNULL(w.KName, '') AS KN
        (CASE g.k WHEN 7 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS F1,
        (CASE g.k WHEN 8 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS F2,
        (CASE g.k WHEN 9 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS F4,
-       w.Syoumi * z.Ene / 100.0 AS ene,
-       w.Syoumi * z.ESa / 100.0 AS Esa
+       IFNULL(w.Syoumi * z.Ene / 100.0, 0.0) AS ene,
+       IFNULL(w.Syoumi * z.ESa / 100.0, 0.0) AS Esa
 FROM w_CalcData w
-JOIN zmst z ON z.PecNo = w.PecNo
+LEFT JOIN zmst z ON z.PecNo = w.PecNo
 LEFT JOIN Meal m ON m.Code = w.Meal
 LEFT JOIN (SELECT t.tou_cd,
                   (SELECT count(*) FROM tounyou_m t2
@@ -44,7 +45,7 @@ ORDER BY w.DCode, w.KDay, IFNULL(m.Sort_No, 0), IFNULL(w.Meal, 0), w.RSort_no, w
 SELECT w.DCode, IFNULL(w.DName, '') AS DName, w.KCode, IFNULL(w.KName, '') AS KName, w.KDay,
        IFNULL(m.Sort_No, 0) AS Sort_no, IFNULL(w.Meal, 0) AS Meal, IFNULL(w.MealName, '') AS MealName,
        w.RSort_no AS RSort_No, w.RCode, IFNULL(w.RName, '') AS RName, w.ZSort_no, w.Z_Code,
-       z.Name, w.Syoumi,
+       IFNULL(z.Name, '') AS Name, w.Syoumi,
        (CASE g.k WHEN 1 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H1,
        (CASE g.k WHEN 2 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H2,
        (CASE g.k WHEN 3 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H3,
@@ -58,15 +59,15 @@ SELECT w.DCode, IFNULL(w.DName, '') AS DName, w.KCode, IFNULL(w.KName, '') AS KN
        (CASE g.k WHEN 11 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H11,
        (CASE g.k WHEN 12 THEN w.Syoumi * z.Ene / 8000.0 ELSE 0.0 END) AS H12,
        (CASE WHEN z.D_S = 1 THEN w.Syoumi * z.Pro / 100.0 ELSE 0.0 END) AS ap,
-       (CASE WHEN z.D_S = 1 THEN 0.0 ELSE w.Syoumi * z.Pro / 100.0 END) AS pp,
-       w.Syoumi * z.Ene / 100.0 AS ene,
-       w.Syoumi * z.Kal / 100.0 AS Kal,
-       w.Syoumi * z.Pho / 100.0 AS Pho,
-       w.Syoumi * z.ViC / 100.0 AS ViC,
-       w.Syoumi * z.Fol / 100.0 AS Fol,
-       w.Syoumi * z.ESa / 100.0 AS ESa
+       (CASE WHEN z.D_S = 1 THEN 0.0 ELSE IFNULL(w.Syoumi * z.Pro / 100.0, 0.0) END) AS pp,
+       IFNULL(w.Syoumi * z.Ene / 100.0, 0.0) AS ene,
+       IFNULL(w.Syoumi * z.Kal / 100.0, 0.0) AS Kal,
+       IFNULL(w.Syoumi * z.Pho / 100.0, 0.0) AS Pho,
+       IFNULL(w.Syoumi * z.ViC / 100.0, 0.0) AS ViC,
+       IFNULL(w.Syoumi * z.Fol / 100.0, 0.0) AS Fol,
+       IFNULL(w.Syoumi * z.ESa / 100.0, 0.0) AS ESa
 FROM w_CalcData w
-JOIN zmst z ON z.PecNo = w.PecNo
+LEFT JOIN zmst z ON z.PecNo = w.PecNo
 LEFT JOIN Meal m ON m.Code = w.Meal
 LEFT JOIN (SELECT t.zin_cd,
                   (SELECT count(*) FROM zin_m t2
@@ -78,7 +79,7 @@ ORDER BY w.DCode, w.KDay, IFNULL(m.Sort_No, 0), IFNULL(w.Meal, 0), w.RSort_no, w
 SELECT w.DCode, IFNULL(w.DName, '') AS DName, w.KCode, IFNULL(w.KName, '') AS KName, w.KDay,
        IFNULL(m.Sort_No, 0) AS Sort_no, IFNULL(w.Meal, 0) AS Meal, IFNULL(w.MealName, '') AS MealName,
        w.RSort_no AS RSort_No, w.RCode, IFNULL(w.RName, '') AS RName, w.ZSort_no, w.Z_Code,
-       z.Name, w.Syoumi,
+       IFNULL(z.Name, '') AS Name, w.Syoumi,
        (CASE g.k WHEN 1 THEN w.Syoumi * z.Pro / 300.0 ELSE 0.0 END) AS H1,
        (CASE g.k WHEN 2 THEN w.Syoumi * z.Pro / 300.0 ELSE 0.0 END) AS H2,
        (CASE g.k WHEN 3 THEN w.Syoumi * z.Pro / 300.0 ELSE 0.0 END) AS H3,
@@ -92,15 +93,15 @@ SELECT w.DCode, IFNULL(w.DName, '') AS DName, w.KCode, IFNULL(w.KName, '') AS KN
        (CASE g.k WHEN 11 THEN w.Syoumi * z.Pro / 300.0 ELSE 0.0 END) AS H11,
        (CASE g.k WHEN 12 THEN w.Syoumi * z.Pro / 300.0 ELSE 0.0 END) AS H12,
        (CASE WHEN z.D_S = 1 THEN w.Syoumi * z.Pro / 100.0 ELSE 0.0 END) AS ap,
-       (CASE WHEN z.D_S = 1 THEN 0.0 ELSE w.Syoumi * z.Pro / 100.0 END) AS pp,
-       w.Syoumi * z.Ene / 100.0 AS ene,
-       w.Syoumi * z.Kal / 100.0 AS Kal,
-       w.Syoumi * z.Pho / 100.0 AS Pho,
-       w.Syoumi * z.ViC / 100.0 AS ViC,
-       w.Syoumi * z.Fol / 100.0 AS Fol,
-       w.Syoumi * z.ESa / 100.0 AS ESa
+       (CASE WHEN z.D_S = 1 THEN 0.0 ELSE IFNULL(w.Syoumi * z.Pro / 100.0, 0.0) END) AS pp,
+       IFNULL(w.Syoumi * z.Ene / 100.0, 0.0) AS ene,
+       IFNULL(w.Syoumi * z.Kal / 100.0, 0.0) AS Kal,
+       IFNULL(w.Syoumi * z.Pho / 100.0, 0.0) AS Pho,
+       IFNULL(w.Syoumi * z.ViC / 100.0, 0.0) AS ViC,
+       IFNULL(w.Syoumi * z.Fol / 100.0, 0.0) AS Fol,
+       IFNULL(w.Syoumi * z.ESa / 100.0, 0.0) AS ESa
 FROM w_CalcData w
-JOIN zmst z ON z.PecNo = w.PecNo
+LEFT JOIN zmst z ON z.PecNo = w.PecNo
 LEFT JOIN Meal m ON m.Code = w.Meal
 LEFT JOIN (SELECT t.zin_cd,
                   (SELECT count(*) FROM zin_m t2
@@ -116,18 +117,18 @@ SELECT substr(w.KDay, 1, 10) AS Date,
            || CAST(substr(w.KDay, 9, 2) AS INTEGER) || '日' AS date_Txt,
        IFNULL(w.Meal, 0) AS meal_no, IFNULL(w.MealName, '') AS meal_Name,
        w.RSort_no AS ry_sortNo, w.RCode AS ry_Code, IFNULL(w.RName, '') AS Ry_Name,
-       w.ZSort_no AS Z_sortNo, w.Z_Code, z.Name AS Z_Name, w.Syoumi AS syoumi,
-    {{NUTRIENTS:w.Syoumi * z.{col} / 100.0 AS {col}}}
+       w.ZSort_no AS Z_sortNo, w.Z_Code, IFNULL(z.Name, '') AS Z_Name, w.Syoumi AS syoumi,
+    {{NUTRIENTS:IFNULL(w.Syoumi * z.{col} / 100.0, 0.0) AS {col}}}
 FROM w_CalcData w
-JOIN zmst z ON z.PecNo = w.PecNo
+LEFT JOIN zmst z ON z.PecNo = w.PecNo
 LEFT JOIN Meal m ON m.Code = w.Meal
 ORDER BY substr(w.KDay, 1, 10), IFNULL(m.Sort_No, 0), IFNULL(w.Meal, 0), w.RSort_no, w.RCode, w.ZSort_no, w.rowid;
 
 -- query: P_ry_meisai
-SELECT w.ZSort_no AS Z_sortNo, w.Z_Code, z.Name AS Z_Name, w.Syoumi AS syoumi,
-    {{NUTRIENTS:w.Syoumi * z.{col} / 100.0 AS {col}}}
+SELECT w.ZSort_no AS Z_sortNo, w.Z_Code, IFNULL(z.Name, '') AS Z_Name, w.Syoumi AS syoumi,
+    {{NUTRIENTS:IFNULL(w.Syoumi * z.{col} / 100.0, 0.0) AS {col}}}
 FROM w_CalcData w
-JOIN zmst z ON z.PecNo = w.PecNo
+LEFT JOIN zmst z ON z.PecNo = w.PecNo
 ORDER BY w.ZSort_no, w.rowid;
 
 -- Share of energy from cereals (food group 穀類), percent; NULL when there is

@@ -477,6 +477,63 @@ TEST_F(ShippedDatabases, ReportQueriesComputeExchangeUnitsSharesAndSums)
     EXPECT_FALSE(c->scalar("SELECT EneRate FROM EneRate").isValid());
 }
 
+// An ingredient whose food is gone from the master stays in every per-row
+// report query with its weight, nutrients and units 0 and no NULL a report
+// would read; the row of a known food is unchanged beside it.
+TEST_F(ShippedDatabases, ReportQueriesKeepRowsWhoseFoodIsGone)
+{
+    auto c = open();
+    const RowSet rice = c->query("SELECT PecNo, Ene FROM zmst WHERE Code = '01088'");
+    ASSERT_EQ(rice.count(), 1);
+    ASSERT_EQ(c->scalar("SELECT count(*) FROM zmst WHERE PecNo = 999999").toInt(), 0);
+    const QString insert = "INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, "
+                           "RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi) VALUES (1, 'd', 2, ' ', '2026-01-05', 1, "
+                           "'朝食', 1, 15, 'dish', ?, ?, ?, ?)";
+    c->execute(insert, {1, "01088", rice.toInt(0, "PecNo"), 150.0});
+    c->execute(insert, {2, "99999", 999999, 20.0});
+    const QStringList nutrients = nutrientColumns(*c);
+    struct View {
+        const char* name;
+        const char* weight;
+        const char* code;
+        QStringList zeros;
+    };
+    const QStringList exchange{"H1", "H2", "H3", "ene", "ESa"};
+    const View views[] = {
+        {"w_CalcData_Nutrition", "Syoumi", nullptr, nutrients},
+        {"P_ry_meisai", "syoumi", "Z_Code", nutrients},
+        {"P_ko_meisai", "syoumi", "Z_Code", nutrients},
+        {"P_Tounyou", "Syoumi", "Z_Code", {"H1", "H2", "H3", "F4", "ene", "Esa"}},
+        {"P_zinzou", "Syoumi", "Z_Code", exchange + QStringList{"H12", "ap", "pp", "Kal", "Pho", "ViC", "Fol"}},
+        {"P_zinzou_pro", "Syoumi", "Z_Code", exchange + QStringList{"H12", "ap", "pp", "Kal"}},
+    };
+    for (const View& v : views) {
+        const RowSet r = c->query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(v.name)));
+        ASSERT_EQ(r.count(), 2) << v.name;
+        int gone = -1;
+        for (int i = 0; i < r.count(); ++i)
+            if (qFuzzyCompare(r.toDouble(i, v.weight), 20.0))
+                gone = i;
+        ASSERT_GE(gone, 0) << v.name;
+        const int kept = 1 - gone;
+        if (v.code) {
+            EXPECT_EQ(r.toText(gone, v.code), "99999") << v.name;
+        }
+        for (const QString& col : r.columns()) {
+            if (col != QLatin1String("syou_cd")) {
+                EXPECT_FALSE(r.isNull(gone, col)) << v.name << " " << col.toStdString();
+            }
+        }
+        for (const QString& z : v.zeros)
+            EXPECT_EQ(r.toDouble(gone, z), 0.0) << v.name << " " << z.toStdString();
+        const QString ene = r.columnIndex("Ene") >= 0 ? "Ene" : "ene";
+        EXPECT_NEAR(r.toDouble(kept, ene), 150.0 * rice.toDouble(0, "Ene") / 100.0, 1e-9) << v.name;
+    }
+    // The sums add nutrients only: the gone food adds nothing to them.
+    EXPECT_NEAR(c->scalar(QStringLiteral("SELECT \"Eneの合計\" FROM W_CalcPFC")).toDouble(),
+                1.5 * rice.toDouble(0, "Ene"), 1e-9);
+}
+
 TEST_F(ShippedDatabases, MenuTreeListsMealFoldersFirstThenDishesWithTotals)
 {
     auto c = open();

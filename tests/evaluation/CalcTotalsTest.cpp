@@ -74,9 +74,11 @@ TEST(FoodGroupTable, LinesFollowTheGroupOrderAndEmptyGroupsShowZero)
     std::map<int, Totals> sums;
     sums[60] = Totals{40.0, {10.0, 1.2}, 2};
     sums[10] = Totals{200.0, {336.0, 5.0}, 2};
-    sums[999] = Totals{5.0, {5.0, 5.0}, 1}; // a group bun_m does not know has no line
+    sums[999] = Totals{5.0, {5.0, 5.0}, 1}; // a group bun_m does not know: counted in a line after the groups
     const FoodGroupTable t = buildFoodGroupTable(groups, sums, kFormats, 1);
-    ASSERT_EQ(t.lines.size(), 3u);
+    ASSERT_EQ(t.lines.size(), 4u);
+    EXPECT_EQ(t.lines[3].Syou_Name, QStringLiteral("不明"));
+    EXPECT_EQ(t.lines[3].Syoumi, 5.0);
     EXPECT_EQ(t.lines[0].Syou_CD, 10);
     EXPECT_EQ(t.lines[2].Syou_Name, QStringLiteral("肉類"));
     EXPECT_EQ(t.lines[2].Syoumi, 0.0);
@@ -84,8 +86,62 @@ TEST(FoodGroupTable, LinesFollowTheGroupOrderAndEmptyGroupsShowZero)
     EXPECT_EQ(t.lines[2].Nutrition[0], 0.0);
     EXPECT_EQ(t.lines[0].Nutrition[2], 0.0);
     ASSERT_EQ(t.sumRec.size(), 3u);
-    EXPECT_DOUBLE_EQ(t.sumRec[2], 240.0); // the weight is the last element
-    EXPECT_DOUBLE_EQ(t.sumRec[0], 346.0);
+    EXPECT_DOUBLE_EQ(t.sumRec[2], 245.0); // the weight is the last element
+    EXPECT_DOUBLE_EQ(t.sumRec[0], 351.0);
+}
+
+// Rows no bun_m line takes (unknown group codes, foods missing from the
+// master) are one "不明" line; the total stays the sum of the lines.
+TEST(FoodGroupTable, RowsWithoutAKnownGroupMakeOneLastLine)
+{
+    const std::vector<FoodGroupDef> groups{{1, 1, QStringLiteral("穀類"), 10, QStringLiteral("穀類")},
+                                           {7, 6, QStringLiteral("野菜類"), 60, QStringLiteral("緑黄色野菜")}};
+    struct Case {
+        std::map<int, Totals> sums;
+        int days;
+        size_t lines;
+        double unknownWeight, unknownEne;
+    };
+    const Case cases[] = {
+        // known groups only: no extra line
+        {{{10, Totals{100.0, {168.0, 2.5}, 1}}}, 1, 2, 0, 0},
+        // an unknown group code and a missing food together
+        {{{10, Totals{150.0, {252.0, 3.8}, 1}},
+          {250, Totals{55.0, {77.0, 1.1}, 1}},
+          {kNoFoodGroup, Totals{20.0, {0.0, 0.0}, 1}}},
+         1, 3, 75.0, 77.0},
+        // divided by the days like every line: 55.01 / 2 = 27.505 -> 27.51, 77 / 2 = 38.5 -> 39
+        {{{250, Totals{55.01, {77.0, 1.1}, 2}}}, 2, 3, 27.51, 39.0},
+    };
+    for (const Case& c : cases) {
+        const FoodGroupTable t = buildFoodGroupTable(groups, c.sums, kFormats, c.days);
+        ASSERT_EQ(t.lines.size(), c.lines);
+        std::vector<double> sum(3, 0.0);
+        for (const GunDataRec& l : t.lines) {
+            sum[0] += l.Nutrition[0];
+            sum[1] += l.Nutrition[1];
+            sum[2] += l.Syoumi;
+        }
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(t.sumRec[i], sum[i]) << i;
+        if (c.lines == groups.size()) {
+            EXPECT_TRUE(t.unknown.empty());
+            continue;
+        }
+        const GunDataRec& u = t.lines.back();
+        EXPECT_EQ(u.Dai_Name, QStringLiteral("不明"));
+        EXPECT_EQ(u.Syou_Name, QStringLiteral("不明"));
+        EXPECT_EQ(u.jun, 8); // after the last group
+        EXPECT_NE(u.Dai_CD, t.lines[t.lines.size() - 2].Dai_CD); // its own band
+        EXPECT_DOUBLE_EQ(u.Syoumi, c.unknownWeight);
+        EXPECT_DOUBLE_EQ(u.Nutrition[0], c.unknownEne);
+    }
+    const FoodGroupTable both = buildFoodGroupTable(groups, cases[1].sums, kFormats, 1);
+    ASSERT_EQ(both.unknown.size(), 2u); // in code order: the missing foods first
+    EXPECT_EQ(both.unknown[0].syouCd, kNoFoodGroup);
+    EXPECT_EQ(both.unknown[1].syouCd, 250);
+    EXPECT_EQ(both.unknown[1].rows, 1);
+    EXPECT_DOUBLE_EQ(both.unknown[1].weight, 55.0);
 }
 
 TEST(FoodGroupTable, DiaryValuesAreDividedByTheDaysBeforeRounding)

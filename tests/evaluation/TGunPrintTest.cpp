@@ -1,4 +1,5 @@
 #include "CalcFixture.h"
+#include "LogCapture.h"
 
 #include "core/KTErr.h"
 #include "evaluation/TGunPrint.h"
@@ -6,6 +7,7 @@
 #include "pdf/layout/TQPCell.h"
 #include "pdf/layout/TQPGrid.h"
 #include "pdf/layout/TQRVPdf.h"
+#include "platform/CodePage.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>
@@ -226,4 +228,65 @@ TEST_F(GunPrintTest, PrintLaysOutGroupBandsLinesAndTotal)
     QFile::remove(path);
     zz::setViewerHandler(old);
     qunsetenv("TMPDIR");
+}
+
+// A food whose group bun_m does not hold and a row whose food is gone from
+// the master are counted under "不明" (the missing food with its weight and
+// nutrients 0) and named in the log; the total is the sum of the lines.
+TEST_F(GunPrintTest, UnknownGroupsAndMissingFoodsAreCountedListedAndLogged)
+{
+    zztest::LogCapture log;
+    fx.db().execute("INSERT INTO zmst VALUES (5, '新しい食品', 250, 140, 50.0, 2.0, 10.0)");
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);   // 252 kcal
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kCarrot, 60);  // 23.4 -> 23 kcal
+    fx.addRow("2026-05-01 12:00:00", 1, 15, 5, 55);                     // group 250: 77 kcal, Pro 1.1
+    fx.addRow("2026-05-01 12:00:00", 1, 15, 999, 20);                   // not in the master
+    fx.db().execute("UPDATE w_CalcData SET Z_Code = '99999' WHERE PecNo = 999");
+
+    const TGunPrint g = make(TCalcFlags::MenuCalculation(21, "昼食"));
+    ASSERT_EQ(g.RecCount, 6); // the five groups and the unknown line
+    const GunDataRec& u = g.GunData.back();
+    EXPECT_EQ(u.Dai_Name, QStringLiteral("不明"));
+    EXPECT_EQ(u.Syou_Name, QStringLiteral("不明"));
+    EXPECT_DOUBLE_EQ(u.Syoumi, 75.0);
+    EXPECT_DOUBLE_EQ(u.Nutrition[Ene], 77.0);
+    EXPECT_DOUBLE_EQ(u.Nutrition[Pro], 1.1);
+
+    // Nothing is lost: weight 150 + 60 + 55 + 20, energy 252 + 23 + 77 + 0.
+    EXPECT_DOUBLE_EQ(g.SumRec[Weight], 285.0);
+    EXPECT_DOUBLE_EQ(g.SumRec[Ene], 352.0);
+    std::vector<double> sum(g.SumRec.size(), 0.0);
+    for (const GunDataRec& l : g.GunData) {
+        for (size_t i = 0; i + 1 < sum.size(); ++i)
+            sum[i] += l.Nutrition[i];
+        sum.back() += l.Syoumi;
+    }
+    for (size_t i = 0; i < sum.size(); ++i)
+        EXPECT_DOUBLE_EQ(g.SumRec[i], sum[i]) << i;
+
+    // The log is written in CP932.
+    EXPECT_TRUE(log.lines().contains(zz::codepage::encodeEscaped(
+        QStringLiteral("TGunPrint.GetData-bun_m[250]NotFound!! 1 rows, 55.00 g counted under 不明"), true)));
+    EXPECT_TRUE(log.has("TGunPrint.GetData-zmst[99999]NotFound!! PecNo 999: 1 rows, 20.00 g counted with nutrients 0"));
+
+    // Printed as its own band and line just above the total.
+    TQRVPdf pdf(psA3tate);
+    g.BuildReport(pdf, psA3tate, false);
+    TQPGrid& grid = *pdf.Grid();
+    const int last = grid.RowCount() - 1;
+    EXPECT_EQ(grid.GetCell(0, last - 2)->Value, QStringLiteral("不明"));
+    EXPECT_EQ(grid.GetCell(0, last - 1)->Value, QStringLiteral("不明"));
+    EXPECT_EQ(grid.GetCell(1, last - 1)->Value, QStringLiteral("75.00"));
+    EXPECT_EQ(grid.GetCell(2, last - 1)->Value, QStringLiteral("77"));
+    EXPECT_EQ(grid.GetCell(1, last)->Value, QStringLiteral("285.00"));
+    EXPECT_EQ(grid.GetCell(2, last)->Value, QStringLiteral("352"));
+}
+
+TEST_F(GunPrintTest, WithoutUnknownRowsNothingIsLogged)
+{
+    zztest::LogCapture log;
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
+    const TGunPrint g = make(TCalcFlags::MenuCalculation(21, "昼食"));
+    EXPECT_EQ(g.RecCount, 5);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().toStdString();
 }
