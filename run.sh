@@ -14,7 +14,6 @@ bash "$root/scripts/install-deps.sh"
 build="${ZZ_BUILD_DIR:-$root/build-release}"
 data="${ZZ_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/zezozida}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target zezozida zz_shipped_databases

@@ -13,8 +13,6 @@ if [ "$sanitize" = "ON" ] && [ -z "${ZZ_BUILD_DIR:-}" ]; then
 fi
 jobs="$(nproc)"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-# Paths relative to the checkout, so that another clone of it reuses the cache.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZZ_SANITIZE="$sanitize"
