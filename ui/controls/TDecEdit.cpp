@@ -2,30 +2,12 @@
 
 #include "core/Common.h"
 #include "core/FormatFloat.h"
+#include "core/NumberText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QTimer>
 
-#include <cmath>
-
-namespace {
-
-// The whole text as a number; false for anything else ("12a", "1.2.3", "").
-bool readNumber(const QString& text, double& value)
-{
-    QString t = text.trimmed();
-    t.remove(QChar(','));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
-} // namespace
 
 TDecEdit::TDecEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -54,7 +36,7 @@ void TDecEdit::setFormat(const QString& value)
     const QString shown = FormatFloat(FFormat, FValue);
     setText(shown);
     double back = 0;
-    if (readNumber(shown, back))
+    if (ReadFloatText(shown, back))
         FValue = back;
 }
 
@@ -63,12 +45,12 @@ void TDecEdit::ExitCheck()
     // Text that is not wholly a number (cleared, pasted "12a", "1.2.3")
     // becomes 0, whatever the value was before.
     double v = 0;
-    if (!IsNumeric(text()) || !readNumber(text(), v))
+    if (!ReadDecimalText(text(), v))
         v = 0;
     const QString shown = FormatFloat(FFormat, v);
     setText(shown);
     double back = 0;
-    FValue = readNumber(shown, back) ? back : v;
+    FValue = ReadFloatText(shown, back) ? back : v;
     if (FMaxValue != 0 && FValue > FMaxValue)
         setValue(FMaxValue);
 }
@@ -84,8 +66,13 @@ void TDecEdit::focusInEvent(QFocusEvent* event)
 
 void TDecEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
         ExitCheck();
+        QLineEdit::focusOutEvent(event);
+        // After the edit has finished leaving: handlers may open dialogs.
+        emit Left(FValue);
+        return;
+    }
     QLineEdit::focusOutEvent(event);
 }
 
@@ -96,27 +83,30 @@ void TDecEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (ApplyDecimalKey(this, event))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+bool TDecEdit::ApplyDecimalKey(QLineEdit* edit, QKeyEvent* event)
+{
     const QString typed = event->text();
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (!shortcut && !typed.isEmpty() && (typed.at(0).unicode() >= 32 || typed.at(0) == QChar('\b'))) {
-        QString accepted;
-        QString current = text();
-        for (QChar ch : typed) {
-            DecimalKeyPress(current, ch);
-            if (ch.isNull())
-                continue;
-            accepted += ch;
-            current += ch;
-        }
-        if (accepted.isEmpty()) {
-            event->accept();
-            return;
-        }
-        if (accepted != typed) {
-            insert(accepted);
-            event->accept();
-            return;
-        }
+    if (shortcut || typed.isEmpty() || (typed.at(0).unicode() < 32 && typed.at(0) != QChar('\b')))
+        return false;
+    QString accepted;
+    QString current = edit->text();
+    for (QChar ch : typed) {
+        DecimalKeyPress(current, ch);
+        if (ch.isNull())
+            continue;
+        accepted += ch;
+        current += ch;
     }
-    QLineEdit::keyPressEvent(event);
+    if (accepted == typed)
+        return false;
+    if (!accepted.isEmpty())
+        edit->insert(accepted);
+    event->accept();
+    return true;
 }

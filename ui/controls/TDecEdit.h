@@ -26,6 +26,16 @@ public:
     // The focus-leaving step on its own: checks, reformats and limits the text.
     void ExitCheck();
 
+    // The decimal key rule for a key press in any edit: digits, Backspace and
+    // one "." pass. True when the press is done with (dropped, or only its
+    // passing part inserted); false to let the edit handle it. Enter is left
+    // to the caller.
+    static bool ApplyDecimalKey(QLineEdit* edit, QKeyEvent* event);
+
+signals:
+    // The focus has left and the text has been checked: the committed value.
+    void Left(double value);
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
