@@ -137,7 +137,7 @@ void TQPCellBase::printText(TPDFContents* canvas, double cellLeft, double cellTo
         if (size >= smallest) {
             canvas->FontSize = size;
             textWidth = canvas->TextWidth(Value);
-            while (textWidth > room && canvas->FontSize - 0.1 >= smallest) {
+            while (textWidth > room && canvas->FontSize - 0.1 >= smallest - 1e-9) {
                 canvas->FontSize = std::round((canvas->FontSize - 0.1) * 10) / 10;
                 textWidth = canvas->TextWidth(Value);
             }
