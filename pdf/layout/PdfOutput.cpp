@@ -3,7 +3,6 @@
 #include "pdf/writer/PdfError.h"
 
 #include "core/KTErr.h"
-#include "core/MsgDialogs.h"
 #include "platform/Shell.h"
 
 #include <QFile>
@@ -16,6 +15,13 @@ namespace zz {
 namespace {
 
 std::atomic<int> g_pause{3000};
+
+// Used on the event loop's thread only.
+PdfOpenFailedHandler& openFailedHandler()
+{
+    static PdfOpenFailedHandler handler;
+    return handler;
+}
 
 struct OpenState {
     QString path;
@@ -36,7 +42,8 @@ void tryOpen(const std::shared_ptr<OpenState>& state)
             return;
         }
         KTErr_Write(state->who + QStringLiteral(".ShowPDF-Open(") + state->path + QStringLiteral(") ERR!"));
-        MsgWarning(QStringLiteral("PDFファイルを開けませんでした。\r") + state->path);
+        if (const PdfOpenFailedHandler handler = openFailedHandler())
+            handler(state->path);
     } catch (...) {
         // Nothing may cross the event loop; the file stays for the user to open.
         KTErr_Write(state->who + QStringLiteral(".ShowPDF-Open(") + state->path + QStringLiteral(") ERR!"));
@@ -72,6 +79,13 @@ void openPdfDeferred(const QString& path, const QString& who)
     state->path = path;
     state->who = who;
     scheduleTry(state);
+}
+
+PdfOpenFailedHandler setPdfOpenFailedHandler(PdfOpenFailedHandler handler)
+{
+    PdfOpenFailedHandler previous = std::move(openFailedHandler());
+    openFailedHandler() = std::move(handler);
+    return previous;
 }
 
 int setPdfOpenPause(int milliseconds)

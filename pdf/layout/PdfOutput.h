@@ -18,9 +18,14 @@ namespace zz {
 std::unique_ptr<QFile> createPdfOutputFile(const QString& folder, const QDateTime& time);
 
 // Opens the file in the viewer without blocking: after a pause, up to four tries, each
-// after the pause. When all fail, logs "<who>.ShowPDF-Open(<path>) ERR!" and shows a
-// warning naming the file. Needs a running event loop.
+// after the pause. When all fail, logs "<who>.ShowPDF-Open(<path>) ERR!" and tells the
+// installed PdfOpenFailedHandler the file's path. Needs a running event loop.
 void openPdfDeferred(const QString& path, const QString& who);
+
+// Told the path of a report file the viewer could not open; the windows show it.
+using PdfOpenFailedHandler = std::function<void(const QString& path)>;
+// Installs the handler (an empty one: the failure is only logged); returns the previous.
+PdfOpenFailedHandler setPdfOpenFailedHandler(PdfOpenFailedHandler handler);
 
 // The pause before each try (3000 ms; tests set 0). Returns the previous value.
 int setPdfOpenPause(int milliseconds);

@@ -13,21 +13,11 @@ int nint(double x)
 } // namespace
 
 TQPPrintItem::TQPPrintItem(TPDFContents* canvas)
-    : FCanv(canvas)
+    : TQPDrawDefaults(canvas)
 {
 }
 
 TQPPrintItem::~TQPPrintItem() = default;
-
-void TQPPrintItem::SetDefaultFont(TPDFFontID value)
-{
-    FDefFont = value;
-}
-
-void TQPPrintItem::SetDefaultFontSize(double value)
-{
-    FDefFontSize = value;
-}
 
 void TQPPrintItem::SetPrintItemRect(int top, int left, int width, int height)
 {

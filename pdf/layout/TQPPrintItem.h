@@ -5,10 +5,9 @@
 // text boxes and charts.
 
 #include "pdf/layout/QRVPdfTypes.h"
+#include "pdf/layout/TQPDrawDefaults.h"
 
 #include <QString>
-
-class TPDFContents;
 
 // gtDocHead: printed on every page; gtDocMain: printed until finished;
 // gtDocFoot: printed once after every main item has finished.
@@ -22,21 +21,10 @@ struct TQPItemRect {
     int Height = 100;
 };
 
-class TQPPrintItem {
+class TQPPrintItem : public TQPDrawDefaults {
 public:
     explicit TQPPrintItem(TPDFContents* canvas);
-    virtual ~TQPPrintItem();
-    TQPPrintItem(const TQPPrintItem&) = delete;
-    TQPPrintItem& operator=(const TQPPrintItem&) = delete;
-
-    TPDFContents* Canvas() const { return FCanv; }
-    void SetCanvas(TPDFContents* canvas) { FCanv = canvas; }
-
-    double DefaultIndentWidth() const { return FDefWidth; }
-    TPDFFontID DefaultFont() const { return FDefFont; }
-    virtual void SetDefaultFont(TPDFFontID value);
-    double DefaultFontSize() const { return FDefFontSize; }
-    virtual void SetDefaultFontSize(double value);
+    ~TQPPrintItem() override;
 
     // The place in per cent of the free area: top, left, width, height. A top below -20
     // becomes -20 (negative tops reach into the header), a left below 0 becomes 0, a width
@@ -66,11 +54,6 @@ public:
 protected:
     // A table that finished records the share of the free area it really used.
     void SetItemHeight(int percent) { FPrintRect.Height = percent; }
-
-    TPDFContents* FCanv;
-    double FDefWidth = 10;
-    TPDFFontID FDefFont = fiGothic;
-    double FDefFontSize = 11;
 
 private:
     TQPItemRect FPrintRect;

@@ -1,18 +1,10 @@
 #include "pdf/layout/TQRVPdfEx.h"
 
-#include "pdf/writer/PdfError.h"
-#include "pdf/layout/PdfOutput.h"
-#include "pdf/layout/ReportHeader.h"
-#include "pdf/writer/TPDFContents.h"
-#include "pdf/writer/TPDFMaker.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintText.h"
-#include "pdf/layout/TQRVPdf.h"
-
-#include "core/Common.h"
-#include "core/KTErr.h"
-
-#include <QFile>
+#include "pdf/writer/PdfError.h"
+#include "pdf/writer/TPDFContents.h"
+#include "pdf/writer/TPDFMaker.h"
 
 #include <cmath>
 
@@ -26,43 +18,14 @@ int nint(double x)
 } // namespace
 
 TQRVPdfEx::TQRVPdfEx(TQPPageSize pageSize)
-    : MySize(pageSize), FMaker(std::make_unique<TPDFMaker>())
+    : TQRVPdfBase(pageSize, QStringLiteral("TQRVPdfEx"))
 {
-    const zz::pdf::PageSize size = zz::pdf::pageSize(pageSize);
-    FMaker->SetPageWidth(size.width);
-    FMaker->SetPageHeight(size.height);
-    FCreated = TQRVPdf::Now();
-    const QDateTime created = FCreated;
-    FMaker->SetClock([created] { return created; });
-
-    FPageRect = {zz::pdf::kPageMargin, FMaker->PageHeight() - zz::pdf::kPageMargin,
-                 FMaker->PageWidth() - zz::pdf::kPageMargin, zz::pdf::kPageMargin};
-    Title.Value.clear();
-    Title.FontSize = 20;
-    Title.Font = fiGothic;
-    Title.Align = alCenter;
-
-    if (!GetTempDir(FFolder))
-        throw zz::PdfError(QStringLiteral("一時フォルダがありません"));
-    FFile = zz::createPdfOutputFile(FFolder, created);
-    FFilePath = FFile->fileName();
-    FMaker->BeginDoc(FFile.get());
     SetSubTitleRows(1);
 }
 
 TQRVPdfEx::~TQRVPdfEx()
 {
     FItems.clear();
-    if (FFile && FFile->isOpen()) {
-        // The document was never finished: leave no empty or partial file behind.
-        FFile->close();
-        FFile->remove();
-    }
-}
-
-TPDFContents* TQRVPdfEx::Canvas() const
-{
-    return FMaker->Canvas();
 }
 
 void TQRVPdfEx::SetSubTitleRows(int count)
@@ -100,17 +63,6 @@ TQPGridEx* TQRVPdfEx::Grid(int index) const
 TQPPrintText* TQRVPdfEx::TextBox(int index) const
 {
     return dynamic_cast<TQPPrintText*>(PrintItem(index));
-}
-
-void TQRVPdfEx::AddNewPage()
-{
-    FMaker->NewPage();
-}
-
-void TQRVPdfEx::PrintHeader()
-{
-    zz::pdf::drawReportHeader(Canvas(), FPageRect, Title, SubTitle, PrintDate, FCreated.date(), Title.FontSize + 2,
-                              CurrentY);
 }
 
 TQPRect TQRVPdfEx::FreeArea() const
@@ -168,10 +120,8 @@ void TQRVPdfEx::Print()
     bool anyV = false;
     bool footDeferred = false;
 
-    for (int page = 1;; ++page) {
-        CurrentX = 0;
-        CurrentY = FPageRect.Top;
-        PrintHeader();
+    PrintPages([&](int page) {
+        PrintHeader(Title.FontSize + 2);
         const TQPRect area{FPageRect.Left, static_cast<int>(std::trunc(CurrentY)), FPageRect.Right,
                            FPageRect.Bottom + 15}; // as FreeArea()
         TPDFContents* canvas = Canvas();
@@ -185,6 +135,14 @@ void TQRVPdfEx::Print()
         };
 
         bool done = true;
+        auto printItem = [&](TQPPrintItem& item) {
+            bool h = false;
+            bool v = false;
+            const bool finished = item.Print(area, h, v, page);
+            done = done && finished;
+            anyH = anyH || h;
+            anyV = anyV || v;
+        };
         for (auto& item : FItems) {
             if (item->PrintType == gtDocFoot || (item->PrintType == gtDocMain && item->PrintEnd))
                 continue;
@@ -193,12 +151,7 @@ void TQRVPdfEx::Print()
                     item->PrintEnd = true;
                 continue;
             }
-            bool h = false;
-            bool v = false;
-            const bool finished = item->Print(area, h, v, page);
-            done = done && finished;
-            anyH = anyH || h;
-            anyV = anyV || v;
+            printItem(*item);
         }
 
         if (done) {
@@ -215,22 +168,15 @@ void TQRVPdfEx::Print()
                     footDeferred = true;
                     anyV = true;
                 }
-                if (done) {
-                    bool h = false;
-                    bool v = false;
-                    const bool finished = item->Print(area, h, v, page);
-                    done = done && finished;
-                    anyH = anyH || h;
-                    anyV = anyV || v;
-                }
+                if (done)
+                    printItem(*item);
             }
         }
 
         canvas->FillColor = 0;
         canvas->FontSize = 11;
         if (PrintDovoruva)
-            canvas->TextOut(FPageRect.Right - canvas->TextWidth(TQRVPdf::FooterText()), FPageRect.Bottom,
-                            TQRVPdf::FooterText());
+            canvas->TextOut(FPageRect.Right - canvas->TextWidth(FooterText()), FPageRect.Bottom, FooterText());
 
         // A page that another follows is numbered even when no item asked for a further
         // page (an item waiting for its page).
@@ -239,24 +185,12 @@ void TQRVPdfEx::Print()
         if (anyH || anyV)
             PrintPageNumber(anyH, anyV);
         FPagesPrinted = page;
-
-        if (done)
-            break;
-        if (page >= kMaxPages) {
-            KTErr_Write(QStringLiteral("TQRVPdfEx.Print-PageLimit(%1) ERR!").arg(kMaxPages));
-            break;
-        }
-        FMaker->NewPage();
-    }
+        return done;
+    });
 }
 
-void TQRVPdfEx::ShowPDF()
+void TQRVPdfEx::DetachCanvas()
 {
-    if (!FFile || !FFile->isOpen())
-        return;
     for (auto& item : FItems)
         item->SetCanvas(nullptr);
-    FMaker->EndDoc(true);
-    FFile->close();
-    zz::openPdfDeferred(FFilePath, QStringLiteral("TQRVPdfEx"));
 }

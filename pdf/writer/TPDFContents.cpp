@@ -143,6 +143,22 @@ void TPDFContents::clipStep()
     pClip();
 }
 
+void TPDFContents::ClipRect(double x1, double y1, double x2, double y2)
+{
+    // The state is saved before the path: no state operator stands inside it.
+    if (!FStateSaved) {
+        pSaveGState();
+        FStateSaved = true;
+    }
+    pMoveTo(x1, y1);
+    pLineTo(x1, y2);
+    pLineTo(x2, y2);
+    pLineTo(x2, y1);
+    pClosePath();
+    pClip();
+    pEndPath();
+}
+
 void TPDFContents::CancelClip()
 {
     if (FStateSaved) {

@@ -80,6 +80,8 @@ public:
     void FillRect(double x1, double y1, double x2, double y2, bool clip = false);
     void DrawAndFillRect(double x1, double y1, double x2, double y2, bool clip = false);
     void FillPoliygon(std::span<const TPDFPoint> points);
+    // Limits what follows to the rectangle until CancelClip.
+    void ClipRect(double x1, double y1, double x2, double y2);
     void CancelClip();
 
     // One line of text with its baseline starting at (x, y); nothing after a line end is written.

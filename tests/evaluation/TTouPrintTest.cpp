@@ -350,6 +350,65 @@ TEST_F(ExchangeTest, KidneyTableCountsUnitsOnTheChosenBasis)
     qunsetenv("TMPDIR");
 }
 
+// The words of the lines of a PDF's text that start with the word.
+QStringList wordsOfLinesStartingWith(const QString& path, const QString& first)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    QStringList words;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!w.isEmpty() && w.first() == first)
+            words << w;
+    }
+    return words;
+}
+
+TEST_F(ExchangeTest, KidneyDayOfMoreThanAKilogramShowsEveryDigitOnEveryPageSize)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    fx.add({"2026-05-01", 1, 15, "ごはん", ExchangeFixture::kRice, 600, 16, 0, 1});
+    fx.add({"2026-05-01", 1, 16, "焼き鮭", ExchangeFixture::kSalmon, 400, 16, 0, 1});
+    fx.add({"2026-05-01", 1, 16, "焼き鮭", ExchangeFixture::kSoy, 20, 16, 0, 2});
+    fx.add({"2026-05-01", 2, 17, "サラダ", ExchangeFixture::kCabbage, 312.5, 16, 0, 1});
+    auto z = zin(TCalcFlags::DiaryPeriodCalculation(ftPsnlCallender, 16, "山田", QDate(2026, 5, 1),
+                                                    QDate(2026, 5, 1)));
+    ASSERT_EQ(z->DaysCnt, 1);
+    QTemporaryDir tmp;
+    // ZZ_KEEP_PDF=1 keeps the files for a look (the folder is printed).
+    if (qEnvironmentVariableIsSet("ZZ_KEEP_PDF")) {
+        tmp.setAutoRemove(false);
+        std::printf("PDF folder: %s\n", qPrintable(tmp.path()));
+    }
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    for (TQPPageSize size : {psA4tate, psA4yoko, psA3tate, psA3yoko, psB4tate, psB4yoko}) {
+        // The day's sums as the table holds them, headed by "日計".
+        QStringList dayLine;
+        {
+            TQRVPdf pdf(size);
+            TQPGrid& g = *pdf.Grid();
+            z->BuildDayTable(g, 0, size);
+            const int last = g.RowCount() - 1;
+            for (int c = 0; c < g.ColCount(); ++c)
+                dayLine << g.GetCell(c, last)->Value;
+        }
+        ASSERT_EQ(dayLine[0], QStringLiteral("日計"));
+        EXPECT_EQ(dayLine[1], QStringLiteral("1332.50"));
+
+        const QString path = printAndWait([&] { return z->PrintMain(size); });
+        expectValidPdf(path, 1);
+        const QStringList printed = wordsOfLinesStartingWith(path, QStringLiteral("日計"));
+        for (const QString& value : dayLine)
+            EXPECT_TRUE(printed.contains(value)) << size << " " << value.toStdString() << " in "
+                                                 << printed.join(' ').toStdString();
+        EXPECT_EQ(wordsOfLinesStartingWith(path, QStringLiteral("食事")).value(1), QStringLiteral("正味量")) << size;
+    }
+    qunsetenv("TMPDIR");
+}
+
 TEST_F(ExchangeTest, AMenuKidneyTableHasNoDateButItsBasis)
 {
     addTwoMeals("2026-05-01 12:00:00");

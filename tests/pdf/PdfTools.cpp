@@ -45,6 +45,23 @@ QString pdfText(const QString& path, int page)
     return QString::fromUtf8(run(QStringLiteral("pdftotext"), args).out);
 }
 
+std::vector<Word> pdfWords(const QString& path, int page)
+{
+    const QString html = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")})
+            .out);
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    return words;
+}
+
 int pageCount(const QString& path)
 {
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}).out);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace pdftest {
 
 struct ToolResult {
@@ -23,6 +25,16 @@ bool qpdfCheck(const QString& path, QString* report = nullptr);
 
 // `pdftotext -layout` of one page (0: all pages), as UTF-8 text.
 QString pdfText(const QString& path, int page = 0);
+
+// A word of `pdftotext -bbox`: its text and box in points, y measured from the page's top.
+struct Word {
+    QString text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+std::vector<Word> pdfWords(const QString& path, int page = 1);
 
 // Number of pages reported by pdfinfo.
 int pageCount(const QString& path);

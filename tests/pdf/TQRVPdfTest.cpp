@@ -51,6 +51,8 @@ protected:
             warnings << r.text;
             return 1;
         });
+        // The windows show the failure; here it is recorded.
+        zz::setPdfOpenFailedHandler([this](const QString& path) { warnings << path; });
         QFile logFile(tmp.filePath("log/KTErrLog.txt"));
         QDir(tmp.path()).mkdir("log");
         ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
@@ -68,6 +70,7 @@ protected:
         KTErr::SetInstance(nullptr);
         log.reset();
         zz::setMsgDialogHook({});
+        zz::setPdfOpenFailedHandler({});
         zz::setViewerHandler({});
         zz::setPdfOpenPause(oldPause);
         TQRVPdf::SetClock({});

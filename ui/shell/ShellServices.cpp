@@ -2,6 +2,7 @@
 
 #include "core/MsgDialogs.h"
 #include "core/TZezozida.h"
+#include "pdf/layout/PdfOutput.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -99,6 +100,9 @@ void installShellServices()
         if (r.choice)
             return showChoice(r.title, r.text, r.choices);
         return showBox(r.kind, r.text, r.buttons, r.defaultButton);
+    });
+    setPdfOpenFailedHandler([](const QString& path) {
+        MsgWarning(QStringLiteral("PDFファイルを開けませんでした。\r") + path);
     });
 }
 

@@ -2,8 +2,7 @@
 // One cell of the print-item engine's table (TQPGridEx). A cell can span the columns
 // and rows to its right and below (SetMarge); the cells it covers draw nothing.
 
-#include "pdf/layout/QRVPdfTypes.h"
-#include "pdf/writer/TPDFContents.h"
+#include "pdf/layout/TQPCellBase.h"
 
 class TQPGridEx;
 
@@ -12,30 +11,13 @@ namespace qrvex {
 class TQPColumn;
 class TQPRow;
 
-class TQPCell {
+class TQPCell : public TQPCellBase {
 public:
     TQPCell(TQPGridEx* grid, TQPColumn* col, TQPRow* row, int colNo, int rowNo);
-    virtual ~TQPCell() = default;
 
-    int ColumnNo = 0;
-    int RowNo = 0;
     TQPColumn* Column = nullptr;
     TQPRow* Row = nullptr;
     TQPGridEx* Owner = nullptr;
-    double CTop = 0; // where it was last printed
-    double CLeft = 0;
-
-    QString Value;
-    double FontSize = 11;
-    TPDFFontID Font = fiGothic;
-    TColor FontColor = 0;
-    TQPAlign Align = alLeft;
-    int Indent = 0; // in units of the table's DefaultIndentWidth
-    bool Fill = false;
-    TQPLine TopLine;
-    TQPLine LeftLine;
-    TQPLine BottomLine;
-    TQPLine RightLine;
 
     // Covered by a merged neighbour: draws nothing.
     bool Marged() const { return CellMarged; }
@@ -52,13 +34,20 @@ public:
     void SetMarge(int margeCol, int margeRow);
 
     // Sum of the spanned columns' widths and rows' heights.
-    double Width() const;
-    double Height() const;
-    TPDFPoint Pos() const { return {CLeft, CTop}; }
+    double Width() const override;
+    double Height() const override;
 
-    // Draws the cell with its upper-left corner at (cellLeft, cellTop). A text wider than
-    // the cell is cut character by character, and the cut text stays in Value.
-    virtual void Print(TPDFContents* canvas, double cellLeft, double cellTop);
+    // A covered cell records where it would stand and draws nothing.
+    void Print(TPDFContents* canvas, double cellLeft, double cellTop) override;
+    // A covered cell needs no width.
+    double NeededWidth(TPDFContents* canvas) const override;
+    int LastColumn() const override { return lastCol(); }
+
+protected:
+    double IndentUnit() const override;
+    int TitleRows() const override;
+    // The width of a full-width square in the font and size.
+    double TextHeight(TPDFContents* canvas) const override;
 
 private:
     int lastCol() const;
