@@ -7,10 +7,15 @@
 #include "ui/shell/ShellServices.h"
 
 #include <QMessageBox>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     ZezozidaApplication app(argc, argv);
+    // Japanese toolkit texts before any window, the second start's message included.
+    const std::unique_ptr<QTranslator> toolkitTexts = zz::loadToolkitTranslations();
+    if (toolkitTexts)
+        QCoreApplication::installTranslator(toolkitTexts.get());
     zz::SingleInstance instance;
     if (instance.acquire() == zz::SingleInstance::Result::AlreadyRunning) {
         QMessageBox::critical(nullptr, QStringLiteral("Zezozida"),
@@ -30,7 +35,7 @@ int main(int argc, char** argv)
         mainForm->activateWindow();
     });
     mainForm->FormCreate();
-    mainForm->showMaximized();
+    mainForm->ShowOnScreen();
     const int rc = app.exec();
     mainForm->FormDestroy();
     delete mainForm;

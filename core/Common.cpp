@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -165,4 +166,9 @@ int GCD(int a, int b)
         if (y == 0)
             return static_cast<int>(x);
     }
+}
+
+QString DateTimeToStr(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy/MM/dd H:mm:ss")) : QString();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Small helpers used across the program: key filters for edit boxes, a
 // message-pumping wait, rounding, the temporary folder, the first removable
-// drive, a tolerant integer test, typed conditionals and the greatest common
-// divisor.
+// drive, a tolerant integer test, typed conditionals, the greatest common
+// divisor and the program's date-and-time text.
 
 #include <QChar>
 #include <QString>
+
+class QDateTime;
 
 // Pumps events and sleeps 1 ms per pass until at least `milliseconds` have
 // passed; returns the elapsed milliseconds (0 at once for 0 or less).
@@ -44,3 +46,8 @@ double IfThenFloat(bool condition, double whenTrue, double whenFalse);
 // Greatest common divisor by alternating remainders; GCD(a, 0) = a,
 // GCD(0, b) = b (never divides by zero).
 int GCD(int a, int b);
+
+// A date and time as the program shows and logs them, whatever the locale:
+// the short date "yyyy/mm/dd", a blank and the long time "h:nn:ss"
+// ("2026/03/01 9:05:00"); empty for no date.
+QString DateTimeToStr(const QDateTime& value);

@@ -1,5 +1,6 @@
 #include "core/KTErr.h"
 
+#include "core/Common.h"
 #include "platform/CodePage.h"
 
 #include <QDateTime>
@@ -84,7 +85,7 @@ QByteArray KTErr::EncodeLogLine(const QString& line)
 
 QString KTErr::Stamp()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+    return DateTimeToStr(QDateTime::currentDateTime());
 }
 
 KTErr* KTErr::Instance()

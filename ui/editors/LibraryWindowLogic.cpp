@@ -221,4 +221,17 @@ bool LibraryWindowLogic::NameAcceptable(const QString& name)
     return !name.trimmed().isEmpty();
 }
 
+int LibraryWindowLogic::CompareCells(int column, const QString& a, const QString& b)
+{
+    if (column > 0 && IsNumeric(a) && IsNumeric(b)) {
+        bool okA = false;
+        bool okB = false;
+        const double x = a.toDouble(&okA);
+        const double y = b.toDouble(&okB);
+        if (okA && okB)
+            return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
 } // namespace zz

@@ -77,6 +77,11 @@ public:
     struct Placement { int left; int top; };
     static Placement FinderPlacement(int ownerLeft, int ownerTop, int finderWidth, int mainWidth);
 
+    // The list's order of two cells of one column (negative: a first). Names
+    // (column 0) and texts compare without regard to case; two cells that
+    // both pass the tolerant integer test compare by value.
+    static int CompareCells(int column, const QString& a, const QString& b);
+
     // A typed name with every character the name key filter refuses removed,
     // cut to the name length.
     static QString CleanName(const QString& typed);

@@ -1,5 +1,6 @@
 #include "ui/editors/TBaseFileForm.h"
 
+#include "core/Common.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
 #include "ui/shell/TCustomDragObject.h"
@@ -9,6 +10,7 @@
 #include "documents/TKTFiles.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
@@ -17,19 +19,38 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kDocRole = Qt::UserRole + 1;
+constexpr int kDateRole = Qt::UserRole + 2;
 
 TKTFile* docOf(const QTreeWidgetItem* item)
 {
     return item ? qobject_cast<TKTFile*>(item->data(0, kDocRole).value<QObject*>()) : nullptr;
 }
+
+// A row of the list: update times sort by time, numbers by value, names
+// without regard to case.
+class ListRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant a = data(col, kDateRole);
+        const QVariant b = other.data(col, kDateRole);
+        if (a.isValid() && b.isValid())
+            return a.toDateTime() < b.toDateTime();
+        return zz::LibraryWindowLogic::CompareCells(col, text(col), other.text(col)) < 0;
+    }
+};
 } // namespace
 
 QList<TKTFile*> zz::LibraryDragMime::ItemsOf(const QMimeData* data)
@@ -181,12 +202,16 @@ TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, co
     add(QStringLiteral("FolderCreate"), QStringLiteral("フォルダ"), QKeySequence(), &TBaseFileForm::FolderCreateExecute);
     // Export arrives with the export of document files; until then it stays off.
     add(QStringLiteral("ExpFile"), QStringLiteral("エクスポート"), QKeySequence(Qt::Key_E), [] {})->setEnabled(false);
+    // The shortcuts work in either control.
     for (const char* n : {"Open", "KTCopy", "Cut", "FileDelete", "ReName", "Past"})
         TreeView1->addAction(action(QString::fromLatin1(n)));
     for (QAction* a : m_actions)
         ListView1->addAction(a);
-    TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    buildMenus();
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { contextMenu(true, p); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { contextMenu(false, p); });
 
     // Typed search words pass the name key filter, like names themselves.
     connect(EditFilter, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -229,10 +254,100 @@ TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, co
 
     if (lib)
         SetFiles(lib);
-    if (zz::windowHost() && !owner)
+    if (zz::windowHost() && !owner) {
+        // Room for the tree and a few list columns; the main window shrinks it to its area.
+        resize(820, 520);
         zz::windowHost()->AddChild(this);
+    }
     if (Zezozida)
         Zezozida->WindowCreate(this, caption);
+}
+
+void TBaseFileForm::buildMenus()
+{
+    FilesMenu = new QMenu(this);
+    FilesMenu->setObjectName(QStringLiteral("FilesMenu"));
+    for (const char* n : {"Open", "Cut", "KTCopy", "FileDelete", "ReName", "ExpFile"})
+        FilesMenu->addAction(action(QString::fromLatin1(n)));
+
+    ListMenu = new QMenu(this);
+    ListMenu->setObjectName(QStringLiteral("ListMenu"));
+    QMenu* create = ListMenu->addMenu(QStringLiteral("新規作成"));
+    create->addAction(action(QStringLiteral("FileCreate")));
+    create->addAction(action(QStringLiteral("FolderCreate")));
+    QMenu* view = ListMenu->addMenu(QStringLiteral("表示"));
+    auto* styles = new QActionGroup(this);
+    const std::pair<const char*, ViewStyle> views[] = {
+        {"アイコン", ViewStyle::Icon}, {"一覧", ViewStyle::List}, {"詳細", ViewStyle::Report}};
+    for (const auto& [caption, style] : views) {
+        QAction* a = view->addAction(QString::fromUtf8(caption));
+        a->setCheckable(true);
+        a->setChecked(style == m_viewStyle);
+        styles->addAction(a);
+        const ViewStyle chosen = style;
+        connect(a, &QAction::triggered, this, [this, chosen] { SetViewStyle(chosen); });
+    }
+    QMenu* arrange = ListMenu->addMenu(QStringLiteral("アイコンの整列"));
+    connect(arrange->addAction(QStringLiteral("名前順")), &QAction::triggered, this, &TBaseFileForm::ArrangeByName);
+    connect(arrange->addAction(QStringLiteral("更新日時")), &QAction::triggered, this, &TBaseFileForm::ArrangeByDate);
+    ListMenu->addSeparator();
+    ListMenu->addAction(action(QStringLiteral("Past")));
+}
+
+void TBaseFileForm::contextMenu(bool onTree, const QPoint& pos)
+{
+    QTreeWidget* view = onTree ? TreeView1 : ListView1;
+    QTreeWidgetItem* item = view->itemAt(pos);
+    QMenu* menu = nullptr;
+    if (onTree) {
+        // A node: its folder becomes the selected one, as a click would.
+        if (!item)
+            return;
+        if (TreeView1->currentItem() != item)
+            TreeView1->setCurrentItem(item);
+        m_lastFocusTree = true;
+        menu = FilesMenu;
+    } else if (item) {
+        if (!item->isSelected()) {
+            ListView1->clearSelection();
+            item->setSelected(true);
+            ListView1->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        }
+        m_lastFocusTree = false;
+        menu = FilesMenu;
+    } else {
+        menu = ListMenu;
+    }
+    menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+void TBaseFileForm::SetViewStyle(ViewStyle style)
+{
+    m_viewStyle = style;
+    const bool report = style == ViewStyle::Report;
+    ListView1->setHeaderHidden(!report);
+    for (int c = 1; c < ListView1->columnCount(); ++c)
+        ListView1->setColumnHidden(c, !report || m_columnWidths.value(c, 100) == 0);
+    const int icon = style == ViewStyle::Icon ? 32 : 16;
+    ListView1->setIconSize(QSize(icon, icon));
+    if (!report)
+        ListView1->resizeColumnToContents(0);
+    else
+        ListView1->setColumnWidth(0, m_columnWidths.value(0, 300));
+}
+
+void TBaseFileForm::ArrangeByName()
+{
+    m_sortUp = true;
+    m_sortCol = 0;
+    ListView1->sortItems(0, Qt::AscendingOrder);
+}
+
+void TBaseFileForm::ArrangeByDate()
+{
+    m_sortUp = true;
+    m_sortCol = dateColumn();
+    ListView1->sortItems(m_sortCol, Qt::AscendingOrder);
 }
 
 QTreeWidgetItem* TBaseFileForm::MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node)
@@ -291,13 +406,16 @@ void TBaseFileForm::setColumns(const QStringList& captions, const QList<int>& wi
     ListView1->clear();
     ListView1->setColumnCount(int(captions.size()));
     ListView1->setHeaderLabels(captions);
+    m_columnWidths.clear();
     for (int i = 0; i < captions.size(); ++i) {
         const int w = widths.value(i, 100);
+        m_columnWidths << w;
         ListView1->setColumnWidth(i, w);
         ListView1->setColumnHidden(i, w == 0);
         if (right.value(i))
             ListView1->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
+    SetViewStyle(m_viewStyle);
 }
 
 void TBaseFileForm::InitList()
@@ -326,12 +444,15 @@ void TBaseFileForm::MakeTree()
     auto* root = new QTreeWidgetItem(TreeView1, {KTFs->RootCaption().isEmpty() ? KTFs->Root()->FileName()
                                                                                : KTFs->RootCaption()});
     root->setData(0, kDocRole, QVariant::fromValue<QObject*>(KTFs->Root()));
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    root->setIcon(0, folderIcon);
     QList<QTreeWidgetItem*> queue{root};
     for (int i = 0; i < queue.size(); ++i) {
         TKTFile* f = docOf(queue[i]);
         for (TKTFile* child : zz::LibraryWindowLogic::ChildFolders(*KTFs, f)) {
             auto* node = new QTreeWidgetItem(queue[i], {child->FileName()});
             node->setData(0, kDocRole, QVariant::fromValue<QObject*>(child));
+            node->setIcon(0, folderIcon);
             if (zz::LibraryWindowLogic::CanRenameInTree(child))
                 node->setFlags(node->flags() | Qt::ItemIsEditable);
             queue << node;
@@ -355,19 +476,25 @@ void TBaseFileForm::MakeList(qint32 rootCode)
         q.findAll = FindAll->isChecked();
         q.filter = EditFilter->text();
         q.kind = m_kind;
-        const QString fmt = QLocale::system().dateTimeFormat(QLocale::ShortFormat);
+        const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
         for (TKTFile* f : zz::LibraryWindowLogic::ListRows(*KTFs, q)) {
             QStringList cells{f->FileName()};
             cells << ExtraColumns(f);
-            cells << QLocale::system().toString(f->FileDate(), fmt);
-            auto* item = new QTreeWidgetItem(ListView1, cells);
+            // The program's own date format, whatever the locale.
+            cells << DateTimeToStr(f->FileDate());
+            auto* item = new ListRow(ListView1, cells);
             item->setData(0, kDocRole, QVariant::fromValue<QObject*>(f));
+            item->setIcon(0, fileIcon);
+            if (f->FileDate().isValid())
+                item->setData(int(cells.size()) - 1, kDateRole, f->FileDate());
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             for (int c = 1; c < cells.size(); ++c)
                 item->setTextAlignment(c, Qt::Alignment(QFlag(ListView1->headerItem()->textAlignment(c))));
         }
     }
     m_building = false;
+    if (m_viewStyle != ViewStyle::Report)
+        ListView1->resizeColumnToContents(0);
     listSelectionChanged();
 }
 

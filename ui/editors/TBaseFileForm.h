@@ -15,7 +15,9 @@
 #include <QWidget>
 
 class QAction;
+class QActionGroup;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -70,6 +72,14 @@ public:
     void AllSelectExecute();
     void FindExecute();
 
+    // The list's view styles ("アイコン", "一覧", "詳細") and orders
+    // ("名前順", "更新日時") of the empty-space menu.
+    enum class ViewStyle { Icon, List, Report };
+    void SetViewStyle(ViewStyle style);
+    ViewStyle CurrentViewStyle() const { return m_viewStyle; }
+    void ArrangeByName();
+    void ArrangeByDate();
+
     // --- state, for the menus and for tests ---
     QAction* action(const QString& name) const;
     zz::SelectionActions SelectionState() const;
@@ -95,6 +105,9 @@ public:
     QPushButton* FindBtn = nullptr;
     QRadioButton* FindAll = nullptr;
     QRadioButton* FindFolder = nullptr;
+    // Pop-up menus: on documents and folders, and on the list's empty space.
+    QMenu* FilesMenu = nullptr;
+    QMenu* ListMenu = nullptr;
 
 protected:
     // Extra columns of a kind's list (after the name, before the date).
@@ -106,6 +119,9 @@ protected:
     void treeChanged();
     void listSelectionChanged();
     QTreeWidgetItem* nodeOf(const TKTFile* f) const;
+    void buildMenus();
+    void contextMenu(bool onTree, const QPoint& pos);
+    int dateColumn() const { return ListView1->columnCount() - 1; }
 
     TKTFiles* KTFs = nullptr;
     TKTFileType m_kind;
@@ -115,6 +131,8 @@ protected:
     bool m_sortUp = true;
     int m_sortCol = 0;
     QList<QAction*> m_actions;
+    QList<int> m_columnWidths;
+    ViewStyle m_viewStyle = ViewStyle::Report;
 
     friend class LibraryTreeWidget;
 };

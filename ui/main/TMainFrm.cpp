@@ -34,8 +34,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 TMainFrm* MainFrm = nullptr;
@@ -93,6 +96,7 @@ bool isExempt(const QWidget* form, const QString& exemptName)
 }
 
 const QString kFormTag = QStringLiteral("zzForm");
+const char* const kPlaced = "zzPlaced";
 
 } // namespace
 
@@ -110,7 +114,12 @@ TMainFrm::TMainFrm(QWidget* parent)
         m_background = zz::decodeJpeg(pic.readAll());
     m_mdi = new MdiBackground(m_background, this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    // Only the food master opens maximised; the window activated after it
+    // keeps its own size.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
+    // Each cascaded window leaves the title bar of the one before it in view.
+    m_cascade = zz::MdiCascade(std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2));
 
     m_systemMenu = menuBar()->addMenu(QStringLiteral("システム"));
     QAction* n3 = m_systemMenu->addAction(QStringLiteral("メインメニュー表示"));
@@ -216,6 +225,14 @@ void TMainFrm::runStartup()
         if (++loaded < 4)
             m_splash->ShowMessage(QString::fromLatin1(statuses[loaded]));
     });
+}
+
+void TMainFrm::ShowOnScreen()
+{
+    // Without a window manager showMaximized() changes nothing.
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
 }
 
 void TMainFrm::showEvent(QShowEvent* event)
@@ -388,12 +405,41 @@ zz::StepProgressFactory TMainFrm::progressFactory()
 QMdiSubWindow* TMainFrm::AddChild(QWidget* form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
+    const bool designed = form->testAttribute(Qt::WA_Resized);
+    const QSize client = form->size();
     QMdiSubWindow* sub = m_mdi->addSubWindow(form);
+    // The frame takes the window's designed size; it would otherwise shrink
+    // the window to its smallest layout.
+    if (designed)
+        sub->resize(client + sub->size() - sub->contentsRect().size());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself (an editor's own close button) would leave
     // its empty frame behind.
     connect(form, &QObject::destroyed, sub, [sub] { sub->deleteLater(); });
+    sub->installEventFilter(this);
     return sub;
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (sub && sub->mdiArea() == m_mdi && !sub->property(kPlaced).toBool())
+            zz::guarded(this, [&] { placeChild(sub); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainFrm::placeChild(QMdiSubWindow* sub)
+{
+    // Placed once, at the size the window had when it was first shown; a
+    // window opened before the frame is on screen is left to the area.
+    if (!m_mdi->isVisible() || m_mdi->viewport()->size().isEmpty())
+        return;
+    sub->setProperty(kPlaced, true);
+    if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    sub->setGeometry(m_cascade.Place(m_mdi->viewport()->size(), sub->size()));
 }
 
 void TMainFrm::WndMenuAdd(QWidget* form, const QString& caption)

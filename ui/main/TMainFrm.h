@@ -7,6 +7,7 @@
 
 #include "core/TKTFileType.h"
 #include "core/TZezozida.h"
+#include "ui/main/MdiCascade.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QMainWindow>
@@ -65,9 +66,15 @@ public:
     QWidget* HostWidget() override { return this; }
     zz::StepProgressFactory progressFactory() override;
 
+    // Shows the window filling the screen's available area, also where no
+    // window manager maximises it.
+    void ShowOnScreen();
+
     bool StartingErrorOccurred() const { return m_startingError; }
     QMdiArea* mdiArea() const override { return m_mdi; }
     // Puts a window into the MDI area (closing it frees it); returns its frame.
+    // The frame keeps a size the window was given; when first shown, it is
+    // placed on the cascade inside the area.
     QMdiSubWindow* AddChild(QWidget* form) override;
     QMenu* SystemMenu() const { return m_systemMenu; }
     QMenu* WindowMenu() const { return m_windowMenu; }
@@ -82,6 +89,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The exit question, the sweep and the backup offer; true when closing goes on.
     virtual bool FormCloseQuery();
@@ -90,6 +98,7 @@ private:
     void runStartup();
     void freeGlobals();
     void offerBackup();
+    void placeChild(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi = nullptr;
     QMenu* m_systemMenu = nullptr;
@@ -104,6 +113,7 @@ private:
     QPointer<QWidget> m_libraries[4];
     QPointer<QWidget> m_foodMaster;
     QPointer<QWidget> m_backUp;
+    zz::MdiCascade m_cascade;
     std::unique_ptr<TKTClipBord> m_clipboard;
 };
 

@@ -5,8 +5,10 @@
 #include "pdf/layout/PdfOutput.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace zz {
 namespace {
@@ -58,6 +60,14 @@ int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton def
         if (buttons & b)
             qtButtons |= toQt(b);
     box.setStandardButtons(qtButtons);
+    // The program's own button texts: Japanese with or without the toolkit's
+    // translation file.
+    static const std::pair<QMessageBox::StandardButton, const char*> japanese[] = {
+        {QMessageBox::Yes, "はい"}, {QMessageBox::No, "いいえ"},
+        {QMessageBox::Cancel, "キャンセル"}, {QMessageBox::Ok, "OK"}};
+    for (const auto& [button, caption] : japanese)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
     if (defaultButton != mbNone && (buttons & defaultButton))
         box.setDefaultButton(toQt(defaultButton));
     if (buttons & mbCancel)
@@ -86,6 +96,14 @@ int showChoice(const QString& title, const QString& text, const QStringList& cho
 }
 
 } // namespace
+
+std::unique_ptr<QTranslator> loadToolkitTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return translator;
+}
 
 void installShellServices()
 {

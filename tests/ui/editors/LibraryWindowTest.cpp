@@ -4,6 +4,7 @@
 
 #include "../../documents/DocFixture.h"
 
+#include "core/Common.h"
 #include "core/MsgDialogs.h"
 #include "core/TNutritionPropertys.h"
 #include "documents/TKTFiles.h"
@@ -18,10 +19,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QImage>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace doctest;
@@ -414,6 +420,195 @@ TEST_F(LibraryWindowTest, DishLibraryScreenshot)
     ASSERT_EQ(shot.size(), QSize(900, 420));
     const QString path = QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/dish-library.png");
     EXPECT_TRUE(shot.save(path));
+}
+
+namespace {
+
+// Right-clicks the list or tree at pos as a mouse does and returns the menu that popped up.
+QMenu* rightClick(QTreeWidget* view, const QPoint& pos)
+{
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view->viewport(), &ev);
+    QApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QStringList captions(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QAction* entry(const QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// Clicks an entry of a shown menu; returns the submenu it opened (null for a command).
+QMenu* clickEntry(QMenu* menu, const QString& text)
+{
+    QAction* a = entry(menu, text);
+    if (!a)
+        return nullptr;
+    QTest::mouseMove(menu, menu->actionGeometry(a).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    QApplication::processEvents();
+    if (!a->menu())
+        return nullptr;
+    // A submenu opens after a short delay.
+    if (!QTest::qWaitFor([a] { return a->menu()->isVisible(); }))
+        return nullptr;
+    return a->menu();
+}
+
+// Empty space of the list below its few rows.
+QPoint emptySpace(const QTreeWidget* list)
+{
+    return QPoint(list->viewport()->width() / 4, list->viewport()->height() / 3);
+}
+
+} // namespace
+
+TEST_F(LibraryWindowTest, EmptySpaceMenuMakesANewDishThroughItsNewSubmenu)
+{
+    auto w = window();
+    w->resize(900, 420);
+    w->show();
+    w->SelectFolder(doc(35));
+    QMenu* menu = rightClick(w->ListView1, emptySpace(w->ListView1));
+    ASSERT_EQ(menu, w->ListMenu);
+    EXPECT_EQ(captions(menu), (QStringList{"新規作成", "表示", "アイコンの整列", "-", "貼り付け"}));
+    QMenu* create = clickEntry(menu, QStringLiteral("新規作成"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(captions(create), (QStringList{"ファイル", "フォルダ"}));
+    EXPECT_EQ(captions(entry(menu, QStringLiteral("表示"))->menu()), (QStringList{"アイコン", "一覧", "詳細"}));
+    EXPECT_EQ(captions(entry(menu, QStringLiteral("アイコンの整列"))->menu()), (QStringList{"名前順", "更新日時"}));
+
+    // The screenshot: the window with the menu and its submenu drawn where they are.
+    QImage shot = w->grab().toImage();
+    {
+        QPainter p(&shot);
+        for (QMenu* m : {menu, create})
+            p.drawPixmap(w->mapFromGlobal(m->pos()), m->grab());
+    }
+    EXPECT_TRUE(shot.save(QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/library-new-menu.png")));
+
+    // "ファイル" makes a dish in the selected folder and opens it in its editor.
+    clickEntry(create, QStringLiteral("ファイル"));
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_EQ(lib->NewItems().Count(), 1);
+    EXPECT_EQ(lib->NewItems().Get(0)->FolderCode(), 35);
+    ASSERT_EQ(env->factory.editors.size(), 1u);
+    EXPECT_EQ(env->factory.editors[0]->shown, 1);
+
+    // "フォルダ" makes a folder under the selected one.
+    menu = rightClick(w->ListView1, emptySpace(w->ListView1));
+    ASSERT_EQ(menu, w->ListMenu);
+    clickEntry(clickEntry(menu, QStringLiteral("新規作成")), QStringLiteral("フォルダ"));
+    ASSERT_NE(w->SelectedFolder(), nullptr);
+    EXPECT_EQ(w->SelectedFolder()->FileName(), QStringLiteral("新しいフォルダ"));
+    EXPECT_EQ(w->SelectedFolder()->FolderCode(), 35);
+}
+
+TEST_F(LibraryWindowTest, ADocumentOrFolderGetsTheFilesMenu)
+{
+    auto w = window();
+    w->resize(900, 420);
+    w->show();
+    w->SelectFolder(doc(30));
+    QTreeWidgetItem* burger = w->ListView1->topLevelItem(1);
+    ASSERT_EQ(burger->text(0), QStringLiteral("ハンバーグ"));
+    QMenu* menu = rightClick(w->ListView1, w->ListView1->visualItemRect(burger).center());
+    ASSERT_EQ(menu, w->FilesMenu);
+    EXPECT_EQ(captions(menu), (QStringList{"開く", "切り取り", "コピー", "削除", "名前の変更", "エクスポート"}));
+    // The row under the mouse is the one the commands act on.
+    EXPECT_EQ(w->SelectedDocuments(), QList<TKTFile*>{doc(33)});
+    clickEntry(menu, QStringLiteral("コピー"));
+    EXPECT_EQ(env->clipboard.Count(), 1);
+
+    // On a node of the tree, its folder is selected and listed.
+    QTreeWidgetItem* top = w->TreeView1->topLevelItem(0);
+    ASSERT_NE(top, nullptr);
+    menu = rightClick(w->TreeView1, w->TreeView1->visualItemRect(top).center());
+    ASSERT_EQ(menu, w->FilesMenu);
+    menu->close();
+    EXPECT_EQ(w->SelectedFolder(), lib->Root());
+    EXPECT_EQ(names(w->ListedDocuments()), QStringList{"サラダ"});
+    // Empty space of the tree has no menu.
+    EXPECT_EQ(rightClick(w->TreeView1, QPoint(5, w->TreeView1->viewport()->height() - 5)), nullptr);
+}
+
+TEST_F(LibraryWindowTest, ViewAndArrangeEntriesChangeTheList)
+{
+    auto w = window();
+    w->resize(900, 420);
+    w->show();
+    // Dates that sort differently as text and as times; 9 o'clock comes before 10.
+    doc(32)->SetFileDate(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    doc(33)->SetFileDate(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+    w->SelectFolder(doc(30));
+
+    QMenu* arrange = clickEntry(rightClick(w->ListView1, emptySpace(w->ListView1)), QStringLiteral("アイコンの整列"));
+    ASSERT_NE(arrange, nullptr);
+    clickEntry(arrange, QStringLiteral("更新日時"));
+    EXPECT_EQ(names(w->ListedDocuments()), (QStringList{"ハンバーグ", "カレー"}));
+    arrange = clickEntry(rightClick(w->ListView1, emptySpace(w->ListView1)), QStringLiteral("アイコンの整列"));
+    clickEntry(arrange, QStringLiteral("名前順"));
+    EXPECT_EQ(names(w->ListedDocuments()), (QStringList{"カレー", "ハンバーグ"}));
+
+    struct Case { const char* entry; TBaseFileForm::ViewStyle style; bool header; };
+    const Case cases[] = {{"一覧", TBaseFileForm::ViewStyle::List, false},
+                          {"アイコン", TBaseFileForm::ViewStyle::Icon, false},
+                          {"詳細", TBaseFileForm::ViewStyle::Report, true}};
+    for (const Case& c : cases) {
+        QMenu* view = clickEntry(rightClick(w->ListView1, emptySpace(w->ListView1)), QStringLiteral("表示"));
+        ASSERT_NE(view, nullptr);
+        clickEntry(view, QString::fromUtf8(c.entry));
+        EXPECT_EQ(w->CurrentViewStyle(), c.style) << c.entry;
+        EXPECT_EQ(!w->ListView1->isHeaderHidden(), c.header) << c.entry;
+        EXPECT_EQ(!w->ListView1->isColumnHidden(4), c.header) << c.entry << ": the date column";
+    }
+    // Back in the details, a property that is not visible keeps its column hidden.
+    EXPECT_TRUE(w->ListView1->isColumnHidden(2));
+}
+
+TEST_F(LibraryWindowTest, UpdateTimesReadTheSameInEveryLocale)
+{
+    const QLocale before;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        auto w = window();
+        w->SelectFolder(doc(30));
+        QTreeWidgetItem* curry = w->ListView1->topLevelItem(0);
+        ASSERT_EQ(curry->text(0), QStringLiteral("カレー"));
+        EXPECT_EQ(curry->text(4), QStringLiteral("2026/03/01 10:00:00")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+    // Morning hours are not padded, as the program logs them.
+    EXPECT_EQ(DateTimeToStr(QDateTime(QDate(2026, 3, 1), QTime(9, 5, 0))), QStringLiteral("2026/03/01 9:05:00"));
+    EXPECT_EQ(DateTimeToStr(QDateTime()), QString());
+}
+
+TEST(LibraryWindowLogic, CellsCompareNumbersByValueAndTextsWithoutCase)
+{
+    struct Case { int column; const char* a; const char* b; int sign; };
+    const Case cases[] = {
+        {1, "9", "10", -1},        // numbers by value, not as text
+        {1, "12.5", "3", 1},
+        {1, "abc", "ABD", -1},     // texts without regard to case
+        {0, "10", "9", -1},        // names always as text
+        {1, "7", "7", 0},
+    };
+    for (const Case& c : cases) {
+        const int got = LibraryWindowLogic::CompareCells(c.column, QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " " << c.b;
+    }
 }
 
 TEST(LibraryTree, MovingATreeNodeTakesItsChildrenAlong)

@@ -30,7 +30,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -62,8 +65,9 @@ void addFood(TEditRyouri* editor, int row, const QString& number, const QString&
     ASSERT_EQ(grid->cells(1, row), number);
     ASSERT_FALSE(grid->cells(2, row).isEmpty());
     // Taking the food moves on to the net weight by itself.
-    if (grid->col() != 3 || grid->row() != row)
+    if (grid->col() != 3 || grid->row() != row) {
         ASSERT_TRUE(grid->focusCell(3, row));
+    }
     grid->setCells(3, row, QString());
     typeInto(grid, grams);
     ASSERT_TRUE(grid->focusCell(4, row));
@@ -178,6 +182,40 @@ protected:
         p.start(qpdf, {QStringLiteral("--check"), opened.first()});
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+    }
+
+    // Clicks a main menu button with the mouse.
+    void clickMenuButton(const char* button)
+    {
+        ASSERT_NE(frmMainMenu, nullptr);
+        QWidget* b = frmMainMenu->button(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        ASSERT_TRUE(b->isVisible()) << button;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    // The frame of a window, and the part of the window area the user sees.
+    static QMdiSubWindow* frameOf(const QWidget* form)
+    {
+        return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+    }
+    QRect visibleArea() const { return QRect(QPoint(), frm->mdiArea()->viewport()->size()); }
+
+    // The window is shown in its frame and the frame lies inside the visible area.
+    ::testing::AssertionResult shownInside(const QWidget* form) const
+    {
+        QMdiSubWindow* frame = frameOf(form);
+        if (!frame)
+            return ::testing::AssertionFailure() << "not a window of the main window";
+        if (!form->isVisible() || !frame->isVisible())
+            return ::testing::AssertionFailure() << form->metaObject()->className() << " is not shown";
+        if (!visibleArea().contains(frame->geometry()))
+            return ::testing::AssertionFailure()
+                   << form->metaObject()->className() << " at " << frame->x() << "," << frame->y() << " "
+                   << frame->width() << "x" << frame->height() << " leaves the area " << visibleArea().width()
+                   << "x" << visibleArea().height();
+        return ::testing::AssertionSuccess();
     }
 
     void screenshot(const char* name)
@@ -321,4 +359,115 @@ TEST_F(ProgramRoad, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndItsListingPrin
             EXPECT_TRUE(text.contains(QStringLiteral("粉ふきいも")));
         }
     }
+}
+
+TEST_F(ProgramRoad, EveryMainMenuButtonOpensItsWindowInsideTheFrame)
+{
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(shownInside(frmMainMenu));
+    struct Case { const char* button; TKTFileType kind; const char* windowClass; };
+    const Case libraries[] = {{"plButton2", ftMenu, "TListKo"},
+                              {"plButton3", ftCook, "TListRy"},
+                              {"plButton4", ftParson, "TListParsonal"}};
+    for (const Case& c : libraries) {
+        clickMenuButton(c.button);
+        QWidget* w = frm->LibraryWindow(c.kind);
+        ASSERT_NE(w, nullptr) << c.button;
+        EXPECT_TRUE(w->inherits(c.windowClass)) << c.button;
+        EXPECT_TRUE(shownInside(w)) << c.button;
+        EXPECT_EQ(frm->mdiArea()->activeSubWindow(), frameOf(w)) << c.button;
+    }
+    EXPECT_TRUE(shownInside(frmMainMenu));
+
+    // "材料データ": the question, every other window closed, the food master filling the area.
+    yesTo << zz::messageText(39);
+    clickMenuButton("plButton5");
+    EXPECT_TRUE(shown.contains(zz::messageText(39)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const Case& c : libraries)
+        EXPECT_EQ(frm->LibraryWindow(c.kind), nullptr) << c.windowClass << " stays open";
+    QWidget* food = frm->FoodMasterWindow();
+    ASSERT_NE(food, nullptr);
+    EXPECT_TRUE(shownInside(food));
+    EXPECT_EQ(frameOf(food)->geometry(), visibleArea());
+    EXPECT_EQ(frm->mdiArea()->activeSubWindow(), frameOf(food));
+    EXPECT_FALSE(frm->SystemMenu()->menuAction()->isEnabled());
+    screenshot("main-food-master.png");
+
+    // Its "閉じる" brings the main menu back at its own size.
+    QPushButton* close = nullptr;
+    for (QPushButton* b : food->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("閉じる"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->FoodMasterWindow(), nullptr);
+    ASSERT_NE(frmMainMenu, nullptr);
+    EXPECT_TRUE(shownInside(frmMainMenu));
+    EXPECT_FALSE(frameOf(frmMainMenu)->isMaximized());
+    EXPECT_TRUE(frm->SystemMenu()->menuAction()->isEnabled());
+
+    // "バックアップ": the backup window; the main menu closes.
+    clickMenuButton("plButton6");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* backup = frm->BackUpWindow();
+    ASSERT_NE(backup, nullptr);
+    EXPECT_TRUE(shownInside(backup));
+    EXPECT_EQ(frmMainMenu, nullptr);
+}
+
+TEST_F(ProgramRoad, WindowsOpenCascadedInsideTheFrameAndShrunkToASmallOne)
+{
+    ASSERT_TRUE(started);
+    // The frame of the program's 1280x800 screen.
+    frm->resize(1280, 780);
+    QCoreApplication::processEvents();
+    QList<QPointer<QWidget>> opened;
+    opened << frmMainMenu;
+    clickMenuButton("plButton2");
+    opened << frm->LibraryWindow(ftMenu);
+    clickMenuButton("plButton4");
+    opened << frm->LibraryWindow(ftParson);
+
+    TEditRyouri* first = newDish(QStringLiteral("ごはん"), 1, {{QStringLiteral("01088"), QStringLiteral("150")}});
+    ASSERT_NE(first, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    opened << frm->LibraryWindow(ftCook);
+    EXPECT_TRUE(first->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clickMenuButton("plButton3"); // the dish library forward again, with the new dish
+    screenshot("main-dish-library.png");
+
+    TEditRyouri* second = newDish(QStringLiteral("粉ふきいも"), 2, {{QStringLiteral("02017"), QStringLiteral("200")}});
+    ASSERT_NE(second, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    opened << second;
+    screenshot("main-cascaded-windows.png");
+    for (const QPointer<QWidget>& w : opened) {
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(shownInside(w)) << w->metaObject()->className();
+    }
+    // Each window a step down and to the right of the one before, or back at
+    // the top left when the next step would leave the area.
+    for (int i = 1; i < opened.size(); ++i) {
+        const QPoint before = frameOf(opened[i - 1])->pos();
+        const QPoint now = frameOf(opened[i])->pos();
+        EXPECT_TRUE((now.x() > before.x() && now.y() > before.y()) || now == QPoint())
+            << opened[i]->metaObject()->className() << " at " << now.x() << "," << now.y() << " after "
+            << before.x() << "," << before.y();
+    }
+
+    // In a frame smaller than the result window's designed size, the result
+    // window is shrunk to the area.
+    frm->resize(760, 520);
+    QCoreApplication::processEvents();
+    second->CalcExecute();
+    TKTCalc* result = TKTCalc::ResultOf(second);
+    ASSERT_NE(result, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownInside(result));
+    EXPECT_EQ(frameOf(result)->geometry(), visibleArea());
+    screenshot("main-result-in-small-frame.png");
+    result->close();
 }

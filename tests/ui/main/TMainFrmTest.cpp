@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -371,4 +372,28 @@ TEST(TProgres, BarFillsAndStaysFull)
     EXPECT_EQ(p.LabelCaption(), QStringLiteral("データ量により数分かかる場合があります。"));
     p.show();
     EXPECT_EQ(p.Value(), 0);   // showing resets the position
+}
+
+TEST(TMainFrm, FillsTheScreensAvailableAreaAndWindowsActivatedAfterTheFoodMasterKeepTheirSize)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    TMainFrm frm;
+    QApplication::setQuitOnLastWindowClosed(false);
+    frm.FormCreate();
+    frm.ShowOnScreen();
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    ASSERT_NE(frm.screen(), nullptr);
+    EXPECT_EQ(frm.frameGeometry(), frm.screen()->availableGeometry());
+
+    // A maximised window does not make the next one activated maximised.
+    ASSERT_NE(frmMainMenu, nullptr);
+    auto* big = new Child(QStringLiteral("Big"));
+    frm.AddChild(big)->showMaximized();
+    frm.WClick(frm.WindowMenuItems().at(0));
+    EXPECT_EQ(frm.mdiArea()->activeSubWindow()->widget(), frmMainMenu);
+    EXPECT_FALSE(frm.mdiArea()->activeSubWindow()->isMaximized());
+    quit(frm, answers);
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/MsgDialogs.h"
+#include "ui/shell/ShellServices.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace zz;
 
@@ -93,4 +96,43 @@ TEST(MsgDialogs, ChoiceReturnsTheIndexOfTheCaption)
                         {QStringLiteral("追 加"), QStringLiteral("上書き"), QStringLiteral("キャンセル")}),
               1);
     setMsgDialogHook(previous);
+}
+
+TEST(MsgDialogs, RealDialogButtonsReadInJapanese)
+{
+    struct Case { MsgButtons buttons; QStringList texts; };
+    const Case cases[] = {
+        {mbYes | mbNo, {QStringLiteral("はい"), QStringLiteral("いいえ")}},
+        {mbYes | mbNo | mbCancel, {QStringLiteral("はい"), QStringLiteral("いいえ"), QStringLiteral("キャンセル")}},
+        {mbOK, {QStringLiteral("OK")}},
+        {mbOK | mbCancel, {QStringLiteral("OK"), QStringLiteral("キャンセル")}},
+    };
+    for (const Case& c : cases) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                seen << b->text();
+            box->buttons().first()->click();
+        });
+        MsgConfirm(messageText(44), c.buttons, mbNone);
+        seen.sort();
+        QStringList want = c.texts;
+        want.sort();
+        EXPECT_EQ(seen, want);
+    }
+}
+
+TEST(ShellServices, ToolkitTranslationsGiveTheToolkitsOwnButtonsInJapanese)
+{
+    std::unique_ptr<QTranslator> texts = loadToolkitTranslations();
+    ASSERT_NE(texts, nullptr) << "qtbase_ja.qm comes with the project's packages";
+    QCoreApplication::installTranslator(texts.get());
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    const QString cancel = box.button(QDialogButtonBox::Cancel)->text();
+    const QString open = box.button(QDialogButtonBox::Open)->text();
+    QCoreApplication::removeTranslator(texts.get());
+    EXPECT_TRUE(cancel.contains(QStringLiteral("キャンセル"))) << cancel.toStdString();
+    EXPECT_TRUE(open.contains(QStringLiteral("開く"))) << open.toStdString();
 }
