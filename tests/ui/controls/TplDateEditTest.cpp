@@ -13,8 +13,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -353,6 +356,12 @@ TEST(TplDateEdit, EraEntryAndDisplay)
     EXPECT_EQ(w.boxes[0].text, QStringLiteral("正しくない日付時刻型の値がセットされました．\u3000\u3000"));
     EXPECT_EQ(e.ErrorKinds(), derBit(TplDateEditError::derSetDateTimeError));
     EXPECT_EQ(e.StoredValue(), QDateTime(QDate(2001, 2, 3), QTime(0, 0)));
+
+    // The no-value date leaves no earlier date in the fields.
+    EXPECT_TRUE(e.setDateTime(TplDateEdit::NoValue()));
+    EXPECT_TRUE(e.YearEdit()->text().isEmpty());
+    EXPECT_TRUE(e.DayEdit()->text().isEmpty());
+    EXPECT_TRUE(e.IsEmpty());
 }
 
 TEST(TplDateEdit, TwoDigitYearsTakeTheCurrentCentury)
@@ -519,4 +528,27 @@ TEST(TplDateEdit, Screenshots)
     EXPECT_EQ(eras->GengoCombo()->currentText(), QStringLiteral("昭和"));
     const QString path = QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/date-edit.png");
     EXPECT_TRUE(window.grab().save(path));
+}
+
+TEST(TplDateEdit, TheRealBoxCarriesTheDialogCaption)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new TplDateEdit(&window);
+    layout->addWidget(edit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setCanEmpty(false);
+    edit->setDialogCaption(QStringLiteral("期間"));
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_FALSE(edit->DateTime().has_value());
+    EXPECT_EQ(title, QStringLiteral("期間"));
+    EXPECT_EQ(text, QStringLiteral("入力欄が全て空白です．\u3000\u3000"));
 }
