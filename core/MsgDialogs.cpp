@@ -49,6 +49,11 @@ void setMsgDialogPresenter(MsgDialogHook presenter)
     g_presenter = std::move(presenter);
 }
 
+int msgShow(const MsgRequest& request)
+{
+    return present(request);
+}
+
 int msgChoice(const QString& title, const QString& text, const QStringList& choices)
 {
     MsgRequest r;

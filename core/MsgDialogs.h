@@ -24,7 +24,7 @@ struct MsgRequest {
     QString text;               // as given ("\r" breaks lines)
     MsgButtons buttons = mbOK;
     MsgButton defaultButton = mbNone;
-    QString title;              // only for msgChoice
+    QString title;              // msgChoice, or a box's own caption (empty: the kind's)
     QStringList choices;        // only for msgChoice: captions of its buttons
     bool choice = false;        // a msgChoice request
 };
@@ -38,6 +38,10 @@ MsgDialogHook setMsgDialogHook(MsgDialogHook hook);
 
 // Installs what shows the dialogs when no hook answers (the window shell).
 void setMsgDialogPresenter(MsgDialogHook presenter);
+
+// Shows a request as given (a box with its own caption); returns as the
+// wrappers below do.
+int msgShow(const MsgRequest& request);
 
 // A confirmation whose buttons carry the given captions, in order; returns the
 // 0-based index of the button pressed, or -1 when the dialog was closed.

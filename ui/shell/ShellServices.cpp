@@ -31,7 +31,8 @@ QMessageBox::StandardButton toQt(MsgButton b)
     }
 }
 
-int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton defaultButton)
+int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton defaultButton,
+            const QString& title)
 {
     QMessageBox box(QApplication::activeWindow());
     switch (kind) {
@@ -52,6 +53,8 @@ int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton def
         box.setWindowTitle(QStringLiteral("情報"));
         break;
     }
+    if (!title.isEmpty())
+        box.setWindowTitle(title);
     box.setText(displayText(text));
     if (buttons == mbNone)
         buttons = mbOK;
@@ -117,7 +120,7 @@ void installShellServices()
     setMsgDialogPresenter([](const MsgRequest& r) {
         if (r.choice)
             return showChoice(r.title, r.text, r.choices);
-        return showBox(r.kind, r.text, r.buttons, r.defaultButton);
+        return showBox(r.kind, r.text, r.buttons, r.defaultButton, r.title);
     });
     setPdfOpenFailedHandler([](const QString& path) {
         MsgWarning(QStringLiteral("PDFファイルを開けませんでした。\r") + path);
