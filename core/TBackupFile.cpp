@@ -477,14 +477,15 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
             QFile::remove(aside(f) + QLatin1String(s));
     }
     for (const QString& f : m_files) {
-        if (QFile::exists(m_dir + f) && !move(m_dir + f, aside(f), QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"))) {
+        if (QFile::exists(m_dir + f)
+            && !move(m_dir + f, aside(f), QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"))) {
             ok = false;
             break;
         }
         for (const char* s : kSidecars) {
             const QString live = m_dir + f + QLatin1String(s);
-            if (QFileInfo::exists(live) && !move(live, aside(f) + QLatin1String(s),
-                                                 QStringLiteral("Cannot move ") + f + QLatin1String(s) + QStringLiteral(" aside"))) {
+            const QString what = QStringLiteral("Cannot move ") + f + QLatin1String(s) + QStringLiteral(" aside");
+            if (QFileInfo::exists(live) && !move(live, aside(f) + QLatin1String(s), what)) {
                 ok = false;
                 break;
             }
@@ -511,6 +512,7 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
     }
     QString err;
     if (!syncFolder(m_dir, &err))
-        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ") + err);
+        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
+                       + err);
     return zz::BackupResult::success();
 }
