@@ -459,9 +459,9 @@ bool TZezozida::ChkWindowClosed(const QWidget* form)
     return exists ? !exists(form) : false;
 }
 
-bool TZezozida::CreateBackUp(const QString& targetPath)
+zz::BackupResult TZezozida::CreateBackUp(const QString& targetPath)
 {
     if (!m_backupWriter)
-        return false;
+        return zz::BackupResult::failure(QStringLiteral("No backup writer installed."));
     return m_backupWriter(targetPath);
 }

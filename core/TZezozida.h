@@ -9,6 +9,7 @@
 // The database routines never throw: each failed step writes its log line and
 // the routine reports false to its caller.
 
+#include "core/TBackupFile.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -39,8 +40,8 @@ public:
     virtual void WndMenuDel(QWidget* form) = 0;
 };
 
-// Writes a backup of the edition's databases to the given file; true on success.
-using BackupWriter = std::function<bool(const QString& targetPath)>;
+// Writes a backup of the edition's databases to the given file.
+using BackupWriter = std::function<BackupResult(const QString& targetPath)>;
 
 } // namespace zz
 
@@ -134,7 +135,7 @@ public:
     // --- backup (the writer is installed by the backup module) ---
     void setBackupWriter(zz::BackupWriter writer) { m_backupWriter = std::move(writer); }
     bool hasBackupWriter() const { return bool(m_backupWriter); }
-    bool CreateBackUp(const QString& targetPath);
+    zz::BackupResult CreateBackUp(const QString& targetPath);
 
     // Writes one line to the error log (KTErr) when it exists.
     static void log(const QString& line);

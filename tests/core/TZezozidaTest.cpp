@@ -267,7 +267,7 @@ TEST(TZezozida, BackupGoesThroughTheInstalledWriter)
     QString target;
     z.setBackupWriter([&](const QString& path) {
         target = path;
-        return true;
+        return zz::BackupResult::success();
     });
     EXPECT_TRUE(z.CreateBackUp(QStringLiteral("/tmp/x.KTB")));
     EXPECT_EQ(target, QStringLiteral("/tmp/x.KTB"));

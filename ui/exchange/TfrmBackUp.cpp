@@ -1,16 +1,15 @@
 #include "ui/exchange/TfrmBackUp.h"
 
-#include "ui/shell/Guarded.h"
 #include "core/MsgDialogs.h"
-#include "ui/exchange/TBackupWriter.h"
+#include "core/TBackupFile.h"
 #include "core/TIBNutritionPropertys.h"
 #include "core/TKTClipBord.h"
-#include "documents/Libraries.h"
-#include "ui/shell/WindowHost.h"
-#include "ui/shell/TProgres.h"
 #include "core/TZezozida.h"
-#include "ui/exchange/TBackupReader.h"
+#include "documents/Libraries.h"
 #include "platform/Files.h"
+#include "ui/shell/Guarded.h"
+#include "ui/shell/TProgres.h"
+#include "ui/shell/WindowHost.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -26,8 +25,39 @@
 TfrmBackUp* frmBackUp = nullptr;
 
 namespace {
+
 const QString kReadError = QStringLiteral("バックアップ読み込み中にエラーが発生しました。");
+const QString kWriteError = QStringLiteral("バックアップ作業中にエラーが発生しました。");
+
+// Save dialog, name, CloseDummy, CreateBackUp and the result message: the
+// window's "開　始" and the exit backup alike.
+bool makeBackup(QWidget* parent, const QString& initialFolder)
+{
+    const QString title = QStringLiteral("バックアップ作成");
+    const QString filter = QStringLiteral("バックアップファイル(*.KTB)");
+    const QString chosen = zz::chooseSaveFile(parent, title, filter, initialFolder);
+    if (chosen.isEmpty())
+        return false;
+    Zezozida->CloseDummy();
+    const zz::BackupResult written = Zezozida->CreateBackUp(zz::backupFileName(chosen));
+    if (written) {
+        MsgInfo(QStringLiteral("バックアップの作成が完了しました。"), zz::mbOK, zz::mbOK);
+        return true;
+    }
+    MsgWarning(zz::withDetail(kWriteError, written), zz::mbOK, zz::mbOK);
+    return false;
 }
+
+} // namespace
+
+namespace zz {
+
+bool ExitBackup(QWidget* parent)
+{
+    return Zezozida && makeBackup(parent, QString());
+}
+
+} // namespace zz
 
 TBackupDropPanel::TBackupDropPanel(QWidget* parent)
     : QFrame(parent)
@@ -114,10 +144,17 @@ void TfrmBackUp::FormShow()
         TabControl1->addTab(QStringLiteral("読み込み"));
     }
     if (Zezozida)
-        TBackupReader(*Zezozida).RemoveLeftovers();
-    TabControl1->setCurrentIndex(0);
-    TabControl1Change(0);
+        TBackupFile(*Zezozida).RemoveLeftovers();
+    TabControl1->setCurrentIndex(m_firstTab);
+    TabControl1Change(m_firstTab);
     m_initialFolder = zz::firstRemovableDrive();
+}
+
+void TfrmBackUp::SelectRestoreTab()
+{
+    m_firstTab = 1;
+    if (m_shownOnce)
+        TabControl1->setCurrentIndex(m_firstTab);
 }
 
 void TfrmBackUp::TabControl1Change(int index)
@@ -130,17 +167,7 @@ void TfrmBackUp::Button2Click()
 {
     if (!Zezozida)
         return;
-    const QString title = QStringLiteral("バックアップ作成");
-    const QString filter = QStringLiteral("バックアップファイル(*.KTB)");
-    const QString chosen = zz::chooseSaveFile(this, title, filter, m_initialFolder);
-    if (chosen.isEmpty())
-        return;
-    Zezozida->CloseDummy();
-    const bool ok = Zezozida->CreateBackUp(zz::backupFileName(chosen));
-    if (ok)
-        MsgInfo(QStringLiteral("バックアップの作成が完了しました。"));
-    else
-        MsgWarning(QStringLiteral("バックアップ作業中にエラーが発生しました。"));
+    makeBackup(this, m_initialFolder);
     Zezozida->OpenDummy();
 }
 
@@ -161,15 +188,18 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
     Zezozida->CloseConnection();
     setEnabled(false);
     bool restored = false;
+    zz::BackupResult outcome;
     {
         TProgres progress(zz::windowHost() ? zz::windowHost()->HostWidget() : nullptr);
         progress.SetMaxValue(7);
         progress.SetFormCaption(QStringLiteral("バックアップデータ復元"));
         progress.SetLabelCaption(QStringLiteral("データ量により数分かかる場合があります。"));
-        TBackupReader reader(*Zezozida);
-        if (reader.ReadBackUp(path)) {
+        TBackupFile backup(*Zezozida);
+        outcome = backup.ReadBackUp(path);
+        if (outcome) {
             progress.IncValue();
-            restored = reader.ReplaceDataFiles();
+            outcome = backup.ReplaceDataFiles();
+            restored = bool(outcome);
             progress.IncValue();
             if (restored) {
                 Zezozida->ClearWorks();
@@ -185,10 +215,13 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
             zz::handleException(this, e);
         }
     }
-    if (restored)
+    if (restored) {
         MsgInfo(QStringLiteral("バックアップの読み込みが完了しました。"));
-    else
-        MsgWarning(kReadError);
+    } else {
+        if (!outcome.notice.isEmpty())
+            MsgWarning(outcome.notice);
+        MsgWarning(zz::withDetail(kReadError, outcome));
+    }
     setEnabled(true);
     return restored;
 }

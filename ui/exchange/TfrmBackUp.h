@@ -34,6 +34,9 @@ public:
 
     // "開　始": asks for the file and writes the backup.
     void Button2Click();
+    // Opens on the restore tab ("読み込み") instead of the first one; at once
+    // when the window is already shown.
+    void SelectRestoreTab();
     // Restores from the dropped files (exactly one is accepted); true when the
     // data was replaced.
     bool DropFiles(const QStringList& paths);
@@ -53,8 +56,18 @@ private:
     // Connections, libraries and property tables over the current files.
     void rebuild(class TProgres& progress, bool restored);
     bool m_shownOnce = false;
+    int m_firstTab = 0;
     QString m_initialFolder;
 };
 
 // The window's global reference (null when it is not open).
 extern TfrmBackUp* frmBackUp;
+
+namespace zz {
+
+// The exit backup: save dialog ("バックアップ作成", "バックアップファイル(*.KTB)"),
+// the name completed, CloseDummy, CreateBackUp and its result message.
+// Returns false when cancelled or failed.
+bool ExitBackup(QWidget* parent);
+
+} // namespace zz

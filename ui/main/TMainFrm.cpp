@@ -19,7 +19,7 @@
 #include "documents/Libraries.h"
 #include "ui/editors/LibraryWindows.h"
 #include "ui/editors/TZaiSctFrm.h"
-#include "ui/exchange/TBackupWriter.h"
+#include "core/TBackupFile.h"
 #include "ui/exchange/TfrmBackUp.h"
 #include "ui/main/ProgramWiring.h"
 
@@ -128,6 +128,7 @@ TMainFrm::TMainFrm(QWidget* parent)
     QAction* n5 = m_systemMenu->addAction(QStringLiteral("製品・サポート情報"));
     m_systemMenu->addSeparator();
     QAction* n2 = m_systemMenu->addAction(QStringLiteral("終了"));
+    n2->setObjectName(QStringLiteral("N2"));
     n2->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(n3, &QAction::triggered, this, [this] { zz::guarded(this, [this] { N3Click(); }); });
     connect(n6, &QAction::triggered, this, [this] { zz::guarded(this, [this] { N6Click(); }); });
@@ -249,7 +250,14 @@ void TMainFrm::FormShow()
     if (m_startingError) {
         MsgWarning(zz::messageText(58), zz::mbOK, zz::mbOK);
         MenuItemDisable();
-        ShowBackUp();
+        // The user was told to restart or to restore: the exit stays usable
+        // and the window opens on its restore tab.
+        if (QAction* exit = m_systemMenu->findChild<QAction*>(QStringLiteral("N2"))) {
+            m_systemMenu->menuAction()->setEnabled(true);
+            exit->setEnabled(true);
+        }
+        if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
+            backUp->SelectRestoreTab();
     } else {
         MainMenuShow();
     }

@@ -1,15 +1,15 @@
 // The backup and restore window on prepared copies of the shipped databases:
 // a good backup replaces the data files and the libraries are rebuilt; damaged
-// or foreign backups are refused and the live files stay as they were.
+// or foreign backups are refused and the live files stay as they were. The
+// exit backup and the window tell the user the outcome.
 
 #include "ui/shell/Guarded.h"
 #include "ui/shell/WindowHost.h"
 #include "documents/Libraries.h"
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
-#include "ui/exchange/TBackupWriter.h"
+#include "core/TBackupFile.h"
 #include "core/TZezozida.h"
-#include "ui/exchange/TBackupReader.h"
 #include "ui/exchange/TfrmBackUp.h"
 
 #include "StartupFixture.h"
@@ -26,6 +26,8 @@ namespace {
 
 const QString kReadError = QStringLiteral("バックアップ読み込み中にエラーが発生しました。");
 const QString kReadDone = QStringLiteral("バックアップの読み込みが完了しました。");
+const QString kWriteError = QStringLiteral("バックアップ作業中にエラーが発生しました。");
+const QString kWriteDone = QStringLiteral("バックアップの作成が完了しました。");
 
 struct Messages {
     Messages()
@@ -131,8 +133,8 @@ TEST(BackupRestore, GoodBackupReplacesTheDataFilesAndRebuildsTheLibraries)
     const QString backup = out.filePath(QStringLiteral("b.KTB"));
     {
         Messages m;
-        TBackupWriter w(src.path(), live.z->ProgramCode(), live.z->Maj(), live.z->Min(), live.z->Rev(),
-                        live.z->DBFiles());
+        TBackupFile w(src.path(), live.z->ProgramCode(), live.z->Maj(), live.z->Min(), live.z->Rev(),
+                      live.z->DBFiles());
         ASSERT_TRUE(w.CreateBackUp(backup));
     }
     std::map<QString, QByteArray> wanted;
@@ -179,6 +181,7 @@ TEST(BackupRestore, RefusedBackupsLeaveTheLiveFilesAsTheyWere)
         QString specific;
     } cases[] = {
         {"truncated", [&] { return okBytes.left(okBytes.size() - 100); }, {}},
+        {"bytes after the last file", [&] { return okBytes + QByteArray(16, '\0'); }, {}},
         {"wrong digest", [&] { QByteArray b = okBytes; b[12 + 296 * 2 + 264] = b[12 + 296 * 2 + 264] == '0' ? '1' : '0'; return b; }, {}},
         {"other edition", [&] { return makeKtb("KTC", maj, min, rev, good); },
          QStringLiteral("このファイルは「カルトリオン・ガンマ」のバックアップファイルです。\r本ソフトウェア「カルトリオン・アルファ」へ読み込む事は出来ません。")},
@@ -230,21 +233,6 @@ TEST(BackupRestore, TwoDroppedFilesAreRefusedWithoutQuestion)
     EXPECT_NE(live.z->RWCon(), nullptr);
 }
 
-TEST(BackupRestore, VersionCheckComparesMajorAndMinorOnly)
-{
-    TBackupReader r(QStringLiteral("/nowhere"), QStringLiteral("KTA"), 2, 0, 5, TZezozida::EditionFiles(QStringLiteral("KTA")));
-    Messages m;
-    EXPECT_TRUE(r.CheckVersion(2, 0, 0));
-    EXPECT_TRUE(r.CheckVersion(2, 0, 200));
-    EXPECT_TRUE(m.texts.isEmpty());
-    EXPECT_FALSE(r.CheckVersion(2, 1, 3));
-    EXPECT_FALSE(r.CheckVersion(3, 0, 5));
-    ASSERT_EQ(m.texts.size(), 2);
-    EXPECT_TRUE(m.texts[0].startsWith(QStringLiteral("このファイルはバージョン2.1.3の")));
-    EXPECT_EQ(TBackupReader::EditionName(QStringLiteral("KTD")), QStringLiteral("カルトリオン・デルタ"));
-    EXPECT_TRUE(TBackupReader::EditionName(QStringLiteral("KTX")).isEmpty());
-}
-
 TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDatabases)
 {
     Live live;
@@ -267,7 +255,70 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("weekly.KTB"))));
     EXPECT_EQ(live.z->LinkDBCnt(), kept);
     // The file restores as it was made.
-    TBackupReader r(*live.z);
-    EXPECT_TRUE(r.ReadBackUp(out.filePath(QStringLiteral("weekly.KTB")))) << r.lastError().toStdString();
+    TBackupFile r(*live.z);
+    const zz::BackupResult read = r.ReadBackUp(out.filePath(QStringLiteral("weekly.KTB")));
+    EXPECT_TRUE(read) << read.reason.toStdString();
     r.RemoveLeftovers();
+}
+
+TEST(BackupRestore, ExitBackupNamesTheFileAndReportsTheResult)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    TZezozida z(QStringLiteral("/usr/bin/zezozida"));
+    // Puts the globals back however the test ends.
+    struct Restore {
+        zz::SaveFileChooser dialog = zz::setSaveFileChooser(nullptr);
+        ~Restore()
+        {
+            zz::setSaveFileChooser(dialog);
+            Zezozida = nullptr;
+        }
+    } restore;
+    Zezozida = &z;
+    zz::installBackupWriter(z);
+    QTemporaryDir out;
+    QString answer;
+    zz::setSaveFileChooser([&](QWidget*, const QString&, const QString&) { return answer; });
+    Messages msgs;
+    // Cancelled: nothing written, nothing said.
+    EXPECT_FALSE(zz::ExitBackup(nullptr));
+    EXPECT_TRUE(msgs.texts.isEmpty());
+    answer = out.filePath(QStringLiteral("exit"));
+    EXPECT_TRUE(zz::ExitBackup(nullptr));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("exit.KTB"))));
+    EXPECT_EQ(msgs.texts, QStringList{kWriteDone});
+    // A failure is told in one Japanese warning; the system's reason, with the
+    // file it concerns, is its second line.
+    ASSERT_TRUE(QFile::remove(dd.file(QStringLiteral("KTP.mdb"))));
+    EXPECT_FALSE(zz::ExitBackup(nullptr));
+    ASSERT_EQ(msgs.texts.size(), 2);
+    const QStringList lines = msgs.texts.last().split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], kWriteError);
+    EXPECT_TRUE(lines[1].startsWith(dd.file(QStringLiteral("KTP.mdb")) + QStringLiteral(": "))) << lines[1].toStdString();
+}
+
+// The window's "開　始" while a transaction is open: the refusal is told in
+// Japanese only (the English reason goes to the log).
+TEST(BackupRestore, RefusedBackupFromTheWindowIsToldInJapanese)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    zz::installBackupWriter(*live.z);
+    QTemporaryDir out;
+    const auto oldDialog = zz::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("busy")); });
+    Messages m;
+    TfrmBackUp frm;
+    {
+        zz::db::Transaction t(*live.z->RWCon());
+        frm.Button2Click();
+    }
+    zz::setSaveFileChooser(oldDialog);
+    EXPECT_EQ(m.texts, QStringList{kWriteError});
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("busy.KTB"))));
+    EXPECT_TRUE(live.dd.log().contains("CreateBackUp Exception : The database is in use (open transaction)."));
 }

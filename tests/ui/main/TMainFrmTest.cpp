@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -242,7 +243,7 @@ TEST(TMainFrm, ExitOffersTheBackupAndAppendsKtbWhenMissing)
         QString written;
         Zezozida->setBackupWriter([&](const QString& path) {
             written = path;
-            return true;
+            return zz::BackupResult::success();
         });
         zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter) {
             EXPECT_EQ(title, QStringLiteral("バックアップ作成"));
@@ -271,15 +272,38 @@ TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
         EXPECT_TRUE(answers.shown.contains(kStartError));
         EXPECT_NE(qobject_cast<TfrmBackUp*>(frm.BackUpWindow()), nullptr);
         EXPECT_EQ(frmMainMenu, nullptr);
-        EXPECT_FALSE(frm.SystemMenu()->menuAction()->isEnabled());
+        // The user was told to restore: the window is on its restore tab.
+        auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
+        ASSERT_NE(backUp, nullptr);
+        EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
+        EXPECT_TRUE(backUp->DropPanel->isVisible());
+        EXPECT_FALSE(backUp->Panel1->isVisible());
+        // Of the system menu only the exit is usable.
+        QMenu* menu = frm.SystemMenu();
+        EXPECT_TRUE(menu->menuAction()->isEnabled());
+        QAction* exit = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->text() == QStringLiteral("終了"))
+                exit = a;
+            EXPECT_EQ(a->isEnabled(), a == exit) << a->text().toStdString();
+        }
+        ASSERT_NE(exit, nullptr);
         // The failed step reached the application's handler: its two lines.
         const QByteArray log = dd.log();
         EXPECT_TRUE(log.contains(" Exception : ")) << log.toStdString();
         EXPECT_TRUE(log.contains("                    Module : TMainFrm\r\n"));
-        // After a failed start the exit offers no backup.
-        Zezozida->setBackupWriter([](const QString&) { return true; });
+        // The user leaves through the menu; after a failed start the exit
+        // offers no backup.
+        Zezozida->setBackupWriter([](const QString&) { return zz::BackupResult::success(); });
         answers.yes << kExit << zz::messageText(45);
-        frm.close();
+        QMenuBar* bar = frm.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
+        QTRY_VERIFY(!frm.isVisible());
+        EXPECT_TRUE(answers.shown.contains(kExit));
         EXPECT_FALSE(answers.shown.contains(zz::messageText(45)));
         frm.FormDestroy();
     }

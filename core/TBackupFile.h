@@ -1,0 +1,136 @@
+#pragma once
+// The ".KTB" backup file: a 12-byte header (edition code, major, minor and
+// revision, two reserved bytes, the entry count), one 296-byte directory entry
+// per data database (name, size, MD5 digest as lower-case hex) and the
+// databases' bytes in directory order, nothing after the last. All integers
+// are little-endian.
+//
+// Writing builds the file in a temporary file beside the target and renames it
+// into place only when it is complete, so a failure leaves an earlier backup of
+// that name as it was and no partial file.
+//
+// Reading extracts every file to DBDir + name + "2" and checks it there
+// (recorded size, MD5 digest, SQLite header, integrity check); only when every
+// copy is sound do the copies replace the live files. A backup made by another
+// platform's build (whose payload is not SQLite) is refused like a damaged one.
+//
+// Nothing here shows a message: each step returns its result, and the window
+// that asked tells the user.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class TZezozida;
+
+// One directory entry.
+struct TBKFileInfo {
+    QString FileName;      // without folder
+    qint64 FileSize = 0;
+    QByteArray MD5;        // 32 lower-case hexadecimal characters
+};
+
+namespace zz {
+
+// The outcome of a backup step. A failure may carry a warning of its own
+// (shown before the caller's failure text) and the system error behind it
+// (shown as the second line of that text); the log keeps the full account.
+struct BackupResult {
+    bool ok = false;
+    QString notice;
+    QString detail;
+    QString reason;
+
+    explicit operator bool() const { return ok; }
+    static BackupResult success();
+    static BackupResult failure(const QString& reason, const QString& detail = QString());
+};
+
+// text, followed by the result's detail on a second line when there is one.
+QString withDetail(const QString& text, const BackupResult& result);
+
+// The save dialog's answer made a backup name: ".KTB" is appended unless the
+// name ends with it exactly.
+QString backupFileName(const QString& chosen);
+
+// Installs the writer into the central object so that its CreateBackUp
+// writes ".KTB" files. The writer refuses while the shared connection has an
+// open transaction (the files must be quiet while they are read).
+void installBackupWriter(TZezozida& z);
+
+} // namespace zz
+
+namespace zz::ktb {
+
+constexpr int HeaderSize = 12;
+constexpr int EntrySize = 296;
+constexpr int NameSize = 256;
+constexpr int DigestSize = 32;
+
+struct Header {
+    QString edition;       // three characters
+    int maj = 0, min = 0, rev = 0;
+    qint32 count = 0;
+};
+
+QByteArray encodeHeader(const Header& h);
+Header decodeHeader(const QByteArray& bytes);          // bytes.size() >= HeaderSize
+QByteArray encodeEntry(const TBKFileInfo& e);
+TBKFileInfo decodeEntry(const QByteArray& bytes);      // bytes.size() >= EntrySize
+
+} // namespace zz::ktb
+
+class TBackupFile {
+public:
+    TBackupFile(const QString& dbDir, const QString& editionCode, int maj, int min, int rev,
+                const QStringList& files);
+    // The central object's data directory, edition, version and file list.
+    explicit TBackupFile(const TZezozida& z);
+
+    // ---- writing ----
+
+    // Writes the backup to targetPath. A failure logs "CreateBackUp Exception : "
+    // (or the AddFiletoBK line) and leaves any earlier file at targetPath untouched.
+    zz::BackupResult CreateBackUp(const QString& targetPath);
+
+    // Appends the file's bytes to out and fills the entry's size and digest
+    // (of the very bytes copied).
+    zz::BackupResult AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out);
+
+    // ---- reading ----
+
+    // Display name of an edition code; empty for an unknown code.
+    static QString EditionName(const QString& code);
+
+    // Succeeds when the file's edition is the program's; otherwise the notice
+    // names both editions.
+    zz::BackupResult CheckEdition(const QString& code) const;
+    // Succeeds when major and minor equal the program's; otherwise the notice
+    // names the file's version.
+    zz::BackupResult CheckVersion(int maj, int min, int rev) const;
+
+    // Checks and extracts the backup; succeeds when every extracted copy is
+    // sound and on disk. On failure no extracted copy is left and the live
+    // files are untouched.
+    zz::BackupResult ReadBackUp(const QString& path);
+
+    // Puts the extracted copies in place of the live files. The live files
+    // (with any journal of theirs) are moved aside first and put back when any
+    // rename fails; on success they are deleted, so no stale journal stays
+    // beside a restored file.
+    zz::BackupResult ReplaceDataFiles();
+
+    // Deletes leftover extracted copies and the older version's scratch file.
+    void RemoveLeftovers();
+
+private:
+    QString extracted(const QString& f) const { return m_dir + f + QStringLiteral("2"); }
+    QString aside(const QString& f) const { return m_dir + f + QStringLiteral(".old"); }
+    void removeExtracted();
+
+    QString m_dir;
+    QString m_code;
+    int m_maj, m_min, m_rev;
+    QStringList m_files;
+};
