@@ -4,7 +4,6 @@
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
 #include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPCell.h"
@@ -56,12 +55,12 @@ QString text(const zz::db::RowSet& rs, int row, int col)
 } // namespace
 
 TMeisaiPrint::TMeisaiPrint()
-    : TMeisaiPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
+    : TMeisaiPrint(zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties())
 {
 }
 
-TMeisaiPrint::TMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties)
-    : m_dbPath(databasePath), m_props(std::move(properties))
+TMeisaiPrint::TMeisaiPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties)
+    : m_source(std::move(source)), m_props(std::move(properties))
 {
 }
 
@@ -94,11 +93,9 @@ bool TMeisaiPrint::GetData()
     RecCount = 0;
     const QString readErr = QStringLiteral("TMeisaiPrint.GetData-ADODataSet[P_ko_meisai]Reading ERR!");
 
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        if (m_dbPath.isEmpty())
-            throw zz::db::DbError(QStringLiteral("no database"));
-        c = zz::db::ConnectionFactory::open(m_dbPath, true);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TMeisaiPrint.GetData-ADOConnection ERR!"));
         return false;

@@ -15,10 +15,12 @@
 // to "0.00"), and every total is the sum of those rounded values, so the
 // totals add up to what the rows show.
 //
-// Reading opens its own read-only connection on the main database. A failed
+// Reading takes its connection from the report source (by default a
+// read-only one of its own on the main database). A failed
 // step writes its log line; the rows read before it are still listed.
 
 #include "core/NutritionProperty.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
 
@@ -73,8 +75,8 @@ public:
     // The program's listing: the central object's database and the loaded
     // nutrient properties.
     TMeisaiPrint();
-    // The same on a given main database and property list (tools, tests).
-    TMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties);
+    // The same on a given source and property list (tools, tests).
+    TMeisaiPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties);
 
     qint32 RecCount = 0;
     std::vector<DataRec> RecData; // in the query's order
@@ -119,6 +121,6 @@ private:
     void AddSumRow(TQPGrid& grid, int r, const ListRow& row) const; // dish, meal and day totals
     std::vector<int> visibleColumns() const;
 
-    QString m_dbPath;
+    zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;
 };
