@@ -2,7 +2,6 @@
 
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
-#include "core/MsgDialogs.h"
 #include "core/TNutritionPropertys.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
@@ -75,7 +74,7 @@ bool TMeisaiPrint::Print(const TCalcFlags& Flags)
     }
 }
 
-bool TMeisaiPrint::CopyToClipboard(const TCalcFlags& Flags)
+TMeisaiPrint::CopyResult TMeisaiPrint::CopyToClipboard(const TCalcFlags& Flags)
 {
     try {
         TMeisaiPrint listing;
@@ -83,7 +82,7 @@ bool TMeisaiPrint::CopyToClipboard(const TCalcFlags& Flags)
     } catch (const std::exception& e) {
         KTErr_Write(QStringLiteral("TMeisaiPrint.ClipBordOut-") + QString::fromUtf8(e.what()) +
                     QStringLiteral(" ERR!"));
-        return false;
+        return {};
     }
 }
 
@@ -452,15 +451,14 @@ QString TMeisaiPrint::ClipBordText() const
     return out;
 }
 
-bool TMeisaiPrint::ClipBordOut([[maybe_unused]] const TCalcFlags& Flags)
+TMeisaiPrint::CopyResult TMeisaiPrint::ClipBordOut([[maybe_unused]] const TCalcFlags& Flags)
 {
     const bool read = GetData();
     QClipboard* clip = QGuiApplication::clipboard();
     if (!clip) {
         KTErr_Write(QStringLiteral("TMeisaiPrint.ClipBordOut-Clipboard ERR!"));
-        return false;
+        return {};
     }
     clip->setText(ClipBordText());
-    MsgInfo(QStringLiteral("クリップボードへコピーされました。"));
-    return read;
+    return {true, read};
 }

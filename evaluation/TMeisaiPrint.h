@@ -7,8 +7,8 @@
 //
 // Editors use the two entries below after they have refilled w_CalcData:
 //   TMeisaiPrint::Print(flags)            builds the PDF and opens it;
-//   TMeisaiPrint::CopyToClipboard(flags)  puts the text on the clipboard and
-//                                         tells the user so.
+//   TMeisaiPrint::CopyToClipboard(flags)  puts the text on the clipboard; the
+//                                         calling window then tells the user so.
 // The request's PageSize, DCode, MainTitle and Title1..3 are used.
 //
 // Rounding: each ingredient row is rounded to its display format (the weight
@@ -68,9 +68,15 @@ public:
     // Prints the listing of w_CalcData for the request; false (with a log line)
     // when the PDF could not be written.
     static bool Print(const TCalcFlags& Flags);
-    // Copies the listing's text to the clipboard and shows
-    // "クリップボードへコピーされました。"; false (with a log line) on failure.
-    static bool CopyToClipboard(const TCalcFlags& Flags);
+    // What a copy did: the text went to the clipboard (the window then shows
+    // "クリップボードへコピーされました。"), and every row was read (when not,
+    // the text holds the rows read before the logged failure).
+    struct CopyResult {
+        bool copied = false;
+        bool complete = false;
+    };
+    // Copies the listing's text to the clipboard; a failure writes its log line.
+    static CopyResult CopyToClipboard(const TCalcFlags& Flags);
 
     // The program's listing: the central object's database and the loaded
     // nutrient properties.
@@ -111,8 +117,8 @@ public:
     // The clipboard text of RecData: a header line, then one line per
     // ingredient; TAB between fields, CR LF after each line.
     QString ClipBordText() const;
-    // Reads the rows, puts the text on the clipboard and shows the message.
-    bool ClipBordOut(const TCalcFlags& Flags);
+    // Reads the rows and puts the text on the clipboard.
+    CopyResult ClipBordOut(const TCalcFlags& Flags);
 
 private:
     void AddMealHeader(TQPGrid& grid, int r, const ListRow& row) const;
