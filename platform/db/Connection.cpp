@@ -515,7 +515,6 @@ Transaction::Transaction(Connection& c, Mode mode) : m_conn(c)
 {
     if (mode == Join && m_conn.inTransaction()) {
         m_joined = true;
-        m_depth = m_conn.transactionDepth();
         return;
     }
     m_conn.begin();

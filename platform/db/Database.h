@@ -228,7 +228,7 @@ public:
     explicit Transaction(Connection& c, Mode mode = Nest);
     ~Transaction();
     void commit();
-    void rollback();   // early rollback; the destructor then does nothing
+    void rollback();   // early rollback (a joined guard leaves it to the caller); the destructor then does nothing
     bool joined() const { return m_joined; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
