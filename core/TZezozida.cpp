@@ -126,19 +126,16 @@ void TZezozida::log(const QString& line)
 
 bool TZezozida::GetMaxPecNo()
 {
-    FMaxPecNo = 0;
-    const QString path = dbFile(QStringLiteral("ZMSTF.mdb"));
-    if (!QFileInfo::exists(path))
-        return false;
-    try {
-        auto con = ConnectionFactory::openPlain(path, true);
-        const QVariant v = con->scalar(QStringLiteral("SELECT Max(zmst.PecNo) as MaxPecNo FROM zmst;"));
-        FMaxPecNo = v.isValid() ? v.toInt() : 0;
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TZezozida.GetMaxPecNo-ADOConnection ERR!"));
-        return false;
-    }
+    if (!QFileInfo::exists(dbFile(QString::fromLatin1(zz::FoodSerialCounter::kFoodFile))))
+        return false; // no food master yet (a fresh data directory)
+    return m_serials.GetMaxPecNoFromFile(DBDir);
+}
+
+std::optional<qint32> TZezozida::NewPecNo()
+{
+    if (!m_con)
+        return std::nullopt;
+    return m_serials.NewPecNo(*m_con);
 }
 
 bool TZezozida::ClearWorks()

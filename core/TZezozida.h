@@ -9,6 +9,7 @@
 // The database routines never throw: each failed step writes its log line and
 // the routine reports false to its caller.
 
+#include "core/FoodSerialCounter.h"
 #include "core/TBackupFile.h"
 #include "platform/db/Database.h"
 
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -116,10 +118,15 @@ public:
     bool PrintDate() const;
     bool SetPrintDate(bool value);
 
-    // --- food serial numbers ---
-    int NewPecNo() { return ++FMaxPecNo; }
-    int MaxPecNo() const { return FMaxPecNo; }
+    // --- food serial numbers (the program's one counter) ---
+    // The next free number on the shared connection; nothing without one or
+    // when zmst cannot be read (the caller then does not save its food).
+    std::optional<qint32> NewPecNo();
+    qint32 MaxPecNo() const { return m_serials.MaxPecNo(); }
+    // Reads the highest number from the food master file; false when it is
+    // missing or unreadable (the counter keeps its value).
     bool GetMaxPecNo();
+    zz::FoodSerialCounter& FoodSerials() { return m_serials; }
 
     // --- window registration ---
     void setWindowMenuHost(zz::WindowMenuHost* host) { m_menuHost = host; }
@@ -150,7 +157,7 @@ private:
     QString DBDir;
     QString DBPwd;
     QString DefConStr;
-    int FMaxPecNo = 0;
+    zz::FoodSerialCounter m_serials{&TZezozida::log};
     std::vector<std::unique_ptr<zz::db::Connection>> DummyCon;
     std::vector<std::unique_ptr<zz::db::TableDataset>> DummySet;
     bool lSyoumiBase = true;

@@ -1,6 +1,5 @@
 #include "documents/Libraries.h"
 
-#include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/TKTFile.h"
 #include "documents/TKoFiles.h"
@@ -39,10 +38,10 @@ std::map<int, Slot>& librarySlots()
 
 std::unique_ptr<TKTFiles> create(TKTFileType kind)
 {
-    if (!Zezozida)
-        return nullptr;
     auto& env = zz::AppDocumentEnvironment::instance();
-    const QString db = Zezozida->DBName();
+    // The libraries live in the main database of the program's connection;
+    // without one this throws and the caller logs why.
+    const QString db = env.Connection().path();
     switch (kind) {
     case ftCook:
         return std::make_unique<TRyouriFiles>(env, db);

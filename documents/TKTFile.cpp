@@ -5,7 +5,7 @@
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TKTFiles.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 
 using namespace zz;
@@ -92,7 +92,7 @@ bool TKTFile::DeleteQueryExeCute()
     if (!e)
         return false;
     try {
-        TxScope tx(e->Connection());
+        db::Transaction tx(e->Connection(), db::Transaction::Join);
         e->Connection().execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
         tx.commit();
         return true;
@@ -132,7 +132,7 @@ bool TKTFile::SetFileName(const QString& value)
         return false;
     try {
         db::Connection& c = e->Connection();
-        TxScope tx(c);
+        db::Transaction tx(c, db::Transaction::Join);
         const int n = c.execute(QStringLiteral("UPDATE %1 SET Name = ? WHERE Code = ?;").arg(InfoTbl),
                                 {value, Code});
         if (n == 0) {
@@ -159,7 +159,7 @@ bool TKTFile::SetFolder(TKTFile* value)
         return false;
     try {
         db::Connection& c = e->Connection();
-        TxScope tx(c);
+        db::Transaction tx(c, db::Transaction::Join);
         const int n = c.execute(QStringLiteral("UPDATE %1 SET Parent = ? WHERE Code = ?;").arg(InfoTbl),
                                 {value->Code, Code});
         tx.commit();
@@ -237,7 +237,7 @@ bool TKTFile::Save()
     }
     const QDateTime now = QDateTime::currentDateTime();
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         if (!DeleteQueryExeCute())
             return false;
         try {

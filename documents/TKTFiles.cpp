@@ -2,7 +2,7 @@
 
 #include "core/TKTClipBord.h"
 #include "documents/TKTFile.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 #include <QSet>
 
@@ -385,7 +385,7 @@ TKTFiles::PasteResult TKTFiles::Paste(TKTClipBord& clipboard, TKTFile* folder)
         TKTFile* copy = nullptr;
         bool advance = true;
         try {
-            TxScope tx(*c);
+            db::Transaction tx(*c, db::Transaction::Join);
             copy = Receive(folder, *entry);
             if (!copy) {
                 ++result.failed;

@@ -5,7 +5,7 @@
 #include "documents/PasteFragments.h"
 #include "documents/TKo_RyouriFiles.h"
 #include "documents/TKTFiles.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 using namespace zz;
 using db::sqlInt;
@@ -63,7 +63,7 @@ bool TKoFile::DeleteForWorks()
         return false;
     }
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(WTblName, sqlInt(Code)));
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(WTbl_s, sqlInt(Code)));
         tx.commit();
@@ -88,7 +88,7 @@ bool TKoFile::LoadForWorks()
         return false;
     }
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         c->execute(insertSelect(WTblName, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuDishColumns(),
                                 selectFragment(DataTbl, menuDishColumns(),
                                                keyCondition(DataTbl, QStringLiteral("Ko"), Code))));
@@ -108,7 +108,7 @@ bool TKoFile::reloadWorks()
     if (!e)
         return false;
     try {
-        TxScope tx(e->Connection());
+        db::Transaction tx(e->Connection(), db::Transaction::Join);
         if (!DeleteForWorks() || !LoadForWorks())
             return false;
         tx.commit();
@@ -172,7 +172,7 @@ bool TKoFile::DeleteQueryExeCute()
         return false;
     }
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(DataTbl, sqlInt(Code)));
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(DataTbl_s, sqlInt(Code)));
@@ -200,7 +200,7 @@ bool TKoFile::Save()
     // The time of the last save, as for every other kind.
     const QDateTime now = QDateTime::currentDateTime();
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         if (!DeleteQueryExeCute()) {
             log(QStringLiteral("TKoFile.Save-TKlFile[") + Name +
                 QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
@@ -311,7 +311,7 @@ bool TKoFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
     const qint32 folderCode = recFolder ? recFolder->FileCode() : ParentFile;
     const QDateTime now = QDateTime::currentDateTime();
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         const int n = c->execute(insertSelect(InfoTbl,
                                               {{QStringLiteral("Code"), sqlInt(Code)},
                                                {QStringLiteral("Parent"), sqlInt(folderCode)},

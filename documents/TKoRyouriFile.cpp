@@ -4,7 +4,7 @@
 #include "documents/PasteFragments.h"
 #include "documents/TKo_RyouriFiles.h"
 #include "documents/TKoFile.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 using namespace zz;
 using db::sqlInt;
@@ -111,7 +111,7 @@ bool TKoRyouriFile::SaveRows(int servings, const RyDataList& rows)
     }
     const QDateTime now = QDateTime::currentDateTime();
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         try {
             c->execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(DataTbl, dishCondition(DataTbl, "Code")));
             c->execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(DataTbl_s, dishCondition(DataTbl_s, "Ry")));
@@ -167,7 +167,7 @@ bool TKoRyouriFile::DeleteQueryExeCute()
         return false;
     }
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         c->execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(DataTbl, dishCondition(DataTbl, "Code")));
         c->execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(DataTbl_s, dishCondition(DataTbl_s, "Ry")));
         tx.commit();
@@ -217,7 +217,7 @@ bool TKoRyouriFile::SetFolder(TKTFile* value)
         return false;
     try {
         db::Connection& c = e->Connection();
-        TxScope tx(c);
+        db::Transaction tx(c, db::Transaction::Join);
         c.execute(QStringLiteral("UPDATE %1 SET Meal = ?, sort_no = ? WHERE Ko = ? AND Code = ?;").arg(DataTbl),
                   {value->FileCode(), newSort, KoCode, Code});
         c.execute(QStringLiteral("UPDATE %1 SET Meal = ? WHERE Ko = ? AND Ry = ?;").arg(DataTbl_s),
@@ -286,7 +286,7 @@ bool TKoRyouriFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
     }
     const qint32 meal = recFolder ? recFolder->FileCode() : ParentFile;
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         const int n = c->execute(insertSelect(DataTbl,
                                               {{QStringLiteral("Ko"), sqlInt(KoCode)},
                                                {QStringLiteral("sort_no"), sqlInt(Sort)},

@@ -2,7 +2,7 @@
 
 #include "documents/TKoFile.h"
 #include "documents/TKoRyouriFile.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 #include <algorithm>
 
@@ -143,7 +143,7 @@ bool TKo_RyouriFiles::SortNoSwap(TKoRyouriFile* item1, TKoRyouriFile* item2)
     const qint32 s1 = item1->SortNo();
     const qint32 s2 = item2->SortNo();
     try {
-        TxScope tx(m_env.Connection());
+        db::Transaction tx(m_env.Connection(), db::Transaction::Join);
         if (!item1->SetSortNo(s2))
             return false;
         if (!item2->SetSortNo(s1)) {

@@ -3,7 +3,7 @@
 #include "documents/DocumentEnvironment.h"
 #include "documents/PasteFragments.h"
 #include "documents/TKTFiles.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 using namespace zz;
 using db::sqlInt;
@@ -153,7 +153,7 @@ bool TRyouriFile::DeleteQueryExeCute()
         return false;
     }
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ry = %2);").arg(DataTbl, sqlInt(Code)));
         c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
         tx.commit();
@@ -186,7 +186,7 @@ bool TRyouriFile::SaveRows(int servings, const RyDataList& rows)
     }
     const QDateTime now = QDateTime::currentDateTime();
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         try {
             c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ry = %2);").arg(DataTbl, sqlInt(Code)));
             c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
@@ -260,7 +260,7 @@ bool TRyouriFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
     }
     const qint32 folderCode = recFolder ? recFolder->FileCode() : ParentFile;
     try {
-        TxScope tx(*c);
+        db::Transaction tx(*c, db::Transaction::Join);
         const int n = c->execute(insertSelect(InfoTbl,
                                               {{QStringLiteral("Code"), sqlInt(Code)},
                                                {QStringLiteral("Parent"), sqlInt(folderCode)},

@@ -5,7 +5,12 @@
 
 namespace zz::calc {
 
-std::vector<NutritionProperty> loadedNutritionProperties()
+ReportSource ReportSource::program()
+{
+    return ReportSource(Zezozida ? Zezozida->DefaultConnectionStr() : QString());
+}
+
+std::vector<NutritionProperty> ReportSource::loadedNutritionProperties()
 {
     std::vector<NutritionProperty> out;
     if (!NutritionPropertys)
@@ -16,16 +21,18 @@ std::vector<NutritionProperty> loadedNutritionProperties()
     return out;
 }
 
-QString defaultMainDatabase()
+bool ReportSource::printDate()
 {
-    return Zezozida ? Zezozida->DefaultConnectionStr() : QString();
+    return Zezozida ? Zezozida->PrintDate() : true;
 }
 
-std::unique_ptr<zz::db::Connection> openReportConnection(const QString& path)
+std::shared_ptr<db::Connection> ReportSource::open() const
 {
-    if (path.isEmpty())
-        throw zz::db::DbError(QStringLiteral("no database"));
-    return zz::db::ConnectionFactory::open(path, true);
+    if (m_conn)
+        return std::shared_ptr<db::Connection>(m_conn, [](db::Connection*) {}); // the caller's to close
+    if (m_path.isEmpty())
+        throw db::DbError(QStringLiteral("no database"));
+    return db::ConnectionFactory::open(m_path, true);
 }
 
 } // namespace zz::calc

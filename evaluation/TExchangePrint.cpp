@@ -6,7 +6,6 @@
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TTouList.h"
-#include "core/TZezozida.h"
 #include "core/TZinList.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"
@@ -52,13 +51,13 @@ const QString kWeightFormat = QStringLiteral("0.00");
 
 } // namespace
 
-TExchangePrint::TExchangePrint(const TCalcFlags& Flags, const QString& databasePath,
+TExchangePrint::TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource source,
                                std::vector<NutritionProperty> properties, std::vector<ExchangeGroupHeading> groups,
                                QStringList unitColumns, std::vector<ExchangeValueColumn> valueColumns,
                                QString className, QString defaultTitle)
     : CFlag(Flags), m_props(std::move(properties)), m_groups(std::move(groups)),
       m_unitColumns(std::move(unitColumns)), m_valueColumns(std::move(valueColumns)),
-      m_className(std::move(className)), m_defaultTitle(std::move(defaultTitle)), m_dbPath(databasePath)
+      m_className(std::move(className)), m_defaultTitle(std::move(defaultTitle)), m_source(std::move(source))
 {
     // The unit columns are fixed; the list's first entries head them.
     m_groups.resize(size_t(m_unitColumns.size()));
@@ -110,9 +109,9 @@ void TExchangePrint::CheckDays()
     Days.clear();
     if (!zz::calc::isDiaryKind(CFlag.FileType))
         return;
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        c = zz::calc::openReportConnection(m_dbPath);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TCalc.CheckDays-DBConnectionErr!!"));
         m_daysFailed = true;
@@ -145,9 +144,9 @@ void TExchangePrint::ReadData(const QString& queryName)
         DaysCnt = 0;
         return;
     }
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        c = zz::calc::openReportConnection(m_dbPath);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBConnectionErr!!"));
         DaysCnt = 0;
@@ -428,7 +427,7 @@ bool TExchangePrint::PrintMain(TQPPageSize Size)
 {
     try {
         TQRVPdf pdf(Size);
-        BuildReport(pdf, Size, Zezozida ? Zezozida->PrintDate() : true);
+        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
         pdf.ShowPDF();
         return true;
     } catch (const std::exception& e) {

@@ -9,11 +9,12 @@
 // values with their property's display format; every sum adds those rounded
 // values. The net weight is never rounded before it is summed.
 //
-// Each read opens its own read-only connection on the main database (links
-// and saved queries applied). A failed step writes its log line and leaves
+// Each read takes its connection from the report source (by default a
+// read-only one of its own on the main database, links and saved queries applied). A failed step writes its log line and leaves
 // the blocks read so far; nothing is shown to the user from here.
 
 #include "core/NutritionProperty.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
 
@@ -123,7 +124,7 @@ public:
     void BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size);
 
 protected:
-    TExchangePrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties,
+    TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
                    std::vector<ExchangeGroupHeading> groups, QStringList unitColumns,
                    std::vector<ExchangeValueColumn> valueColumns, QString className, QString defaultTitle);
 
@@ -148,7 +149,7 @@ protected:
     QStringList m_formats;
     QString m_className;
     QString m_defaultTitle;
-    QString m_dbPath;
+    zz::calc::ReportSource m_source;
     std::vector<ExchangeDay> m_days;
 
 private:

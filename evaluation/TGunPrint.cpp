@@ -3,7 +3,6 @@
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPCell.h"
@@ -16,12 +15,12 @@
 #include <memory>
 
 TGunPrint::TGunPrint(const TCalcFlags& Flags)
-    : TGunPrint(Flags, zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
+    : TGunPrint(Flags, zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties())
 {
 }
 
-TGunPrint::TGunPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties)
-    : CFlag(Flags), m_dbPath(databasePath), m_props(std::move(properties))
+TGunPrint::TGunPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties)
+    : CFlag(Flags), m_source(std::move(source)), m_props(std::move(properties))
 {
     SumRec.assign(m_props.size() + 1, 0.0);
     CheckDays();
@@ -38,9 +37,9 @@ void TGunPrint::CheckDays()
     Days.clear();
     if (!zz::calc::isDiaryKind(CFlag.FileType))
         return;
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        c = zz::calc::openReportConnection(m_dbPath);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TCalc.CheckDays-DBConnectionErr!!"));
         m_daysFailed = true;
@@ -60,9 +59,9 @@ void TGunPrint::CheckDays()
 
 void TGunPrint::GetData()
 {
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        c = zz::calc::openReportConnection(m_dbPath);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
         return;
@@ -233,7 +232,7 @@ bool TGunPrint::PrintMain(TQPPageSize Size)
 {
     try {
         TQRVPdf pdf(Size);
-        BuildReport(pdf, Size, Zezozida ? Zezozida->PrintDate() : true);
+        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
         pdf.Print();
         pdf.ShowPDF();
         return true;

@@ -14,12 +14,13 @@
 // is summed per group, each group line is divided by the days and rounded
 // again, and SumRec is the sum of those rounded lines.
 //
-// Each read opens its own read-only connection on the main database (links
-// and saved queries applied). A failed step writes its log line and leaves
+// Each read takes its connection from the report source (by default a
+// read-only one of its own on the main database, links and saved queries applied). A failed step writes its log line and leaves
 // the lines empty; nothing is shown to the user from here.
 
 #include "core/NutritionProperty.h"
 #include "evaluation/FoodGroupTable.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
 
@@ -35,8 +36,8 @@ public:
     // The program's report: the central object's database and the loaded
     // nutrient properties.
     explicit TGunPrint(const TCalcFlags& Flags);
-    // The same on a given main database and property list (tools, tests).
-    TGunPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties);
+    // The same on a given source and property list (tools, tests).
+    TGunPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties);
     ~TGunPrint();
     TGunPrint(const TGunPrint&) = delete;
     TGunPrint& operator=(const TGunPrint&) = delete;
@@ -65,6 +66,6 @@ private:
     void CheckDays();
     void GetData();
     bool m_daysFailed = false;
-    QString m_dbPath;
+    zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;
 };

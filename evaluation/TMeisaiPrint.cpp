@@ -2,9 +2,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
-#include "core/MsgDialogs.h"
 #include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPCell.h"
@@ -56,12 +54,12 @@ QString text(const zz::db::RowSet& rs, int row, int col)
 } // namespace
 
 TMeisaiPrint::TMeisaiPrint()
-    : TMeisaiPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
+    : TMeisaiPrint(zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties())
 {
 }
 
-TMeisaiPrint::TMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties)
-    : m_dbPath(databasePath), m_props(std::move(properties))
+TMeisaiPrint::TMeisaiPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties)
+    : m_source(std::move(source)), m_props(std::move(properties))
 {
 }
 
@@ -76,7 +74,7 @@ bool TMeisaiPrint::Print(const TCalcFlags& Flags)
     }
 }
 
-bool TMeisaiPrint::CopyToClipboard(const TCalcFlags& Flags)
+TMeisaiPrint::CopyResult TMeisaiPrint::CopyToClipboard(const TCalcFlags& Flags)
 {
     try {
         TMeisaiPrint listing;
@@ -84,7 +82,7 @@ bool TMeisaiPrint::CopyToClipboard(const TCalcFlags& Flags)
     } catch (const std::exception& e) {
         KTErr_Write(QStringLiteral("TMeisaiPrint.ClipBordOut-") + QString::fromUtf8(e.what()) +
                     QStringLiteral(" ERR!"));
-        return false;
+        return {};
     }
 }
 
@@ -94,11 +92,9 @@ bool TMeisaiPrint::GetData()
     RecCount = 0;
     const QString readErr = QStringLiteral("TMeisaiPrint.GetData-ADODataSet[P_ko_meisai]Reading ERR!");
 
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        if (m_dbPath.isEmpty())
-            throw zz::db::DbError(QStringLiteral("no database"));
-        c = zz::db::ConnectionFactory::open(m_dbPath, true);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TMeisaiPrint.GetData-ADOConnection ERR!"));
         return false;
@@ -455,15 +451,14 @@ QString TMeisaiPrint::ClipBordText() const
     return out;
 }
 
-bool TMeisaiPrint::ClipBordOut([[maybe_unused]] const TCalcFlags& Flags)
+TMeisaiPrint::CopyResult TMeisaiPrint::ClipBordOut([[maybe_unused]] const TCalcFlags& Flags)
 {
     const bool read = GetData();
     QClipboard* clip = QGuiApplication::clipboard();
     if (!clip) {
         KTErr_Write(QStringLiteral("TMeisaiPrint.ClipBordOut-Clipboard ERR!"));
-        return false;
+        return {};
     }
     clip->setText(ClipBordText());
-    MsgInfo(QStringLiteral("クリップボードへコピーされました。"));
-    return read;
+    return {true, read};
 }

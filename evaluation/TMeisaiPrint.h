@@ -7,18 +7,20 @@
 //
 // Editors use the two entries below after they have refilled w_CalcData:
 //   TMeisaiPrint::Print(flags)            builds the PDF and opens it;
-//   TMeisaiPrint::CopyToClipboard(flags)  puts the text on the clipboard and
-//                                         tells the user so.
+//   TMeisaiPrint::CopyToClipboard(flags)  puts the text on the clipboard; the
+//                                         calling window then tells the user so.
 // The request's PageSize, DCode, MainTitle and Title1..3 are used.
 //
 // Rounding: each ingredient row is rounded to its display format (the weight
 // to "0.00"), and every total is the sum of those rounded values, so the
 // totals add up to what the rows show.
 //
-// Reading opens its own read-only connection on the main database. A failed
+// Reading takes its connection from the report source (by default a
+// read-only one of its own on the main database). A failed
 // step writes its log line; the rows read before it are still listed.
 
 #include "core/NutritionProperty.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
 
@@ -66,15 +68,21 @@ public:
     // Prints the listing of w_CalcData for the request; false (with a log line)
     // when the PDF could not be written.
     static bool Print(const TCalcFlags& Flags);
-    // Copies the listing's text to the clipboard and shows
-    // "クリップボードへコピーされました。"; false (with a log line) on failure.
-    static bool CopyToClipboard(const TCalcFlags& Flags);
+    // What a copy did: the text went to the clipboard (the window then shows
+    // "クリップボードへコピーされました。"), and every row was read (when not,
+    // the text holds the rows read before the logged failure).
+    struct CopyResult {
+        bool copied = false;
+        bool complete = false;
+    };
+    // Copies the listing's text to the clipboard; a failure writes its log line.
+    static CopyResult CopyToClipboard(const TCalcFlags& Flags);
 
     // The program's listing: the central object's database and the loaded
     // nutrient properties.
     TMeisaiPrint();
-    // The same on a given main database and property list (tools, tests).
-    TMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties);
+    // The same on a given source and property list (tools, tests).
+    TMeisaiPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties);
 
     qint32 RecCount = 0;
     std::vector<DataRec> RecData; // in the query's order
@@ -109,8 +117,8 @@ public:
     // The clipboard text of RecData: a header line, then one line per
     // ingredient; TAB between fields, CR LF after each line.
     QString ClipBordText() const;
-    // Reads the rows, puts the text on the clipboard and shows the message.
-    bool ClipBordOut(const TCalcFlags& Flags);
+    // Reads the rows and puts the text on the clipboard.
+    CopyResult ClipBordOut(const TCalcFlags& Flags);
 
 private:
     void AddMealHeader(TQPGrid& grid, int r, const ListRow& row) const;
@@ -119,6 +127,6 @@ private:
     void AddSumRow(TQPGrid& grid, int r, const ListRow& row) const; // dish, meal and day totals
     std::vector<int> visibleColumns() const;
 
-    QString m_dbPath;
+    zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;
 };

@@ -3,7 +3,6 @@
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPGridEx.h"
@@ -29,12 +28,12 @@ constexpr double kFontSize = 12;
 } // namespace
 
 TREiyouPrint::TREiyouPrint()
-    : TREiyouPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
+    : TREiyouPrint(zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties())
 {
 }
 
-TREiyouPrint::TREiyouPrint(const QString& databasePath, std::vector<NutritionProperty> properties)
-    : m_dbPath(databasePath), m_props(std::move(properties))
+TREiyouPrint::TREiyouPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties)
+    : m_source(std::move(source)), m_props(std::move(properties))
 {
     RySum.assign(m_props.size() + 1, 0.0);
 }
@@ -63,11 +62,9 @@ bool TREiyouPrint::GetData()
         fields << p.FieldName;
 
     bool ok = true;
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        if (m_dbPath.isEmpty())
-            throw zz::db::DbError(QStringLiteral("no database"));
-        c = zz::db::ConnectionFactory::open(m_dbPath, true);
+        c = m_source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOConnection ERR!"));
         ok = false;
@@ -184,7 +181,7 @@ bool TREiyouPrint::PrintMain(const TCalcFlags& Flags, double parGram)
         return false; // logged; a list of some rows would read as the whole dish
     try {
         TQRVPdfEx pdf(static_cast<TQPPageSize>(std::clamp<int>(Flags.PageSize, psA4tate, psB4yoko)));
-        BuildReport(pdf, Flags, parGram, Zezozida ? Zezozida->PrintDate() : true);
+        BuildReport(pdf, Flags, parGram, zz::calc::ReportSource::printDate());
         pdf.Print();
         pdf.ShowPDF();
         return true;

@@ -2,7 +2,7 @@
 // The nutrient list "栄養価一覧表" of a dish: every nutrient of the composition table with
 // its amount in one serving and per a reference quantity in grams, in two blocks of 30
 // rows side by side. It reads the serving the dish editor wrote into w_CalcData through
-// the saved query P_ry_meisai, on its own read-only connection.
+// the saved query P_ry_meisai, on the report source's connection.
 //
 // The dish editor's use (after writing one serving into w_CalcData):
 //   double parGram = 100;
@@ -16,6 +16,7 @@
 
 #include "core/NutritionProperty.h"
 #include "evaluation/RyMeisaiRows.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 
 #include <QString>
@@ -28,8 +29,8 @@ class TREiyouPrint {
 public:
     // The program's report: the central object's database and the loaded nutrient properties.
     TREiyouPrint();
-    // The same on a given main database and property list (tools, tests).
-    TREiyouPrint(const QString& databasePath, std::vector<NutritionProperty> properties);
+    // The same on a given source and property list (tools, tests).
+    TREiyouPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties);
     ~TREiyouPrint();
     TREiyouPrint(const TREiyouPrint&) = delete;
     TREiyouPrint& operator=(const TREiyouPrint&) = delete;
@@ -58,6 +59,6 @@ public:
     static bool PerGrams(double total, double totalWeight, double parGram, double& out);
 
 private:
-    QString m_dbPath;
+    zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;
 };

@@ -3,7 +3,6 @@
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TMeisaiPrint.h"
@@ -26,12 +25,12 @@ constexpr int kTitleRows = 4;
 } // namespace
 
 TRMeisaiPrint::TRMeisaiPrint()
-    : TRMeisaiPrint(zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties())
+    : TRMeisaiPrint(zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties())
 {
 }
 
-TRMeisaiPrint::TRMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties)
-    : m_dbPath(databasePath), m_props(std::move(properties))
+TRMeisaiPrint::TRMeisaiPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties)
+    : m_source(std::move(source)), m_props(std::move(properties))
 {
     RySum.assign(m_props.size() + 1, 0.0);
 }
@@ -47,14 +46,12 @@ bool TRMeisaiPrint::Print(const TCalcFlags& Flags)
     }
 }
 
-bool TRMeisaiPrint::ReadRows(const QString& databasePath, const std::vector<NutritionProperty>& properties,
+bool TRMeisaiPrint::ReadRows(const zz::calc::ReportSource& source, const std::vector<NutritionProperty>& properties,
                              std::vector<DataRec>& out)
 {
-    std::unique_ptr<zz::db::Connection> c;
+    std::shared_ptr<zz::db::Connection> c;
     try {
-        if (databasePath.isEmpty())
-            throw zz::db::DbError(QStringLiteral("no database"));
-        c = zz::db::ConnectionFactory::open(databasePath, true);
+        c = source.open();
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOConnection ERR!"));
         return false;
@@ -84,7 +81,7 @@ bool TRMeisaiPrint::ReadRows(const QString& databasePath, const std::vector<Nutr
 bool TRMeisaiPrint::GetData()
 {
     RecData.clear();
-    const bool ok = ReadRows(m_dbPath, m_props, RecData);
+    const bool ok = ReadRows(m_source, m_props, RecData);
     RecCount = qint32(RecData.size());
 
     const size_t n = m_props.size();

@@ -11,12 +11,13 @@
 // Rounding: each nutrient of a row is rounded to its display format before
 // it is totalled; the net weight is totalled unrounded.
 //
-// The rows are read on an own read-only connection; a failed step writes its
+// The rows are read on the report source's connection; a failed step writes its
 // log line and the listing is printed from the rows read before it. The
 // nutrient list of a dish reads the same rows with the same log lines.
 
 #include "core/NutritionProperty.h"
 #include "evaluation/RyMeisaiRows.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
 
@@ -42,14 +43,14 @@ public:
     // Reads P_ry_meisai from the main database into out (appending); false
     // after a logged failure, the rows read before it kept. Log lines name
     // TRMeisaiPrint.GetData.
-    static bool ReadRows(const QString& databasePath, const std::vector<NutritionProperty>& properties,
+    static bool ReadRows(const zz::calc::ReportSource& source, const std::vector<NutritionProperty>& properties,
                          std::vector<DataRec>& out);
 
     // The program's listing: the central object's database and the loaded
     // nutrient properties.
     TRMeisaiPrint();
-    // The same on a given main database and property list (tools, tests).
-    TRMeisaiPrint(const QString& databasePath, std::vector<NutritionProperty> properties);
+    // The same on a given source and property list (tools, tests).
+    TRMeisaiPrint(zz::calc::ReportSource source, std::vector<NutritionProperty> properties);
 
     qint32 RecCount = 0;
     std::vector<DataRec> RecData;
@@ -72,6 +73,6 @@ public:
     bool PrintMain(const TCalcFlags& Flags);
 
 private:
-    QString m_dbPath;
+    zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;
 };

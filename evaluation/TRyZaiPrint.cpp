@@ -2,7 +2,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
-#include "core/TZezozida.h"
+#include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintText.h"
 #include "pdf/layout/TQRVPdfEx.h"
@@ -136,7 +136,7 @@ bool TRyZaiPrint::PrintMain(TQPPageSize Size)
 {
     try {
         TQRVPdfEx pdf(Size);
-        BuildReport(pdf, Zezozida ? Zezozida->PrintDate() : true);
+        BuildReport(pdf, zz::calc::ReportSource::printDate());
         pdf.Print();
         pdf.ShowPDF();
         return true;

@@ -17,14 +17,14 @@ const QStringList kTouUnits{QStringLiteral("H1"), QStringLiteral("H2"), QStringL
 } // namespace
 
 TTouPrint::TTouPrint(const TCalcFlags& Flags)
-    : TTouPrint(Flags, zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties(),
+    : TTouPrint(Flags, zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties(),
                 zz::calc::loadedTouGroups())
 {
 }
 
-TTouPrint::TTouPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties,
+TTouPrint::TTouPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
                      std::vector<ExchangeGroupHeading> groups)
-    : TExchangePrint(Flags, databasePath, std::move(properties), std::move(groups), kTouUnits, touValues(),
+    : TExchangePrint(Flags, std::move(source), std::move(properties), std::move(groups), kTouUnits, touValues(),
                      QStringLiteral("TTouPrint"), QStringLiteral("糖尿病交換表"))
 {
     GetData();

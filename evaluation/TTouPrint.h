@@ -13,7 +13,7 @@ public:
     // nutrient properties and diabetes group list.
     explicit TTouPrint(const TCalcFlags& Flags);
     // The same on a given main database, property list and group headings.
-    TTouPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties,
+    TTouPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
               std::vector<ExchangeGroupHeading> groups);
 
     // The request's first subtitle, then the day's date when a diary is involved.

@@ -26,14 +26,14 @@ QStringList zinUnits()
 } // namespace
 
 TZinPrint::TZinPrint(const TCalcFlags& Flags)
-    : TZinPrint(Flags, zz::calc::defaultMainDatabase(), zz::calc::loadedNutritionProperties(),
+    : TZinPrint(Flags, zz::calc::ReportSource::program(), zz::calc::ReportSource::loadedNutritionProperties(),
                 zz::calc::loadedZinGroups())
 {
 }
 
-TZinPrint::TZinPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties,
+TZinPrint::TZinPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
                      std::vector<ExchangeGroupHeading> groups)
-    : TExchangePrint(Flags, databasePath, std::move(properties), std::move(groups), zinUnits(), zinValues(),
+    : TExchangePrint(Flags, std::move(source), std::move(properties), std::move(groups), zinUnits(), zinValues(),
                      QStringLiteral("TZinPrint"), QStringLiteral("腎臓病交換表"))
 {
     DataTypeChg(0);

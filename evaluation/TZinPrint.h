@@ -12,7 +12,7 @@
 class TZinPrint : public TExchangePrint {
 public:
     explicit TZinPrint(const TCalcFlags& Flags);
-    TZinPrint(const TCalcFlags& Flags, const QString& databasePath, std::vector<NutritionProperty> properties,
+    TZinPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
               std::vector<ExchangeGroupHeading> groups);
 
     // The basis texts, by data type (0 energy, 1 protein).

@@ -511,15 +511,19 @@ void Connection::rollback()
 
 // --------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Connection& c) : m_conn(c)
+Transaction::Transaction(Connection& c, Mode mode) : m_conn(c)
 {
+    if (mode == Join && m_conn.inTransaction()) {
+        m_joined = true;
+        return;
+    }
     m_conn.begin();
     m_depth = m_conn.transactionDepth();
 }
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    if (m_done || m_joined)
         return;
     // Only this guard's own level: a caller may have ended it already.
     try {
@@ -532,6 +536,10 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (m_joined) {
+        m_done = true; // the caller's transaction commits the work
+        return;
+    }
     if (m_done || m_conn.transactionDepth() != m_depth)
         throw DbError(QStringLiteral("The transaction is no longer open"), SQLITE_MISUSE);
     m_conn.commit();
@@ -543,6 +551,8 @@ void Transaction::rollback()
     if (m_done)
         return;
     m_done = true;
+    if (m_joined)
+        return; // the caller's transaction is the caller's to end
     if (m_conn.transactionDepth() == m_depth)
         m_conn.rollback();
 }

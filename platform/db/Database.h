@@ -215,17 +215,27 @@ private:
 };
 
 // Rolls back unless commit() was called.
+//
+// Nest (the default): inside an open transaction the guard is a savepoint
+// that commits or rolls back alone.
+// Join: inside an open transaction of this thread the guard opens nothing;
+// its statements belong to the caller's transaction, commit() only marks it
+// done and the outer guard decides (a routine that fails reports it, and the
+// caller does not commit). With no transaction open it is a guard of its own.
 class Transaction {
 public:
-    explicit Transaction(Connection& c);
+    enum Mode { Nest, Join };
+    explicit Transaction(Connection& c, Mode mode = Nest);
     ~Transaction();
     void commit();
-    void rollback();   // early rollback; the destructor then does nothing
+    void rollback();   // early rollback (a joined guard leaves it to the caller); the destructor then does nothing
+    bool joined() const { return m_joined; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 private:
     Connection& m_conn;
     bool m_done = false;
+    bool m_joined = false;
     int m_depth = 0;
 };
 

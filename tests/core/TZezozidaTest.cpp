@@ -116,6 +116,15 @@ TEST(TZezozida, PreparationLinksEveryCatalogueRowAndStepsPerRow)
     EXPECT_EQ(p.zz->MaxPecNo(), maxPec);
     EXPECT_EQ(p.zz->NewPecNo(), maxPec + 1);
     EXPECT_EQ(p.zz->NewPecNo(), maxPec + 2);
+    // A food that came in since (an import, a restore) is never numbered again,
+    // and the food editor draws from the same counter.
+    p.zz->RWCon()->execute(QStringLiteral("UPDATE zmst SET PecNo = ?1 WHERE PecNo = ?2"), {maxPec + 50, maxPec});
+    EXPECT_EQ(p.zz->NewPecNo(), maxPec + 51);
+    EXPECT_EQ(p.zz->FoodSerials().NewPecNo(*p.zz->RWCon()), maxPec + 52);
+    EXPECT_EQ(p.zz->MaxPecNo(), maxPec + 52);
+    // Without the shared connection no number is handed out.
+    p.zz->CloseConnection();
+    EXPECT_EQ(p.zz->NewPecNo(), std::nullopt);
 }
 
 TEST(TZezozida, ExistingLinkNameIsNotLinkedAgain)

@@ -166,7 +166,7 @@ TEST_F(MeisaiPrintTest, ClipboardTextIsTabSeparatedWithCrLf)
     EXPECT_EQ(m.ClipBordText().toUtf8(), expected);
 }
 
-TEST_F(MeisaiPrintTest, ClipBordOutPutsTheTextOnTheClipboardAndSaysSo)
+TEST_F(MeisaiPrintTest, ClipBordOutPutsTheTextOnTheClipboardAndLeavesTheMessageToTheWindow)
 {
     add("2026-05-01", 1, "朝食", 0, 15, "ごはん", 0, "01088", CalcFixture::kRice, 100);
     std::vector<zz::MsgRequest> shown;
@@ -175,11 +175,12 @@ TEST_F(MeisaiPrintTest, ClipBordOutPutsTheTextOnTheClipboardAndSaysSo)
         return int(zz::mrOk);
     });
     TMeisaiPrint m = make();
-    EXPECT_TRUE(m.ClipBordOut(TCalcFlags::PersonPeriodListing(ftPsnlCallender, 16, "山田", {}, {})));
+    const TMeisaiPrint::CopyResult r =
+        m.ClipBordOut(TCalcFlags::PersonPeriodListing(ftPsnlCallender, 16, "山田", {}, {}));
     zz::setMsgDialogHook(old);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, zz::MsgKind::Information);
-    EXPECT_EQ(shown[0].text, QStringLiteral("クリップボードへコピーされました。"));
+    EXPECT_TRUE(r.copied);
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(shown.empty()); // the calling window says "クリップボードへコピーされました。"
     EXPECT_EQ(QGuiApplication::clipboard()->text(), m.ClipBordText());
     EXPECT_TRUE(m.ClipBordText().endsWith(QStringLiteral("\t168\t2.5\t3.00\r\n")));
 }

@@ -261,6 +261,118 @@ TEST(DbConnection, NestedBeginIsASavepoint)
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Items")).toInt(), 2);
 }
 
+namespace {
+
+// A routine that writes in a joined guard, as a document's save does, and
+// fails after its first statement when asked to.
+void writeJoined(Connection& c, int code, bool fail)
+{
+    Transaction t(c, Transaction::Join);
+    c.execute(QStringLiteral("INSERT INTO Items (Code) VALUES (?1)"), {code});
+    if (fail)
+        c.execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+    t.commit();
+}
+
+QList<qint64> codes(Connection& c)
+{
+    QList<qint64> out;
+    const RowSet r = c.query(QStringLiteral("SELECT Code FROM Items ORDER BY Code"));
+    for (int i = 0; i < r.count(); ++i)
+        out << r.toInt(i, QStringLiteral("Code"));
+    return out;
+}
+
+} // namespace
+
+TEST(DbConnection, AJoinedGuardIsPartOfTheOuterTransaction)
+{
+    struct Case {
+        const char* what;
+        bool outerCommits;
+        QList<qint64> stored;
+    };
+    const Case cases[] = {
+        {"outer commits: both writes stay", true, {1, 2}},
+        {"outer rolls back: the joined write goes too", false, {}},
+    };
+    for (const Case& k : cases) {
+        dbtest::Files f;
+        auto c = ConnectionFactory::openPlain(f.make(QStringLiteral("a.mdb"), QString::fromLatin1(kItems)));
+        {
+            Transaction outer(*c);
+            c->execute(QStringLiteral("INSERT INTO Items (Code) VALUES (1)"));
+            {
+                Transaction inner(*c, Transaction::Join);
+                EXPECT_TRUE(inner.joined()) << k.what;
+                EXPECT_EQ(c->transactionDepth(), 1) << k.what; // no savepoint
+                c->execute(QStringLiteral("INSERT INTO Items (Code) VALUES (2)"));
+                inner.commit();
+                EXPECT_TRUE(c->inTransaction()) << k.what; // the outer one is still open
+            }
+            EXPECT_EQ(c->transactionDepth(), 1) << k.what;
+            if (k.outerCommits)
+                outer.commit();
+        }
+        EXPECT_FALSE(c->inTransaction()) << k.what;
+        EXPECT_EQ(codes(*c), k.stored) << k.what;
+        EXPECT_EQ(f.count(QStringLiteral("a.mdb"), QStringLiteral("Items")), k.stored.size()) << k.what;
+    }
+}
+
+TEST(DbConnection, AFailureInsideAJoinedGuardRollsBackTheWholeTransaction)
+{
+    dbtest::Files f;
+    auto c = ConnectionFactory::openPlain(f.make(QStringLiteral("a.mdb"), QString::fromLatin1(kItems)));
+    bool failed = false;
+    try {
+        Transaction outer(*c);
+        writeJoined(*c, 1, false);
+        writeJoined(*c, 2, true); // its first insert ran before the failure
+        outer.commit();
+    } catch (const DbError&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_TRUE(codes(*c).isEmpty());
+
+    // A nested guard's failure, by contrast, undoes only its own savepoint.
+    {
+        Transaction outer(*c);
+        writeJoined(*c, 1, false);
+        try {
+            Transaction inner(*c);
+            c->execute(QStringLiteral("INSERT INTO Items (Code) VALUES (2)"));
+            c->execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+            inner.commit();
+        } catch (const DbError&) {
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(codes(*c), QList<qint64>{1});
+}
+
+TEST(DbConnection, AJoinedGuardWithNothingOpenIsATransactionOfItsOwn)
+{
+    dbtest::Files f;
+    auto c = ConnectionFactory::openPlain(f.make(QStringLiteral("a.mdb"), QString::fromLatin1(kItems)));
+    EXPECT_THROW(writeJoined(*c, 1, true), DbError);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_TRUE(codes(*c).isEmpty()); // its own rollback took the first insert back
+    {
+        Transaction t(*c, Transaction::Join);
+        EXPECT_FALSE(t.joined());
+        EXPECT_TRUE(c->inTransaction());
+        c->execute(QStringLiteral("INSERT INTO Items (Code) VALUES (3)"));
+    } // not committed
+    EXPECT_TRUE(codes(*c).isEmpty());
+    writeJoined(*c, 4, false);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(codes(*c), QList<qint64>{4});
+    EXPECT_EQ(f.count(QStringLiteral("a.mdb"), QStringLiteral("Items")), 1);
+}
+
 TEST(DbConnection, TwoThreadsOnOneConnectionTakeTurns)
 {
     dbtest::Files f;

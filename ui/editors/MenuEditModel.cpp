@@ -8,7 +8,7 @@
 #include "documents/TKoFile.h"
 #include "documents/TKoRyouriFile.h"
 #include "documents/TKo_RyouriFiles.h"
-#include "documents/TxScope.h"
+#include "platform/db/Database.h"
 
 #include <algorithm>
 
@@ -299,7 +299,7 @@ bool MenuEditModel::SaveMenu(const NameDialog& askName)
         if (!e)
             throw db::DbError(QStringLiteral("no environment"));
         // The new name and the menu's rows are stored together or not at all.
-        TxScope tx(e->Connection());
+        db::Transaction tx(e->Connection(), db::Transaction::Join);
         ok = (*name == m_ko->FileName() || m_ko->SetFileName(*name)) && m_ko->Save();
         if (ok)
             tx.commit();

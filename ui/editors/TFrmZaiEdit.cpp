@@ -584,15 +584,8 @@ std::optional<qint32> TFrmZaiEdit::nextSerial()
 {
     if (m_serial)
         return m_serial();
-    if (Zezozida) {
-        // The central counter; never a number a food already has (foods may
-        // have come in since the counter was read).
-        qint32 n = Zezozida->NewPecNo();
-        const qint64 used = m_con.scalar(QStringLiteral("SELECT COALESCE(MAX(PecNo), 0) FROM zmst")).toLongLong();
-        while (n <= used)
-            n = Zezozida->NewPecNo();
-        return n;
-    }
+    if (Zezozida)
+        return Zezozida->FoodSerials().NewPecNo(m_con); // the program's one counter
     zz::FoodSerialCounter counter(logLine);
     return counter.NewPecNo(m_con);
 }
