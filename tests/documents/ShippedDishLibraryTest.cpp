@@ -2,6 +2,7 @@
 // opened the way the program opens them (links attached, saved queries).
 
 #include "core/FoodSerialCounter.h"
+#include "common/ShippedCopy.h"
 #include "core/GrossWeightRecalc.h"
 #include "core/TNutritionPropertys.h"
 #include "documents/TRyouriFile.h"
@@ -22,28 +23,8 @@ class ShippedDishLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString shipped = zztest::shippedDir();
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb",         "KTR.mdb",
-                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",      "KTIntakeBase.mdb"};
-        for (const QString& f : files) {
-            ASSERT_TRUE(QFileInfo::exists(shipped + "/" + f)) << "not generated: " << f.toStdString();
-            ASSERT_TRUE(QFile::copy(shipped + "/" + f, dir.filePath(f)));
-        }
-        ASSERT_TRUE(QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb")));
-        ASSERT_TRUE(QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb")));
-        for (const QString& f : files + QStringList{"Kaltri.mdb", "KTWorks.mdb"})
-            QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        auto cat = ConnectionFactory::openPlain(dir.filePath("KTTables.mdb"), true);
-        const RowSet links = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-        cat.reset();
-        {
-            auto main = ConnectionFactory::openPlain(dir.filePath("Kaltri.mdb"));
-            std::vector<LinkInfo> all;
-            for (int i = 0; i < links.count(); ++i)
-                all.push_back({links.toText(i, "LinkName"), links.toText(i, "DBName"), links.toText(i, "TableName"),
-                               true});
-            main->createLinks(all);
-        }
+        QString why;
+        ASSERT_TRUE(zztest::linkShippedCopy(dir.path(), &why)) << why.toStdString();
         con = ConnectionFactory::open(dir.filePath("Kaltri.mdb"));
         env = std::make_unique<TestEnv>(*con);
         TNutritionPropertys props(*con);

@@ -3,6 +3,7 @@
 // viewer is a recorder, the log a file of its own; the real PDF readers check the files.
 
 #include "core/KTErr.h"
+#include "common/ViewerCatcher.h"
 #include "core/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"
 #include "pdf/layout/TQRVPdf.h"
@@ -30,14 +31,8 @@ protected:
             tmp.setAutoRemove(false);
             std::printf("PDF folder: %s\n", qPrintable(tmp.path()));
         }
-        oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.path().toUtf8());
+        viewer = std::make_unique<zztest::ViewerCatcher>(tmp.path());
         TQRVPdf::SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)); });
-        oldPause = zz::setPdfOpenPause(0);
-        zz::setViewerHandler([this](const QString& path) {
-            opened << path;
-            return true;
-        });
         zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
             warnings << r.text;
             return 1;
@@ -58,21 +53,12 @@ protected:
         KTErr::SetInstance(nullptr);
         log.reset();
         zz::setMsgDialogHook({});
-        zz::setViewerHandler({});
-        zz::setPdfOpenPause(oldPause);
+        viewer.reset();
         TQRVPdf::SetClock({});
-        qputenv("TMPDIR", oldTmp);
     }
 
     // Pumps events until the viewer was asked once; its path, or empty.
-    QString waitForOpen()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (opened.isEmpty() && t.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return opened.isEmpty() ? QString() : opened.first();
-    }
+    QString waitForOpen() { return viewer->waitForOpen(10000); }
 
     // The PDF files written into the temporary folder.
     QStringList pdfFiles() const
@@ -128,9 +114,7 @@ protected:
     }
 
     QTemporaryDir tmp;
-    QByteArray oldTmp;
-    int oldPause = 0;
-    QStringList opened;
+    std::unique_ptr<zztest::ViewerCatcher> viewer;
     QStringList warnings;
     std::unique_ptr<KTErr> log;
 };

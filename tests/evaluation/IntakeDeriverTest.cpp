@@ -1,6 +1,7 @@
 // The person editor's derivation over fixture tables and the shipped tables.
 
 #include "core/KTErr.h"
+#include "common/ShippedCopy.h"
 #include "core/PData.h"
 #include "core/TIBNutrition.h"
 #include "core/TIBNutritionPropertys.h"
@@ -239,27 +240,7 @@ TEST_F(Derivation, RecordsMissingFromThePersonsListsAreAdded)
 // the program opens it; nullptr when the build has not generated them.
 std::unique_ptr<zz::db::Connection> openShippedCopy(const QString& dir)
 {
-    const QString shipped = zztest::shippedDir();
-    if (shipped.isEmpty() || !QFileInfo::exists(QDir(shipped).filePath("Kaltri2.mdb")))
-        return nullptr;
-    const QDir from(shipped), to(dir);
-    for (const QString& f : from.entryList({"*.mdb"}, QDir::Files)) {
-        QFile::copy(from.filePath(f), to.filePath(f));
-        QFile(to.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    QFile::copy(to.filePath("Kaltri2.mdb"), to.filePath("Kaltri.mdb"));
-    QFile::copy(to.filePath("KTWorks2.mdb"), to.filePath("KTWorks.mdb"));
-    zz::db::RowSet catalogue;
-    {
-        auto cat = zz::db::ConnectionFactory::openPlain(to.filePath("KTTables.mdb"), true);
-        catalogue = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-    }
-    std::vector<zz::db::LinkInfo> links;
-    for (int i = 0; i < catalogue.count(); ++i)
-        links.push_back({catalogue.toText(i, "LinkName"), catalogue.toText(i, "DBName"),
-                         catalogue.toText(i, "TableName"), true});
-    zz::db::ConnectionFactory::openPlain(to.filePath("Kaltri.mdb"))->createLinks(links);
-    return zz::db::ConnectionFactory::open(to.filePath("Kaltri.mdb"));
+    return zztest::openShippedCopy(dir);
 }
 
 // The shipped tables against the published figures, two bands of each sex.

@@ -1,4 +1,6 @@
 #include "CalcFixture.h"
+#include "common/ViewerCatcher.h"
+#include "common/ShippedCopy.h"
 
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
@@ -80,48 +82,7 @@ protected:
     CalcFixture fx;
 };
 
-// Output into a temporary folder, with the viewer replaced: records every
-// file the program asks to open (a print opens its file after a pause, from
-// the event loop).
-class ViewerCatcher {
-public:
-    explicit ViewerCatcher(const QString& folder)
-        : m_folder(folder)
-    {
-        qputenv("TMPDIR", folder.toUtf8());
-        m_old = zz::setViewerHandler([this](const QString& p) {
-            m_opened << p;
-            return true;
-        });
-        m_oldPause = zz::setPdfOpenPause(0);
-    }
-    ~ViewerCatcher()
-    {
-        zz::setPdfOpenPause(m_oldPause);
-        zz::setViewerHandler(m_old);
-        qunsetenv("TMPDIR");
-    }
-    // The first file of the folder the viewer was asked for; empty after 5 s.
-    QString waitForOpen()
-    {
-        QElapsedTimer wait;
-        wait.start();
-        for (;;) {
-            for (const QString& p : m_opened)
-                if (p.startsWith(m_folder))
-                    return p;
-            if (wait.elapsed() > 5000)
-                return {};
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-    }
-
-private:
-    QString m_folder;
-    QStringList m_opened;
-    zz::ViewerHandler m_old;
-    int m_oldPause = 0;
-};
+using zztest::ViewerCatcher;
 
 // qpdf's verdict on the file and its page count; skipped when qpdf is missing.
 void expectValidPdf(const QString& path, int pages)
@@ -518,27 +479,7 @@ namespace {
 // when the build has not generated them.
 std::unique_ptr<zz::db::Connection> openShippedCopy(const QString& dir)
 {
-    const QString shipped = zztest::shippedDir();
-    if (shipped.isEmpty() || !QFileInfo::exists(QDir(shipped).filePath("Kaltri2.mdb")))
-        return nullptr;
-    const QDir from(shipped), to(dir);
-    for (const QString& f : from.entryList({"*.mdb"}, QDir::Files)) {
-        QFile::copy(from.filePath(f), to.filePath(f));
-        QFile(to.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    QFile::copy(to.filePath("Kaltri2.mdb"), to.filePath("Kaltri.mdb"));
-    QFile::copy(to.filePath("KTWorks2.mdb"), to.filePath("KTWorks.mdb"));
-    zz::db::RowSet catalogue;
-    {
-        auto cat = zz::db::ConnectionFactory::openPlain(to.filePath("KTTables.mdb"), true);
-        catalogue = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-    }
-    std::vector<zz::db::LinkInfo> links;
-    for (int i = 0; i < catalogue.count(); ++i)
-        links.push_back({catalogue.toText(i, "LinkName"), catalogue.toText(i, "DBName"),
-                         catalogue.toText(i, "TableName"), true});
-    zz::db::ConnectionFactory::openPlain(to.filePath("Kaltri.mdb"))->createLinks(links);
-    return zz::db::ConnectionFactory::open(to.filePath("Kaltri.mdb"));
+    return zztest::openShippedCopy(dir);
 }
 
 } // namespace

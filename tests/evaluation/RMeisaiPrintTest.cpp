@@ -1,4 +1,5 @@
 #include "CalcFixture.h"
+#include "common/ViewerCatcher.h"
 
 #include "core/KTErr.h"
 #include "evaluation/TRMeisaiPrint.h"
@@ -27,48 +28,7 @@ namespace {
 enum { Ene, Wat, Pro, Cal, Weight };
 constexpr TColor kGrey = 190 | (190 << 8) | (190 << 16);
 
-// Output into a temporary folder, with the viewer replaced: records every
-// file the program asks to open (a print opens its file after a pause, from
-// the event loop).
-class ViewerCatcher {
-public:
-    explicit ViewerCatcher(const QString& folder)
-        : m_folder(folder)
-    {
-        qputenv("TMPDIR", folder.toUtf8());
-        m_old = zz::setViewerHandler([this](const QString& p) {
-            m_opened << p;
-            return true;
-        });
-        m_oldPause = zz::setPdfOpenPause(0);
-    }
-    ~ViewerCatcher()
-    {
-        zz::setPdfOpenPause(m_oldPause);
-        zz::setViewerHandler(m_old);
-        qunsetenv("TMPDIR");
-    }
-    // The first file of the folder the viewer was asked for; empty after 5 s.
-    QString waitForOpen()
-    {
-        QElapsedTimer wait;
-        wait.start();
-        for (;;) {
-            for (const QString& p : m_opened)
-                if (p.startsWith(m_folder))
-                    return p;
-            if (wait.elapsed() > 5000)
-                return {};
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-    }
-
-private:
-    QString m_folder;
-    QStringList m_opened;
-    zz::ViewerHandler m_old;
-    int m_oldPause = 0;
-};
+using zztest::ViewerCatcher;
 
 class RMeisaiPrintTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "CalcFixture.h"
+#include "common/ViewerCatcher.h"
 #include "LogCapture.h"
 
 #include "core/KTErr.h"
@@ -156,13 +157,7 @@ TEST_F(GunPrintTest, PrintLaysOutGroupBandsLinesAndTotal)
     const TGunPrint g = make(flags);
 
     QTemporaryDir tmp;
-    qputenv("TMPDIR", tmp.path().toUtf8());
-    QString opened;
-    const zz::ViewerHandler old = zz::setViewerHandler([&](const QString& p) {
-        opened = p;
-        return true;
-    });
-    const int oldPause = zz::setPdfOpenPause(0);
+    zztest::ViewerCatcher viewer(tmp.path());
     QString path;
     {
         TQRVPdf pdf(psA3tate);
@@ -211,12 +206,7 @@ TEST_F(GunPrintTest, PrintLaysOutGroupBandsLinesAndTotal)
         path = pdf.FilePath();
     }
     // The viewer is asked after the pause, from the event loop.
-    QElapsedTimer wait;
-    wait.start();
-    while (opened.isEmpty() && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    zz::setPdfOpenPause(oldPause);
-    EXPECT_EQ(opened, path);
+    EXPECT_EQ(viewer.next(), path);
     ASSERT_TRUE(QFile::exists(path));
     const QString qpdf = QStandardPaths::findExecutable("qpdf");
     if (!qpdf.isEmpty()) {
@@ -226,8 +216,6 @@ TEST_F(GunPrintTest, PrintLaysOutGroupBandsLinesAndTotal)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     }
     QFile::remove(path);
-    zz::setViewerHandler(old);
-    qunsetenv("TMPDIR");
 }
 
 // A food whose group bun_m does not hold and a row whose food is gone from

@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "common/ViewerCatcher.h"
 
 #include "core/KTErr.h"
 #include "evaluation/ResultClipboard.h"
@@ -80,20 +81,9 @@ void expectValidPdf(const QString& path, int pages)
 // Prints through PrintMain with the viewer replaced; returns the file.
 QString printAndWait(const std::function<bool()>& print)
 {
-    QString opened;
-    const zz::ViewerHandler old = zz::setViewerHandler([&](const QString& p) {
-        opened = p;
-        return true;
-    });
-    const int oldPause = zz::setPdfOpenPause(0);
+    zztest::ViewerCatcher viewer;
     EXPECT_TRUE(print());
-    QElapsedTimer wait;
-    wait.start();
-    while (opened.isEmpty() && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    zz::setPdfOpenPause(oldPause);
-    zz::setViewerHandler(old);
-    return opened;
+    return viewer.next();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A small database with the food view, portion units and the calculation
 // work table the dish editor reads and writes.
 #include "platform/db/Database.h"
+#include "common/ShippedCopy.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -52,30 +53,9 @@ struct ShippedDb {
 
     bool open()
     {
-        using namespace zz::db;
-        const QString shipped = zztest::shippedDir();
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb", "KTR.mdb",
-                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",     "KTIntakeBase.mdb"};
-        for (const QString& f : files)
-            if (!QFileInfo::exists(shipped + "/" + f))
-                return false;
-        for (const QString& f : files) {
-            if (!QFile::copy(shipped + "/" + f, path(f)))
-                return false;
-            QFile(path(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        QFile::copy(path("Kaltri2.mdb"), path("Kaltri.mdb"));
-        QFile::copy(path("KTWorks2.mdb"), path("KTWorks.mdb"));
-        {
-            auto cat = ConnectionFactory::openPlain(path("KTTables.mdb"), true);
-            const RowSet links = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-            auto main = ConnectionFactory::openPlain(path("Kaltri.mdb"));
-            std::vector<LinkInfo> all;
-            for (int i = 0; i < links.count(); ++i)
-                all.push_back({links.toText(i, "LinkName"), links.toText(i, "DBName"), links.toText(i, "TableName"), true});
-            main->createLinks(all);
-        }
-        con = ConnectionFactory::open(path("Kaltri.mdb"));
+        con = zztest::openShippedCopy(dir.path());
+        if (!con)
+            return false;
         props = std::make_unique<TNutritionPropertys>(*con);
         return props->Count() > 0;
     }

@@ -1,6 +1,7 @@
 // The dish editor's print buttons on the shipped databases: each writes a
 // PDF and asks the viewer to open it, only after the input check passes.
 #include "core/MsgDialogs.h"
+#include "common/ViewerCatcher.h"
 #include "ui/editors/TEditRyouri.h"
 #include "evaluation/TREiyouPrint.h"
 #include "evaluation/TRMeisaiPrint.h"
@@ -24,41 +25,13 @@ namespace {
 // PDFs go to a folder of the test; the viewer records what it is asked to open.
 class PdfCatcher {
 public:
-    PdfCatcher()
-    {
-        qputenv("TMPDIR", m_dir.path().toUtf8());
-        m_old = zz::setViewerHandler([this](const QString& p) {
-            m_opened << p;
-            return true;
-        });
-        m_oldPause = zz::setPdfOpenPause(0);
-    }
-    ~PdfCatcher()
-    {
-        zz::setPdfOpenPause(m_oldPause);
-        zz::setViewerHandler(m_old);
-        qunsetenv("TMPDIR");
-    }
     // The next file the viewer is asked for; empty after 5 s.
-    QString next()
-    {
-        QElapsedTimer wait;
-        wait.start();
-        while (m_opened.size() <= m_taken) {
-            if (wait.elapsed() > 5000)
-                return {};
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        return m_opened[m_taken++];
-    }
+    QString next() { return m_viewer.next(); }
     int files() const { return int(QDir(m_dir.path()).entryList({"*.pdf"}, QDir::Files).size()); }
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_opened;
-    int m_taken = 0;
-    zz::ViewerHandler m_old;
-    int m_oldPause = 0;
+    zztest::ViewerCatcher m_viewer{m_dir.path()};
 };
 
 QByteArray head(const QString& path)

@@ -2,6 +2,7 @@
 // program links them at start.
 
 #include "core/Messages.h"
+#include "common/ShippedCopy.h"
 #include "core/MsgDialogs.h"
 #include "core/TGunList.h"
 #include "core/TNutritionPropertys.h"
@@ -31,29 +32,11 @@ class ShippedFoodMaster : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString shipped = zztest::shippedDir();
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb", "KTR.mdb",
-                                "KTK.mdb", "ZMSTF.mdb", "KTP.mdb", "KTIntakeBase.mdb"};
-        for (const QString& f : files)
-            if (!QFileInfo::exists(shipped + "/" + f))
-                GTEST_SKIP() << "shipped databases not generated: " << f.toStdString();
         ASSERT_TRUE(dir.isValid());
-        for (const QString& f : files) {
-            ASSERT_TRUE(QFile::copy(shipped + "/" + f, path(f)));
-            QFile(path(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        ASSERT_TRUE(QFile::copy(path("Kaltri2.mdb"), path("Kaltri.mdb")));
-        ASSERT_TRUE(QFile::copy(path("KTWorks2.mdb"), path("KTWorks.mdb")));
-        {
-            auto cat = ConnectionFactory::openPlain(path("KTTables.mdb"), true);
-            const RowSet links = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-            auto main = ConnectionFactory::openPlain(path("Kaltri.mdb"));
-            std::vector<LinkInfo> all;
-            for (int i = 0; i < links.count(); ++i)
-                all.push_back({links.toText(i, "LinkName"), links.toText(i, "DBName"), links.toText(i, "TableName"), true});
-            main->createLinks(all);
-        }
-        con = ConnectionFactory::open(path("Kaltri.mdb"));
+        QString why;
+        con = zztest::openShippedCopy(dir.path(), &why);
+        if (!con)
+            GTEST_SKIP() << why.toStdString();
         props = std::make_unique<TNutritionPropertys>(*con);
         gun = std::make_unique<TGunList>(*con);
         tou = std::make_unique<TTouList>(*con);

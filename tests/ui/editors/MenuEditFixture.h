@@ -6,6 +6,7 @@
 // dishes open in a small stand-in editor.
 
 #include "core/MsgDialogs.h"
+#include "common/ShippedCopy.h"
 #include "core/TNutritionPropertys.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoFiles.h"
@@ -108,29 +109,9 @@ class MenuEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString shipped = zztest::shippedDir();
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb",         "KTR.mdb",
-                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",      "KTIntakeBase.mdb"};
-        for (const QString& f : files) {
-            ASSERT_TRUE(QFileInfo::exists(shipped + "/" + f)) << "not generated: " << f.toStdString();
-            ASSERT_TRUE(QFile::copy(shipped + "/" + f, dir.filePath(f)));
-        }
-        ASSERT_TRUE(QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb")));
-        ASSERT_TRUE(QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb")));
-        for (const QString& f : files + QStringList{"Kaltri.mdb", "KTWorks.mdb"})
-            QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        auto cat = zz::db::ConnectionFactory::openPlain(dir.filePath("KTTables.mdb"), true);
-        const zz::db::RowSet links = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-        cat.reset();
-        {
-            auto main = zz::db::ConnectionFactory::openPlain(dir.filePath("Kaltri.mdb"));
-            std::vector<zz::db::LinkInfo> all;
-            for (int i = 0; i < links.count(); ++i)
-                all.push_back({links.toText(i, "LinkName"), links.toText(i, "DBName"), links.toText(i, "TableName"),
-                               true});
-            main->createLinks(all);
-        }
-        con = zz::db::ConnectionFactory::open(dir.filePath("Kaltri.mdb"));
+        QString why;
+        con = zztest::openShippedCopy(dir.path(), &why);
+        ASSERT_TRUE(con) << why.toStdString();
         env = std::make_unique<MenuEnv>(*con);
         props = std::make_unique<TNutritionPropertys>(*con);
         ASSERT_GT(props->Count(), 3);

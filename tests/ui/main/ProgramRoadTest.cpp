@@ -4,6 +4,7 @@
 // and the prints make PDF files.
 
 #include "ui/controls/InplaceEdit.h"
+#include "common/ViewerCatcher.h"
 #include "ui/controls/TStringGridEx.h"
 #include "ui/controls/TplButton.h"
 #include "ui/shell/Guarded.h"
@@ -91,12 +92,7 @@ protected:
     {
         if (!dd.ok())
             GTEST_SKIP() << "shipped databases not generated";
-        qputenv("TMPDIR", tmp.path().toUtf8());
-        oldViewer = zz::setViewerHandler([this](const QString& f) {
-            opened.append(f);
-            return true;
-        });
-        oldPause = zz::setPdfOpenPause(0);
+        viewer = std::make_unique<zztest::ViewerCatcher>(tmp.path());
         oldDialogs = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
             shown.append(r.text);
             if (r.buttons == zz::mbOK)
@@ -122,9 +118,7 @@ protected:
             frm.reset();
         }
         zz::setMsgDialogHook(oldDialogs);
-        zz::setPdfOpenPause(oldPause);
-        zz::setViewerHandler(oldViewer);
-        qunsetenv("TMPDIR");
+        viewer.reset();
     }
 
     // Clicks a main menu button and returns the library window it opened.
@@ -172,14 +166,14 @@ protected:
     {
         QElapsedTimer wait;
         wait.start();
-        while (opened.isEmpty() && wait.elapsed() < 10000)
+        while (viewer->opened.isEmpty() && wait.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_EQ(opened.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
-        ASSERT_TRUE(QFile::exists(opened.first()));
+        ASSERT_EQ(viewer->opened.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(QFile::exists(viewer->opened.first()));
         const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
         ASSERT_FALSE(qpdf.isEmpty()) << "qpdf is one of the project's test packages";
         QProcess p;
-        p.start(qpdf, {QStringLiteral("--check"), opened.first()});
+        p.start(qpdf, {QStringLiteral("--check"), viewer->opened.first()});
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     }
@@ -229,12 +223,10 @@ protected:
     QTemporaryDir tmp;
     std::unique_ptr<TMainFrm> frm;
     bool started = false;
-    QStringList opened;
+    std::unique_ptr<zztest::ViewerCatcher> viewer;
     QStringList shown;
     QStringList yesTo;
-    zz::ViewerHandler oldViewer;
     zz::MsgDialogHook oldDialogs;
-    int oldPause = 0;
 };
 
 } // namespace
@@ -346,11 +338,11 @@ TEST_F(ProgramRoad, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndItsListingPrin
     // The detail listing of the menu.
     ed->BitBtn12Click();
     expectOnePdf();
-    if (opened.size() == 1) {
+    if (viewer->opened.size() == 1) {
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (!pdftotext.isEmpty()) {
             QProcess p;
-            p.start(pdftotext, {opened.first(), QStringLiteral("-")});
+            p.start(pdftotext, {viewer->opened.first(), QStringLiteral("-")});
             ASSERT_TRUE(p.waitForFinished(30000));
             const QString text = QString::fromUtf8(p.readAllStandardOutput());
             EXPECT_TRUE(text.contains(QStringLiteral("献立明細表")));
