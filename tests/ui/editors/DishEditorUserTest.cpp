@@ -199,3 +199,30 @@ TEST_F(DishEditorByUser, ClickOnTheCurrentCellAfterLeavingTheGridTypesIntoIt)
     EXPECT_EQ(grid->cells(3, 1), "120.00"); // the click's typing replaced the quantity
     EXPECT_EQ(w->servingsBox()->text(), "12");
 }
+
+TEST_F(DishEditorByUser, TitlesAndQuantitiesFitTheirColumnsAndLabelsShowWhole)
+{
+    TStringGridEx* grid = w->grid();
+    const QStringList titles{"", "食品番号", "材料名", "正味量", "準備量", "単位"};
+    for (int col = 1; col < grid->colCount(); ++col) {
+        EXPECT_EQ(grid->cells(col, 0), titles[col]);
+        // The grid draws titles 3 pixels inside their cell, other cells 2.
+        const QFontMetrics title(grid->GridColumns().Items(col)->FixCellFont());
+        EXPECT_LE(title.horizontalAdvance(grid->cells(col, 0)) + 6, grid->colWidths(col)) << col;
+        EXPECT_LE(title.height() + 6, grid->rowHeights(0)) << col;
+        const QFontMetrics cell(grid->GridColumns().Items(col)->Font());
+        EXPECT_LE(cell.height() + 4, grid->rowHeights(1)) << col;
+    }
+    // The longest quantity a cell takes (six digits) as it is shown.
+    const QFontMetrics cell(grid->GridColumns().Items(3)->Font());
+    for (int col : {3, 4})
+        EXPECT_LE(cell.horizontalAdvance("999999.00") + 4, grid->colWidths(col)) << col;
+    // All columns inside the grid's view at the window's narrowest.
+    w->resize(200, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->cellRect(grid->colCount() - 1, 0)));
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty()) {
+            EXPECT_LE(l->sizeHint().width(), l->width()) << l->text().toStdString();
+        }
+}
