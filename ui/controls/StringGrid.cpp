@@ -57,7 +57,7 @@ void StringGrid::clampCurrent()
     const int lastRow = std::max(m_fixedRows, m_rowCount - 1);
     m_col = std::clamp(m_col, m_fixedCols, lastCol);
     m_row = std::clamp(m_row, m_fixedRows, lastRow);
-    m_leftCol = std::clamp(m_leftCol, m_fixedCols, std::max(m_fixedCols, maxLeftCol()));
+    m_leftCol = std::clamp(m_leftCol, scrollFirst(), std::max(scrollFirst(), maxLeftCol()));
     m_topRow = std::clamp(m_topRow, m_fixedRows, std::max(m_fixedRows, maxTopRow()));
 }
 
@@ -100,6 +100,21 @@ void StringGrid::setFixedCols(int count)
     clampCurrent();
     updateScrollBars();
     viewport()->update();
+}
+
+void StringGrid::setFrozenCols(int count)
+{
+    m_frozenCols = std::max(count, 0);
+    clampCurrent();
+    updateScrollBars();
+    updateEditorGeometry();
+    viewport()->update();
+}
+
+int StringGrid::scrollFirst() const
+{
+    // At least one column is left to scroll.
+    return std::max(m_fixedCols, std::min(m_fixedCols + m_frozenCols, m_colCount - 1));
 }
 
 void StringGrid::setFixedRows(int count)
@@ -260,14 +275,14 @@ int StringGrid::colLeft(int col) const
     if (col < 0 || col >= m_colCount)
         return -1;
     int x = 0;
-    if (col < m_fixedCols) {
+    if (col < scrollFirst()) {
         for (int c = 0; c < col; ++c)
             x += colWidths(c) + m_gridLineWidth;
         return x;
     }
     if (col < m_leftCol)
         return -1;
-    for (int c = 0; c < m_fixedCols; ++c)
+    for (int c = 0; c < scrollFirst(); ++c)
         x += colWidths(c) + m_gridLineWidth;
     for (int c = m_leftCol; c < col; ++c) {
         x += colWidths(c) + m_gridLineWidth;
@@ -303,7 +318,7 @@ bool StringGrid::mouseToCell(const QPoint& p, int& col, int& row) const
         }
         return -1;
     };
-    col = find(p.x(), m_colCount, m_fixedCols, m_leftCol, [this](int c) { return colWidths(c); }, m_gridLineWidth);
+    col = find(p.x(), m_colCount, scrollFirst(), m_leftCol, [this](int c) { return colWidths(c); }, m_gridLineWidth);
     row = find(p.y(), m_rowCount, m_fixedRows, m_topRow, [this](int r) { return rowHeights(r); }, m_gridLineWidth);
     return col >= 0 && row >= 0;
 }
@@ -329,19 +344,19 @@ int StringGrid::maxTopRow() const
 int StringGrid::maxLeftCol() const
 {
     int fixedW = 0;
-    for (int c = 0; c < m_fixedCols; ++c)
+    for (int c = 0; c < scrollFirst(); ++c)
         fixedW += colWidths(c) + m_gridLineWidth;
     const int avail = viewport()->width() - fixedW;
     int used = 0;
     int left = m_colCount;
-    while (left > m_fixedCols) {
+    while (left > scrollFirst()) {
         const int w = colWidths(left - 1) + m_gridLineWidth;
         if (used + w > avail && left < m_colCount)
             break;
         used += w;
         --left;
     }
-    return std::max(left, m_fixedCols);
+    return std::max(left, scrollFirst());
 }
 
 int StringGrid::visibleRowCount() const
@@ -363,7 +378,7 @@ int StringGrid::visibleRowCount() const
 int StringGrid::visibleColCount() const
 {
     int fixedW = 0;
-    for (int c = 0; c < m_fixedCols; ++c)
+    for (int c = 0; c < scrollFirst(); ++c)
         fixedW += colWidths(c) + m_gridLineWidth;
     const int avail = viewport()->width() - fixedW;
     int used = 0, n = 0;
@@ -385,7 +400,7 @@ void StringGrid::updateScrollBars()
     v->setRange(0, std::max(0, maxTopRow() - m_fixedRows));
     v->setPageStep(std::max(1, visibleRowCount()));
     v->setSingleStep(1);
-    h->setRange(0, std::max(0, maxLeftCol() - m_fixedCols));
+    h->setRange(0, std::max(0, maxLeftCol() - scrollFirst()));
     h->setPageStep(std::max(1, visibleColCount()));
     h->setSingleStep(1);
     m_syncingBars = false;
@@ -397,7 +412,7 @@ void StringGrid::syncScrollBarValues()
 {
     m_syncingBars = true;
     verticalScrollBar()->setValue(m_topRow - m_fixedRows);
-    horizontalScrollBar()->setValue(m_leftCol - m_fixedCols);
+    horizontalScrollBar()->setValue(m_leftCol - scrollFirst());
     m_syncingBars = false;
 }
 
@@ -406,7 +421,7 @@ void StringGrid::scrollContentsBy(int, int)
     if (m_syncingBars)
         return;
     const int top = m_fixedRows + verticalScrollBar()->value();
-    const int left = m_fixedCols + horizontalScrollBar()->value();
+    const int left = scrollFirst() + horizontalScrollBar()->value();
     if (top == m_topRow && left == m_leftCol)
         return;
     m_topRow = top;
@@ -436,7 +451,7 @@ void StringGrid::setTopRow(int row)
 
 void StringGrid::setLeftCol(int col)
 {
-    col = std::clamp(col, m_fixedCols, std::max(m_fixedCols, maxLeftCol()));
+    col = std::clamp(col, scrollFirst(), std::max(scrollFirst(), maxLeftCol()));
     if (col == m_leftCol)
         return;
     m_leftCol = col;
@@ -464,7 +479,7 @@ void StringGrid::scrollInView(int col, int row)
             }
         }
     }
-    if (col >= m_fixedCols) {
+    if (col >= scrollFirst()) {
         if (col < m_leftCol) {
             setLeftCol(col);
         } else {
@@ -639,18 +654,23 @@ void StringGrid::hideEditor()
     m_editorMode = false;
     const bool hadFocus = m_editor->hasFocus();
     // The editor's text is written back once more as it closes.
+    // The grid takes the focus before the editor goes: a focused widget that
+    // hides passes the focus on to the next control of the window first.
+    const auto closeEditor = [this, hadFocus] {
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+        m_editor->hide();
+    };
     m_inSetEditText = true;
     try {
         setEditText(m_col, m_row, m_editor->text());
     } catch (...) {
         m_inSetEditText = false;
-        m_editor->hide();
+        closeEditor();
         throw;
     }
     m_inSetEditText = false;
-    m_editor->hide();
-    if (hadFocus)
-        setFocus(Qt::OtherFocusReason);
+    closeEditor();
     viewport()->update();
 }
 
@@ -942,7 +962,7 @@ void StringGrid::paintEvent(QPaintEvent*)
             rowsShown.push_back(r);
         }
         for (int c = 0; c < m_colCount; ++c) {
-            if (c == m_fixedCols)
+            if (c == scrollFirst())
                 c = m_leftCol;
             if (c >= m_colCount)
                 break;

@@ -65,6 +65,10 @@ public:
     void setRowCount(int count);
     int fixedCols() const { return m_fixedCols; }
     void setFixedCols(int count);
+    // Columns right of the fixed ones that never scroll out of view but are
+    // selected and edited like any other (the key columns of a row).
+    int frozenCols() const { return m_frozenCols; }
+    void setFrozenCols(int count);
     int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int count);
     int defaultColWidth() const { return m_defaultColWidth; }
@@ -176,6 +180,7 @@ private:
     void scrollInView(int col, int row);
     int maxTopRow() const;
     int maxLeftCol() const;
+    int scrollFirst() const; // first column that scrolls
     void syncScrollBarValues();
     bool moveCurrent(int col, int row);
     int rowTop(int row) const;   // viewport y of a row's top, -1 when hidden
@@ -185,6 +190,7 @@ private:
 
     int m_colCount = 5, m_rowCount = 5;
     int m_fixedCols = 1, m_fixedRows = 1;
+    int m_frozenCols = 0;
     int m_defaultColWidth = 64, m_defaultRowHeight = 24;
     int m_gridLineWidth = 1;
     std::vector<int> m_colWidths, m_rowHeights;

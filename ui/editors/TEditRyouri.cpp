@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +46,7 @@ namespace {
 
 constexpr int kFoodCol = 1, kNameCol = 2, kNetCol = 3, kGrossCol = 4, kUnitCol = 5;
 constexpr int kCodeMax = 10, kQuantityMax = 6;
+constexpr int kTitlePadding = 3; // the grid draws titles this far inside their cell
 const char* const kSaveFailed = "保存中にエラーが発生しました。";
 
 // The ingredient grid: the editor sees its keys before the grid does, and
@@ -245,12 +247,31 @@ void TEditRyouri::buildForm()
     ZaiGrid->setRowCount(2);
     ZaiGrid->setFixedCols(1);
     ZaiGrid->setFixedRows(1);
+    // The designed widths, widened where the font needs more: a title and a
+    // full quantity are never cut.
     const int widths[] = {20, 72, 252, 75, 75, 93};
     const char* heads[] = {"", "食品番号", "材料名", "正味量", "準備量", "単位"};
+    const QFontMetrics cellFm(ZaiGrid->font());
+    int titleHeight = ZaiGrid->defaultRowHeight();
     for (int i = 0; i < 6; ++i) {
-        ZaiGrid->setColWidths(i, widths[i]);
-        ZaiGrid->setCells(i, 0, QString::fromUtf8(heads[i]));
+        const QString head = QString::fromUtf8(heads[i]);
+        int width = widths[i];
+        if (const TGridColumn* col = ZaiGrid->GridColumns().Items(i)) {
+            const QFontMetrics fm(col->FixCellFont());
+            width = std::max(width, fm.horizontalAdvance(head) + 2 * kTitlePadding + 4);
+            titleHeight = std::max(titleHeight, fm.height() + 2 * kTitlePadding);
+        }
+        if (i == kFoodCol)
+            width = std::max(width, cellFm.horizontalAdvance(QStringLiteral("0000000000")) + 8);
+        if (i == kNetCol || i == kGrossCol)
+            width = std::max(width, cellFm.horizontalAdvance(QStringLiteral("999999.00")) + 8);
+        ZaiGrid->setColWidths(i, width);
+        ZaiGrid->setCells(i, 0, head);
     }
+    ZaiGrid->setDefaultRowHeight(std::max(ZaiGrid->defaultRowHeight(), cellFm.height() + 6));
+    ZaiGrid->setRowHeights(0, std::max(titleHeight, ZaiGrid->defaultRowHeight()));
+    // The food number and name stay in view while the row is walked to its unit.
+    ZaiGrid->setFrozenCols(2);
     for (int i : {kNetCol, kGrossCol})
         if (TGridColumn* col = ZaiGrid->GridColumns().Items(i))
             col->setAlignment(taRightJustify);
@@ -276,6 +297,11 @@ void TEditRyouri::buildForm()
     grid->onEditorCreated = [this](zz::InplaceEdit* e) { e->installEventFilter(this); };
     ZaiGrid->installEventFilter(this);
     ZaiGrid->viewport()->installEventFilter(this);
+    // Wide enough for every column: nothing of a row scrolls out of sight.
+    int gridWidth = 2 * ZaiGrid->frameWidth() + ZaiGrid->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < ZaiGrid->colCount(); ++i)
+        gridWidth += ZaiGrid->colWidths(i) + ZaiGrid->gridLineWidth();
+    ZaiGrid->setMinimumWidth(gridWidth);
     pl->addWidget(ZaiGrid, 1);
     m_totals = new QLabel(page);
     m_totals->setObjectName(QStringLiteral("Totals"));
@@ -602,6 +628,12 @@ void TEditRyouri::selectCell(int col, int row, bool& canSelect)
         }
         return;
     }
+    cellEntered(col, row);
+}
+
+void TEditRyouri::cellEntered(int col, int row)
+{
+    const int input = int(Data.size()) + 1;
     const bool editable = col == kFoodCol || col == kNetCol || col == kGrossCol;
     zz::GridOptions o = ZaiGrid->options() & ~(zz::goEditing | zz::goAlwaysShowEditor);
     if (editable)
@@ -902,7 +934,15 @@ void TEditRyouri::gridMousePress(const QPoint& pos)
 {
     int c = -1, r = -1;
     DragingRow = 0;
-    if (!ZaiGrid->mouseToCell(pos, c, r) || c != 0 || r < 1)
+    if (!ZaiGrid->mouseToCell(pos, c, r))
+        return;
+    if (c == ZaiGrid->col() && r == ZaiGrid->row() && !ZaiGrid->editorMode()) {
+        // A click on the current cell takes typing there, like a click on any
+        // other cell does by selecting it; the grid opens its editor.
+        cellEntered(c, r);
+        return;
+    }
+    if (c != 0 || r < 1)
         return;
     // Whatever is being typed is taken before rows move.
     ZaiGrid->hideEditor();
@@ -925,7 +965,11 @@ void TEditRyouri::gridMouseRelease(const QPoint& pos)
     if (ZaiGrid->mouseToCell(pos, c, r) && r == from) {
         // A click in the first column selects the row's food number.
         ZaiGrid->setOptions(ZaiGrid->options() & ~zz::goRowMoving);
-        ZaiGrid->focusCell(kFoodCol, std::clamp(r, 1, ZaiGrid->rowCount() - 1));
+        const int row = std::clamp(r, 1, ZaiGrid->rowCount() - 1);
+        if (!ZaiGrid->focusCell(kFoodCol, row) && ZaiGrid->col() == kFoodCol && ZaiGrid->row() == row) {
+            cellEntered(kFoodCol, row);
+            ZaiGrid->showEditor();
+        }
     }
 }
 
@@ -939,11 +983,22 @@ void TEditRyouri::focusChanged(QWidget* old, QWidget* now)
     if (!now)
         return;
     if (!inGrid(old) && inGrid(now) && now != TanCombo) {
+        // A click on a cell is the user's choice of what to type: the press
+        // itself (gridMousePress) makes that cell take typing.
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            return;
         // Entering the grid of a new dish without a name: the name first.
         if (TxtName->text().isEmpty() && Data.isEmpty()) {
             TxtName->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // Back from another control of the window: the current cell takes
+        // typing again, as it did when it was selected.
+        if (old && isAncestorOf(old)) {
+            cellEntered(ZaiGrid->col(), ZaiGrid->row());
+            ZaiGrid->showEditor();
+        }
+        return;
     }
     if (inGrid(old) && !inGrid(now) && !(ZaiLookUp && (now == ZaiLookUp || ZaiLookUp->isAncestorOf(now)))
         && isAncestorOf(now)) {
@@ -1003,10 +1058,10 @@ bool TEditRyouri::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         if (watched == ZaiGrid->viewport()) {
-            if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 gridMousePress(static_cast<QMouseEvent*>(event)->position().toPoint());
-            else if (type == QEvent::MouseButtonRelease
-                     && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            } else if (type == QEvent::MouseButtonRelease
+                       && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 // A drag to another row is the grid's; a click stays ours.
                 gridMouseRelease(static_cast<QMouseEvent*>(event)->position().toPoint());
             }

@@ -115,6 +115,9 @@ private:
     void redrawRows();
     void showTotals();
     void selectCell(int col, int row, bool& canSelect);
+    // The current cell takes typing: editing on for its column, the row
+    // marked, the lookup or the unit list shown for it.
+    void cellEntered(int col, int row);
     void setEditText(int col, int row, const QString& value);
     void showUnitCombo(int row);
     void unitChosen(int index);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -32,6 +33,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kSumRowsShown = 12; // rows of the nutrient list shown at least
 // The role under which the library window keeps an item's document.
 constexpr int kDocRole = Qt::UserRole + 1;
 
@@ -74,6 +77,8 @@ TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, TNutritionPropertys* props, TRyo
     if (ko)
         ko->SetEdited(wasEdited);
     TabControl1Change(0);
+    // Opens big enough for the tree and the nutrient list side by side.
+    resize(std::max(width(), 860), std::max(height(), 600));
     // The ratios come when the window is shown: until its document has
     // marked itself open, the menu would refill its work rows from storage.
 }
@@ -364,14 +369,29 @@ void TEdit_Ko::InitSumList()
     NutritionSums->clear();
     NutritionSums->setColumnCount(2);
     NutritionSums->setHeaderLabels({QStringLiteral("栄養素"), QStringLiteral("一日計")});
-    NutritionSums->setColumnWidth(0, 120);
-    NutritionSums->setColumnWidth(1, 60);
     NutritionSums->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    // The columns as wide as the longest name and a large sum with its
+    // caption; the list wide enough for both and tall enough for a dozen rows.
+    const QFontMetrics fm(NutritionSums->font());
+    constexpr int kPad = 14; // the view's margins around a cell's text
+    int nameWidth = fm.horizontalAdvance(QStringLiteral("栄養素"));
+    int sumWidth = fm.horizontalAdvance(QStringLiteral("99999.99"));
+    for (const QString& caption : m_model->TabCaptions())
+        sumWidth = std::max(sumWidth, fm.horizontalAdvance(caption + QStringLiteral("計")));
+    sumWidth = std::max(sumWidth, fm.horizontalAdvance(m_model->SumCaption(0)));
     for (const zz::NutrientSum& s : m_model->Sums(0)) {
         auto* item = new QTreeWidgetItem(NutritionSums, {s.name, QString()});
         item->setData(0, Qt::UserRole, s.propIndex);
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        nameWidth = std::max(nameWidth, fm.horizontalAdvance(s.name));
     }
+    NutritionSums->setColumnWidth(0, nameWidth + kPad);
+    NutritionSums->setColumnWidth(1, sumWidth + kPad);
+    const int frame = 2 * NutritionSums->frameWidth();
+    NutritionSums->setMinimumWidth(nameWidth + sumWidth + 2 * kPad + frame
+                                   + NutritionSums->verticalScrollBar()->sizeHint().width());
+    const int row = NutritionSums->topLevelItemCount() > 0 ? NutritionSums->sizeHintForRow(0) : fm.height() + 4;
+    NutritionSums->setMinimumHeight(NutritionSums->header()->sizeHint().height() + kSumRowsShown * row + frame);
 }
 
 void TEdit_Ko::RefreshSums(qint32 mealCode)

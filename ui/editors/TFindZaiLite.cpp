@@ -4,6 +4,7 @@
 #include "ui/shell/Guarded.h"
 #include "ui/editors/TEditRyouri.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -220,9 +221,12 @@ void TFindZaiLite::ShowLookUp(qint32 PecNo, const QRect& cellGlobal)
     CodeZaiFilter(QString(), PecNo);
     setKey(PecNo);
     BCode = current();
-    if (UseingForm)
+    if (UseingForm && !UseingForm->isActiveWindow())
         UseingForm->activateWindow();
-    if (QWidget* g = m_user ? m_user->LookupGrid() : nullptr)
+    // The grid keeps typing: its open cell editor keeps the focus it has.
+    QWidget* g = m_user ? m_user->LookupGrid() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (g && !(focus && (focus == g || g->isAncestorOf(focus))))
         g->setFocus();
 }
 

@@ -206,25 +206,51 @@ TFrmZaiEdit* TFrmZaiEdit::FromGlobals(TZaiSctFrm* owner, const QString& ZaiCode,
                            std::move(zin), host);
 }
 
-std::vector<TFrmZaiEdit::TrioPlace> TFrmZaiEdit::TrioLayout(int properties, const QSize& page)
+std::vector<TFrmZaiEdit::TrioPlace> TFrmZaiEdit::TrioLayout(const std::vector<int>& nameWidths, int unitWidth,
+                                                           const QSize& page)
 {
-    std::vector<TrioPlace> out;
-    int sheet = 0, x = 5, y = 10;
-    for (int i = 0; i < properties + 1; ++i) {
-        out.push_back({sheet, QPoint(x, y)});
-        y += 25;
+    constexpr int kLeft = 5, kTop = 10, kStep = 25, kColumnGap = 12, kMinName = 90;
+    const int count = int(nameWidths.size());
+    // Column and row of each trio: down a column until the page's bottom;
+    // the weight-change rate (the last) right below the refuse rate, whatever the room.
+    std::vector<int> column(size_t(count), 0), top(size_t(count), kTop);
+    int col = 0, y = kTop;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1 && i > 0) {
+            column[size_t(i)] = column[size_t(i - 1)];
+            top[size_t(i)] = top[size_t(i - 1)] + kStep;
+            break;
+        }
+        column[size_t(i)] = col;
+        top[size_t(i)] = y;
+        y += kStep;
         if (y > page.height() - 30) {
-            y = 10;
-            x += 208;
-            if (x > page.width() - 200 && sheet == 0) {
-                sheet = 1;
-                x = 5;
-            }
+            y = kTop;
+            ++col;
         }
     }
-    // The weight-change rate right below the refuse rate, whatever the room.
-    const TrioPlace ref = out.back();
-    out.push_back({ref.page, ref.pos + QPoint(0, 25)});
+    const int columns = count > 0 ? column.back() + 1 : 0;
+    std::vector<int> nameWidth(size_t(columns), kMinName);
+    for (int i = 0; i < count; ++i)
+        nameWidth[size_t(column[size_t(i)])] = std::max(nameWidth[size_t(column[size_t(i)])], nameWidths[size_t(i)]);
+    // Columns from left to right, on to the second page when one would not fit.
+    std::vector<int> columnX(size_t(columns), kLeft), columnPage(size_t(columns), 0);
+    int x = kLeft, sheet = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int width = nameWidth[size_t(c)] + kTrioGap + kBoxWidth + kTrioGap + unitWidth;
+        if (c > 0 && x + width > page.width() && sheet == 0) {
+            sheet = 1;
+            x = kLeft;
+        }
+        columnX[size_t(c)] = x;
+        columnPage[size_t(c)] = sheet;
+        x += width + kColumnGap;
+    }
+    std::vector<TrioPlace> out;
+    for (int i = 0; i < count; ++i) {
+        const int c = column[size_t(i)];
+        out.push_back({columnPage[size_t(c)], QPoint(columnX[size_t(c)], top[size_t(i)]), nameWidth[size_t(c)]});
+    }
     return out;
 }
 
@@ -235,36 +261,58 @@ void TFrmZaiEdit::buildNutrientBoxes()
     QSize page = m_sheets[0]->size();
     if (page.width() < 300 || page.height() < 100) // not laid out yet: the tab widget's inside
         page = m_pages->size() - QSize(8, 30);
-    const std::vector<TrioPlace> places = TrioLayout(n, page);
-    QWidget* previous = m_cmbKubun;
-    for (int i = 0; i < n + 2; ++i) {
+    // Names, units and formats of the trios: the nutrients, then the two rates.
+    struct Trio {
         QString name, format, unit;
         zz::EditKeys keys = zz::EditKeys::Digits;
+    };
+    std::vector<Trio> trios;
+    for (int i = 0; i < n + 2; ++i) {
+        Trio t;
         if (i < n) {
             const auto& f = fields[size_t(i)];
-            name = f.label.isEmpty() ? f.field : f.label;
-            format = f.format;
-            unit = f.unit;
-            keys = f.digit != 0 ? zz::EditKeys::Decimal : zz::EditKeys::Digits;
+            t.name = f.label.isEmpty() ? f.field : f.label;
+            t.format = f.format;
+            t.unit = f.unit;
+            t.keys = f.digit != 0 ? zz::EditKeys::Decimal : zz::EditKeys::Digits;
         } else {
-            name = i == n ? QStringLiteral("廃棄率") : QStringLiteral("重量変化率");
-            format = QStringLiteral("0");
-            unit = QStringLiteral("(%)");
+            t.name = i == n ? QStringLiteral("廃棄率") : QStringLiteral("重量変化率");
+            t.format = QStringLiteral("0");
+            t.unit = QStringLiteral("(%)");
         }
+        trios.push_back(t);
+    }
+    // Every name and unit shown whole in the sheet's font.
+    const QFontMetrics fm(m_sheets[0]->font());
+    std::vector<int> nameWidths;
+    int unitWidth = 44;
+    for (const Trio& t : trios) {
+        nameWidths.push_back(fm.horizontalAdvance(t.name) + 4);
+        unitWidth = std::max(unitWidth, fm.horizontalAdvance(t.unit) + 4);
+    }
+    const std::vector<TrioPlace> places = TrioLayout(nameWidths, unitWidth, page);
+    const int height = std::max(21, fm.height() + 2);
+    QWidget* previous = m_cmbKubun;
+    for (int i = 0; i < n + 2; ++i) {
+        const Trio& t = trios[size_t(i)];
         QWidget* sheet = m_sheets[size_t(places[size_t(i)].page)];
         const QPoint at = places[size_t(i)].pos;
-        auto* l = new QLabel(name, sheet);
-        l->setGeometry(at.x(), at.y(), 90, 13);
-        auto* box = new QLineEdit(format, sheet);
+        const int top = at.y() - 3;
+        auto* l = new QLabel(t.name, sheet);
+        l->setGeometry(at.x(), top, places[size_t(i)].nameWidth, height);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* box = new QLineEdit(t.format, sheet);
         box->setObjectName(QStringLiteral("NutEdit%1").arg(i));
-        box->setGeometry(at.x() + 93, at.y() - 3, 65, 21);
+        const int boxX = at.x() + places[size_t(i)].nameWidth + kTrioGap;
+        box->setGeometry(boxX, top, kBoxWidth, height);
         box->setAlignment(Qt::AlignRight);
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->setProperty(kKeysProperty, int(keys));
+        box->setProperty(kKeysProperty, int(t.keys));
         box->setProperty(kIndexProperty, i);
         box->installEventFilter(this);
-        auto* u = new QLabel(unit, sheet);
-        u->setGeometry(at.x() + 161, at.y(), 44, 13);
+        auto* u = new QLabel(t.unit, sheet);
+        u->setGeometry(boxX + kBoxWidth + kTrioGap, top, unitWidth, height);
+        u->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         for (QWidget* w : {static_cast<QWidget*>(l), static_cast<QWidget*>(box), static_cast<QWidget*>(u)})
             w->show();
         connect(box, &QLineEdit::textChanged, this, [this] { setEdited(); });

@@ -42,13 +42,20 @@ public:
     using SerialSource = std::function<std::optional<qint32>()>;
     void setSerialSource(SerialSource source) { m_serial = std::move(source); }
 
-    // The place of each nutrient trio (then the two rate trios) on the pages
-    // of the given size: page index and top-left of the name label.
+    // The place of each nutrient trio (name label, box, unit label; the two
+    // rate trios last) on pages of the given size: page index, top-left of
+    // the name label and the width of the name labels of its column. Trios
+    // go down a column, then right; a column is as wide as its longest name
+    // (nameWidths, at least 90) and goes to the next page when it would
+    // reach past the page's right edge.
     struct TrioPlace {
         int page = 0;
         QPoint pos;
+        int nameWidth = 90;
     };
-    static std::vector<TrioPlace> TrioLayout(int properties, const QSize& page);
+    static std::vector<TrioPlace> TrioLayout(const std::vector<int>& nameWidths, int unitWidth, const QSize& page);
+    static constexpr int kBoxWidth = 65;
+    static constexpr int kTrioGap = 3; // between the label, the box and the unit
 
     virtual void InitTanList();
     virtual void LoadData();

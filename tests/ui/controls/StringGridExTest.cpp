@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -429,4 +430,80 @@ TEST(StringGridEx, EditorClosesWhenTheFocusLeavesTheGrid)
     w.after->setFocus();
     QTRY_VERIFY(!g.editorMode());
     EXPECT_EQ(g.cells(1, 1), QStringLiteral("-0"));
+}
+
+TEST(StringGridEx, FrozenColumnsStayInViewAndAreEditedLikeOthers)
+{
+    // A narrow window: of eight 80-pixel columns only a few fit.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new TStringGridEx(&window);
+    layout->addWidget(grid);
+    grid->setColCount(8);
+    grid->setRowCount(4);
+    grid->setDefaultColWidth(80);
+    grid->setColWidths(0, 20);
+    grid->setFrozenCols(2);
+    grid->setOptions(grid->options() | zz::goEditing);
+    window.resize(360, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QRect view = grid->viewport()->rect();
+    const QRect frozen1 = grid->cellRect(1, 1);
+    const QRect frozen2 = grid->cellRect(2, 1);
+
+    // Walking right to the last column scrolls only the columns after the frozen ones.
+    grid->setFocus();
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_EQ(grid->col(), 7);
+    EXPECT_GT(grid->leftCol(), 3);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->cellRect(1, 1), frozen1);
+    EXPECT_EQ(grid->cellRect(2, 1), frozen2);
+    EXPECT_TRUE(view.contains(grid->cellRect(7, 1)));
+    EXPECT_TRUE(grid->cellRect(3, 1).isEmpty()); // scrolled away behind the frozen ones
+
+    // A frozen cell is clicked, typed into and written back; nothing scrolls.
+    const int left = grid->leftCol();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, frozen2.center());
+    EXPECT_EQ(grid->col(), 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->cells(2, 1), QStringLiteral("abc"));
+    EXPECT_EQ(grid->leftCol(), left);
+
+    // The scroll bar's first step is the first column after the frozen ones.
+    grid->horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(grid->leftCol(), 3);
+    EXPECT_FALSE(grid->cellRect(3, 1).isEmpty());
+    int col = -1, row = -1;
+    ASSERT_TRUE(grid->mouseToCell(grid->cellRect(3, 2).center(), col, row));
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 2);
+}
+
+TEST(StringGridEx, ClosingTheEditorKeepsTheFocusInTheGrid)
+{
+    GridWindow w;
+    TStringGridEx& g = *w.grid;
+    g.focusCell(3, 1);
+    QTest::keyClicks(w.target(), QStringLiteral("x"));
+    ASSERT_TRUE(g.editorMode());
+    // A control made after the editor: next to it in the window's focus chain.
+    auto* later = new QWidget(&w.window);
+    later->setFocusPolicy(Qt::StrongFocus);
+    w.window.layout()->addWidget(later);
+    later->show();
+    // Every control that took the focus, in order.
+    QStringList seen;
+    const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+        seen << (now == later ? QStringLiteral("later") : now == &g ? QStringLiteral("grid") : QStringLiteral("other"));
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // closes the editor
+    EXPECT_FALSE(g.editorMode());
+    EXPECT_EQ(QApplication::focusWidget(), &g);
+    QObject::disconnect(watch);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("grid")});
+    EXPECT_EQ(g.cells(3, 1), QStringLiteral("x"));
 }

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -529,8 +530,37 @@ TEST_F(FoodEditorWindow, BrowserOpensTheEditorAndRefreshesAfterASave)
     EXPECT_FALSE(guard);
 }
 
-// Writes <build>/food-editor.png:
-//   ./tests/test_editors --gtest_filter='FoodEditorWindow.EditorScreenshot'
+// Every label of the window shows its whole text, the long nutrient names
+// among them; no two trios of a page overlap and all stay inside their page.
+TEST_F(FoodEditorWindow, LabelsShowTheirWholeText)
+{
+    auto w = open(QString::number(pec01001));
+    QApplication::processEvents();
+    QStringList texts;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (l->text().isEmpty())
+            continue;
+        texts << l->text();
+        const QSize need = l->sizeHint();
+        EXPECT_LE(need.width(), l->width()) << l->text().toStdString();
+        EXPECT_LE(need.height(), l->height()) << l->text().toStdString();
+    }
+    for (const char* name : {"ｱﾐﾉ酸組成による", "一価不飽和脂肪酸", "多価不飽和脂肪酸", "重量変化率"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(name))) << name;
+    for (int page = 0; page < 2; ++page) {
+        QWidget* sheet = w->Pages()->widget(page);
+        std::vector<QRect> parts;
+        for (QWidget* c : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(sheet->rect().contains(c->geometry())) << page;
+            for (const QRect& other : parts)
+                EXPECT_FALSE(other.intersects(c->geometry())) << page;
+            parts.push_back(c->geometry());
+        }
+    }
+}
+
+// Writes <build>/food-editor.png and <build>/food-editor-page2.png:
+//   ./tests/test_ui --gtest_filter='FoodEditorWindow.EditorScreenshot'
 TEST_F(FoodEditorWindow, EditorScreenshot)
 {
     auto w = open(QString::number(pec01001));
@@ -538,6 +568,9 @@ TEST_F(FoodEditorWindow, EditorScreenshot)
     const QImage shot = w->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(836, 596));
     EXPECT_TRUE(shot.save(QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/food-editor.png")));
+    w->Pages()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().toImage().save(QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/food-editor-page2.png")));
     w->Pages()->setCurrentIndex(2);
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().toImage().save(QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/food-editor-units.png")));

@@ -404,3 +404,32 @@ TEST_F(MenuEditTest, DishEditorOpenedFromTheMenuSavesIntoTheMenu)
     EXPECT_TRUE(env->menuFactory.dishEditors.first().isNull()) << "the dish editor went first";
     EXPECT_EQ(no.texts, QStringList{zz::messageText(8)});
 }
+
+// The nutrient list is tall enough to read a good part of the sums at the
+// window's opening size; every label shows its whole text. Writes
+// <build>/menu-editor.png.
+TEST_F(MenuEditTest, NutrientListIsTallAndLabelsShowWhole)
+{
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    ed->show();
+    QApplication::processEvents();
+    auto* sums = ed->findChild<QTreeWidget*>(QStringLiteral("NutritionSums"));
+    ASSERT_NE(sums, nullptr);
+    ASSERT_GT(sums->topLevelItemCount(), 12);
+    const int rowHeight = sums->visualItemRect(sums->topLevelItem(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(sums->viewport()->height() / rowHeight, 12) << "rows shown";
+    // Names and sums are not cut at the sides.
+    for (int i = 0; i < sums->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = sums->topLevelItem(i);
+        const QFontMetrics fm(sums->font());
+        EXPECT_LE(fm.horizontalAdvance(item->text(0)) + 8, sums->columnWidth(0)) << item->text(0).toStdString();
+    }
+    EXPECT_LE(sums->columnWidth(0) + sums->columnWidth(1), sums->viewport()->width());
+    for (QLabel* l : ed->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty()) {
+            EXPECT_LE(l->sizeHint().width(), l->width()) << l->text().toStdString();
+        }
+    EXPECT_TRUE(ed->grab().toImage().save(QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/menu-editor.png")));
+}
