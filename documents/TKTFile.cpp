@@ -51,6 +51,81 @@ void TKTFile::log(const QString& line) const
         e->Log(line);
 }
 
+db::Connection* TKTFile::connectionOr(const QString& failLine) const
+{
+    try {
+        if (auto* e = env())
+            return &e->Connection();
+    } catch (const std::exception&) {
+    }
+    log(failLine);
+    return nullptr;
+}
+
+void TKTFile::Fail()
+{
+    throw db::DbError(QStringLiteral("a step reported its own failure"));
+}
+
+bool TKTFile::RunWrite(const QString& connectionLine, const std::vector<Step>& steps, const QString& transactionLine)
+{
+    db::Connection* c = connectionOr(connectionLine);
+    if (!c)
+        return false;
+    try {
+        db::Transaction tx(*c, db::Transaction::Join);
+        for (const Step& step : steps) {
+            try {
+                step.run(*c);
+            } catch (const std::exception&) {
+                if (!step.failLine.isEmpty())
+                    log(step.failLine);
+                return false; // the guard rolls back (or the joined caller does)
+            }
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        if (!transactionLine.isEmpty())
+            log(transactionLine);
+        return false;
+    }
+}
+
+bool TKTFile::ReadBack(const QString& table, const QString& filter, const QString& openLine, const QString& readLine)
+{
+    db::Connection* c = connectionOr(openLine);
+    if (!c)
+        return false;
+    db::RowSet rows;
+    try {
+        rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE %2;").arg(table, filter));
+    } catch (const std::exception&) {
+        log(openLine);
+        return false;
+    }
+    try {
+        if (rows.count() > 0)
+            ReadBackRow(rows, 0);
+        return true;
+    } catch (const std::exception&) {
+        log(readLine);
+        return false;
+    }
+}
+
+void TKTFile::ReadBackRow(const db::RowSet& rows, int row)
+{
+    Name = rows.toText(row, QStringLiteral("Name"));
+    if (!rows.isNull(row, QStringLiteral("Mk_Date")))
+        Mk_Date = rows.toDateTime(row, QStringLiteral("Mk_Date"));
+    if (rows.columnIndex(QStringLiteral("Type")) >= 0) {
+        const qint64 t = rows.toInt(row, QStringLiteral("Type"));
+        if (isValidKind(int(t)) && t != ftRoot)
+            FType = TKTFileType(t);
+    }
+}
+
 void TKTFile::refreshLibrary()
 {
     if (FileSys)
@@ -88,39 +163,21 @@ bool TKTFile::DeleteQueryExeCute()
     // which must go too or the folder comes back at the next start.
     if (Code == 0 || InfoTbl.isEmpty())
         return true;
-    auto* e = env();
-    if (!e)
-        return false;
-    try {
-        db::Transaction tx(e->Connection(), db::Transaction::Join);
-        e->Connection().execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKTFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
-        return false;
-    }
+    const QString failLine = QStringLiteral("TKTFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    return RunWrite(failLine,
+                    {{failLine,
+                      [&](db::Connection& c) {
+                          c.execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
+                      }}},
+                    failLine);
 }
 
 bool TKTFile::DeleteCalcTable()
 {
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKTFile-DeleteCalcTable-ADOConnection ERR!"));
-        return false;
-    }
-    try {
-        c->execute(QStringLiteral("DELETE FROM w_CalcData;"));
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKTFile-DeleteCalcTable-DeleteQueryExeCute-ADOCommandExecute ERR!"));
-        return false;
-    }
+    return RunWrite(QStringLiteral("TKTFile-DeleteCalcTable-ADOConnection ERR!"),
+                    {{QStringLiteral("TKTFile-DeleteCalcTable-DeleteQueryExeCute-ADOCommandExecute ERR!"),
+                      [](db::Connection& c) { c.execute(QStringLiteral("DELETE FROM w_CalcData;")); }}},
+                    QStringLiteral("TKTFile-DeleteCalcTable-DeleteQueryExeCute-ADOCommandExecute ERR!"));
 }
 
 bool TKTFile::SetFileName(const QString& value)
@@ -225,36 +282,20 @@ void TKTFile::FormClose()
 bool TKTFile::Save()
 {
     log(QStringLiteral("TKTFile-Save-Start"));
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKTFile-Save-DBConnectionErr!!"));
-        return false;
-    }
     const QDateTime now = QDateTime::currentDateTime();
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        if (!DeleteQueryExeCute())
-            return false;
-        try {
-            c->execute(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?);")
-                           .arg(InfoTbl),
-                       {Code, Name, db::dateTimeText(now), int(FType), ParentFile});
-        } catch (const std::exception&) {
-            log(QStringLiteral("TKTFile-Save-DBAppendERR!!"));
-            return false;
-        }
-        tx.commit();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKTFile-Save-DBOpenErr!!"));
-        return false;
-    }
-    Mk_Date = now;
-    return true;
+    const bool ok = RunWrite(
+        QStringLiteral("TKTFile-Save-DBConnectionErr!!"),
+        {{QString(), [&](db::Connection&) { if (!DeleteQueryExeCute()) Fail(); }},
+         {QStringLiteral("TKTFile-Save-DBAppendERR!!"),
+          [&](db::Connection& c) {
+              c.execute(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?);")
+                            .arg(InfoTbl),
+                        {Code, Name, db::dateTimeText(now), int(FType), ParentFile});
+          }}},
+        QStringLiteral("TKTFile-Save-DBOpenErr!!"));
+    if (ok)
+        Mk_Date = now;
+    return ok;
 }
 
 bool TKTFile::Delete()

@@ -21,13 +21,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TKTFiles;
 
 namespace zz {
 class DocumentEditor;
 class DocumentEnvironment;
+namespace db {
+class Connection;
+class RowSet;
+} // namespace db
 } // namespace zz
 
 class TKTFile : public QObject {
@@ -92,6 +98,32 @@ public:
 protected:
     zz::DocumentEnvironment* env() const;
     void log(const QString& line) const;
+
+    // --- the write skeleton every kind runs its database work through ---
+    // The shared connection, or null after failLine went to the log.
+    zz::db::Connection* connectionOr(const QString& failLine) const;
+    // One step of a write: its statements, and the line logged when they fail.
+    // A step fails by throwing; Fail() throws for a step whose callee already
+    // reported (and logged) its own failure.
+    struct Step {
+        QString failLine;
+        std::function<void(zz::db::Connection&)> run;
+    };
+    [[noreturn]] static void Fail();
+    // Takes the connection (or logs connectionLine), opens a transaction that
+    // joins the caller's, runs the steps in order and commits. The first step
+    // that fails logs its line and everything rolls back; a failure to begin
+    // or commit logs transactionLine (none when it is empty). True when all
+    // steps and the commit succeeded.
+    bool RunWrite(const QString& connectionLine, const std::vector<Step>& steps,
+                  const QString& transactionLine = {});
+    // Reads this document's row back after a paste: the first row of table
+    // matching filter goes through ReadBackRow. openLine is logged when the
+    // query fails, readLine when the row cannot be read.
+    bool ReadBack(const QString& table, const QString& filter, const QString& openLine, const QString& readLine);
+    // Takes the fields a pasted row carries: Name, Mk_Date when not null and
+    // the kind when the row has a valid Type. Kinds add their own.
+    virtual void ReadBackRow(const zz::db::RowSet& rows, int row);
     // Tells the library's windows (the active one excluded).
     void refreshLibrary();
 

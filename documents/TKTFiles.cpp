@@ -41,6 +41,17 @@ TKTFile* TKTFiles::Adopt(std::unique_ptr<TKTFile> file)
     return raw;
 }
 
+std::unique_ptr<TKTFile> TKTFiles::Release(TKTFile* file)
+{
+    auto it = std::find_if(m_owned.begin(), m_owned.end(),
+                           [file](const std::unique_ptr<TKTFile>& p) { return p.get() == file; });
+    if (it == m_owned.end())
+        return nullptr;
+    std::unique_ptr<TKTFile> out = std::move(*it);
+    m_owned.erase(it);
+    return out;
+}
+
 TFileInfo TKTFiles::BaseInfo() const
 {
     TFileInfo fi;

@@ -92,11 +92,13 @@ public:
     PasteResult Paste(TKTClipBord& clipboard, TKTFile* folder);
 
     // Frees a document object of this library (its rows are not touched).
-    void FreeItem(TKTFile* file);
+    virtual void FreeItem(TKTFile* file);
 
 protected:
     // Takes ownership of a new object and returns it.
     TKTFile* Adopt(std::unique_ptr<TKTFile> file);
+    // Gives up ownership of an object (null when this library does not own it).
+    std::unique_ptr<TKTFile> Release(TKTFile* file);
     TFileInfo BaseInfo() const;
 
     zz::DocumentEnvironment& m_env;

@@ -38,85 +38,98 @@ QString TKoFile::GetEditWindowCaption()
     return QStringLiteral("献立ライブラリ > 献立作成:") + (Name.isEmpty() ? QStringLiteral("新規献立") : Name);
 }
 
-QString TKoFile::storedIngredientFragment() const
+QString TKoFile::KindName() const
+{
+    return QStringLiteral("TKoFile");
+}
+
+QList<PasteFragments::NewKey> TKoFile::MenuKeys() const
+{
+    return {{QStringLiteral("Ko"), sqlInt(Code)}};
+}
+
+QString TKoFile::MenuCondition(const QString& table) const
+{
+    QStringList parts;
+    for (const PasteFragments::NewKey& k : MenuKeys())
+        parts << QStringLiteral("(%1.%2 = %3)").arg(table, k.column, k.literal);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString TKoFile::InfoCondition() const
+{
+    return PasteFragments::keyCondition(InfoTbl, QStringLiteral("Code"), Code);
+}
+
+QString TKoFile::LogLine(LogStep step) const
+{
+    switch (step) {
+    case LogStep::WorkDelete:
+        return QStringLiteral("TKoFile.DeleteForWorks-SQL [Delete WTbl,WTbl_s] ERR!");
+    case LogStep::WorkInsert:
+        return QStringLiteral("TKoFile.LoadForWorks-SQL [Insert WTbl] ERR!");
+    case LogStep::SaveConnection:
+        return QStringLiteral("TKoFile.Save-DBConnection-Error");
+    case LogStep::SaveDelete:
+        return QStringLiteral("TKoFile.Save-TKlFile[") + Name +
+               QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    case LogStep::SaveInfo:
+        return QStringLiteral("TKoFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error");
+    case LogStep::SaveDishes:
+        return QStringLiteral("TKoFile.Save-TKoFile[") + Name +
+               QStringLiteral("]-data&data_s-SaveQueryExeCute-ADOCommandExecute ERR!");
+    }
+    return {};
+}
+
+QString TKoFile::ingredientFragment(const QString& dishes, const QString& ingredients) const
 {
     // Only ingredient rows whose dish row exists (same menu, meal and dish).
     // EXISTS rather than a join: a dish row stored twice must not double its
     // ingredients.
+    QString same;
+    for (const PasteFragments::NewKey& k : MenuKeys())
+        same += QStringLiteral("%1.%3 = %2.%3 AND ").arg(dishes, ingredients, k.column);
     return PasteFragments::selectFragment(
-        DataTbl_s, menuIngredientColumns(),
-        QStringLiteral("%1 AND EXISTS (SELECT 1 FROM %2 WHERE %2.Ko = %3.Ko AND %2.Meal = %3.Meal AND "
-                       "%2.Code = %3.Ry)")
-            .arg(PasteFragments::keyCondition(DataTbl_s, QStringLiteral("Ko"), Code), DataTbl, DataTbl_s));
+        ingredients, menuIngredientColumns(),
+        QStringLiteral("%1 AND EXISTS (SELECT 1 FROM %2 WHERE %4%2.Meal = %3.Meal AND %2.Code = %3.Ry)")
+            .arg(MenuCondition(ingredients), dishes, ingredients, same));
+}
+
+void TKoFile::copyRows(db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
+                       const QString& toDishes, const QString& toIngredients) const
+{
+    using namespace zz::PasteFragments;
+    c.execute(insertSelect(toDishes, MenuKeys(), menuDishColumns(),
+                           selectFragment(fromDishes, menuDishColumns(), MenuCondition(fromDishes))));
+    c.execute(insertSelect(toIngredients, MenuKeys(), menuIngredientColumns(),
+                           ingredientFragment(fromDishes, fromIngredients)));
 }
 
 bool TKoFile::DeleteForWorks()
 {
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.DeleteForWorks-ADOConnection ERR!"));
-        return false;
-    }
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(WTblName, sqlInt(Code)));
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(WTbl_s, sqlInt(Code)));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.DeleteForWorks-SQL [Delete WTbl,WTbl_s] ERR!"));
-        return false;
-    }
+    return RunWrite(KindName() + QStringLiteral(".DeleteForWorks-ADOConnection ERR!"),
+                    {{LogLine(LogStep::WorkDelete),
+                      [&](db::Connection& c) {
+                          c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(WTblName, MenuCondition(WTblName)));
+                          c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(WTbl_s, MenuCondition(WTbl_s)));
+                      }}},
+                    LogLine(LogStep::WorkDelete));
 }
 
 bool TKoFile::LoadForWorks()
 {
-    using namespace zz::PasteFragments;
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.LoadForWorks-ADOConnection ERR!"));
-        return false;
-    }
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        c->execute(insertSelect(WTblName, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuDishColumns(),
-                                selectFragment(DataTbl, menuDishColumns(),
-                                               keyCondition(DataTbl, QStringLiteral("Ko"), Code))));
-        c->execute(insertSelect(WTbl_s, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuIngredientColumns(),
-                                storedIngredientFragment()));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.LoadForWorks-SQL [Insert WTbl] ERR!"));
-        return false;
-    }
+    return RunWrite(KindName() + QStringLiteral(".LoadForWorks-ADOConnection ERR!"),
+                    {{LogLine(LogStep::WorkInsert),
+                      [&](db::Connection& c) { copyRows(c, DataTbl, DataTbl_s, WTblName, WTbl_s); }}},
+                    LogLine(LogStep::WorkInsert));
 }
 
 bool TKoFile::reloadWorks()
 {
-    auto* e = env();
-    if (!e)
-        return false;
-    try {
-        db::Transaction tx(e->Connection(), db::Transaction::Join);
-        if (!DeleteForWorks() || !LoadForWorks())
-            return false;
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.LoadForWorks-SQL [Insert WTbl] ERR!"));
-        return false;
-    }
+    return RunWrite(KindName() + QStringLiteral(".LoadForWorks-ADOConnection ERR!"),
+                    {{QString(), [&](db::Connection&) { if (!DeleteForWorks() || !LoadForWorks()) Fail(); }}},
+                    LogLine(LogStep::WorkInsert));
 }
 
 std::unique_ptr<TKo_RyouriFiles> TKoFile::GetRyourifiles()
@@ -161,80 +174,75 @@ void TKoFile::Close()
 
 bool TKoFile::DeleteQueryExeCute()
 {
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOConnection ERR!"));
-        return false;
-    }
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(DataTbl, sqlInt(Code)));
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ko = %2);").arg(DataTbl_s, sqlInt(Code)));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
-        return false;
-    }
+    const QString head = KindName() + QStringLiteral("[") + Name + QStringLiteral("]-DeleteQueryExeCute-");
+    return RunWrite(head + QStringLiteral("ADOConnection ERR!"),
+                    {{head + QStringLiteral("ADOCommandExecute ERR!"),
+                      [&](db::Connection& c) {
+                          c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(InfoTbl, InfoCondition()));
+                          c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(DataTbl, MenuCondition(DataTbl)));
+                          c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(DataTbl_s, MenuCondition(DataTbl_s)));
+                      }}},
+                    head + QStringLiteral("ADOCommandExecute ERR!"));
+}
+
+void TKoFile::WriteInfoRow(db::Connection& c, const QDateTime& now)
+{
+    c.execute(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?);").arg(InfoTbl),
+              {Code, Name, db::dateTimeText(now), int(FType), ParentFile});
+}
+
+bool TKoFile::WriteStored(const QDateTime& now)
+{
+    return RunWrite(LogLine(LogStep::SaveConnection),
+                    {{LogLine(LogStep::SaveDelete), [&](db::Connection&) { if (!DeleteQueryExeCute()) Fail(); }},
+                     {LogLine(LogStep::SaveInfo), [&](db::Connection& c) { WriteInfoRow(c, now); }},
+                     {LogLine(LogStep::SaveDishes),
+                      [&](db::Connection& c) { copyRows(c, WTblName, WTbl_s, DataTbl, DataTbl_s); }}},
+                    LogLine(LogStep::SaveConnection));
 }
 
 bool TKoFile::Save()
 {
-    using namespace zz::PasteFragments;
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.Save-DBConnection-Error"));
-        return false;
-    }
     // The time of the last save, as for every other kind.
     const QDateTime now = QDateTime::currentDateTime();
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        if (!DeleteQueryExeCute()) {
-            log(QStringLiteral("TKoFile.Save-TKlFile[") + Name +
-                QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
-            return false;
-        }
-        try {
-            c->execute(QStringLiteral("INSERT INTO %1 (Code, Name, Mk_Date, Type, Parent) VALUES (?, ?, ?, ?, ?);")
-                           .arg(InfoTbl),
-                       {Code, Name, db::dateTimeText(now), int(FType), ParentFile});
-        } catch (const std::exception&) {
-            log(QStringLiteral("TKoFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error"));
-            return false;
-        }
-        try {
-            c->execute(insertSelect(DataTbl, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuDishColumns(),
-                                    selectFragment(WTblName, menuDishColumns(),
-                                                   keyCondition(WTblName, QStringLiteral("Ko"), Code))));
-            c->execute(insertSelect(DataTbl_s, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuIngredientColumns(),
-                                    selectFragment(WTbl_s, menuIngredientColumns(),
-                                                   keyCondition(WTbl_s, QStringLiteral("Ko"), Code))));
-        } catch (const std::exception&) {
-            log(QStringLiteral("TKoFile.Save-TKoFile[") + Name +
-                QStringLiteral("]-data&data_s-SaveQueryExeCute-ADOCommandExecute ERR!"));
-            return false;
-        }
-        tx.commit();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.Save-DBConnection-Error"));
+    if (!WriteStored(now))
         return false;
-    }
     Mk_Date = now;
     pEdited = false;
     Register();
     return true;
+}
+
+QString TKoFile::calcFeedSql(const QString& dishes, const QString& ingredients, qint32 dCode, const QString& dName,
+                             const QString& kDay, bool withGross) const
+{
+    QString join;
+    for (const PasteFragments::NewKey& k : MenuKeys())
+        join += QStringLiteral(" AND W.%1 = S.%1").arg(k.column);
+    QString where;
+    for (const PasteFragments::NewKey& k : MenuKeys())
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("W.%1 = %2").arg(k.column, k.literal);
+    const QString servings = QStringLiteral("(CASE WHEN W.Ninzu > 0 THEN W.Ninzu ELSE 1 END)");
+    QString cols = QStringLiteral("DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode, RName, "
+                                  "ZSort_no, Z_Code, PecNo, Syoumi");
+    QString values = QStringLiteral("%1, %2, %3, ' ', %4, W.Meal, Meal.Name, W.sort_no, W.Code, W.Name, "
+                                    "S.sort_no, S.Z_code, S.PecNo, "
+                                    "CAST(S.Syoumi AS REAL) / %5 * tan_m.jyuuryou")
+                         .arg(sqlInt(dCode), dName, sqlInt(Code), kDay, servings);
+    QString extraJoin;
+    if (withGross) {
+        cols += QStringLiteral(", Junbi, TanSyoumi, TanJunbi, Tanni");
+        values += QStringLiteral(", CAST(S.Junbi AS REAL) / %1 * tan_m.jyuuryou, CAST(S.Syoumi AS REAL) / %1, "
+                                 "CAST(S.Junbi AS REAL) / %1, tan_m.tan_cd")
+                      .arg(servings);
+        extraJoin = QStringLiteral(" INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo");
+    }
+    return QStringLiteral("INSERT INTO w_CalcData (%1) SELECT %2 "
+                          "FROM %3 AS W INNER JOIN Meal ON W.Meal = Meal.Code "
+                          "INNER JOIN %4 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%5 "
+                          "INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%6 "
+                          "WHERE %7 ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
+        .arg(cols, values, dishes, ingredients, join, extraJoin, where);
 }
 
 bool TKoFile::InsertCalcTable()
@@ -244,37 +252,12 @@ bool TKoFile::InsertCalcTable()
     // A menu that is not being edited has no work rows yet.
     if (!Opend && !pEdited && !reloadWorks())
         return false;
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.InsertCalcTable-ADOConnection ERR!"));
-        return false;
-    }
-    // Grams per person: units / servings * grams per unit, in REAL; a dish
-    // without servings counts as one, as in the dish totals.
-    const QString sql =
-        QStringLiteral(
-            "INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode, RName, "
-            "ZSort_no, Z_Code, PecNo, Syoumi) "
-            "SELECT 0, ' ', %3, ' ', datetime('now', 'localtime'), W.Meal, Meal.Name, W.sort_no, W.Code, W.Name, "
-            "S.sort_no, S.Z_code, S.PecNo, "
-            "CAST(S.Syoumi AS REAL) / (CASE WHEN W.Ninzu > 0 THEN W.Ninzu ELSE 1 END) * tan_m.jyuuryou "
-            "FROM %1 AS W INNER JOIN Meal ON W.Meal = Meal.Code "
-            "INNER JOIN %2 AS S ON W.Code = S.Ry AND W.Ko = S.Ko AND W.Meal = S.Meal "
-            "INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd "
-            "WHERE W.Ko = %3 ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
-            .arg(WTblName, WTbl_s, sqlInt(Code));
-    try {
-        c->execute(sql);
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"));
-        return false;
-    }
+    const QString sql = calcFeedSql(WTblName, WTbl_s, 0, QStringLiteral("' '"),
+                                    QStringLiteral("datetime('now', 'localtime')"), false);
+    return RunWrite(QStringLiteral("TKoFile.InsertCalcTable-ADOConnection ERR!"),
+                    {{QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
+                      [&](db::Connection& c) { c.execute(sql); }}},
+                    QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"));
 }
 
 std::unique_ptr<ClipRecord> TKoFile::GetSendData()
@@ -288,7 +271,7 @@ std::unique_ptr<ClipRecord> TKoFile::GetSendData()
     rec->FileType = FType;
     // The stored menu is copied, not its unsaved edits.
     rec->Info = selectFragment(InfoTbl, {QStringLiteral("Name")}, keyCondition(InfoTbl, QStringLiteral("Code"), Code));
-    rec->Data = selectFragment(DataTbl, menuDishColumns(), keyCondition(DataTbl, QStringLiteral("Ko"), Code));
+    rec->Data = selectFragment(DataTbl, menuDishColumns(), MenuCondition(DataTbl));
     rec->Data_s = storedIngredientFragment();
     return rec;
 }
@@ -298,50 +281,32 @@ bool TKoFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
     using namespace zz::PasteFragments;
     if (recData.Info.isEmpty() || recData.Data.isEmpty() || recData.Data_s.isEmpty())
         return false;
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoRyouriFile.ReceiveDB-DBConnection-Error"));
-        return false;
-    }
     const qint32 folderCode = recFolder ? recFolder->FileCode() : ParentFile;
     const QDateTime now = QDateTime::currentDateTime();
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        const int n = c->execute(insertSelect(InfoTbl,
-                                              {{QStringLiteral("Code"), sqlInt(Code)},
-                                               {QStringLiteral("Parent"), sqlInt(folderCode)},
-                                               {QStringLiteral("Type"), sqlInt(int(FType))},
-                                               {QStringLiteral("Mk_Date"), db::sqlDateTime(now)}},
-                                              {QStringLiteral("Name")}, recData.Info));
-        if (n != 1)
-            throw db::DbError(QStringLiteral("the source menu is gone"));
-        c->execute(insertSelect(DataTbl, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuDishColumns(), recData.Data));
-        c->execute(insertSelect(DataTbl_s, {{QStringLiteral("Ko"), sqlInt(Code)}}, menuIngredientColumns(),
-                                recData.Data_s));
-        tx.commit();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"));
+    const bool ok = RunWrite(
+        QStringLiteral("TKoRyouriFile.ReceiveDB-DBConnection-Error"),
+        {{QStringLiteral("TKoFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"),
+          [&](db::Connection& c) {
+              const int n = c.execute(insertSelect(InfoTbl,
+                                                   {{QStringLiteral("Code"), sqlInt(Code)},
+                                                    {QStringLiteral("Parent"), sqlInt(folderCode)},
+                                                    {QStringLiteral("Type"), sqlInt(int(FType))},
+                                                    {QStringLiteral("Mk_Date"), db::sqlDateTime(now)}},
+                                                   {QStringLiteral("Name")}, recData.Info));
+              if (n != 1)
+                  throw db::DbError(QStringLiteral("the source menu is gone"));
+              c.execute(insertSelect(DataTbl, MenuKeys(), menuDishColumns(), recData.Data));
+              c.execute(insertSelect(DataTbl_s, MenuKeys(), menuIngredientColumns(), recData.Data_s));
+          }}},
+        QStringLiteral("TKoFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"));
+    if (!ok)
         return false;
-    }
     ParentFile = folderCode;
     if (recFolder)
         ObjParent = recFolder;
-    try {
-        const db::RowSet rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE Code = ?;").arg(TblName), {Code});
-        if (rows.count() > 0) {
-            Name = rows.toText(0, QStringLiteral("Name"));
-            if (!rows.isNull(0, QStringLiteral("Mk_Date")))
-                Mk_Date = rows.toDateTime(0, QStringLiteral("Mk_Date"));
-        }
-    } catch (const std::exception&) {
-        log(QStringLiteral("TKoFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"));
+    const QString line = QStringLiteral("TKoFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!");
+    if (!ReadBack(TblName, keyCondition(TblName, QStringLiteral("Code"), Code), line, line))
         return false;
-    }
     Register();
     return true;
 }

@@ -5,6 +5,7 @@
 // the work rows in one transaction. Reads go to the library's read view
 // (TblName), writes to the info table (InfoTbl).
 
+#include "documents/PasteFragments.h"
 #include "documents/TKTFile.h"
 
 #include <QStringList>
@@ -49,8 +50,36 @@ public:
 protected:
     // Replaces the work rows by the stored rows (one transaction).
     bool reloadWorks();
-    // The select fragment of the stored ingredient rows whose dish row exists.
-    QString storedIngredientFragment() const;
+    // The select fragment of the ingredient rows of ingredients whose dish
+    // row exists in dishes (both tables of the same kind: stored or work).
+    QString ingredientFragment(const QString& dishes, const QString& ingredients) const;
+    QString storedIngredientFragment() const { return ingredientFragment(DataTbl, DataTbl_s); }
+    // Copies this menu's dish and ingredient rows from one pair of tables to
+    // another (stored to work, work to stored).
+    void copyRows(zz::db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
+                  const QString& toDishes, const QString& toIngredients) const;
+    // The w_CalcData feed of this menu from a pair of tables: grams per
+    // person in REAL, a dish without servings counting as one. withGross adds
+    // the gross weight, the per-serving weights and the unit, and leaves out
+    // ingredients whose food is not in the food master.
+    QString calcFeedSql(const QString& dishes, const QString& ingredients, qint32 dCode, const QString& dName,
+                        const QString& kDay, bool withGross) const;
+
+    // --- hooks of the menu skeleton: a library menu or a day menu ---
+    virtual QString KindName() const;
+    // The keys of this menu's rows in its dish and ingredient tables.
+    virtual QList<zz::PasteFragments::NewKey> MenuKeys() const;
+    // The rows of table that belong to this menu (MenuKeys, qualified by table).
+    QString MenuCondition(const QString& table) const;
+    // This menu's row in its info table.
+    virtual QString InfoCondition() const;
+    // Writes this menu's info row (Save).
+    virtual void WriteInfoRow(zz::db::Connection& c, const QDateTime& now);
+    enum class LogStep { WorkDelete, WorkInsert, SaveConnection, SaveDelete, SaveInfo, SaveDishes };
+    virtual QString LogLine(LogStep step) const;
+    // The save's statements without the marks: delete the stored rows, write
+    // the info row and the work rows. Joins the caller's transaction.
+    bool WriteStored(const QDateTime& now);
 
     bool pEdited = false;
 };

@@ -14,6 +14,11 @@ TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& T
     ReadAll();
 }
 
+TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl, NoRead)
+    : TKTFiles(env, DB, Tbl, InfoTbl)
+{
+}
+
 void TKoFiles::setTables(TFileInfo& info) const
 {
     // A new menu reads and writes like a stored one: read view for reads,

@@ -21,6 +21,11 @@ public:
     static constexpr const char* kWorkTbl = "w_Ko_Lib_Ry";
     static constexpr const char* kWorkTbl_s = "w_Ko_Lib_Ry_s";
 
+protected:
+    // For libraries of day menus: reads nothing (the derived constructor does).
+    struct NoRead {};
+    TKoFiles(zz::DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl, NoRead);
+
 private:
     void setTables(TFileInfo& info) const;
 };

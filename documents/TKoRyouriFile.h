@@ -23,19 +23,25 @@ public:
     virtual bool SetSortNo(qint32 value);
 
     QString GetEditWindowCaption() override;
-    std::unique_ptr<ClipRecord> GetSendData() override;
-    bool DeleteQueryExeCute() override;
     bool SetFileName(const QString& value) override;
     // Moves the dish (and its ingredient rows) to another meal, at the end.
     bool SetFolder(TKTFile* value) override;
-    bool RefreshNutrition() override;
     bool LoadRows(RyDataList& rows) override;
-    bool SaveRows(int servings, const RyDataList& rows) override;
-    bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
 
-private:
-    void markEdited();
-    QString dishCondition(const QString& table, const QString& dishColumn) const;
+protected:
+    QString KindName() const override;
+    QString DishTable() const override;
+    QString IngredientTable() const override;
+    QList<zz::PasteFragments::NewKey> OwnerKeys() const override;
+    QList<zz::PasteFragments::NewKey> DishRowKeys(qint32 folderCode) const override;
+    QList<zz::PasteFragments::NewKey> IngredientKeys(qint32 folderCode) const override;
+    QString ReadBackTable() const override;
+    // Marks the menu edited.
+    void Changed() override;
+    void ReadTotalsRow(const zz::db::RowSet& rows, int row) override;
+    // The filter of the Load_ view on this dish's rows, and its dish-code column.
+    virtual QString LoadCondition() const;
+    virtual QString LoadCodeColumn() const;
 
     QPointer<TKoFile> Ko;
     qint32 KoCode = 0;

@@ -19,6 +19,16 @@ TKo_RyouriFiles::TKo_RyouriFiles(DocumentEnvironment& env, const QString& DB, co
     ReadAll(QStringLiteral("Ko = 0 OR Ko = ") + db::sqlInt(m_koCode));
 }
 
+TKo_RyouriFiles::TKo_RyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl,
+                                 const QString& InfoTbl, TKoFile* koFile, NoRead)
+    : TKTFiles(env, DB, Tbl, InfoTbl), m_ko(koFile), m_koCode(koFile ? koFile->FileCode() : 0)
+{
+    RootName = QStringLiteral("食事");
+    FileIConIndex = 4;
+    FolderIconIndex = 0;
+    OpenIconIndex = 8;
+}
+
 std::unique_ptr<TKTFile> TKo_RyouriFiles::CreateItem(const TFileInfo& info)
 {
     TFileInfo fi = info;

@@ -35,6 +35,12 @@ public:
     // The dishes of one meal in sort order.
     QList<TKoRyouriFile*> DishesOf(const TKTFile* meal) const;
 
+protected:
+    // For the dishes of a day: reads nothing (the derived constructor does).
+    struct NoRead {};
+    TKo_RyouriFiles(zz::DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl,
+                    TKoFile* koFile, NoRead);
+
 private:
     QList<TKoRyouriFile*> allDishes() const;
 

@@ -54,32 +54,106 @@ QString TRyouriFile::GetEditWindowCaption()
            (Name.isEmpty() ? QStringLiteral("新規料理") : Name);
 }
 
+QString TRyouriFile::KindName() const
+{
+    return QStringLiteral("TRyouriFile");
+}
+
+QString TRyouriFile::DishTable() const
+{
+    return InfoTbl;
+}
+
+QString TRyouriFile::IngredientTable() const
+{
+    return DataTbl;
+}
+
+QList<PasteFragments::NewKey> TRyouriFile::OwnerKeys() const
+{
+    return {};
+}
+
+QList<PasteFragments::NewKey> TRyouriFile::DishRowKeys(qint32 folderCode) const
+{
+    return {{QStringLiteral("Code"), sqlInt(Code)},
+            {QStringLiteral("Parent"), sqlInt(folderCode)},
+            {QStringLiteral("Type"), sqlInt(int(FType))}};
+}
+
+QList<PasteFragments::NewKey> TRyouriFile::IngredientKeys(qint32) const
+{
+    return {{QStringLiteral("Ry"), sqlInt(Code)}};
+}
+
+QString TRyouriFile::TotalsTable() const
+{
+    return TblName;
+}
+
+QString TRyouriFile::ReadBackTable() const
+{
+    return TblName;
+}
+
+QString TRyouriFile::DishCondition(const QString& table, const QString& codeColumn) const
+{
+    QStringList parts;
+    for (const PasteFragments::NewKey& k : OwnerKeys())
+        parts << QStringLiteral("(%1.%2 = %3)").arg(table, k.column, k.literal);
+    parts << PasteFragments::keyCondition(table, codeColumn, Code);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void TRyouriFile::ReadTotalsRow(const db::RowSet& rows, int row)
+{
+    Ninzu = qint32(rows.toInt(row, QStringLiteral("Ninzu")));
+    memo = rows.toText(row, QStringLiteral("Rymemo"));
+    readTotals(rows, row);
+}
+
+void TRyouriFile::ReadBackRow(const db::RowSet& rows, int row)
+{
+    TKTFile::ReadBackRow(rows, row);
+    memo = rows.toText(row, QStringLiteral("Rymemo"));
+}
+
 bool TRyouriFile::RefreshNutrition()
 {
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.RefreshNutrition-ADOConnection ERR!"));
+    const QString k = KindName();
+    db::Connection* c = connectionOr(k + QStringLiteral(".RefreshNutrition-ADOConnection ERR!"));
+    if (!c)
         return false;
-    }
+    const QString table = TotalsTable();
     try {
         const db::RowSet rows =
-            c->query(QStringLiteral("SELECT * FROM %1 WHERE Code = ?;").arg(TblName), {Code});
-        if (rows.count() > 0 && rows.toInt(0, QStringLiteral("Code")) == Code && FType >= ftCallender &&
-            FType != ftDltfolder) {
-            Ninzu = qint32(rows.toInt(0, QStringLiteral("Ninzu")));
-            memo = rows.toText(0, QStringLiteral("Rymemo"));
-            readTotals(rows, 0);
-        }
+            c->query(QStringLiteral("SELECT * FROM %1 WHERE %2;").arg(table, DishCondition(table, "Code")));
+        // Folders have no totals; a dish inside a menu or day is always a dish.
+        const bool isDish = OwnerKeys().isEmpty() ? FType >= ftCallender && FType != ftDltfolder : FType == ftCook;
+        if (rows.count() > 0 && isDish)
+            ReadTotalsRow(rows, 0);
         return true;
     } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.RefreshNutrition-ADODataSet[") + TblName + QStringLiteral("]Open ERR!"));
+        log(k + QStringLiteral(".RefreshNutrition-ADODataSet[") + table + QStringLiteral("]Open ERR!"));
         return false;
     }
+}
+
+RyDataRecord TRyouriFile::readIngredient(const db::RowSet& rs, int r, const QString& codeColumn)
+{
+    RyDataRecord d;
+    d.Code = qint32(rs.toInt(r, codeColumn));
+    d.ZaiCode = rs.toText(r, QStringLiteral("Z_Code"));
+    d.PecNo = qint32(rs.toInt(r, QStringLiteral("PecNo")));
+    d.Name = rs.toText(r, QStringLiteral("Name"));
+    d.Syoumi = rs.toDouble(r, QStringLiteral("Syoumi"));
+    d.Junbi = rs.toDouble(r, QStringLiteral("Junbi"));
+    d.Tanni = qint32(rs.toInt(r, QStringLiteral("Tanni")));
+    d.TanniName = rs.toText(r, QStringLiteral("tan"));
+    d.Juuryou = rs.toDouble(r, QStringLiteral("Jyuuryou"));
+    d.Haiki = rs.toDouble(r, QStringLiteral("Ref"));
+    d.Wca = rs.toDouble(r, QStringLiteral("Wca"));
+    return d;
 }
 
 bool TRyouriFile::LoadRows(RyDataList& rows)
@@ -90,21 +164,8 @@ bool TRyouriFile::LoadRows(RyDataList& rows)
     try {
         const db::RowSet rs =
             e->Connection().query(QStringLiteral("SELECT * FROM Load_%1 WHERE Code = ?;").arg(DataTbl), {Code});
-        for (int r = 0; r < rs.count(); ++r) {
-            RyDataRecord d;
-            d.Code = qint32(rs.toInt(r, QStringLiteral("Code")));
-            d.ZaiCode = rs.toText(r, QStringLiteral("Z_Code"));
-            d.PecNo = qint32(rs.toInt(r, QStringLiteral("PecNo")));
-            d.Name = rs.toText(r, QStringLiteral("Name"));
-            d.Syoumi = rs.toDouble(r, QStringLiteral("Syoumi"));
-            d.Junbi = rs.toDouble(r, QStringLiteral("Junbi"));
-            d.Tanni = qint32(rs.toInt(r, QStringLiteral("Tanni")));
-            d.TanniName = rs.toText(r, QStringLiteral("tan"));
-            d.Juuryou = rs.toDouble(r, QStringLiteral("Jyuuryou"));
-            d.Haiki = rs.toDouble(r, QStringLiteral("Ref"));
-            d.Wca = rs.toDouble(r, QStringLiteral("Wca"));
-            rows.append(d);
-        }
+        for (int r = 0; r < rs.count(); ++r)
+            rows.append(readIngredient(rs, r, QStringLiteral("Code")));
         return true;
     } catch (const std::exception&) {
         log(QStringLiteral("TRyouriFile.Load-ADODataSet[Load_") + DataTbl + QStringLiteral("]Open ERR!"));
@@ -142,26 +203,20 @@ void TRyouriFile::Open(QObject* owner)
 
 bool TRyouriFile::DeleteQueryExeCute()
 {
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOConnection ERR!"));
-        return false;
-    }
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ry = %2);").arg(DataTbl, sqlInt(Code)));
-        c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
-        return false;
-    }
+    const QString k = KindName();
+    const QString dish = DishTable();
+    const QString ingredients = IngredientTable();
+    const bool ok = RunWrite(
+        k + QStringLiteral("[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOConnection ERR!"),
+        {{k + QStringLiteral("[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"),
+          [&](db::Connection& c) {
+              c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(ingredients, DishCondition(ingredients, "Ry")));
+              c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(dish, DishCondition(dish, "Code")));
+          }}},
+        k + QStringLiteral("[") + Name + QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
+    if (ok)
+        Changed();
+    return ok;
 }
 
 bool TRyouriFile::Save()
@@ -174,56 +229,40 @@ bool TRyouriFile::Save()
 
 bool TRyouriFile::SaveRows(int servings, const RyDataList& rows)
 {
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.Save-DBConnection-Error"));
-        return false;
-    }
+    const QString k = KindName();
+    const QString dish = DishTable();
+    const QString ingredients = IngredientTable();
     const QDateTime now = QDateTime::currentDateTime();
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        try {
-            c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Ry = %2);").arg(DataTbl, sqlInt(Code)));
-            c->execute(QStringLiteral("DELETE FROM %1 WHERE (%1.Code = %2);").arg(InfoTbl, sqlInt(Code)));
-        } catch (const std::exception&) {
-            log(QStringLiteral("TRyouriFile.Save-TRyouriFile[") + Name +
-                QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"));
-            return false;
-        }
-        try {
-            c->execute(QStringLiteral("INSERT INTO %1 (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?);")
-                           .arg(InfoTbl),
-                       {Code, Name, servings, db::dateTimeText(now), int(FType), ParentFile, memo});
-        } catch (const std::exception&) {
-            log(QStringLiteral("TRyouriFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error"));
-            return false;
-        }
-        try {
-            const QString sql = QStringLiteral("INSERT INTO %1 (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?);")
-                                    .arg(DataTbl);
-            for (int i = 0; i < rows.size(); ++i) {
-                const RyDataRecord& r = rows[i];
-                // The rows belong to this dish whatever code they carried.
-                c->execute(sql, {Code, r.ZaiCode, r.PecNo, i, r.Syoumi, r.Junbi, r.Tanni});
-            }
-        } catch (const std::exception&) {
-            log(QStringLiteral("TRyouriFile.Save-[") + DataTbl + QStringLiteral("]Write-Error"));
-            return false;
-        }
-        tx.commit();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.Save-DBConnection-Error"));
+    IngredientRows::Keys ingredientKeys;
+    for (const PasteFragments::NewKey& key : IngredientKeys(ParentFile))
+        ingredientKeys << qMakePair(key.column, QVariant(key.literal.toLongLong()));
+    const bool ok = RunWrite(
+        k + QStringLiteral(".Save-DBConnection-Error"),
+        {{k + QStringLiteral(".Save-") + k + QStringLiteral("[") + Name +
+              QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!"),
+          [&](db::Connection& c) {
+              c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(ingredients, DishCondition(ingredients, "Ry")));
+              c.execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(dish, DishCondition(dish, "Code")));
+          }},
+         {k + QStringLiteral(".Save-[") + dish + QStringLiteral("]Write-Error"),
+          [&](db::Connection& c) {
+              QStringList names, values;
+              for (const PasteFragments::NewKey& key : DishRowKeys(ParentFile)) {
+                  names << key.column;
+                  values << key.literal;
+              }
+              c.execute(QStringLiteral("INSERT INTO %1 (%2, Name, Ninzu, Mk_Date, Rymemo) VALUES (%3, ?, ?, ?, ?);")
+                            .arg(dish, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                        {Name, servings, db::dateTimeText(now), memo});
+          }},
+         {k + QStringLiteral(".Save-[") + ingredients + QStringLiteral("]Write-Error"),
+          [&](db::Connection& c) { IngredientRows::write(c, ingredients, ingredientKeys, rows); }}},
+        k + QStringLiteral(".Save-DBConnection-Error"));
+    if (!ok)
         return false;
-    }
     Mk_Date = now;
     Ninzu = servings;
+    Changed();
     RefreshNutrition();
     Register();
     return true;
@@ -238,8 +277,9 @@ std::unique_ptr<ClipRecord> TRyouriFile::GetSendData()
     rec->KTFile = this;
     rec->PastEnd = false;
     rec->FileType = FType;
-    rec->Info = selectFragment(InfoTbl, dishInfoColumns(), keyCondition(InfoTbl, QStringLiteral("Code"), Code));
-    rec->Data = selectFragment(DataTbl, dishDataColumns(), keyCondition(DataTbl, QStringLiteral("Ry"), Code));
+    rec->Info = selectFragment(DishTable(), dishInfoColumns(), DishCondition(DishTable(), QStringLiteral("Code")));
+    rec->Data = selectFragment(IngredientTable(), dishDataColumns(),
+                               DishCondition(IngredientTable(), QStringLiteral("Ry")));
     return rec;
 }
 
@@ -248,58 +288,30 @@ bool TRyouriFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
     using namespace zz::PasteFragments;
     if (recData.Info.isEmpty() || recData.Data.isEmpty())
         return false;
-    auto* e = env();
-    db::Connection* c = nullptr;
-    try {
-        if (!e)
-            throw db::DbError(QStringLiteral("no environment"));
-        c = &e->Connection();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.ReceiveDB-DBConnection-Error"));
-        return false;
-    }
+    const QString k = KindName();
     const qint32 folderCode = recFolder ? recFolder->FileCode() : ParentFile;
-    try {
-        db::Transaction tx(*c, db::Transaction::Join);
-        const int n = c->execute(insertSelect(InfoTbl,
-                                              {{QStringLiteral("Code"), sqlInt(Code)},
-                                               {QStringLiteral("Parent"), sqlInt(folderCode)},
-                                               {QStringLiteral("Type"), sqlInt(int(FType))},
-                                               {QStringLiteral("Mk_Date"),
-                                                db::sqlDateTime(QDateTime::currentDateTime())}},
-                                              dishInfoColumns(), recData.Info));
-        if (n != 1)
-            throw db::DbError(QStringLiteral("the source dish is gone"));
-        c->execute(insertSelect(DataTbl, {{QStringLiteral("Ry"), sqlInt(Code)}}, dishDataColumns(), recData.Data));
-        tx.commit();
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"));
+    QList<NewKey> dishKeys = DishRowKeys(folderCode);
+    dishKeys << NewKey{QStringLiteral("Mk_Date"), db::sqlDateTime(QDateTime::currentDateTime())};
+    const bool ok = RunWrite(
+        k + QStringLiteral(".ReceiveDB-DBConnection-Error"),
+        {{k + QStringLiteral(".ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"),
+          [&](db::Connection& c) {
+              if (c.execute(insertSelect(DishTable(), dishKeys, dishInfoColumns(), recData.Info)) != 1)
+                  throw db::DbError(QStringLiteral("the source dish is gone"));
+              c.execute(insertSelect(IngredientTable(), IngredientKeys(folderCode), dishDataColumns(), recData.Data));
+          }}},
+        k + QStringLiteral(".ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"));
+    if (!ok)
         return false;
-    }
     ParentFile = folderCode;
     if (recFolder)
         ObjParent = recFolder;
-    db::RowSet rows;
-    try {
-        rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE Code = ?;").arg(TblName), {Code});
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Open ERR!"));
+    const QString table = ReadBackTable();
+    if (!ReadBack(table, DishCondition(table, QStringLiteral("Code")),
+                  k + QStringLiteral(".ReceiveDB--ADODataSet[") + table + QStringLiteral("]Open ERR!"),
+                  k + QStringLiteral(".ReceiveDB--ADODataSet[") + table + QStringLiteral("]Reading ERR!")))
         return false;
-    }
-    try {
-        if (rows.count() > 0) {
-            Name = rows.toText(0, QStringLiteral("Name"));
-            if (!rows.isNull(0, QStringLiteral("Mk_Date")))
-                Mk_Date = rows.toDateTime(0, QStringLiteral("Mk_Date"));
-            const qint64 t = rows.toInt(0, QStringLiteral("Type"));
-            if (isValidKind(int(t)))
-                FType = TKTFileType(t);
-            memo = rows.toText(0, QStringLiteral("Rymemo"));
-        }
-    } catch (const std::exception&) {
-        log(QStringLiteral("TRyouriFile.ReceiveDB--ADODataSet[") + TblName + QStringLiteral("]Reading ERR!"));
-        return false;
-    }
+    Changed();
     RefreshNutrition();
     Register();
     return true;

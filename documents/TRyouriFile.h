@@ -4,6 +4,8 @@
 // view. Also the base of the dishes inside menus and day menus.
 
 #include "documents/DocumentEditor.h"
+#include "documents/IngredientRows.h"
+#include "documents/PasteFragments.h"
 #include "documents/TKTFile.h"
 #include "documents/TNutrition.h"
 #include "platform/db/Database.h"
@@ -46,6 +48,31 @@ protected:
     zz::DishEditor* dishEditor() const;
     // Reads the nutrient columns of row into the totals (NULL reads as 0).
     void readTotals(const zz::db::RowSet& rows, int row);
+    // One ingredient row of a Load_ view (the dish code read from codeColumn).
+    static RyDataRecord readIngredient(const zz::db::RowSet& rows, int row, const QString& codeColumn);
+
+    // --- hooks of the dish skeleton: a dish of the library, of a menu or of a day ---
+    // The class name the log lines of this kind start with.
+    virtual QString KindName() const;
+    // The table holding the dish row, and the one holding its ingredient rows.
+    virtual QString DishTable() const;
+    virtual QString IngredientTable() const;
+    // The keys of the document the dish belongs to (none for a library dish).
+    virtual QList<zz::PasteFragments::NewKey> OwnerKeys() const;
+    // The key values of a new dish row under folder (its columns before Name,
+    // Ninzu, Mk_Date, Rymemo), and of its ingredient rows.
+    virtual QList<zz::PasteFragments::NewKey> DishRowKeys(qint32 folderCode) const;
+    virtual QList<zz::PasteFragments::NewKey> IngredientKeys(qint32 folderCode) const;
+    // Where the dish's servings, memo and totals are read, and its row after a paste.
+    virtual QString TotalsTable() const;
+    virtual QString ReadBackTable() const;
+    // Runs after every write of the dish's rows.
+    virtual void Changed() {}
+    // Reads the servings, memo and totals of the dish's row in TotalsTable.
+    virtual void ReadTotalsRow(const zz::db::RowSet& rows, int row);
+    void ReadBackRow(const zz::db::RowSet& rows, int row) override;
+    // The rows of table belonging to this dish: the owner's keys and codeColumn = Code.
+    QString DishCondition(const QString& table, const QString& codeColumn) const;
 
     qint32 Ninzu = 0;
     TNutrition Nuts;

@@ -1,5 +1,10 @@
 #include "DocFixture.h"
 
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 namespace doctest {
 
 void DocTest::SetUp()
@@ -43,6 +48,33 @@ INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES
   ('11123', 3, 1, 'g', 1, 1);
 )SQL");
     env = std::make_unique<TestEnv>(*con);
+}
+
+std::unique_ptr<zz::db::Connection> openShippedCopy(const QTemporaryDir& dir)
+{
+    using namespace zz::db;
+    const QString shipped = zztest::shippedDir();
+    const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb",         "KTR.mdb",
+                            "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",      "KTIntakeBase.mdb"};
+    for (const QString& f : files) {
+        if (!QFileInfo::exists(shipped + "/" + f) || !QFile::copy(shipped + "/" + f, dir.filePath(f)))
+            return nullptr;
+    }
+    QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb"));
+    QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb"));
+    for (const QString& f : files + QStringList{"Kaltri.mdb", "KTWorks.mdb"})
+        QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto cat = ConnectionFactory::openPlain(dir.filePath("KTTables.mdb"), true);
+    const RowSet links = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
+    cat.reset();
+    {
+        auto main = ConnectionFactory::openPlain(dir.filePath("Kaltri.mdb"));
+        std::vector<LinkInfo> all;
+        for (int i = 0; i < links.count(); ++i)
+            all.push_back({links.toText(i, "LinkName"), links.toText(i, "DBName"), links.toText(i, "TableName"), true});
+        main->createLinks(all);
+    }
+    return ConnectionFactory::open(dir.filePath("Kaltri.mdb"));
 }
 
 } // namespace doctest

@@ -103,4 +103,8 @@ protected:
     std::unique_ptr<TestEnv> env;
 };
 
+// Copies the shipped databases into dir (the work files as at a start), links
+// them and opens the program's connection on the copy.
+std::unique_ptr<zz::db::Connection> openShippedCopy(const QTemporaryDir& dir);
+
 } // namespace doctest

@@ -1,0 +1,322 @@
+#include "documents/TDiKoFile.h"
+
+#include "core/GrossWeightRecalc.h"
+#include "core/TKTClipBord.h"
+#include "core/Messages.h"
+#include "documents/DocumentEditor.h"
+#include "documents/DocumentEnvironment.h"
+#include "documents/PasteFragments.h"
+#include "documents/TDi_RyouriFiles.h"
+#include "documents/TKTFiles.h"
+#include "documents/TRyouriFile.h"
+#include "platform/db/Database.h"
+
+using namespace zz;
+using db::sqlInt;
+
+TDiKoFile::TDiKoFile(const TFileInfo& info, TKTFile* diary)
+    : TKoFile(info), Day(info.Day), Diary(diary), DiaryCd(diary ? diary->FileCode() : 0)
+{
+    WTblName = QStringLiteral("w_D_Ry");
+    WTbl_s = QStringLiteral("w_D_Ry_s");
+}
+
+TDiKoFile::~TDiKoFile() = default;
+
+void TDiKoFile::SetDate(const QDate& day)
+{
+    Day = day;
+    pEdited = true;
+}
+
+QString TDiKoFile::KindName() const
+{
+    return QStringLiteral("TDiKoFile");
+}
+
+QList<PasteFragments::NewKey> TDiKoFile::MenuKeys() const
+{
+    return {{QStringLiteral("Diary"), sqlInt(DiaryCd)}, {QStringLiteral("Ko"), sqlInt(Code)}};
+}
+
+QString TDiKoFile::InfoCondition() const
+{
+    return PasteFragments::keyCondition(InfoTbl, QStringLiteral("Diary"), DiaryCd) + QStringLiteral(" AND ") +
+           PasteFragments::keyCondition(InfoTbl, QStringLiteral("Code"), Code);
+}
+
+void TDiKoFile::WriteInfoRow(db::Connection& c, const QDateTime& now)
+{
+    c.execute(QStringLiteral("INSERT INTO %1 (Diary, Code, Name, Day, Mk_Date, Type, Parent) "
+                             "VALUES (?, ?, ' ', ?, ?, ?, ?);")
+                  .arg(InfoTbl),
+              {DiaryCd, Code, Day, db::dateTimeText(now), int(FType), ParentFile});
+}
+
+QString TDiKoFile::LogLine(LogStep step) const
+{
+    switch (step) {
+    case LogStep::WorkDelete:
+        return QStringLiteral("TDiKoFile.DeleteForWorks-SQL [") + WTblName + QStringLiteral(" Delete WTbl,WTbl_s] ERR!");
+    case LogStep::WorkInsert:
+        return QStringLiteral("TDiKoFile.LoadForWorks-SQL [") + WTblName + QStringLiteral(" Insert WTbl] ERR!");
+    case LogStep::SaveConnection:
+        return QStringLiteral("TDiKoFile.Save-DBConnection-Error");
+    case LogStep::SaveDelete:
+        return QStringLiteral("TDiKoFile.Save-TDiKoFile[") + Name +
+               QStringLiteral("]-DeleteQueryExeCute-ADOCommandExecute ERR!");
+    case LogStep::SaveInfo:
+        return QStringLiteral("TDiKoFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error");
+    case LogStep::SaveDishes:
+        return QStringLiteral("TDiKoFile.Save-[") + DataTbl + QStringLiteral("]Write-Error");
+    }
+    return {};
+}
+
+bool TDiKoFile::LoadForWorks()
+{
+    return pEdited || TKoFile::LoadForWorks();
+}
+
+bool TDiKoFile::DeleteForWorks()
+{
+    return pEdited || TKoFile::DeleteForWorks();
+}
+
+bool TDiKoFile::refreshWorks()
+{
+    return pEdited || reloadWorks();
+}
+
+QString TDiKoFile::GetEditWindowCaption()
+{
+    const QString diary = Diary ? Diary->EditWindowCaption() : QString();
+    return diary + QStringLiteral(" > ") + QStringLiteral("献立作成:") + Day.toString(QStringLiteral("yyyy年M月d日"));
+}
+
+std::unique_ptr<TKo_RyouriFiles> TDiKoFile::GetRyourifiles()
+{
+    return GetDayDishes();
+}
+
+std::unique_ptr<TDi_RyouriFiles> TDiKoFile::GetDayDishes()
+{
+    if (!Opend)
+        refreshWorks();
+    auto* e = env();
+    if (!e)
+        return nullptr;
+    return std::make_unique<TDi_RyouriFiles>(*e, DBPath, QStringLiteral("w_D_RyTree"), WTblName, this);
+}
+
+void TDiKoFile::Open(QObject* owner)
+{
+    if (!EditForm) {
+        if (!refreshWorks())
+            return;
+        auto* e = env();
+        EditorFactory* factory = e ? e->Editors() : nullptr;
+        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
+        if (!ed)
+            return;
+        EditForm = ed;
+    }
+    Opend = true;
+    EditForm->ShowEditor();
+}
+
+void TDiKoFile::Close()
+{
+    const bool wasOpen = Opend;
+    TKTFile::Close();
+    // An unedited day's work rows are a copy of the stored ones; an edited
+    // day's are the only copy of its changes until the diary is saved.
+    if (wasOpen && !pEdited)
+        DeleteForWorks();
+}
+
+bool TDiKoFile::WriteForDiary()
+{
+    if (preDeleted)
+        return DeleteQueryExeCute();
+    return WriteStored(QDateTime::currentDateTime());
+}
+
+bool TDiKoFile::Save()
+{
+    if (!WriteForDiary())
+        return false;
+    pEdited = false;
+    return true;
+}
+
+bool TDiKoFile::Delete()
+{
+    if (Opend) {
+        if (auto* e = env())
+            e->ShowError(messageText(1) + Name + messageText(2));
+        SetControlFlag(false);
+        return false;
+    }
+    // Its work rows are of no use any more; the stored rows go with the save.
+    pEdited = false;
+    DeleteForWorks();
+    Day = QDate();
+    if (auto* e = env())
+        if (TKTClipBord* cb = e->ClipBoard())
+            cb->DeleteItem(this);
+    preDeleted = true;
+    pEdited = true;
+    return true;
+}
+
+void TDiKoFile::PreSave()
+{
+    pEdited = true;
+    Mk_Date = QDateTime::currentDateTime();
+    Register();
+}
+
+std::unique_ptr<ClipRecord> TDiKoFile::GetSendData()
+{
+    using namespace zz::PasteFragments;
+    auto rec = std::make_unique<ClipRecord>();
+    rec->Code1 = Code;
+    rec->Code4 = DiaryCd;
+    rec->FolderCode = 0;
+    rec->KTFile = this;
+    rec->PastEnd = false;
+    rec->FileType = FType;
+    // Pasted into the menu library, the day becomes the menu's name.
+    rec->Info = QLatin1Char(' ') + db::sqlText(db::dateText(Day)) + QStringLiteral(" AS Name");
+    const QString dishes = pEdited ? WTblName : DataTbl;
+    const QString ingredients = pEdited ? WTbl_s : DataTbl_s;
+    rec->Data = selectFragment(dishes, menuDishColumns(), MenuCondition(dishes));
+    rec->Data_s = ingredientFragment(dishes, ingredients);
+    return rec;
+}
+
+bool TDiKoFile::ReceiveDB(TKTFile*, const ClipRecord& recData)
+{
+    using namespace zz::PasteFragments;
+    if (recData.Data.isEmpty() || recData.Data_s.isEmpty())
+        return false;
+    const bool ok = RunWrite(
+        QStringLiteral("TDiKoFile.ReceiveDB-DBConnection-Error"),
+        {{QStringLiteral("TDiKoFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"),
+          [&](db::Connection& c) {
+              c.execute(insertSelect(WTblName, MenuKeys(), menuDishColumns(), recData.Data));
+              c.execute(insertSelect(WTbl_s, MenuKeys(), menuIngredientColumns(), recData.Data_s));
+          }}},
+        QStringLiteral("TDiKoFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!"));
+    if (ok)
+        Register();
+    return ok;
+}
+
+bool TDiKoFile::Injection(TRyouriFile* dish, qint32 meal)
+{
+    using namespace zz::PasteFragments;
+    if (!dish)
+        return false;
+    if (!refreshWorks())
+        return false;
+    std::unique_ptr<ClipRecord> rec = dish->SendData();
+    if (!rec)
+        return false;
+    db::Connection* c = connectionOr(QStringLiteral("TDiKoFile.Injection-ADOConnection ERR!"));
+    if (!c)
+        return false;
+    qint32 sort = 1;
+    qint32 code = 15;
+    try {
+        const QVariant maxSort = c->scalar(
+            QStringLiteral("SELECT MAX(sort_no) FROM %1 WHERE %2 AND Meal = ?;").arg(WTblName, MenuCondition(WTblName)),
+            {meal});
+        if (maxSort.isValid())
+            sort = qint32(maxSort.toLongLong()) + 1;
+        const QVariant maxCode = c->scalar(
+            QStringLiteral("SELECT MAX(Code) FROM %1 WHERE %2;").arg(WTblName, MenuCondition(WTblName)));
+        if (maxCode.isValid())
+            code = qint32(maxCode.toLongLong()) + 1;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TDiKoFile.Injection-GetNewCode ERR!"));
+        return false;
+    }
+    const bool ok = RunWrite(
+        QStringLiteral("TDiKoFile.Injection-ADOConnection ERR!"),
+        {{QStringLiteral("TDiKoFile.InjectRy--InsertQueryExecute-ADOCommandExecute ERR!"),
+          [&](db::Connection& cn) {
+              const QList<NewKey> dishKeys = MenuKeys() + QList<NewKey>{
+                  {QStringLiteral("sort_no"), sqlInt(sort)},
+                  {QStringLiteral("Code"), sqlInt(code)},
+                  {QStringLiteral("Meal"), sqlInt(meal)},
+                  {QStringLiteral("Mk_Date"), db::sqlDateTime(QDateTime::currentDateTime())}};
+              if (cn.execute(insertSelect(WTblName, dishKeys, dishInfoColumns(), rec->Info)) != 1)
+                  throw db::DbError(QStringLiteral("the dish is gone"));
+              const QList<NewKey> rowKeys = MenuKeys() + QList<NewKey>{{QStringLiteral("Meal"), sqlInt(meal)},
+                                                                      {QStringLiteral("Ry"), sqlInt(code)}};
+              cn.execute(insertSelect(WTbl_s, rowKeys, dishDataColumns(), rec->Data));
+          }}},
+        QStringLiteral("TDiKoFile.InjectRy--InsertQueryExecute-ADOCommandExecute ERR!"));
+    if (!ok)
+        return false;
+    PreSave();
+    return true;
+}
+
+bool TDiKoFile::ChangeTheQuantity(double percent, qint32 meal)
+{
+    if (!refreshWorks())
+        return false;
+    // All SET expressions see the old values; the percentage is bound as REAL.
+    const QString ref = QStringLiteral("CAST(IFNULL(q.Ref, 0) AS REAL)");
+    const QString wca = QStringLiteral("CAST(IFNULL(q.Wca, 0) AS REAL)");
+    const QString net = QStringLiteral("(CAST(?1 AS REAL) / 100.0) * CAST(%1.Syoumi AS REAL)").arg(WTbl_s);
+    const QString sql = QStringLiteral("UPDATE %1 SET Syoumi = %2, "
+                                       "Junbi = CASE WHEN %3 < 100.0 THEN %4 ELSE %1.Junbi END "
+                                       "FROM QZmst AS q WHERE q.PecNo = %1.PecNo AND %5 AND %1.Meal = ?2;")
+                            .arg(WTbl_s, net, ref, GrossWeightRecalc::netToGrossSql(net, ref, wca),
+                                 MenuCondition(WTbl_s));
+    const bool ok = RunWrite(
+        QStringLiteral("TDiKoFile.ChangeTheQuantity-ADOConnection ERR!"),
+        {{QStringLiteral("TDiKoFile.ChangeTheQuantity--UpdateQueryExecute-ADOCommandExecute ERR!"),
+          [&](db::Connection& c) { c.execute(sql, {percent, meal}); }}},
+        QStringLiteral("TDiKoFile.ChangeTheQuantity--UpdateQueryExecute-ADOCommandExecute ERR!"));
+    if (!ok)
+        return false;
+    PreSave();
+    return true;
+}
+
+QString TDiKoFile::diaryNameLiteral(bool forPeriod) const
+{
+    QString name = Diary ? Diary->FileName() : QString();
+    if (forPeriod && name.isEmpty())
+        name = QStringLiteral("新規給食対象");
+    return db::sqlText(name);
+}
+
+bool TDiKoFile::InsertCalcTable()
+{
+    if (!DeleteCalcTable())
+        return false;
+    const bool work = pEdited || Opend;
+    const QString sql = calcFeedSql(work ? WTblName : DataTbl, work ? WTbl_s : DataTbl_s, DiaryCd,
+                                    work ? QStringLiteral("' '") : diaryNameLiteral(false),
+                                    db::sqlText(db::dateText(Day)), false);
+    return RunWrite(QStringLiteral("TDiKoFile.InsertCalcTable-ADOConnection ERR!"),
+                    {{QStringLiteral("TDiKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
+                      [&](db::Connection& c) { c.execute(sql); }}},
+                    QStringLiteral("TDiKoFile.InsertCalcTable-ADOCommandCreate ERR!"));
+}
+
+bool TDiKoFile::InsertCalcTableofDiary()
+{
+    const QString sql = calcFeedSql(pEdited ? WTblName : DataTbl, pEdited ? WTbl_s : DataTbl_s, DiaryCd,
+                                    diaryNameLiteral(true), db::sqlText(db::dateText(Day)), true);
+    return RunWrite(QStringLiteral("TDiKoFile.InsertCalcTableofDiary-ADOConnection ERR!"),
+                    {{QStringLiteral("TDiKoFile.InsertCalcTableofDiary-SQL [Insert WTbl_s] ERR!"),
+                      [&](db::Connection& c) { c.execute(sql); }}},
+                    QStringLiteral("TDiKoFile.InsertCalcTableofDiary-ADOCommandCreate ERR!"));
+}

@@ -1,0 +1,268 @@
+// Day menus of a diary on the shipped databases: numbering of added dishes,
+// scaling a meal, pasting onto a date, edits kept until the diary's save,
+// deletions waiting for it, and the period feed.
+
+#include "core/MsgDialogs.h"
+#include "documents/TDiKoFile.h"
+#include "documents/TDiKoFiles.h"
+#include "documents/TDiRyouriFile.h"
+#include "documents/TDi_RyouriFiles.h"
+#include "documents/TKoFiles.h"
+#include "documents/TRyouriFile.h"
+#include "documents/TRyouriFiles.h"
+
+#include "DocFixture.h"
+
+using namespace doctest;
+using namespace zz::db;
+
+namespace {
+
+const QDate kDay1(2026, 3, 1), kDay2(2026, 3, 2), kDay3(2026, 3, 3);
+
+class DayMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        con = openShippedCopy(dir);
+        ASSERT_TRUE(con);
+        env = std::make_unique<TestEnv>(*con);
+        env->columns = {"Ene", "Pro"};
+        // Foods 1-4: no refuse; 20 % refuse; 20 % refuse and a weight change
+        // to 80 %; refuse 100 (no gross weight can be computed).
+        // Diary 30: day 15 (3/1) with rice for two at breakfast and a side
+        // dish with 0 servings at lunch, day 16 (3/2), day 17 (3/3). Diary 31
+        // has a day on 3/1 as well.
+        con->executeScript(R"SQL(
+UPDATE zmst SET Ref = 0, Wca = 0 WHERE PecNo = 1;
+UPDATE zmst SET Ref = 20, Wca = 0 WHERE PecNo = 2;
+UPDATE zmst SET Ref = 20, Wca = 80 WHERE PecNo = 3;
+UPDATE zmst SET Ref = 100, Wca = 0 WHERE PecNo = 4;
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES (30, '山田', '2026-01-01 00:00:00', 2, 0, NULL);
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES
+  (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0),
+  (30, '2026-03-02', 16, ' ', '2026-03-02 00:00:00', 3, 0),
+  (30, '2026-03-03', 17, ' ', '2026-03-03 00:00:00', 3, 0),
+  (31, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 15, 1, 1, 1, 'ごはん', 2, '2026-03-01 00:00:00', ''),
+  (30, 15, 1, 2, 2, '副菜', 0, '2026-03-01 00:00:00', ''),
+  (30, 16, 1, 1, 1, 'パン', 1, '2026-03-02 00:00:00', ''),
+  (30, 17, 1, 1, 3, '麺', 1, '2026-03-03 00:00:00', ''),
+  (31, 15, 1, 1, 1, '他人', 1, '2026-03-01 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 15, 1, 1, 0, '01001', 1, 100, 100, 1),
+  (30, 15, 1, 1, 1, '01002', 2, 80, 100, 1),
+  (30, 15, 1, 1, 2, '01003', 3, 80, 125, 1),
+  (30, 15, 1, 1, 3, '01004', 4, 10, 7, 1),
+  (30, 15, 2, 2, 0, '01001', 1, 50, 50, 1),
+  (30, 16, 1, 1, 0, '01001', 1, 30, 30, 1),
+  (30, 17, 3, 1, 0, '01002', 2, 40, 50, 1),
+  (31, 15, 1, 1, 0, '01001', 1, 99, 99, 1);
+)SQL");
+        TFileInfo fi;
+        fi.Code = 30;
+        fi.Name = "山田";
+        fi.FileType = ftCallender;
+        diary = std::make_unique<TKTFile>(fi);
+        days = std::make_unique<TDiKoFiles>(*env, QString(), "D_Ko", "D_Ko", diary.get());
+    }
+    void TearDown() override { zz::setMsgDialogHook({}); }
+
+    qint64 count(const QString& sql) { return con->scalar(sql).toLongLong(); }
+    double value(const QString& sql) { return con->scalar(sql).toDouble(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TKTFile> diary;
+    std::unique_ptr<TDiKoFiles> days;
+};
+
+TEST_F(DayMenuTest, DaysAreFoundByDateWithinTheirDiaryOnly)
+{
+    TDiKoFile* d1 = days->SerchDateItem(kDay1);
+    ASSERT_TRUE(d1);
+    EXPECT_EQ(d1->FileCode(), 15);
+    EXPECT_EQ(d1->DiaryCode(), 30);
+    EXPECT_EQ(days->SerchDateItem(kDay3)->FileCode(), 17);
+    EXPECT_EQ(days->SerchDateItem(QDate(2026, 3, 4)), nullptr);
+    EXPECT_TRUE(d1->EditWindowCaption().endsWith(QStringLiteral(" > 献立作成:2026年3月1日")))
+        << d1->EditWindowCaption().toStdString();
+}
+
+TEST_F(DayMenuTest, InjectedDishesAreNumberedPerDayAndSortedPerMeal)
+{
+    con->executeScript(R"SQL(
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES (50, 'みそ汁', 1, '2026-01-01 00:00:00', 4, 0, 'だし');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (50, '01001', 1, 0, 12, 12, 1), (50, '01002', 2, 1, 5, 6, 1);
+)SQL");
+    TRyouriFiles dishes(*env, QString());
+    TRyouriFile* soup = dishes.GetDish(50);
+    ASSERT_TRUE(soup);
+    TDiKoFile* day = days->CreateNewDiKoItem(nullptr, QDate(2026, 3, 5));
+    ASSERT_TRUE(day);
+    const struct { qint32 meal; qint32 code; qint32 sort; } cases[] = {{1, 15, 1}, {1, 16, 2}, {3, 17, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(day->Injection(soup, c.meal));
+        const QString k = QString::number(day->FileCode());
+        const RowSet r = con->query("SELECT sort_no, Meal, Name, Ninzu, Rymemo FROM w_D_Ry WHERE Diary = 30 AND Ko = " +
+                                    k + " AND Code = " + QString::number(c.code));
+        ASSERT_EQ(r.count(), 1) << c.code;
+        EXPECT_EQ(r.toInt(0, "sort_no"), c.sort) << c.code;
+        EXPECT_EQ(r.toInt(0, "Meal"), c.meal);
+        EXPECT_EQ(r.toText(0, "Name"), "みそ汁");
+        EXPECT_EQ(r.toText(0, "Rymemo"), "だし");
+        EXPECT_EQ(value("SELECT SUM(Syoumi) FROM w_D_Ry_s WHERE Diary = 30 AND Ko = " + k + " AND Meal = " +
+                        QString::number(c.meal) + " AND Ry = " + QString::number(c.code)),
+                  17.0);
+    }
+    EXPECT_TRUE(day->Edited());
+    EXPECT_EQ(days->SerchDateItem(QDate(2026, 3, 5)), day);
+}
+
+TEST_F(DayMenuTest, ScalingAMealFollowsTheGrossRuleAndLeavesOtherMealsAlone)
+{
+    TDiKoFile* day = days->SerchDateItem(kDay1);
+    ASSERT_TRUE(day->ChangeTheQuantity(50, 1));
+    EXPECT_TRUE(day->Edited());
+    const struct { int meal; int pecNo; double net; double gross; } expected[] = {
+        {1, 1, 50, 50},     // no refuse
+        {1, 2, 40, 50},     // 40 / 0.8
+        {1, 3, 40, 62.5},   // 40 / 0.8 * 100 / 80
+        {1, 4, 5, 7},       // refuse 100: the gross weight stays
+        {2, 1, 50, 50},     // lunch untouched
+    };
+    for (const auto& e : expected) {
+        const RowSet r = con->query(QString("SELECT Syoumi, Junbi FROM w_D_Ry_s WHERE Diary = 30 AND Ko = 15 "
+                                            "AND Meal = %1 AND PecNo = %2").arg(e.meal).arg(e.pecNo));
+        ASSERT_EQ(r.count(), 1);
+        EXPECT_DOUBLE_EQ(r.toDouble(0, "Syoumi"), e.net) << e.meal << "/" << e.pecNo;
+        EXPECT_DOUBLE_EQ(r.toDouble(0, "Junbi"), e.gross) << e.meal << "/" << e.pecNo;
+    }
+    EXPECT_EQ(value("SELECT Syoumi FROM D_Ry_s WHERE Diary = 30 AND Ko = 15 AND PecNo = 2 AND Meal = 1"), 80.0)
+        << "stored rows wait for the diary's save";
+}
+
+TEST_F(DayMenuTest, PasteOntoADateAsksOnlyWhereItMayReplace)
+{
+    TDiKoFile* d1 = days->SerchDateItem(kDay1);
+    TDiKoFile* d2 = days->SerchDateItem(kDay2);
+    int asked = 0;
+    int answer = zz::mrNo;
+    zz::setMsgDialogHook([&](const zz::MsgRequest& r) {
+        ++asked;
+        EXPECT_EQ(r.text, QStringLiteral("2026年3月1日には、既にデータが存在します。\r上書きしますか?"));
+        return answer;
+    });
+    auto fromD2 = d2->GetSendData();
+
+    // No keeps the day.
+    EXPECT_EQ(days->Receive(nullptr, *fromD2, kDay1), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(days->SerchDateItem(kDay1), d1);
+
+    // Onto its own date: nothing, no question.
+    auto fromD1 = d1->GetSendData();
+    EXPECT_EQ(days->Receive(nullptr, *fromD1, kDay1), nullptr);
+    EXPECT_EQ(asked, 1);
+
+    // Onto a day whose menu is open: nothing, no question.
+    d1->Open(nullptr);
+    ASSERT_TRUE(d1->Editing());
+    EXPECT_EQ(days->Receive(nullptr, *fromD2, kDay1), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(days->SerchDateItem(kDay1), d1);
+    d1->Close();
+
+    // The generic paste has no date: nothing.
+    EXPECT_EQ(days->TKTFiles::Receive(days->Root(), *fromD2), nullptr);
+
+    // Yes replaces it; the old day waits for the save.
+    answer = zz::mrYes;
+    TDiKoFile* pasted = days->Receive(nullptr, *fromD2, kDay1);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(days->SerchDateItem(kDay1), pasted);
+    EXPECT_TRUE(pasted->Edited());
+    EXPECT_NE(pasted->FileCode(), 15) << "the deleted day's code stays taken";
+    EXPECT_EQ(con->scalar("SELECT Name FROM w_D_Ry WHERE Diary = 30 AND Ko = " + QString::number(pasted->FileCode()))
+                  .toString(),
+              "パン");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_D_Ry_s WHERE Diary = 30 AND Ko = " + QString::number(pasted->FileCode())),
+              1);
+}
+
+TEST_F(DayMenuTest, AnEditedDaySurvivesClosingAndReopeningItsEditor)
+{
+    TDiKoFile* day = days->SerchDateItem(kDay2);
+    day->Open(nullptr);
+    con->execute("UPDATE w_D_Ry SET Name = 'トースト' WHERE Diary = 30 AND Ko = 16");
+    day->PreSave();
+    day->Close();
+    EXPECT_FALSE(day->Editing());
+    day->Open(nullptr);
+    EXPECT_EQ(con->scalar("SELECT Name FROM w_D_Ry WHERE Diary = 30 AND Ko = 16").toString(), "トースト");
+    auto dishes = day->GetDayDishes();
+    ASSERT_TRUE(dishes);
+    TKoRyouriFile* dish = dishes->GetDish(1);
+    ASSERT_TRUE(dish);
+    EXPECT_EQ(dish->FileName(), "トースト");
+    EXPECT_TRUE(qobject_cast<TDiRyouriFile*>(dish));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_D_Ry WHERE Diary = 30 AND Ko = 16"), 1) << "not loaded twice";
+    EXPECT_EQ(con->scalar("SELECT Name FROM D_Ry WHERE Diary = 30 AND Ko = 16").toString(), "パン");
+
+    // An unedited day's work rows go with its editor.
+    TDiKoFile* other = days->SerchDateItem(kDay3);
+    other->Open(nullptr);
+    other->Close();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_D_Ry WHERE Diary = 30 AND Ko = 17"), 0);
+}
+
+TEST_F(DayMenuTest, ADeletedDayIsStoredUntilTheSaveAndGoneAfterAReload)
+{
+    TDiKoFile* day = days->SerchDateItem(kDay3);
+    QPointer<TDiKoFile> watch(day);
+    days->Delete(day);
+    ASSERT_TRUE(watch) << "kept for the diary's save";
+    EXPECT_EQ(days->SerchDateItem(kDay3), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM D_Ko WHERE Diary = 30 AND Code = 17"), 1);
+    ASSERT_TRUE(days->EditedDays().contains(day));
+    EXPECT_NE(days->CreateNewDiKoItem(nullptr, kDay3)->FileCode(), 17);
+
+    for (TDiKoFile* d : days->EditedDays())
+        if (d->PreDeleted())
+            ASSERT_TRUE(d->Save());
+    days->ForgetSavedDeletions();
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM D_Ko WHERE Diary = 30 AND Code = 17"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM D_Ry_s WHERE Diary = 30 AND Ko = 17"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM D_Ko WHERE Diary = 31"), 1);
+    TDiKoFiles reloaded(*env, QString(), "D_Ko", "D_Ko", diary.get());
+    EXPECT_EQ(reloaded.SerchDateItem(kDay3), nullptr);
+    EXPECT_TRUE(reloaded.SerchDateItem(kDay2));
+}
+
+TEST_F(DayMenuTest, APeriodFeedTakesEveryDayAndAnUnsavedDaysEdits)
+{
+    ASSERT_TRUE(days->SerchDateItem(kDay2)->ChangeTheQuantity(200, 1)); // unsaved: 30 g -> 60 g
+    ASSERT_TRUE(days->InsertCalcTableofPeriod(kDay1, kDay3));
+    const struct { QString day; int meal; double net; double gross; } expected[] = {
+        {"2026-03-01", 1, 50 + 40 + 40 + 5, 50 + 50 + 62.5 + 3.5}, // two servings: per person
+        {"2026-03-01", 2, 50, 50},                                  // 0 servings count as 1
+        {"2026-03-02", 1, 60, 60},
+        {"2026-03-03", 3, 40, 50},
+    };
+    for (const auto& e : expected) {
+        const RowSet r = con->query(QString("SELECT SUM(Syoumi) AS n, SUM(Junbi) AS g, MIN(DName) AS d, "
+                                            "MIN(DCode) AS c FROM w_CalcData WHERE KDay = '%1' AND Meal = %2")
+                                        .arg(e.day).arg(e.meal));
+        EXPECT_DOUBLE_EQ(r.toDouble(0, "n"), e.net) << e.day.toStdString() << "/" << e.meal;
+        EXPECT_DOUBLE_EQ(r.toDouble(0, "g"), e.gross) << e.day.toStdString() << "/" << e.meal;
+        EXPECT_EQ(r.toText(0, "d"), "山田");
+        EXPECT_EQ(r.toInt(0, "c"), 30);
+    }
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT KDay) FROM w_CalcData"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_CalcData WHERE Syoumi = 99"), 0) << "another diary's day";
+}
+
+} // namespace
