@@ -1,4 +1,7 @@
 #include "ui/editors/TBaseFileForm.h"
+#include "core/FormatFloat.h"
+#include "documents/TRyouriFile.h"
+#include "core/TNutritionPropertys.h"
 
 #include "core/Common.h"
 #include "core/Messages.h"
@@ -348,6 +351,39 @@ void TBaseFileForm::ArrangeByDate()
     m_sortUp = true;
     m_sortCol = dateColumn();
     ListView1->sortItems(m_sortCol, Qt::AscendingOrder);
+}
+
+void TBaseFileForm::setDishColumns(TNutritionPropertys* props)
+{
+    QStringList captions{QStringLiteral("ﾌｧｲﾙ名")};
+    QList<int> widths{200};
+    QList<bool> right{false};
+    for (int i = 0; props && i < props->Count(); ++i) {
+        const NutritionProperty* p = props->Get(i);
+        if (!p)
+            continue;
+        captions << p->Name;
+        widths << (p->Visible ? 80 : 0);
+        right << true;
+    }
+    captions << QStringLiteral("更新日時");
+    widths << 200;
+    right << true;
+    setColumns(captions, widths, right);
+}
+
+QStringList TBaseFileForm::dishNutrientCells(TNutritionPropertys* props, TKTFile* f)
+{
+    QStringList cells;
+    auto* dish = qobject_cast<TRyouriFile*>(f);
+    for (int i = 0; props && i < props->Count(); ++i) {
+        const NutritionProperty* p = props->Get(i);
+        if (!p)
+            continue;
+        const int at = dish ? dish->Nutrition().IndexOf(p->FieldName) : -1;
+        cells << (at < 0 ? QString() : FormatFloat(p->Format, dish->Nutrition().Get(at).Value));
+    }
+    return cells;
 }
 
 QTreeWidgetItem* TBaseFileForm::MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node)

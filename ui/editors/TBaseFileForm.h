@@ -22,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TNutritionPropertys;
 class TKTFile;
 class TKTFiles;
 
@@ -113,6 +114,10 @@ protected:
     // Extra columns of a kind's list (after the name, before the date).
     virtual QStringList ExtraColumns(TKTFile*) const { return {}; }
     void setColumns(const QStringList& captions, const QList<int>& widths, const QList<bool>& rightAligned);
+    // A list of dishes: name, one column per nutrient (hidden ones zero wide), update time.
+    void setDishColumns(TNutritionPropertys* props);
+    // A dish's nutrient cells in the list's column order; blanks for anything else.
+    static QStringList dishNutrientCells(TNutritionPropertys* props, TKTFile* f);
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void applyStates(const zz::SelectionActions& a);

@@ -270,39 +270,12 @@ qint32 TEdit_Ko::CurrentMeal() const
 
 void TEdit_Ko::InitList()
 {
-    QStringList captions{QStringLiteral("ﾌｧｲﾙ名")};
-    QList<int> widths{200};
-    QList<bool> right{false};
-    if (m_props) {
-        for (int i = 0; i < m_props->Count(); ++i) {
-            NutritionProperty* p = m_props->Get(i);
-            if (!p)
-                continue;
-            captions << p->Name;
-            widths << (p->Visible ? 80 : 0);
-            right << true;
-        }
-    }
-    captions << QStringLiteral("更新日時");
-    widths << 200;
-    right << true;
-    setColumns(captions, widths, right);
+    setDishColumns(m_props);
 }
 
 QStringList TEdit_Ko::ExtraColumns(TKTFile* f) const
 {
-    QStringList cells;
-    if (!m_props)
-        return cells;
-    auto* dish = qobject_cast<TRyouriFile*>(f);
-    for (int i = 0; i < m_props->Count(); ++i) {
-        NutritionProperty* p = m_props->Get(i);
-        if (!p)
-            continue;
-        const int at = dish ? dish->Nutrition().IndexOf(p->FieldName) : -1;
-        cells << (at < 0 ? QString() : FormatFloat(p->Format, dish->Nutrition().Get(at).Value));
-    }
-    return cells;
+    return dishNutrientCells(m_props, f);
 }
 
 void TEdit_Ko::MakeTree()
