@@ -127,7 +127,8 @@ bool TQPPrintLGraph::Print(const TQPRect& area, bool& hPage, bool& vPage, int pr
         const std::pair<double, QString> lines[] = {{ScaleMin, MinTxt}, {ScaleMid, MidTxt}, {ScaleMax, MaxTxt}};
         for (const auto& [value, text] : lines) {
             const double y = GraphBottom + (value - ScaleMin) * VScale;
-            canvas->StrokeColor = value == ScaleMid ? 0xBBBBBB : LineColor;
+            // The foot in the line colour, the lines above light, so no value hides behind them.
+            canvas->StrokeColor = value == ScaleMin ? LineColor : 0xBBBBBB;
             canvas->LineTo(left, y, right, y);
             canvas->TextOut(left - 4 - canvas->TextWidth(text), y - h * kMiddle, text);
         }

@@ -43,10 +43,21 @@ void TQPPrintPFC::DrawLabels(TPDFContents* canvas, const PolarLayout& l, double 
         const TPDFPoint anchor = toPage(l.LabelAnchors[qsizetype(i)]);
         const double middle = anchor.y - markHeight / 2;
         const double nameWidth = canvas->TextWidth(pfc.Name);
-        textOnWhite(canvas, anchor.x - nameWidth / 2, middle - height / 2 + height * 0.14, pfc.Name, height);
+        textOnWhite(canvas, insideFrame(anchor.x - nameWidth / 2, nameWidth), middle - height / 2 + height * 0.14, pfc.Name, height);
+    }
+}
+
+void TQPPrintPFC::DrawOverLine(TPDFContents* canvas, const PolarLayout& l)
+{
+    canvas->Font = FDefFont;
+    canvas->FontSize = kLabelSize;
+    canvas->FillColor = 0;
+    const double height = canvas->TextWidth(QStringLiteral("◆"));
+    for (size_t i = 0; i < l.Items.size(); ++i) {
         // The recommended share centred on the axis's point of the 100 % ring.
+        const TPFCItem& pfc = FGraphItems[size_t(l.Items[i].Index)];
         const QString share = FormatFloat(QStringLiteral("0.0"), pfc.MaxParcent);
         const TPDFPoint ring = toPage(l.MaxRing[qsizetype(i)]);
-        canvas->TextOut(ring.x - canvas->TextWidth(share) / 2, ring.y - height / 2 + height * 0.14, share);
+        textOnWhite(canvas, ring.x - canvas->TextWidth(share) / 2, ring.y - height / 2 + height * 0.14, share, height);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The PFC balance chart print item: protein, fat and carbohydrate as three axes, each
 // the actual energy share over the recommended one, with the recommended share
-// written on the 100 % ring and the value line drawn over everything.
+// written on the 100 % ring. The value line goes over the names; the shares stay
+// legible over it.
 
 #include "core/TPFCItem.h"
 #include "pdf/layout/TQPPrintPolar.h"
@@ -20,6 +21,7 @@ public:
 protected:
     std::vector<TGItem> Axes() const override;
     void DrawLabels(TPDFContents* canvas, const PolarLayout& layout, double markHeight) override;
+    void DrawOverLine(TPDFContents* canvas, const PolarLayout& layout) override;
 
 private:
     void set(int index, double value, double maxValue);

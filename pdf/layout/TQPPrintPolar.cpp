@@ -2,6 +2,8 @@
 
 #include "pdf/writer/TPDFContents.h"
 
+#include <algorithm>
+
 TQPPrintPolar::TQPPrintPolar(TPDFContents* canvas, PolarKind kind, int graphSize)
     : TQPPrintItem(canvas), GraphSize(graphSize), FKind(kind)
 {
@@ -39,6 +41,14 @@ void TQPPrintPolar::textOnWhite(TPDFContents* canvas, double x, double y, const 
     canvas->FillRect(x, y + height * 0.86, x + width, y - height * 0.14);
     canvas->FillColor = ink;
     canvas->TextOut(x, y, text);
+}
+
+double TQPPrintPolar::insideFrame(double x, double width) const
+{
+    constexpr double margin = 3;
+    const double lo = RealRect.Left + margin;
+    const double hi = RealRect.Right - margin - width;
+    return hi >= lo ? std::clamp(x, lo, hi) : x;
 }
 
 void TQPPrintPolar::drawGrid(TPDFContents* canvas, const PolarLayout& l)
@@ -115,10 +125,11 @@ bool TQPPrintPolar::Print(const TQPRect& area, bool& hPage, bool& vPage, int pri
             drawValueLine(canvas, l);
             DrawLabels(canvas, l, markHeight);
         } else {
-            // The PFC chart's line goes over its labels.
+            // The PFC chart's line goes over its names.
             DrawLabels(canvas, l, markHeight);
             drawValueLine(canvas, l);
         }
+        DrawOverLine(canvas, l);
         canvas->Font = FDefFont;
         canvas->FontSize = FDefFontSize;
         canvas->FillColor = 0;

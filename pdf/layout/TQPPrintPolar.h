@@ -48,6 +48,12 @@ protected:
     virtual std::vector<TGItem> Axes() const = 0;
     // Names and what else the kind writes around the chart.
     virtual void DrawLabels(TPDFContents* canvas, const PolarLayout& layout, double markHeight) = 0;
+    // What the kind writes over the value line.
+    virtual void DrawOverLine(TPDFContents* canvas, const PolarLayout& layout)
+    {
+        Q_UNUSED(canvas);
+        Q_UNUSED(layout);
+    }
 
     // A point of the layout (y down from the rectangle's top) on the page.
     TPDFPoint toPage(QPoint p) const;
@@ -56,6 +62,8 @@ protected:
     void drawClosed(TPDFContents* canvas, const QPolygon& points);
     // Text on a white box of the text's width and height `height`, baseline at y.
     void textOnWhite(TPDFContents* canvas, double x, double y, const QString& text, double height);
+    // A text's left edge moved inside the frame where it would stick out (when it fits).
+    double insideFrame(double x, double width) const;
     // The value line, cut where it leaves the rectangle.
     void drawValueLine(TPDFContents* canvas, const PolarLayout& layout);
 

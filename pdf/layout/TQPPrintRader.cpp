@@ -24,7 +24,8 @@ void TQPPrintRader::DrawLabels(TPDFContents* canvas, const PolarLayout& l, doubl
     canvas->Font = FDefFont;
     canvas->FontSize = FDefFontSize;
     canvas->FillColor = 0;
-    // The rings' figures just right of the upward spoke, a little above each ring.
+    // The rings' figures just right of the upward spoke, a little inside each ring (the
+    // names of the axes stand above the outer ring).
     const TPDFPoint c = toPage(l.Centre);
     const std::pair<int, QString> rings[] = {
         {l.Radii.Hrf, QStringLiteral("50")},
@@ -32,7 +33,7 @@ void TQPPrintRader::DrawLabels(TPDFContents* canvas, const PolarLayout& l, doubl
         {l.Radii.Lim, FormatFloat(QStringLiteral("0"), LimitValue())},
     };
     for (const auto& [r, text] : rings)
-        canvas->TextOut(c.x + 2, c.y + r + 5, text);
+        canvas->TextOut(c.x + 2, c.y + r - 5 - markHeight * 0.86, text);
 
     // The names around the chart: the top and bottom ones centred on their anchor, those
     // on the right starting there, those on the left ending there.
@@ -41,7 +42,7 @@ void TQPPrintRader::DrawLabels(TPDFContents* canvas, const PolarLayout& l, doubl
         const QString name = FItems[size_t(item.Index)].Name;
         const TPDFPoint anchor = toPage(l.LabelAnchors[qsizetype(i)]);
         const double width = canvas->TextWidth(name);
-        const double x = AlignedLeftF(PolarLabelAlign(item.Angle), anchor.x, width);
+        const double x = insideFrame(AlignedLeftF(PolarLabelAlign(item.Angle), anchor.x, width), width);
         textOnWhite(canvas, x, anchor.y - markHeight, name, markHeight);
     }
 }
