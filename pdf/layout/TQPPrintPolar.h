@@ -27,7 +27,8 @@ public:
     // The percentage of the outer ring, kept to 100..150.
     int LimitValue() const { return FLimitValue; }
     void SetLimitValue(int value);
-    // The chart's diameter in per cent of the rectangle's smaller side.
+    // The chart's diameter in per cent of the rectangle's smaller side (kept to 50..100
+    // when drawn, as in the window).
     int GraphSize = 60;
 
     // Draws the chart; without any axis only the frame. A main or footer chart then
