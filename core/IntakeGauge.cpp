@@ -20,16 +20,19 @@ bool openRange(const IntakeGaugeValues& v)
     return v.Kind == TValType::Between && v.GUL <= 0 && v.DG > 0;
 }
 
-QPolygon triangle(int x, const GaugeBoxes& b)
+QPolygonF triangle(double x, const GaugeFrame& f)
 {
-    return QPolygon({QPoint(x, b.MT), QPoint(x - b.MO, b.MB), QPoint(x + b.MO, b.MB)});
+    return QPolygonF({QPointF(x, f.MT), QPointF(x - f.MO, f.MB), QPointF(x + f.MO, f.MB)});
 }
 
-QPolygon band(int x1, int x2, const GaugeBoxes& b)
+// A six-cornered band from x1 to x2; its pointed ends are half the mark height
+// wide, or half the band when it is shorter than the two ends.
+QPolygonF band(double x1, double x2, const GaugeFrame& f)
 {
-    const int e = BandEndWidth(b.MO, x2 - x1);
-    return QPolygon({QPoint(x1, b.MM), QPoint(x1 + e, b.MT), QPoint(x2 - e, b.MT), QPoint(x2, b.MM),
-                     QPoint(x2 - e, b.MB), QPoint(x1 + e, b.MB)});
+    const double d = x2 - x1;
+    const double e = f.Snap ? BandEndWidth(NearInt(f.MO), NearInt(d)) : (d < 2 * f.MO ? d / 2 : f.MO);
+    return QPolygonF({QPointF(x1, f.MM), QPointF(x1 + e, f.MT), QPointF(x2 - e, f.MT), QPointF(x2, f.MM),
+                      QPointF(x2 - e, f.MB), QPointF(x1 + e, f.MB)});
 }
 
 } // namespace
@@ -95,48 +98,66 @@ double GaugeReference(const IntakeGaugeValues& v)
     return 0;
 }
 
-double GaugeScale(int width, double reference)
+double GaugeScale(double width, double reference)
 {
-    if (!(reference > 0) || !std::isfinite(reference))
+    if (!(reference > 0) || !std::isfinite(reference) || !std::isfinite(width))
         return 1.0;
     return width * 80.0 / 100.0 / reference;
 }
 
-QRgb BarColour(const IntakeGaugeValues& v, bool energy)
+QRgb LevelColour(GaugeLevel level)
 {
-    QRgb c = gaugecolour::Downer;
+    switch (level) {
+    case GaugeLevel::Downer: return gaugecolour::Downer;
+    case GaugeLevel::AI: return gaugecolour::AI;
+    case GaugeLevel::EAR: return gaugecolour::EAR;
+    case GaugeLevel::RDA: return gaugecolour::RDA;
+    case GaugeLevel::DG: return gaugecolour::DG;
+    case GaugeLevel::UL: return gaugecolour::UL;
+    }
+    return gaugecolour::Downer;
+}
+
+GaugeLevel BarLevel(const IntakeGaugeValues& v, bool energy)
+{
+    GaugeLevel c = GaugeLevel::Downer;
     const double in = v.Intake;
     if (v.AI > 0 && in >= v.AI)
-        c = gaugecolour::AI;
+        c = GaugeLevel::AI;
     if (v.EAR > 0 && in >= v.EAR)
-        c = energy ? gaugecolour::RDA : gaugecolour::EAR;
+        c = energy ? GaugeLevel::RDA : GaugeLevel::EAR;
     if (v.RDA > 0 && in >= v.RDA)
-        c = gaugecolour::RDA;
+        c = GaugeLevel::RDA;
     if (HasGoal(v)) {
         switch (v.Kind) {
         case TValType::Equal:
         case TValType::Over:
             if (in >= v.DG)
-                c = gaugecolour::DG;
+                c = GaugeLevel::DG;
             break;
         case TValType::Under:
         case TValType::below:
             if (in < v.DG)
-                c = gaugecolour::DG;
+                c = GaugeLevel::DG;
             else if (in > v.DG)
-                c = gaugecolour::Downer;
+                c = GaugeLevel::Downer;
             break;
         case TValType::Between:
             if (in >= v.DG && (openRange(v) || in <= v.GUL))
-                c = gaugecolour::DG;
+                c = GaugeLevel::DG;
             else
-                c = gaugecolour::Downer;
+                c = GaugeLevel::Downer;
             break;
         }
     }
     if (v.UL > 0 && in >= v.UL)
-        c = gaugecolour::UL;
+        c = GaugeLevel::UL;
     return c;
+}
+
+QRgb BarColour(const IntakeGaugeValues& v, bool energy)
+{
+    return LevelColour(BarLevel(v, energy));
 }
 
 GaugeBoxes GaugeGeometry(QSize picture)
@@ -158,44 +179,61 @@ int BandEndWidth(int mo, int d)
     return d < 2 * mo ? NearInt(d / 2.0) : mo;
 }
 
-std::vector<GaugeMark> GaugeMarks(const IntakeGaugeValues& v, double scale, const GaugeBoxes& b, int width)
+std::vector<GaugeMarkF> GaugeMarkShapes(const IntakeGaugeValues& v, double scale, const GaugeFrame& f)
 {
-    std::vector<GaugeMark> marks;
-    auto x = [scale](double value) { return NearInt(value * scale); };
+    std::vector<GaugeMarkF> marks;
+    auto x = [&](double value) { return f.GL + (f.Snap ? NearInt(value * scale) : value * scale); };
     if (HasGoal(v)) {
-        GaugeMark m{QPolygon(), gaugecolour::DG, 2};
+        GaugeMarkF m{QPolygonF(), GaugeLevel::DG, 2, x(v.DG)};
         switch (v.Kind) {
         case TValType::Equal:
-            m.Shape = triangle(x(v.DG), b);
+            m.Shape = triangle(x(v.DG), f);
             m.LightEdges = 1;
             break;
         case TValType::Under:
         case TValType::below:
-            m.Shape = band(0, x(v.DG), b);
+            m.Shape = band(f.GL, x(v.DG), f);
             break;
         case TValType::Over:
-            if (x(v.DG) <= width)
-                m.Shape = band(x(v.DG), width, b);
+            if (x(v.DG) <= f.GR)
+                m.Shape = band(x(v.DG), f.GR, f);
             break;
         case TValType::Between:
-            m.Shape = openRange(v) ? (x(v.DG) <= width ? band(x(v.DG), width, b) : QPolygon())
-                                   : band(x(v.DG), x(v.GUL), b);
+            m.Shape = openRange(v) ? (x(v.DG) <= f.GR ? band(x(v.DG), f.GR, f) : QPolygonF())
+                                   : band(x(v.DG), x(v.GUL), f);
             break;
         }
         if (!m.Shape.isEmpty())
             marks.push_back(m);
     }
-    const std::pair<double, QRgb> singles[] = {
-        {v.AI, gaugecolour::AI}, {v.EAR, gaugecolour::EAR}, {v.RDA, gaugecolour::RDA}, {v.UL, gaugecolour::UL}};
-    for (const auto& [value, colour] : singles)
+    const std::pair<double, GaugeLevel> singles[] = {
+        {v.AI, GaugeLevel::AI}, {v.EAR, GaugeLevel::EAR}, {v.RDA, GaugeLevel::RDA}, {v.UL, GaugeLevel::UL}};
+    for (const auto& [value, level] : singles)
         if (value != 0 && std::isfinite(value))
-            marks.push_back({triangle(x(value), b), colour, 1});
+            marks.push_back({triangle(x(value), f), level, 1, x(value)});
     return marks;
+}
+
+std::vector<GaugeMark> GaugeMarks(const IntakeGaugeValues& v, double scale, const GaugeBoxes& b, int width)
+{
+    const GaugeFrame f{0, double(width), double(b.MT), double(b.MB), double(b.MM), double(b.MO), true};
+    std::vector<GaugeMark> marks;
+    for (const GaugeMarkF& m : GaugeMarkShapes(v, scale, f))
+        marks.push_back({m.Shape.toPolygon(), LevelColour(m.Level), m.LightEdges});
+    return marks;
+}
+
+double BarLength(double scale, double intake, double width)
+{
+    const double length = scale * intake;
+    if (!std::isfinite(length) || !(width > 0))
+        return 0;
+    return std::clamp(length, 0.0, width);
 }
 
 int BarEnd(double scale, double intake, int width)
 {
-    return std::clamp(NearInt(scale * intake), 0, std::max(width, 0));
+    return NearInt(BarLength(scale, intake, width));
 }
 
 QRgb SubtractColour(QRgb a, QRgb b)

@@ -56,10 +56,18 @@ bool OrderGoalRange(IntakeGaugeValues& v);
 // GUL when only it is set), else the first positive of RDA, EAR, AI, UL;
 // 0 when there is none.
 double GaugeReference(const IntakeGaugeValues& v);
-// Pixels per unit; 1 without a positive reference.
-double GaugeScale(int width, double reference);
+// Units of length per unit of the nutrient, so that the reference lands at 80 %
+// of the width; 1 without a positive reference.
+double GaugeScale(double width, double reference);
 
-// The bar's colour: which reference the intake reaches.
+// Which reference a bar or mark stands for; each has its own colour.
+enum class GaugeLevel { Downer, AI, EAR, RDA, DG, UL };
+// The on-screen colour of a level.
+QRgb LevelColour(GaugeLevel level);
+
+// Which reference the intake reaches: the bar's colour. The goal rules apply only
+// when a goal is set.
+GaugeLevel BarLevel(const IntakeGaugeValues& v, bool energy);
 QRgb BarColour(const IntakeGaugeValues& v, bool energy);
 
 // Boxes of the picture: the bar area above, the mark area below it.
@@ -73,17 +81,41 @@ GaugeBoxes GaugeGeometry(QSize picture);
 // band when it is shorter than the two ends.
 int BandEndWidth(int mo, int d);
 
-// One mark: its outline points and colour. The first `lightEdges` edges are
-// drawn light, the rest dark.
+// Where the marks go, in any coordinate system (the screen's y grows down, the
+// page's up): the bar runs from GL to GR; the marks stand between MT (next to the
+// bar) and MB, MM is their middle and MO their half height. With Snap every
+// position is rounded to a whole unit (pixels).
+struct GaugeFrame {
+    double GL = 0, GR = 0;
+    double MT = 0, MB = 0, MM = 0, MO = 0;
+    bool Snap = false;
+};
+
+// One mark: its outline points and level. The first `LightEdges` edges are drawn
+// light, the rest dark. X is the value's position (a triangle's apex).
+struct GaugeMarkF {
+    QPolygonF Shape;
+    GaugeLevel Level = GaugeLevel::DG;
+    int LightEdges = 1;
+    double X = 0;
+};
+// The marks in drawing order: goal, AI, EAR, RDA, UL (later ones on top). A
+// value's position is GL + value x scale. A goal band that would start beyond GR
+// is left out; marks of 0 are left out.
+std::vector<GaugeMarkF> GaugeMarkShapes(const IntakeGaugeValues& v, double scale, const GaugeFrame& f);
+
+// The same for the window's picture (GL 0, whole pixels).
 struct GaugeMark {
     QPolygon Shape;
     QRgb Colour = 0;
     int LightEdges = 1;
 };
-// The marks in drawing order: goal, AI, EAR, RDA, UL (later ones on top).
 std::vector<GaugeMark> GaugeMarks(const IntakeGaugeValues& v, double scale, const GaugeBoxes& b, int width);
 
-// Right end of the bar, cut off at the picture's edge.
+// Length of the bar from its start, cut off at the width (never below 0; a value
+// that is not finite draws nothing).
+double BarLength(double scale, double intake, double width);
+// The same in whole pixels.
 int BarEnd(double scale, double intake, int width);
 
 // Colour arithmetic of the shading, per channel.

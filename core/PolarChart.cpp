@@ -60,16 +60,24 @@ std::vector<TGItem> RadarItems(const std::vector<TNItem>& items)
     return out;
 }
 
-std::vector<TGItem> PFCItems(std::vector<TPFCItem>& items)
+std::vector<TGItem> PFCShareItems(const std::vector<TPFCItem>& items)
 {
     std::vector<TGItem> out;
     const int n = int(items.size());
     for (int i = 0; i < n; ++i) {
-        if (items[i].MaxParcent == 0)
-            items[i].MaxParcent = 1.0;
-        out.push_back({i, PolarAngle(i, n), finiteOrZero(items[i].Percent / items[i].MaxParcent * 100.0)});
+        const double max = items[i].MaxParcent;
+        const double val = max > 0 ? finiteOrZero(items[i].Percent / max * 100.0) : 0.0;
+        out.push_back({i, PolarAngle(i, n), val});
     }
     return out;
+}
+
+std::vector<TGItem> PFCItems(std::vector<TPFCItem>& items)
+{
+    for (TPFCItem& it : items)
+        if (it.MaxParcent == 0)
+            it.MaxParcent = 1.0;
+    return PFCShareItems(items);
 }
 
 LabelAlign PolarLabelAlign(double angle)
@@ -85,9 +93,14 @@ LabelAlign PolarLabelAlign(double angle)
 
 int AlignedLeft(LabelAlign align, int anchorX, int textWidth)
 {
+    return NearInt(AlignedLeftF(align, anchorX, textWidth));
+}
+
+double AlignedLeftF(LabelAlign align, double anchorX, double textWidth)
+{
     switch (align) {
     case LabelAlign::Centre:
-        return NearInt(anchorX - textWidth / 2.0);
+        return anchorX - textWidth / 2.0;
     case LabelAlign::Start:
         return anchorX;
     case LabelAlign::End:
@@ -123,6 +136,50 @@ PolarLayout LayoutPolar(PolarKind kind, QSize size, int graphSize, int limitValu
             l.ShareAnchors << PolarPoint(labelCentre, it.Angle, shareR);
     }
     return l;
+}
+
+bool ClipSegment(QLineF& segment, const QRectF& bounds)
+{
+    // Liang-Barsky: the part of p1 + t (p2 - p1), 0 <= t <= 1, inside the bounds.
+    const QPointF p = segment.p1();
+    const QPointF d = segment.p2() - p;
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(d.x()) || !std::isfinite(d.y()))
+        return false;
+    double t0 = 0;
+    double t1 = 1;
+    const double pk[4] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double qk[4] = {p.x() - bounds.left(), bounds.right() - p.x(), p.y() - bounds.top(),
+                          bounds.bottom() - p.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (pk[k] == 0) {
+            if (qk[k] < 0)
+                return false; // parallel to this border and outside it
+            continue;
+        }
+        const double t = qk[k] / pk[k];
+        if (pk[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    segment = QLineF(p + t0 * d, p + t1 * d);
+    return true;
+}
+
+std::vector<QLineF> ClipValueLine(const QPolygonF& line, const QRectF& bounds)
+{
+    std::vector<QLineF> out;
+    const qsizetype n = line.size();
+    if (n < 2)
+        return out;
+    for (qsizetype i = 0; i < n; ++i) {
+        QLineF segment(line[i], line[(i + 1) % n]);
+        if (ClipSegment(segment, bounds))
+            out.push_back(segment);
+    }
+    return out;
 }
 
 QPoint RadarLabelPos(QPoint anchor, double angle, QSize text)

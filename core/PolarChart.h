@@ -8,7 +8,9 @@
 #include "core/TPFCItem.h"
 
 #include <QPoint>
+#include <QLineF>
 #include <QPolygon>
+#include <QRectF>
 #include <QSize>
 
 #include <vector>
@@ -47,8 +49,11 @@ QPoint PolarPoint(QPoint centre, double angle, double r);
 // a finite number counts as 0.
 std::vector<TGItem> RadarItems(const std::vector<TNItem>& items);
 // The PFC chart's spokes: all items, each the actual share over the
-// recommended one in percent. A recommended share of 0 is replaced by 1.0 in
-// the item itself first.
+// recommended one in percent. A recommended share of 0 or less puts its spoke's
+// value at the centre; anything not finite counts as 0.
+std::vector<TGItem> PFCShareItems(const std::vector<TPFCItem>& items);
+// The window's form of it: a recommended share of 0 is first replaced by 1.0 in
+// the item itself.
 std::vector<TGItem> PFCItems(std::vector<TPFCItem>& items);
 
 // Horizontal placement of a label relative to its anchor.
@@ -57,6 +62,8 @@ enum class LabelAlign { Centre, Start, End };
 // the left half ends there.
 LabelAlign PolarLabelAlign(double angle);
 int AlignedLeft(LabelAlign align, int anchorX, int textWidth);
+// The same without rounding (page points).
+double AlignedLeftF(LabelAlign align, double anchorX, double textWidth);
 
 // Everything the picture needs, for a picture of `size`, with `markHeight`
 // the text height of "◆" in the chart font.
@@ -76,6 +83,12 @@ struct PolarLayout {
 };
 PolarLayout LayoutPolar(PolarKind kind, QSize size, int graphSize, int limitValue,
                         const std::vector<TGItem>& items, int markHeight);
+
+// The parts of the closed value line that lie inside bounds: each segment is cut
+// where it crosses the border, and one wholly outside is left out.
+std::vector<QLineF> ClipValueLine(const QPolygonF& line, const QRectF& bounds);
+// One segment cut to bounds; false when no part of it lies inside.
+bool ClipSegment(QLineF& segment, const QRectF& bounds);
 
 // Top-left corner of an item name of `text` size at its anchor.
 QPoint RadarLabelPos(QPoint anchor, double angle, QSize text);

@@ -62,6 +62,12 @@ protected:
     // Prints the table's share of one page into rect and sets the continuation.
     PageEnd PrintTable(const TQPRect& rect);
 
+    // Makes the cell at (c, r) as the table grows; an engine's table can make a kind of
+    // its own for some cells.
+    virtual std::unique_ptr<Cell> NewCell(int c, int r);
+    // Frees the cell at (c, r) and puts a new one made by NewCell in its place.
+    void RenewCell(int c, int r);
+
 private:
     Self* self() { return static_cast<Self*>(this); }
     // A cell's figures need its columns first..last to be this wide together.
@@ -129,6 +135,21 @@ Row* TQPGridCore<Base, Self, Column, Row, Cell>::GetRow(int index) const
 }
 
 template <class Base, class Self, class Column, class Row, class Cell>
+std::unique_ptr<Cell> TQPGridCore<Base, Self, Column, Row, Cell>::NewCell(int c, int r)
+{
+    return std::make_unique<Cell>(self(), FColumns[c].get(), FRows[r].get(), c, r);
+}
+
+template <class Base, class Self, class Column, class Row, class Cell>
+void TQPGridCore<Base, Self, Column, Row, Cell>::RenewCell(int c, int r)
+{
+    if (c < 0 || c >= ColCount() || r < 0 || r >= RowCount())
+        return;
+    FCell[c][r].reset();
+    FCell[c][r] = NewCell(c, r);
+}
+
+template <class Base, class Self, class Column, class Row, class Cell>
 void TQPGridCore<Base, Self, Column, Row, Cell>::SetColCount(int value)
 {
     value = std::max(0, value);
@@ -139,10 +160,9 @@ void TQPGridCore<Base, Self, Column, Row, Cell>::SetColCount(int value)
     while (ColCount() < value) {
         const int c = ColCount();
         FColumns.push_back(std::make_unique<Column>(self(), c));
-        std::vector<std::unique_ptr<Cell>> cells;
+        FCell.emplace_back();
         for (int r = 0; r < RowCount(); ++r)
-            cells.push_back(std::make_unique<Cell>(self(), FColumns[c].get(), FRows[r].get(), c, r));
-        FCell.push_back(std::move(cells));
+            FCell[c].push_back(NewCell(c, r));
     }
 }
 
@@ -159,7 +179,7 @@ void TQPGridCore<Base, Self, Column, Row, Cell>::SetRowCount(int value)
         const int r = RowCount();
         FRows.push_back(std::make_unique<Row>(self(), r));
         for (int c = 0; c < ColCount(); ++c)
-            FCell[c].push_back(std::make_unique<Cell>(self(), FColumns[c].get(), FRows[r].get(), c, r));
+            FCell[c].push_back(NewCell(c, r));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "pdf/layout/TQPPrintItem.h"
 #include "pdf/layout/qrvex/TQPCell.h"
 #include "pdf/layout/qrvex/TQPColumn.h"
+#include "pdf/layout/qrvex/TQPISCell.h"
 #include "pdf/layout/qrvex/TQPRow.h"
 
 class TQPGridEx;
@@ -26,9 +27,31 @@ public:
     // really used.
     bool Print(const TQPRect& area, bool& hPage, bool& vPage, int printPage) override;
 
-    // Where the table ended on its last page (points, y upwards).
+    // Where the table (with its legend) ended on its last page (points, y upwards).
     double EndY() const { return FEndY; }
 
+    // The intake-graph column, or -1. Setting a column of the table turns its cells from
+    // the title rows down into graph cells (the old cells are freed), and rows added
+    // later get graph cells there too; other values are ignored. A table with a graph
+    // column keeps room under itself for the legend of the marks and bar colours and
+    // writes it there on every page.
+    int GraphCol() const { return ISGraphCol; }
+    void SetGraphCol(int value);
+    // The graph cell at (col, row); null for any other cell.
+    qrvex::TQPISCell* GraphCell(int col, int row) const;
+
+    // The legend's two lines.
+    static QString LegendMarkLine();
+    static QString LegendColourLine();
+
+protected:
+    std::unique_ptr<qrvex::TQPCell> NewCell(int c, int r) override;
+
 private:
+    bool hasGraphColumn() const { return ISGraphCol >= 0 && ISGraphCol < ColCount(); }
+    // Writes the legend with its first baseline one square below y; returns where it ends.
+    double printLegend(TPDFContents* canvas, double left, double right, double y);
+
     double FEndY = 0;
+    int ISGraphCol = -1;
 };

@@ -1,5 +1,6 @@
 #include "pdf/layout/TQPPrintItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,4 +36,8 @@ void TQPPrintItem::ComputeRealRect(const TQPRect& r)
     RealRect.Left = r.Left + nint(w * FPrintRect.Left / 100.0);
     RealRect.Right = RealRect.Left + nint(w * FPrintRect.Width / 100.0);
     RealRect.Bottom = RealRect.Top - nint(h * FPrintRect.Height / 100.0);
+    // A place reaching past the free area's right or lower edge would print off the page
+    // or over the footer: it ends there.
+    RealRect.Right = std::max(RealRect.Left, std::min(RealRect.Right, r.Right));
+    RealRect.Bottom = std::min(RealRect.Top, std::max(RealRect.Bottom, r.Bottom));
 }

@@ -48,7 +48,8 @@ public:
     // the page being printed, from 1. True when the item has finished on this page.
     virtual bool Print(const TQPRect& area, bool& hPage, bool& vPage, int printPage) = 0;
 
-    // RealRect from the free area: the per-cent place rounded to whole points (halves to even).
+    // RealRect from the free area: the per-cent place rounded to whole points (halves to
+    // even), ending at the area's right and lower edges when it would reach past them.
     void ComputeRealRect(const TQPRect& area);
 
 protected:

@@ -1,6 +1,9 @@
 #include "pdf/layout/TQRVPdfEx.h"
 
 #include "pdf/layout/TQPGridEx.h"
+#include "pdf/layout/TQPPrintLGraph.h"
+#include "pdf/layout/TQPPrintPFC.h"
+#include "pdf/layout/TQPPrintRader.h"
 #include "pdf/layout/TQPPrintText.h"
 #include "pdf/writer/PdfError.h"
 #include "pdf/writer/TPDFContents.h"
@@ -48,6 +51,24 @@ int TQRVPdfEx::AddTextBox()
     return PrintItemCount() - 1;
 }
 
+int TQRVPdfEx::AddRader()
+{
+    FItems.push_back(std::make_unique<TQPPrintRader>(Canvas()));
+    return PrintItemCount() - 1;
+}
+
+int TQRVPdfEx::AddPFC()
+{
+    FItems.push_back(std::make_unique<TQPPrintPFC>(Canvas()));
+    return PrintItemCount() - 1;
+}
+
+int TQRVPdfEx::AddLGraph()
+{
+    FItems.push_back(std::make_unique<TQPPrintLGraph>(Canvas()));
+    return PrintItemCount() - 1;
+}
+
 TQPPrintItem* TQRVPdfEx::PrintItem(int index) const
 {
     if (index < 0 || index >= PrintItemCount())
@@ -63,6 +84,21 @@ TQPGridEx* TQRVPdfEx::Grid(int index) const
 TQPPrintText* TQRVPdfEx::TextBox(int index) const
 {
     return dynamic_cast<TQPPrintText*>(PrintItem(index));
+}
+
+TQPPrintRader* TQRVPdfEx::Rader(int index) const
+{
+    return dynamic_cast<TQPPrintRader*>(PrintItem(index));
+}
+
+TQPPrintPFC* TQRVPdfEx::PFC(int index) const
+{
+    return dynamic_cast<TQPPrintPFC*>(PrintItem(index));
+}
+
+TQPPrintLGraph* TQRVPdfEx::LGraph(int index) const
+{
+    return dynamic_cast<TQPPrintLGraph*>(PrintItem(index));
 }
 
 TQPRect TQRVPdfEx::FreeArea() const

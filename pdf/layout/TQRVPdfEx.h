@@ -11,7 +11,7 @@
 // Use:
 //   TQRVPdfEx pdf(psA4tate);           // creates the file and opens the document
 //   pdf.Title.Value = ...; pdf.SetSubTitleRows(2); pdf.SubTitle[0].Value = ...;
-//   const int t = pdf.AddGrid();       // or AddTextBox()
+//   const int t = pdf.AddGrid();       // or AddTextBox(), AddRader(), AddPFC(), AddLGraph()
 //   TQPGridEx* grid = pdf.Grid(t);     // set PrintType, SetPrintItemRect, fonts, cells
 //   pdf.Print();                       // lays out every page
 //   pdf.ShowPDF();                     // closes the file and opens it (needs an event loop)
@@ -23,6 +23,9 @@
 
 class TQPGridEx;
 class TQPPrintItem;
+class TQPPrintLGraph;
+class TQPPrintPFC;
+class TQPPrintRader;
 class TQPPrintText;
 
 class TQRVPdfEx : public TQRVPdfBase {
@@ -42,12 +45,18 @@ public:
     // Append an item on the current canvas; the result is its index in PrintItem.
     int AddGrid();
     int AddTextBox();
+    int AddRader();
+    int AddPFC();
+    int AddLGraph();
     int PrintItemCount() const { return static_cast<int>(FItems.size()); }
     // The item at the index (zz::PdfError outside the list).
     TQPPrintItem* PrintItem(int index) const;
-    // The item as a table or a text box; null when it is of another kind.
+    // The item as that kind; null when it is of another kind.
     TQPGridEx* Grid(int index) const;
     TQPPrintText* TextBox(int index) const;
+    TQPPrintRader* Rader(int index) const;
+    TQPPrintPFC* PFC(int index) const;
+    TQPPrintLGraph* LGraph(int index) const;
 
     // Pages written by the last Print.
     int PageCount() const { return FPagesPrinted; }

@@ -248,6 +248,23 @@ void TPDFContents::FillPoliygon(std::span<const TPDFPoint> points)
     pFillPath();
 }
 
+void TPDFContents::DrawPolygon(std::span<const TPDFPoint> points, bool closed)
+{
+    if (points.empty())
+        return;
+    pMoveTo(points[0].x, points[0].y);
+    pSetLineWidth(LineWidth);
+    pSetLineJoin(LineJoinStyle);
+    pSetLineCap(LineCapStyle);
+    pSetRGBStrokeColor(StrokeColor);
+    for (size_t i = 1; i < points.size(); ++i)
+        pLineTo(points[i].x, points[i].y);
+    if (closed)
+        pClosePathStroke();
+    else
+        pStroke();
+}
+
 bool TPDFContents::isDoubleByteText(const QByteArray& text) const
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -80,6 +80,9 @@ public:
     void FillRect(double x1, double y1, double x2, double y2, bool clip = false);
     void DrawAndFillRect(double x1, double y1, double x2, double y2, bool clip = false);
     void FillPoliygon(std::span<const TPDFPoint> points);
+    // The line through the points in the stroke settings; closed back to the first point
+    // when `closed`.
+    void DrawPolygon(std::span<const TPDFPoint> points, bool closed);
     // Limits what follows to the rectangle until CancelClip.
     void ClipRect(double x1, double y1, double x2, double y2);
     void CancelClip();

@@ -220,3 +220,39 @@ TEST(IntakeGauge, ShadingColours)
     EXPECT_EQ(GradientRow(shadow, light, 10, 20), qRgb(62, 106, 226));   // offsets 19.5 -> 20, 34.5 -> 34, 29.5 -> 30
     EXPECT_EQ(GradientRow(shadow, light, 0, 0), shadow);                 // no height: no division by 0
 }
+
+TEST(IntakeGauge, MarksOnAPageFrameKeepTheirExactPositions)
+{
+    // A page's frame: y grows upwards, the marks hang under the bar (MT above MB), the bar
+    // starts at GL 103 and nothing is rounded.
+    const GaugeFrame f{103, 297, 80, 74, 77, 3, false};
+    const double scale = GaugeScale(200, 50);   // 3.2 points per unit
+    struct Case { const char* what; IntakeGaugeValues v; QPolygonF shape; };
+    const Case cases[] = {
+        {"Equal", goal(TValType::Equal, 50), QPolygonF({QPointF(263, 80), QPointF(260, 74), QPointF(266, 74)})},
+        {"at most", goal(TValType::below, 50),
+         QPolygonF({QPointF(103, 77), QPointF(106, 80), QPointF(260, 80), QPointF(263, 77), QPointF(260, 74),
+                    QPointF(106, 74)})},
+        {"at least, to the bar's end", goal(TValType::Over, 50),
+         QPolygonF({QPointF(263, 77), QPointF(266, 80), QPointF(294, 80), QPointF(297, 77), QPointF(294, 74),
+                    QPointF(266, 74)})},
+        {"short range: ends of half its length", goal(TValType::Between, 49.5, 50),
+         QPolygonF({QPointF(261.4, 77), QPointF(262.2, 80), QPointF(262.2, 80), QPointF(263, 77),
+                    QPointF(262.2, 74), QPointF(262.2, 74)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<GaugeMarkF> m = GaugeMarkShapes(c.v, scale, f);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m[0].Level, GaugeLevel::DG);
+        ASSERT_EQ(m[0].Shape.size(), c.shape.size());
+        for (qsizetype i = 0; i < c.shape.size(); ++i) {
+            EXPECT_NEAR(m[0].Shape[i].x(), c.shape[i].x(), 1e-9) << i;
+            EXPECT_NEAR(m[0].Shape[i].y(), c.shape[i].y(), 1e-9) << i;
+        }
+    }
+    EXPECT_DOUBLE_EQ(BarLength(scale, 25, 194), 80.0);
+    EXPECT_DOUBLE_EQ(BarLength(scale, 500, 194), 194.0);
+    EXPECT_DOUBLE_EQ(BarLength(scale, -5, 194), 0.0);
+    EXPECT_DOUBLE_EQ(BarLength(scale, kNaN, 194), 0.0);
+}

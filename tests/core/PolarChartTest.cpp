@@ -187,3 +187,61 @@ TEST(PolarChart, PFCValuesAreSharesOfTheRecommendation)
     EXPECT_EQ(lb.ValueLine[0], lb.Centre);
     EXPECT_EQ(lb.ValueLine[1], lb.Centre);
 }
+
+TEST(PolarChart, PrintedPFCSharesPutAMissingRecommendationAtTheCentre)
+{
+    const std::vector<TPFCItem> items = {
+        {QStringLiteral("P"), 15, 15}, {QStringLiteral("F"), 20, 0}, {QStringLiteral("C"), 60, -5},
+    };
+    const std::vector<TGItem> drawn = PFCShareItems(items);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_DOUBLE_EQ(drawn[0].Val, 100.0);
+    EXPECT_DOUBLE_EQ(drawn[1].Val, 0.0);
+    EXPECT_DOUBLE_EQ(drawn[2].Val, 0.0);
+    EXPECT_DOUBLE_EQ(items[1].MaxParcent, 0.0);   // the items are left as they are
+    const PolarLayout l = LayoutPolar(PolarKind::PFC, QSize(300, 200), 70, 150, drawn, 11);
+    EXPECT_EQ(l.ValueLine[0], l.MaxRing[0]);
+    EXPECT_EQ(l.ValueLine[1], l.Centre);
+    EXPECT_EQ(l.ValueLine[2], l.Centre);
+}
+
+TEST(PolarChart, ValueLineIsCutAtTheBorder)
+{
+    const QRectF box(0, 0, 100, 80);
+    struct Case { const char* what; QLineF in; bool kept; QLineF out; };
+    const Case cases[] = {
+        {"inside", QLineF(10, 10, 90, 70), true, QLineF(10, 10, 90, 70)},
+        {"inside to above", QLineF(50, 40, 50, -40), true, QLineF(50, 40, 50, 0)},
+        {"left of it to inside", QLineF(-50, 40, 50, 40), true, QLineF(0, 40, 50, 40)},
+        {"through two borders", QLineF(-10, 40, 110, 40), true, QLineF(0, 40, 100, 40)},
+        {"slanting out at the bottom right", QLineF(60, 40, 140, 120), true, QLineF(60, 40, 100, 80)},
+        {"wholly outside", QLineF(-10, -10, 120, -5), false, QLineF()},
+        {"beside it, parallel", QLineF(120, 0, 120, 80), false, QLineF()},
+        {"not a number", QLineF(0, 0, std::numeric_limits<double>::quiet_NaN(), 10), false, QLineF()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineF s = c.in;
+        ASSERT_EQ(ClipSegment(s, box), c.kept);
+        if (c.kept) {
+            EXPECT_NEAR(s.x1(), c.out.x1(), 1e-9);
+            EXPECT_NEAR(s.y1(), c.out.y1(), 1e-9);
+            EXPECT_NEAR(s.x2(), c.out.x2(), 1e-9);
+            EXPECT_NEAR(s.y2(), c.out.y2(), 1e-9);
+        }
+    }
+
+    // Four spokes, the first at 300 %: the two segments towards it end on the top border,
+    // the other two are whole.
+    const std::vector<TGItem> items = RadarItems(radarItems({300, 100, 100, 100}));
+    const PolarLayout l = LayoutPolar(PolarKind::Radar, QSize(200, 120), 60, 150, items, 11);
+    ASSERT_LT(l.ValueLine[0].y(), 0);
+    const std::vector<QLineF> cut = ClipValueLine(QPolygonF(l.ValueLine), QRectF(0, 0, 200, 120));
+    ASSERT_EQ(cut.size(), 4u);
+    EXPECT_DOUBLE_EQ(cut[0].y1(), 0.0);
+    EXPECT_EQ(cut[0].p2(), QPointF(l.ValueLine[1]));
+    EXPECT_EQ(cut[1], QLineF(l.ValueLine[1], l.ValueLine[2]));
+    EXPECT_EQ(cut[2], QLineF(l.ValueLine[2], l.ValueLine[3]));
+    EXPECT_EQ(cut[3].p1(), QPointF(l.ValueLine[3]));
+    EXPECT_DOUBLE_EQ(cut[3].y2(), 0.0);
+}
