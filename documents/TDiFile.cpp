@@ -102,6 +102,8 @@ bool TDiFile::Save()
 
 bool TDiFile::Save(TDiKoFiles* days)
 {
+    if (days && days->ParentDiary() != this)
+        return false; // another diary's days are never written under this one
     const QList<TDiKoFile*> edited = (days && !IsContainer()) ? days->EditedDays() : QList<TDiKoFile*>();
     auto* e = env();
     if (e)

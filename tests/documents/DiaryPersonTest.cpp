@@ -149,6 +149,10 @@ TEST_F(DiaryPersonTest, TheDiarySaveWritesEditedAndDeletedDaysInOneCommitAndClea
     ASSERT_TRUE(day1->ChangeTheQuantity(50, 1));
     days.Delete(days.SerchDateItem(kDay2));
     diary(30)->SetSelectedDay(kDay1);
+    // Another diary's days are refused.
+    TDiKoFiles others(*env, QString(), "D_Ko", "D_Ko", diary(31));
+    ASSERT_TRUE(others.SerchDateItem(kDay1)->ChangeTheQuantity(50, 1));
+    EXPECT_FALSE(diary(30)->Save(&others));
 
     ASSERT_TRUE(diary(30)->Save(&days));
 
