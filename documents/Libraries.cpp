@@ -1,7 +1,9 @@
 #include "documents/Libraries.h"
 
 #include "documents/AppDocumentEnvironment.h"
+#include "documents/TDiFiles.h"
 #include "documents/TKTFile.h"
+#include "documents/TPDataFiles.h"
 #include "documents/TKoFiles.h"
 #include "documents/TRyouriFiles.h"
 
@@ -11,19 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A library of a kind whose documents have no class of their own yet: the
-// tree and the rows are shown, the documents are plain library items.
-class PlainLibrary : public TKTFiles {
-public:
-    PlainLibrary(zz::DocumentEnvironment& env, const QString& db, const QString& tbl, const QString& info,
-                 const QString& rootCaption)
-        : TKTFiles(env, db, tbl, info)
-    {
-        RootName = rootCaption;
-        ReadAll();
-    }
-};
 
 struct Slot {
     TKTFiles* lib = nullptr;
@@ -48,11 +37,10 @@ std::unique_ptr<TKTFiles> create(TKTFileType kind)
     case ftMenu:
         return std::make_unique<TKoFiles>(env, db);
     case ftCallender:
-        return std::make_unique<PlainLibrary>(env, db, QStringLiteral("Diary"), QStringLiteral("Diary"),
-                                              QStringLiteral("ダイアリー"));
+        return std::make_unique<TDiFiles>(env, db);
     case ftParson:
-        return std::make_unique<PlainLibrary>(env, db, QStringLiteral("Parson"), QStringLiteral("Parson"),
-                                              QStringLiteral("栄養分析"));
+        // A person's diary lives in the diary library.
+        return std::make_unique<TPDataFiles>(env, db, dynamic_cast<TDiFiles*>(zz::Libraries::Library(ftCallender)));
     default:
         return nullptr;
     }

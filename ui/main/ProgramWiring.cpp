@@ -5,6 +5,7 @@
 #include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
+#include "documents/TDiKoFile.h"
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "ui/editors/TEditRyouri.h"
@@ -55,6 +56,10 @@ public:
     DocumentEditor* CreateEditor(TKTFile& document, QObject* /*owner*/) override
     {
         if (!Zezozida || !Zezozida->RWCon())
+            return nullptr;
+        // A day menu is a menu too, but the menu editor would save it into
+        // the menu library; its own editor is not built yet.
+        if (dynamic_cast<TDiKoFile*>(&document))
             return nullptr;
         if (auto* menu = dynamic_cast<TKoFile*>(&document))
             return new TEdit_Ko(nullptr, menu); // an MDI child of the main window

@@ -1,0 +1,41 @@
+#pragma once
+// A diary: a calendar of day menus (Diary / D_Ko / D_Ry / D_Ry_s). Its day
+// menus are edited and only marked; the diary's save writes its info row,
+// every marked day and the pending deletions in one transaction, so that a
+// failure leaves the stored diary and every mark as they were.
+
+#include "documents/TKTFile.h"
+
+#include <QDate>
+
+class TDiKoFiles;
+
+class TDiFile : public TKTFile {
+    Q_OBJECT
+public:
+    explicit TDiFile(const TFileInfo& info);
+    ~TDiFile() override;
+
+    // The day the diary window stores as last selected.
+    QDate DefaultDay() const { return SelectDay; }
+    QDate SelectedDay() const { return SelectDay; }
+    void SetSelectedDay(const QDate& day) { SelectDay = day; }
+
+    QString GetEditWindowCaption() override;
+    std::unique_ptr<ClipRecord> GetSendData() override;
+    bool DeleteQueryExeCute() override;
+    void Open(QObject* owner) override;
+    // The info row only (the day menus are written by Save(days)).
+    bool Save() override;
+    // Writes the info row, every edited day of days and the deleted days in
+    // one transaction behind a progress window. On failure nothing is
+    // written, every mark stays and the result is false.
+    bool Save(TDiKoFiles* days);
+    bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
+
+private:
+    QString logName() const;
+    void writeInfoRow(zz::db::Connection& c, const QDateTime& now);
+
+    QDate SelectDay;
+};

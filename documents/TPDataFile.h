@@ -1,0 +1,52 @@
+#pragma once
+// A person: body data (ParsonalData), one row of reference intakes
+// (NutritionIB) and one of targets (NutritionIS) per nutrient, and the code
+// of the diary it owns. The person editor loads and saves these through it;
+// it is deleted and copied together with its diary.
+
+#include "documents/TKTFile.h"
+
+#include <QStringList>
+
+struct PData;
+class TIBNutrition;
+class TISNutrition;
+
+class TPDataFile : public TKTFile {
+    Q_OBJECT
+public:
+    explicit TPDataFile(const TFileInfo& info);
+    ~TPDataFile() override;
+
+    qint32 DiaryCD() const { return FDiaryCd; }
+    void SetDiaryCD(qint32 code) { FDiaryCd = code; }
+
+    // Body data, reference intakes and targets; the lists get exactly one
+    // record per reference-intake nutrient, in property order. The empty
+    // flags tell that nothing was stored. False when a read failed.
+    bool Load(PData& data, TIBNutrition& ibn, TISNutrition& isn, bool& ibEmpty, bool& isEmpty);
+    bool LoadPData(PData& data);
+    bool LoadIB(TIBNutrition& ibn, bool& empty);
+    bool LoadIS(TISNutrition& isn, bool& empty);
+    // Replaces every stored row of the person in one transaction, all under
+    // this document's code. False (nothing changed) on failure.
+    bool Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn);
+
+    QString GetEditWindowCaption() override;
+    std::unique_ptr<ClipRecord> GetSendData() override;
+    bool DeleteQueryExeCute() override;
+    void Open(QObject* owner) override;
+    // A person is saved with its data; this writes nothing.
+    bool Save() override;
+    // Deletes the person and its diary; an open person deletes neither.
+    bool Delete() override;
+    bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
+
+    // The reference-intake nutrients in property order.
+    QStringList IntakeFields() const;
+    // The ParsonalData columns after Parson, in stored order.
+    static const QStringList& dataColumns();
+
+private:
+    qint32 FDiaryCd = 0;
+};
