@@ -5,6 +5,8 @@
 // in-memory aggregation alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/YearOfDiary.h"
+
 #include "core/TNutritionPropertys.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcTotals.h"
@@ -25,67 +27,16 @@ using namespace zz::db;
 
 namespace {
 
-constexpr int kRows = 30000;
-
-struct YearFixture {
-    QTemporaryDir dir;
-    QString mainDb;
-    std::vector<NutritionProperty> props;
-    bool ok = false;
-
-    YearFixture()
-    {
-        const QString shipped = QStringLiteral(ZZ_BINARY_DIR "/shipped");
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb", "KTR.mdb",
-                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",      "KTIntakeBase.mdb"};
-        for (const QString& f : files)
-            if (!QFile::copy(shipped + "/" + f, dir.filePath(f)))
-                return;
-        QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb"));
-        QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb"));
-        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
-            QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        mainDb = dir.filePath("Kaltri.mdb");
-        {
-            auto cat = ConnectionFactory::openPlain(dir.filePath("KTTables.mdb"), true);
-            const RowSet r = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-            cat.reset();
-            auto main = ConnectionFactory::openPlain(mainDb);
-            std::vector<LinkInfo> links;
-            for (int i = 0; i < r.count(); ++i)
-                links.push_back({r.toText(i, "LinkName"), r.toText(i, "DBName"), r.toText(i, "TableName"), true});
-            main->createLinks(links);
-        }
-        auto c = ConnectionFactory::open(mainDb);
-        {
-            TNutritionPropertys list(*c);
-            for (int i = 0; i < list.Count(); ++i)
-                props.push_back(*list.Get(i));
-        }
-        const RowSet foods = c->query("SELECT PecNo FROM zmst ORDER BY PecNo");
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> pick(0, foods.count() - 1);
-        std::uniform_real_distribution<double> grams(1.0, 200.0);
-        Transaction tx(*c);
-        const QDate first(2025, 1, 1);
-        for (int i = 0; i < kRows; ++i) {
-            const int day = int(qint64(i) * 365 / kRows);
-            const int meal = 1 + (i / 9) % 3;
-            c->execute("INSERT INTO w_CalcData (DCode, KCode, KDay, Meal, RCode, ZSort_no, PecNo, Syoumi) "
-                       "VALUES (16, 0, ?, ?, ?, ?, ?, ?)",
-                       {dateText(first.addDays(day)), meal, 15 + (i / 3) % 40, i % 9,
-                        foods.toInt(pick(rng), "PecNo"), grams(rng)});
-        }
-        tx.commit();
-        ok = true;
-    }
-};
+constexpr int kRows = zzbench::kYearRows;
+using YearFixture = zzbench::YearOfDiary;
 
 YearFixture& fixture()
 {
-    static YearFixture f;
-    return f;
+    return zzbench::yearOfDiary();
 }
+
+// The yardstick first, so every figure below reads as a ratio to it.
+BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FoodGroupReportOfAYear(benchmark::State& state)
 {
@@ -154,4 +105,7 @@ BENCHMARK(BM_ReadCalcNutrition)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return zzbench::runWithAnchor(argc, argv);
+}

@@ -9,7 +9,7 @@
 // values with their property's display format; every sum adds those rounded
 // values. The net weight is never rounded before it is summed.
 //
-// Each read opens its own read-only connection on the main database (links
+// Each report opens one read-only connection of its own on the main database (links
 // and saved queries applied). A failed step writes its log line and leaves
 // the blocks read so far; nothing is shown to the user from here.
 
@@ -22,7 +22,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+namespace zz::db { class Connection; }
 
 class TQPGrid;
 class TQRVPdf;
@@ -65,6 +68,18 @@ struct ExchangeValueColumn {
     QString Heading;  // printed: a fixed first heading line over the property's
                       // PName1, PName2 and unit (empty: PName1, PName2, PName3, unit)
     QString ScreenHeading; // on screen: a fixed name over the property's unit (empty: its Name)
+    // How the saved query computes it per ingredient: net grams x this zmst
+    // column / 100, for every food or for animal (D_S = 1) or other foods only.
+    QString Food;
+    enum class Origin { Any, Animal, Plant } Of = Origin::Any;
+};
+
+// How an exchange query counts the units: net grams x the zmst column /
+// Divisor, in the column of the food's group (its rank in the group table).
+struct ExchangeUnitBasis {
+    QString Food;
+    double Divisor = 8000.0;
+    bool Kidney = false; // groups of zin_m, else of tounyou_m
 };
 
 // The headings of one exchange group: its name and the line under it.
@@ -127,8 +142,10 @@ protected:
                    std::vector<ExchangeGroupHeading> groups, QStringList unitColumns,
                    std::vector<ExchangeValueColumn> valueColumns, QString className, QString defaultTitle);
 
-    // Reads the days (diaries) and the lines of a saved query into day blocks.
-    void ReadData(const QString& queryName);
+    // Reads the days (diaries) and the lines of the saved query into day
+    // blocks: the rows once through the calculation core, with the query's
+    // arithmetic on the basis (the query must exist and give every column).
+    void ReadData(const QString& queryName, const ExchangeUnitBasis& basis);
     void ClearData();
 
     virtual double FirstColumnShare() const = 0;
@@ -152,7 +169,7 @@ protected:
     std::vector<ExchangeDay> m_days;
 
 private:
-    void CheckDays();
+    void CheckDays(std::unique_ptr<zz::db::Connection>& c);
     bool m_daysFailed = false;
 };
 

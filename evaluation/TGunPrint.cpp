@@ -4,6 +4,7 @@
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
+#include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPCell.h"
@@ -24,21 +25,21 @@ TGunPrint::TGunPrint(const TCalcFlags& Flags, const QString& databasePath, std::
     : CFlag(Flags), m_dbPath(databasePath), m_props(std::move(properties))
 {
     SumRec.assign(m_props.size() + 1, 0.0);
-    CheckDays();
+    std::unique_ptr<zz::db::Connection> c;
+    CheckDays(c);
     if (!m_daysFailed)
-        GetData();
+        GetData(c);
     RecCount = qint32(GunData.size());
 }
 
 TGunPrint::~TGunPrint() = default;
 
-void TGunPrint::CheckDays()
+void TGunPrint::CheckDays(std::unique_ptr<zz::db::Connection>& c)
 {
     DaysCnt = 1;
     Days.clear();
     if (!zz::calc::isDiaryKind(CFlag.FileType))
         return;
-    std::unique_ptr<zz::db::Connection> c;
     try {
         c = zz::calc::openReportConnection(m_dbPath);
     } catch (const std::exception&) {
@@ -58,14 +59,16 @@ void TGunPrint::CheckDays()
     }
 }
 
-void TGunPrint::GetData()
+void TGunPrint::GetData(std::unique_ptr<zz::db::Connection>& c)
 {
-    std::unique_ptr<zz::db::Connection> c;
-    try {
-        c = zz::calc::openReportConnection(m_dbPath);
-    } catch (const std::exception&) {
-        KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
-        return;
+    // A diary's connection is already open from counting its days.
+    if (!c) {
+        try {
+            c = zz::calc::openReportConnection(m_dbPath);
+        } catch (const std::exception&) {
+            KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
+            return;
+        }
     }
     QStringList fields;
     std::vector<QString> formats;
@@ -74,20 +77,20 @@ void TGunPrint::GetData()
         formats.push_back(p.Format);
     }
     std::vector<zz::calc::FoodGroupDef> groups;
-    std::vector<zz::calc::CalcRow> rows;
+    zz::calc::CalcItems rows;
     std::vector<zz::calc::MissingFood> missing;
     try {
         groups = zz::calc::readFoodGroups(*c);
-        rows = zz::calc::readCalcNutrition(*c, fields);
-        missing = zz::calc::readMissingFoods(*c);
+        rows = zz::calc::readCalcItems(*c, fields);
+        if (rows.missingRows > 0)
+            missing = zz::calc::readMissingFoods(*c);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"));
         return;
     }
     try {
-        zz::calc::CalcTotals totals(formats);
-        totals.addAll(rows.begin(), rows.end());
-        zz::calc::FoodGroupTable t = zz::calc::buildFoodGroupTable(groups, totals.byGroup(), formats, DaysCnt);
+        zz::calc::FoodGroupTable t =
+            zz::calc::buildFoodGroupTable(groups, zz::calc::sumRoundedByGroup(rows, formats), formats, DaysCnt);
         GunData = std::move(t.lines);
         SumRec = std::move(t.sumRec);
         // Rows no group line would show are counted under "不明"; say which.

@@ -14,7 +14,7 @@
 // is summed per group, each group line is divided by the days and rounded
 // again, and SumRec is the sum of those rounded lines.
 //
-// Each read opens its own read-only connection on the main database (links
+// Each report opens one read-only connection of its own on the main database (links
 // and saved queries applied). A failed step writes its log line and leaves
 // the lines empty; nothing is shown to the user from here.
 
@@ -26,7 +26,10 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+namespace zz::db { class Connection; }
 
 class TQRVPdf;
 
@@ -62,8 +65,8 @@ public:
     void BuildReport(TQRVPdf& pdf, TQPPageSize Size, bool printDate) const;
 
 private:
-    void CheckDays();
-    void GetData();
+    void CheckDays(std::unique_ptr<zz::db::Connection>& c);
+    void GetData(std::unique_ptr<zz::db::Connection>& c);
     bool m_daysFailed = false;
     QString m_dbPath;
     std::vector<NutritionProperty> m_props;

@@ -1,0 +1,218 @@
+#include "evaluation/CalcCore.h"
+
+#include "evaluation/SqlStepper.h"
+#include "platform/db/Database.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace zz::calc {
+
+namespace {
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The texts of one column: rows repeating a text share one QString, so a
+// year of rows makes a string per distinct text, not per row.
+class TextPool {
+public:
+    // The shared text and its index (first appearance order).
+    std::pair<const QString*, int> get(std::string_view bytes)
+    {
+        if (m_last >= 0 && bytes == m_keys[size_t(m_last)])
+            return {&m_texts[size_t(m_last)], m_last};
+        auto it = m_index.find(bytes);
+        if (it == m_index.end()) {
+            m_keys.emplace_back(bytes);
+            m_texts.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+            it = m_index.emplace(m_keys.back(), int(m_texts.size()) - 1).first;
+        }
+        m_last = it->second;
+        return {&m_texts[size_t(m_last)], m_last};
+    }
+    const std::deque<QString>& texts() const { return m_texts; }
+
+private:
+    std::deque<std::string> m_keys; // stable addresses for the index's keys
+    std::deque<QString> m_texts;
+    std::unordered_map<std::string_view, int, ViewHash, std::equal_to<>> m_index;
+    int m_last = -1;
+};
+
+QStringList toList(const std::deque<QString>& texts)
+{
+    QStringList out;
+    out.reserve(qsizetype(texts.size()));
+    for (const QString& t : texts)
+        out << t;
+    return out;
+}
+
+// The food of a w_CalcData.PecNo value, as the queries' join on zmst.PecNo
+// finds it (an integer key; NULL and text find nothing).
+int foodOf(const CalcFoods& foods, const SqlStepper& st, int column)
+{
+    switch (st.type(column)) {
+    case SQLITE_INTEGER: return foods.indexOf(st.integer(column));
+    case SQLITE_FLOAT: {
+        const double d = st.real(column);
+        const qint64 i = qint64(d);
+        return double(i) == d ? foods.indexOf(i) : -1;
+    }
+    default: return -1;
+    }
+}
+
+// The rank of each exchange group code by (jun, code), as the exchange
+// queries number their unit columns.
+QString rankJoin(const QString& table, const QString& code, const QString& alias)
+{
+    return QStringLiteral(" LEFT JOIN (SELECT t.%2, (SELECT count(*) FROM %1 t2 WHERE t2.jun < t.jun OR "
+                          "(t2.jun = t.jun AND t2.%2 <= t.%2)) AS k FROM %1 t) %3 ON %3.%2 = z.%2")
+        .arg(table, code, alias);
+}
+
+} // namespace
+
+CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange)
+{
+    CalcFoods f;
+    f.columns = int(columns.size());
+    QString sql = forExchange ? QStringLiteral("SELECT z.PecNo, IFNULL(z.syou_cd, 0), IFNULL(gt.k, 0), IFNULL(gz.k, 0), "
+                                               "CASE WHEN z.D_S = 1 THEN 1 ELSE 0 END, IFNULL(z.Name, '')")
+                              : QStringLiteral("SELECT z.PecNo, IFNULL(z.syou_cd, 0), 0, 0, 0, NULL");
+    for (const QString& col : columns)
+        sql += QStringLiteral(", z.") + db::quoteIdent(col);
+    sql += QStringLiteral(" FROM zmst z");
+    if (forExchange)
+        sql += rankJoin(QStringLiteral("tounyou_m"), QStringLiteral("tou_cd"), QStringLiteral("gt"))
+            + rankJoin(QStringLiteral("zin_m"), QStringLiteral("zin_cd"), QStringLiteral("gz"));
+    sql += QStringLiteral(" WHERE z.PecNo IN (SELECT PecNo FROM w_CalcData)");
+    SqlStepper st(c, sql);
+    const int n = f.columns;
+    while (st.next()) {
+        const qint64 pec = st.integer(0);
+        if (f.m_index.count(pec) != 0)
+            continue;
+        f.m_index.emplace(pec, f.count());
+        f.pecNo.push_back(pec);
+        f.group.push_back(qint32(st.integer(1)));
+        f.touUnit.push_back(qint32(st.integer(2)));
+        f.zinUnit.push_back(qint32(st.integer(3)));
+        f.animal.push_back(quint8(st.integer(4)));
+        f.name.push_back(forExchange ? st.text(5) : QString());
+        for (int i = 0; i < n; ++i)
+            f.values.push_back(st.real(6 + i)); // NULL reads as 0, as the queries' IFNULL
+    }
+    return f;
+}
+
+CalcItems readCalcItems(db::Connection& c, const QStringList& columns)
+{
+    CalcItems out;
+    out.foods = readCalcFoods(c, columns);
+    const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM w_CalcData")).toLongLong();
+    out.items.reserve(size_t(qMax<qint64>(rows, 0)));
+    SqlStepper st(c, QStringLiteral("SELECT KDay, IFNULL(Meal, 0), RCode, Syoumi, PecNo FROM w_CalcData ORDER BY rowid"));
+    TextPool days;
+    while (st.next()) {
+        CalcItem it;
+        it.day = days.get(st.bytes(0)).second;
+        it.meal = qint32(st.integer(1));
+        it.dish = st.integer(2);
+        it.grams = st.real(3);
+        it.food = foodOf(out.foods, st, 4);
+        if (it.food < 0)
+            ++out.missingRows;
+        out.items.push_back(it);
+    }
+    out.days = toList(days.texts());
+    return out;
+}
+
+std::map<int, Totals> sumRoundedByGroup(const CalcItems& rows, const std::vector<QString>& formats)
+{
+    const size_t n = formats.size();
+    std::vector<Rounder> round;
+    round.reserve(n);
+    for (const QString& f : formats)
+        round.emplace_back(f);
+    const size_t have = size_t(qMin(rows.foods.columns, int(n)));
+
+    // One slot per group code, found once per food rather than once per row.
+    std::map<int, int> slotOf;
+    std::vector<int> foodSlot(size_t(rows.foods.count()));
+    for (int f = 0; f < rows.foods.count(); ++f)
+        foodSlot[size_t(f)] = slotOf.emplace(rows.foods.group[size_t(f)], int(slotOf.size())).first->second;
+    const int missingSlot = slotOf.emplace(kNoFoodGroup, int(slotOf.size())).first->second;
+
+    const size_t slotCount = slotOf.size();
+    std::vector<double> sums(slotCount * n, 0.0);
+    std::vector<double> weight(slotCount, 0.0);
+    std::vector<int> count(slotCount, 0);
+    for (const CalcItem& it : rows.items) {
+        const int s = it.food < 0 ? missingSlot : foodSlot[size_t(it.food)];
+        weight[size_t(s)] += CalcTotals::roundWeight(it.grams);
+        ++count[size_t(s)];
+        if (it.food < 0)
+            continue; // nutrients 0: adding the rounded zeros changes no sum
+        double* acc = sums.data() + size_t(s) * n;
+        const double* comp = rows.foods.row(it.food);
+        for (size_t i = 0; i < have; ++i)
+            acc[i] += round[i](it.grams * comp[i] / 100.0); // the query's arithmetic, in its order
+    }
+
+    std::map<int, Totals> out;
+    for (const auto& [code, s] : slotOf) {
+        if (count[size_t(s)] == 0)
+            continue;
+        Totals& t = out[code];
+        t.weight = weight[size_t(s)];
+        t.rows = count[size_t(s)];
+        t.values.assign(sums.begin() + qsizetype(size_t(s) * n), sums.begin() + qsizetype(size_t(s + 1) * n));
+    }
+    return out;
+}
+
+CalcLines readCalcLines(db::Connection& c, bool diary, qint64 code, const QStringList& columns)
+{
+    CalcLines out;
+    out.foods = readCalcFoods(c, columns, true);
+    // The exchange queries' order, on the rows alone: the values come per food.
+    SqlStepper st(c, QStringLiteral(
+        "SELECT w.PecNo, w.Syoumi, w.DCode, IFNULL(w.DName, ''), w.KCode, IFNULL(w.KName, ''), w.KDay, "
+        "IFNULL(m.Sort_No, 0), IFNULL(w.Meal, 0), IFNULL(w.MealName, ''), w.RSort_no, w.RCode, "
+        "IFNULL(w.RName, ''), w.ZSort_no, w.Z_Code "
+        "FROM w_CalcData w LEFT JOIN Meal m ON m.Code = w.Meal WHERE w.%1 = ? "
+        "ORDER BY w.DCode, w.KDay, IFNULL(m.Sort_No, 0), IFNULL(w.Meal, 0), w.RSort_no, w.RCode, w.ZSort_no, w.rowid")
+        .arg(diary ? QStringLiteral("DCode") : QStringLiteral("KCode")));
+    st.bind(1, code);
+    TextPool days, dNames, kNames, mealNames, rNames, zCodes;
+    while (st.next()) {
+        CalcLine l;
+        l.food = foodOf(out.foods, st, 0);
+        l.grams = st.real(1);
+        l.dcode = qint32(st.integer(2));
+        l.dName = *dNames.get(st.bytes(3)).first;
+        l.kcode = qint32(st.integer(4));
+        l.kName = *kNames.get(st.bytes(5)).first;
+        l.day = days.get(st.bytes(6)).second;
+        l.sortNo = qint32(st.integer(7));
+        l.meal = qint32(st.integer(8));
+        l.mealName = *mealNames.get(st.bytes(9)).first;
+        l.rsortNo = qint32(st.integer(10));
+        l.rcode = qint32(st.integer(11));
+        l.rName = *rNames.get(st.bytes(12)).first;
+        l.zsortNo = qint32(st.integer(13));
+        l.zCode = *zCodes.get(st.bytes(14)).first;
+        out.lines.push_back(std::move(l));
+    }
+    out.days = toList(days.texts());
+    return out;
+}
+
+} // namespace zz::calc
