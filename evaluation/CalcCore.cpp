@@ -3,6 +3,7 @@
 #include "evaluation/SqlStepper.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -23,24 +24,41 @@ public:
     // The shared text and its index (first appearance order).
     std::pair<const QString*, int> get(std::string_view bytes)
     {
-        if (m_last >= 0 && bytes == m_keys[size_t(m_last)])
+        if (m_last >= 0 && !m_null[size_t(m_last)] && bytes == m_keys[size_t(m_last)])
             return {&m_texts[size_t(m_last)], m_last};
         auto it = m_index.find(bytes);
         if (it == m_index.end()) {
             m_keys.emplace_back(bytes);
             m_texts.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+            m_null.push_back(false);
             it = m_index.emplace(m_keys.back(), int(m_texts.size()) - 1).first;
         }
         m_last = it->second;
         return {&m_texts[size_t(m_last)], m_last};
     }
+    // NULL: one entry of its own, read as an empty text.
+    int getNull()
+    {
+        if (m_nullIndex < 0) {
+            m_keys.emplace_back();
+            m_texts.emplace_back();
+            m_null.push_back(true);
+            m_nullIndex = int(m_texts.size()) - 1;
+        }
+        m_last = m_nullIndex;
+        return m_nullIndex;
+    }
     const std::deque<QString>& texts() const { return m_texts; }
+    const std::deque<std::string>& keys() const { return m_keys; }
+    int nullIndex() const { return m_nullIndex; }
 
 private:
     std::deque<std::string> m_keys; // stable addresses for the index's keys
     std::deque<QString> m_texts;
+    std::vector<bool> m_null;
     std::unordered_map<std::string_view, int, ViewHash, std::equal_to<>> m_index;
     int m_last = -1;
+    int m_nullIndex = -1;
 };
 
 QStringList toList(const std::deque<QString>& texts)
@@ -52,19 +70,25 @@ QStringList toList(const std::deque<QString>& texts)
     return out;
 }
 
-// The food of a w_CalcData.PecNo value, as the queries' join on zmst.PecNo
-// finds it (an integer key; NULL and text find nothing).
-int foodOf(const CalcFoods& foods, const SqlStepper& st, int column)
+// The key a w_CalcData.PecNo value finds zmst.PecNo by, as the queries'
+// join compares them (an integer key; NULL and text find nothing).
+bool pecKey(const SqlStepper& st, int column, qint64& key)
 {
     switch (st.type(column)) {
-    case SQLITE_INTEGER: return foods.indexOf(st.integer(column));
+    case SQLITE_INTEGER: key = st.integer(column); return true;
     case SQLITE_FLOAT: {
         const double d = st.real(column);
-        const qint64 i = qint64(d);
-        return double(i) == d ? foods.indexOf(i) : -1;
+        key = qint64(d);
+        return double(key) == d;
     }
-    default: return -1;
+    default: return false;
     }
+}
+
+int foodOf(const CalcFoods& foods, const SqlStepper& st, int column)
+{
+    qint64 key = 0;
+    return pecKey(st, column, key) ? foods.indexOf(key) : -1;
 }
 
 // The rank of each exchange group code by (jun, code), as the exchange
@@ -78,7 +102,8 @@ QString rankJoin(const QString& table, const QString& code, const QString& alias
 
 } // namespace
 
-CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange)
+CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange,
+                        const std::unordered_set<qint64>* only)
 {
     CalcFoods f;
     f.columns = int(columns.size());
@@ -91,12 +116,15 @@ CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forE
     if (forExchange)
         sql += rankJoin(QStringLiteral("tounyou_m"), QStringLiteral("tou_cd"), QStringLiteral("gt"))
             + rankJoin(QStringLiteral("zin_m"), QStringLiteral("zin_cd"), QStringLiteral("gz"));
-    sql += QStringLiteral(" WHERE z.PecNo IN (SELECT PecNo FROM w_CalcData)");
+    // Given the keys, one pass over the master skipping the foods not used
+    // (their columns are never decoded) beats a lookup per row.
+    if (!only)
+        sql += QStringLiteral(" WHERE z.PecNo IN (SELECT PecNo FROM w_CalcData)");
     SqlStepper st(c, sql);
     const int n = f.columns;
     while (st.next()) {
         const qint64 pec = st.integer(0);
-        if (f.m_index.count(pec) != 0)
+        if ((only && only->count(pec) == 0) || f.m_index.count(pec) != 0)
             continue;
         f.m_index.emplace(pec, f.count());
         f.pecNo.push_back(pec);
@@ -111,26 +139,57 @@ CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forE
     return f;
 }
 
-CalcItems readCalcItems(db::Connection& c, const QStringList& columns)
+CalcItems readCalcRows(db::Connection& c)
 {
     CalcItems out;
-    out.foods = readCalcFoods(c, columns);
     const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM w_CalcData")).toLongLong();
     out.items.reserve(size_t(qMax<qint64>(rows, 0)));
     SqlStepper st(c, QStringLiteral("SELECT KDay, IFNULL(Meal, 0), RCode, Syoumi, PecNo FROM w_CalcData ORDER BY rowid"));
     TextPool days;
     while (st.next()) {
         CalcItem it;
-        it.day = days.get(st.bytes(0)).second;
+        it.day = st.isNull(0) ? days.getNull() : days.get(st.bytes(0)).second;
         it.meal = qint32(st.integer(1));
         it.dish = st.integer(2);
         it.grams = st.real(3);
-        it.food = foodOf(out.foods, st, 4);
-        if (it.food < 0)
-            ++out.missingRows;
+        it.keyed = pecKey(st, 4, it.pecNo);
         out.items.push_back(it);
     }
     out.days = toList(days.texts());
+    // GROUP BY KDay ORDER BY KDay: NULL first, then the texts byte by byte.
+    std::vector<int> order(days.keys().size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const bool na = a == days.nullIndex(), nb = b == days.nullIndex();
+        if (na || nb)
+            return na && !nb;
+        return days.keys()[size_t(a)] < days.keys()[size_t(b)];
+    });
+    for (int i : order)
+        out.sortedDays << out.days[i];
+    return out;
+}
+
+void attachFoods(db::Connection& c, CalcItems& rows, const QStringList& columns)
+{
+    std::unordered_set<qint64> used;
+    for (const CalcItem& it : rows.items)
+        if (it.keyed)
+            used.insert(it.pecNo);
+    rows.foods = readCalcFoods(c, columns, false, &used);
+    rows.missingRows = 0;
+    for (CalcItem& it : rows.items) {
+        it.food = it.keyed ? rows.foods.indexOf(it.pecNo) : -1;
+        if (it.food < 0)
+            ++rows.missingRows;
+    }
+}
+
+CalcItems readCalcItems(db::Connection& c, const QStringList& columns)
+{
+    CalcItems out = readCalcRows(c);
+    attachFoods(c, out, columns);
     return out;
 }
 

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zz::db { class Connection; }
@@ -47,31 +48,39 @@ struct CalcFoods {
     }
 
 private:
-    friend CalcFoods readCalcFoods(db::Connection&, const QStringList&, bool);
+    friend CalcFoods readCalcFoods(db::Connection&, const QStringList&, bool, const std::unordered_set<qint64>*);
     std::unordered_map<qint64, int> m_index;
 };
 
-// The foods w_CalcData refers to, with the given zmst columns (and, for the
-// exchange reports, names, exchange group ranks and origin).
-CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange = false);
+// The foods w_CalcData refers to (or those of `only`), with the given zmst
+// columns and, for the exchange reports, names, exchange group ranks and origin.
+CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange = false,
+                        const std::unordered_set<qint64>* only = nullptr);
 
 // One w_CalcData row.
 struct CalcItem {
-    qint32 food = -1;  // index in CalcFoods; -1: missing from the master
+    qint32 food = -1;  // index in CalcFoods; -1: missing from the master (or not attached yet)
     qint32 day = 0;    // index in CalcItems::days
     qint32 meal = 0;
     qint64 dish = 0;   // RCode
     double grams = 0;  // Syoumi: net grams per person
+    qint64 pecNo = 0;  // the food's key, when keyed
+    bool keyed = false;
 };
 
 struct CalcItems {
     CalcFoods foods;
     std::vector<CalcItem> items; // table order
     QStringList days;            // the KDay texts, in order of first appearance
+    QStringList sortedDays;      // the same as GROUP BY KDay ORDER BY KDay gives them (NULL first, as "")
     int missingRows = 0;         // rows whose food the master does not hold
 };
 
-// All rows of w_CalcData in table order, with the foods' columns.
+// All rows of w_CalcData in table order (w_CalcData alone: no food yet).
+CalcItems readCalcRows(db::Connection& c);
+// Reads the composition of the foods the rows use and links each row to its food.
+void attachFoods(db::Connection& c, CalcItems& rows, const QStringList& columns);
+// Both.
 CalcItems readCalcItems(db::Connection& c, const QStringList& columns);
 
 // The totals of the food-group report: per minor group (kNoFoodGroup for

@@ -26,15 +26,16 @@ TGunPrint::TGunPrint(const TCalcFlags& Flags, const QString& databasePath, std::
 {
     SumRec.assign(m_props.size() + 1, 0.0);
     std::unique_ptr<zz::db::Connection> c;
-    CheckDays(c);
+    std::optional<zz::calc::CalcItems> rows;
+    CheckDays(c, rows);
     if (!m_daysFailed)
-        GetData(c);
+        GetData(c, rows);
     RecCount = qint32(GunData.size());
 }
 
 TGunPrint::~TGunPrint() = default;
 
-void TGunPrint::CheckDays(std::unique_ptr<zz::db::Connection>& c)
+void TGunPrint::CheckDays(std::unique_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows)
 {
     DaysCnt = 1;
     Days.clear();
@@ -48,7 +49,9 @@ void TGunPrint::CheckDays(std::unique_ptr<zz::db::Connection>& c)
         return;
     }
     try {
-        const QStringList days = zz::calc::readCalcDays(*c);
+        // The days come with the rows, read once for the totals as well.
+        rows = zz::calc::readCalcRows(*c);
+        const QStringList& days = rows->sortedDays;
         for (const QString& d : days)
             Days.push_back(QDate::fromString(d.left(10), Qt::ISODate));
         // A period without rows still divides by one day, never by zero.
@@ -59,7 +62,7 @@ void TGunPrint::CheckDays(std::unique_ptr<zz::db::Connection>& c)
     }
 }
 
-void TGunPrint::GetData(std::unique_ptr<zz::db::Connection>& c)
+void TGunPrint::GetData(std::unique_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows)
 {
     // A diary's connection is already open from counting its days.
     if (!c) {
@@ -77,12 +80,13 @@ void TGunPrint::GetData(std::unique_ptr<zz::db::Connection>& c)
         formats.push_back(p.Format);
     }
     std::vector<zz::calc::FoodGroupDef> groups;
-    zz::calc::CalcItems rows;
     std::vector<zz::calc::MissingFood> missing;
     try {
         groups = zz::calc::readFoodGroups(*c);
-        rows = zz::calc::readCalcItems(*c, fields);
-        if (rows.missingRows > 0)
+        if (!rows)
+            rows = zz::calc::readCalcRows(*c);
+        zz::calc::attachFoods(*c, *rows, fields);
+        if (rows->missingRows > 0)
             missing = zz::calc::readMissingFoods(*c);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"));
@@ -90,7 +94,7 @@ void TGunPrint::GetData(std::unique_ptr<zz::db::Connection>& c)
     }
     try {
         zz::calc::FoodGroupTable t =
-            zz::calc::buildFoodGroupTable(groups, zz::calc::sumRoundedByGroup(rows, formats), formats, DaysCnt);
+            zz::calc::buildFoodGroupTable(groups, zz::calc::sumRoundedByGroup(*rows, formats), formats, DaysCnt);
         GunData = std::move(t.lines);
         SumRec = std::move(t.sumRec);
         // Rows no group line would show are counted under "不明"; say which.

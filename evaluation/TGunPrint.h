@@ -19,6 +19,7 @@
 // the lines empty; nothing is shown to the user from here.
 
 #include "core/NutritionProperty.h"
+#include "evaluation/CalcCore.h"
 #include "evaluation/FoodGroupTable.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
@@ -27,6 +28,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zz::db { class Connection; }
@@ -65,8 +67,9 @@ public:
     void BuildReport(TQRVPdf& pdf, TQPPageSize Size, bool printDate) const;
 
 private:
-    void CheckDays(std::unique_ptr<zz::db::Connection>& c);
-    void GetData(std::unique_ptr<zz::db::Connection>& c);
+    // A diary's connection and rows, once read for its days, serve the totals too.
+    void CheckDays(std::unique_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows);
+    void GetData(std::unique_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows);
     bool m_daysFailed = false;
     QString m_dbPath;
     std::vector<NutritionProperty> m_props;

@@ -6,6 +6,7 @@
 #include "ExchangeFixture.h"
 
 #include "evaluation/CalcCore.h"
+#include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/CalcTotals.h"
 #include "evaluation/TTouPrint.h"
@@ -41,6 +42,9 @@ TEST(CalcCore, FoodGroupTotalsAreThoseOfTheSavedQueryRowByRow)
         fx.addRow(QStringLiteral("2026-05-0%1").arg(1 + i % 3), 1 + (i / 4) % 3, 15 + i % 5, foods[(i * 7) % 5],
                   grams[i % 10] * (1 + i / 10));
     fx.db().execute("INSERT INTO w_CalcData (KDay, Meal, RCode, PecNo, Syoumi) VALUES ('2026-05-02', NULL, 15, NULL, 3)");
+    // Days that sort apart from their first appearance: a time of day, no day at all.
+    fx.addRow("2026-04-30 08:00:00", 1, 15, CalcFixture::kRice, 12.345);
+    fx.db().execute("INSERT INTO w_CalcData (KDay, Meal, RCode, PecNo, Syoumi) VALUES (NULL, 2, 16, 2, 4.005)");
 
     const QStringList cols{"Ene", "Wat", "Pro", "Cal"};
     std::vector<QString> formats;
@@ -68,7 +72,10 @@ TEST(CalcCore, FoodGroupTotalsAreThoseOfTheSavedQueryRowByRow)
     const zz::calc::CalcItems items = zz::calc::readCalcItems(fx.db(), cols);
     EXPECT_EQ(items.items.size(), rows.size());
     EXPECT_EQ(items.missingRows, 13); // 12 rows of food 999 and the row without a food
-    EXPECT_EQ(items.days, (QStringList{"2026-05-01", "2026-05-02", "2026-05-03"}));
+    EXPECT_EQ(items.days, (QStringList{"2026-05-01", "2026-05-02", "2026-05-03", "2026-04-30 08:00:00", ""}));
+    // The days in the order of the query the reports counted them with.
+    EXPECT_EQ(items.sortedDays, zz::calc::readCalcDays(fx.db()));
+    EXPECT_EQ(items.sortedDays.size(), 5);
     const std::map<int, zz::calc::Totals> got = zz::calc::sumRoundedByGroup(items, formats);
     ASSERT_EQ(got.size(), expected.byGroup().size());
     ASSERT_EQ(got.count(zz::calc::kNoFoodGroup), 1u);
