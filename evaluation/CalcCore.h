@@ -76,6 +76,10 @@ struct CalcItems {
     int missingRows = 0;         // rows whose food the master does not hold
 };
 
+// The distinct KDay values of w_CalcData as GROUP BY KDay ORDER BY KDay
+// gives them (readCalcDays), from one pass over the table.
+QStringList readSortedDays(db::Connection& c);
+
 // All rows of w_CalcData in table order (w_CalcData alone: no food yet).
 CalcItems readCalcRows(db::Connection& c);
 // Reads the composition of the foods the rows use and links each row to its food.
@@ -103,6 +107,8 @@ struct CalcLine {
     qint32 rcode = 0;
     qint32 zsortNo = 0;
     qint32 day = 0; // index in CalcLines::days
+    qint64 pecNo = 0; // the food's key, when keyed
+    bool keyed = false;
     QString dName, kName, mealName, rName, zCode; // shared between rows of equal text
 };
 

@@ -17,13 +17,24 @@ namespace zz::calc {
 
 class SqlStepper {
 public:
-    SqlStepper(db::Connection& c, const QString& sql) : m_c(c), m_guard(c.lock())
+    SqlStepper(db::Connection& c, const QString& sql)
+        : m_c(c), m_guard(c.lock()), m_dbMutex(sqlite3_db_mutex(c.handle()))
     {
+        // SQLite takes the connection's mutex in every column call; held
+        // here for the statement's life, each of those is a cheap re-entry.
+        sqlite3_mutex_enter(m_dbMutex);
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), sqlite3_errcode(c.handle()), sql);
+        if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) {
+            const db::DbError e(QString::fromUtf8(sqlite3_errmsg(c.handle())), sqlite3_errcode(c.handle()), sql);
+            sqlite3_mutex_leave(m_dbMutex);
+            throw e;
+        }
     }
-    ~SqlStepper() { sqlite3_finalize(m_st); }
+    ~SqlStepper()
+    {
+        sqlite3_finalize(m_st);
+        sqlite3_mutex_leave(m_dbMutex);
+    }
     SqlStepper(const SqlStepper&) = delete;
     SqlStepper& operator=(const SqlStepper&) = delete;
 
@@ -56,6 +67,7 @@ public:
 private:
     db::Connection& m_c;
     std::lock_guard<std::recursive_mutex> m_guard;
+    sqlite3_mutex* m_dbMutex = nullptr; // null when SQLite runs without mutexes
     sqlite3_stmt* m_st = nullptr;
 };
 

@@ -123,7 +123,7 @@ void TExchangePrint::CheckDays(std::unique_ptr<zz::db::Connection>& c)
         return;
     }
     try {
-        const QStringList days = zz::calc::readCalcDays(*c);
+        const QStringList days = zz::calc::readSortedDays(*c);
         for (const QString& d : days) {
             const QDate date = QDate::fromString(d.left(10), Qt::ISODate);
             if (Days.empty() || Days.back() != date)

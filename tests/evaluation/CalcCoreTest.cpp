@@ -75,6 +75,7 @@ TEST(CalcCore, FoodGroupTotalsAreThoseOfTheSavedQueryRowByRow)
     EXPECT_EQ(items.days, (QStringList{"2026-05-01", "2026-05-02", "2026-05-03", "2026-04-30 08:00:00", ""}));
     // The days in the order of the query the reports counted them with.
     EXPECT_EQ(items.sortedDays, zz::calc::readCalcDays(fx.db()));
+    EXPECT_EQ(zz::calc::readSortedDays(fx.db()), zz::calc::readCalcDays(fx.db()));
     EXPECT_EQ(items.sortedDays.size(), 5);
     const std::map<int, zz::calc::Totals> got = zz::calc::sumRoundedByGroup(items, formats);
     ASSERT_EQ(got.size(), expected.byGroup().size());
