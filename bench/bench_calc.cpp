@@ -1,27 +1,19 @@
 // A year of a diary (three meals a day, 30,000 ingredient rows of real foods)
 // in w_CalcData of the shipped databases, totalled by food group and day:
-// the whole food-group report (own connections, read through the saved
-// query, row rounding, day and group totals, per-day lines), and the
-// in-memory aggregation alone.
+// the whole food-group report (its own connection, rows and compositions
+// read once, row rounding, group totals, per-day lines), and its two halves
+// alone, each beside the naive SQL anchor of the same run.
 #include <benchmark/benchmark.h>
 
 #include "bench/YearOfDiary.h"
 
-#include "core/TNutritionPropertys.h"
+#include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
-#include "evaluation/CalcTotals.h"
 #include "evaluation/FoodGroupTable.h"
 #include "evaluation/TGunPrint.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <cstdlib>
-#include <random>
 
 using namespace zz::db;
 
@@ -57,8 +49,8 @@ void BM_FoodGroupReportOfAYear(benchmark::State& state)
 }
 BENCHMARK(BM_FoodGroupReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Rounding and totalling by day and group only (rows already read).
-void BM_AggregateByGroupAndDay(benchmark::State& state)
+// Rounding and totalling by group only (rows already read by the core).
+void BM_SumRoundedByGroup(benchmark::State& state)
 {
     YearFixture& f = fixture();
     if (!f.ok) {
@@ -72,22 +64,19 @@ void BM_AggregateByGroupAndDay(benchmark::State& state)
         formats.push_back(p.Format);
     }
     auto c = ConnectionFactory::open(f.mainDb, true);
-    const std::vector<zz::calc::CalcRow> rows = zz::calc::readCalcNutrition(*c, fields);
+    const zz::calc::CalcItems rows = zz::calc::readCalcItems(*c, fields);
     const std::vector<zz::calc::FoodGroupDef> groups = zz::calc::readFoodGroups(*c);
     for (auto _ : state) {
-        std::vector<zz::calc::CalcRow> copy = rows;
-        zz::calc::CalcTotals t(formats);
-        t.addAll(copy.begin(), copy.end());
-        const auto table = zz::calc::buildFoodGroupTable(groups, t.byGroup(), formats, int(t.byDay().size()));
+        const auto table = zz::calc::buildFoodGroupTable(groups, zz::calc::sumRoundedByGroup(rows, formats), formats,
+                                                         int(rows.sortedDays.size()));
         benchmark::DoNotOptimize(table.sumRec.data());
-        benchmark::DoNotOptimize(t.byDayAndGroup().size());
     }
-    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+    state.SetItemsProcessed(state.iterations() * qint64(rows.items.size()));
 }
-BENCHMARK(BM_AggregateByGroupAndDay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SumRoundedByGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Reading the rows through the saved query only.
-void BM_ReadCalcNutrition(benchmark::State& state)
+// Reading the rows and the composition of the foods they use only.
+void BM_ReadCalcItems(benchmark::State& state)
 {
     YearFixture& f = fixture();
     if (!f.ok) {
@@ -99,9 +88,9 @@ void BM_ReadCalcNutrition(benchmark::State& state)
         fields << p.FieldName;
     auto c = ConnectionFactory::open(f.mainDb, true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(zz::calc::readCalcNutrition(*c, fields).size());
+        benchmark::DoNotOptimize(zz::calc::readCalcItems(*c, fields).items.size());
 }
-BENCHMARK(BM_ReadCalcNutrition)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadCalcItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

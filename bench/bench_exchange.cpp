@@ -1,24 +1,20 @@
 // A year of a diary (three meals a day, 30,000 ingredient rows of real foods)
 // in w_CalcData of the shipped databases: the diabetes exchange report
-// (saved query P_Tounyou read once, split into 365 day blocks with rounded
-// lines and day sums), the kidney report's basis switch (re-read through
-// P_zinzou_pro), and the clipboard text of one day.
+// (rows read once through the calculation core with the arithmetic of the
+// saved query P_Tounyou, split into 365 day blocks with rounded lines and
+// day sums), the kidney report's basis switch (the rows again on the other
+// basis), and the clipboard text of one day, each beside the naive SQL anchor
+// of the same run.
 #include <benchmark/benchmark.h>
 
 #include "bench/YearOfDiary.h"
 
-#include "core/TNutritionPropertys.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <random>
 
 using namespace zz::db;
 

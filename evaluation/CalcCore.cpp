@@ -218,8 +218,6 @@ QStringList readSortedDays(db::Connection& c)
 CalcItems readCalcRows(db::Connection& c)
 {
     CalcItems out;
-    const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM w_CalcData")).toLongLong();
-    out.items.reserve(size_t(qMax<qint64>(rows, 0)));
     SqlStepper st(c, QStringLiteral("SELECT KDay, IFNULL(Meal, 0), RCode, Syoumi, PecNo FROM w_CalcData ORDER BY rowid"));
     TextPool days;
     while (st.next()) {
@@ -349,23 +347,24 @@ bool readLines(db::Connection& c, const char* sql, bool diary, qint64 code, bool
         CalcLine l;
         l.keyed = pecKey(st, 0, l.pecNo);
         l.grams = st.real(1);
-        l.dcode = qint32(st.integer(2));
+        l.weight = st.realAsRead(1);
+        l.dcode = qint32(st.integerAsRead(2));
         l.dName = *dNames.get(st.bytes(3)).first;
-        l.kcode = qint32(st.integer(4));
+        l.kcode = qint32(st.integerAsRead(4));
         l.kName = *kNames.get(st.bytes(5)).first;
         l.day = st.isNull(6) ? days.getNull() : days.get(st.bytes(6)).second;
-        l.meal = qint32(st.integer(8));
+        l.meal = qint32(st.integerAsRead(8));
         if (sortHere) {
             const auto it = st.isNull(8) ? mealSort.end() : mealSort.find(st.integer(8));
             l.sortNo = it == mealSort.end() ? 0 : it->second;
         } else {
-            l.sortNo = qint32(st.integer(7));
+            l.sortNo = qint32(st.integerAsRead(7));
         }
         l.mealName = *mealNames.get(st.bytes(9)).first;
-        l.rsortNo = qint32(st.integer(10));
-        l.rcode = qint32(st.integer(11));
+        l.rsortNo = qint32(st.integerAsRead(10));
+        l.rcode = qint32(st.integerAsRead(11));
         l.rName = *rNames.get(st.bytes(12)).first;
-        l.zsortNo = qint32(st.integer(13));
+        l.zsortNo = qint32(st.integerAsRead(13));
         l.zCode = *zCodes.get(st.bytes(14)).first;
         rowids.push_back(st.integer(15));
         out.lines.push_back(std::move(l));

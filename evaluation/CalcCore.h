@@ -94,11 +94,12 @@ CalcItems readCalcItems(db::Connection& c, const QStringList& columns);
 std::map<int, Totals> sumRoundedByGroup(const CalcItems& rows, const std::vector<QString>& formats);
 
 // One row of an exchange listing: the row's keys and texts as the exchange
-// queries give them, in their order (day, meal sort, meal, dish sort, dish,
+// queries give them (numbers as a row set reads them), in their order (day, meal sort, meal, dish sort, dish,
 // ingredient sort, table order).
 struct CalcLine {
     qint32 food = -1;
-    double grams = 0;
+    double grams = 0;  // as the queries compute with it
+    double weight = 0; // as a row set shows it (differs only for a text)
     qint32 dcode = 0;
     qint32 kcode = 0;
     qint32 sortNo = 0; // the meal's Sort_No, 0 without one

@@ -4,6 +4,7 @@
 // dominate. Columns read as SQLite converts them (NULL reads as 0 or empty).
 
 #include "platform/db/Database.h"
+#include "platform/db/DbValues.h"
 
 #include <sqlite3.h>
 
@@ -57,6 +58,22 @@ public:
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
         return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_st, i))) : std::string_view();
+    }
+    // A number as the program's row sets read it (platform/db/DbValues.h):
+    // a REAL rounds half away from zero, a text counts only when it is a number.
+    qint64 integerAsRead(int i) const
+    {
+        const int t = type(i);
+        if (t == SQLITE_INTEGER || t == SQLITE_NULL)
+            return integer(i);
+        return db::detail::toInt(t == SQLITE_FLOAT ? QVariant(real(i)) : QVariant(text(i)));
+    }
+    double realAsRead(int i) const
+    {
+        const int t = type(i);
+        if (t != SQLITE_TEXT && t != SQLITE_BLOB)
+            return real(i);
+        return db::detail::toDouble(QVariant(text(i)));
     }
     QString text(int i) const
     {

@@ -264,7 +264,7 @@ void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis&
                 name.second = l.zCode + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
             }
             rec.Name = name.second;
-            rec.Syoumi = l.grams;
+            rec.Syoumi = l.weight;
             rec.Nutrition.assign(zero.begin(), zero.end());
             if (l.food >= 0) {
                 const double* comp = foods.row(l.food);

@@ -199,15 +199,30 @@ TEST(CalcCore, ExchangeLinesAndSumsAreThoseOfTheSavedQueries)
         zinCols << QStringLiteral("H%1").arg(i);
     zinCols << QStringList{"ap", "pp", "Kal", "Pho", "ViC", "Fol", "ESa"};
 
-    for (const TCalcFlags& f : {diary, menu}) {
-        const bool isDiary = f.DCode != 0;
-        const int code = isDiary ? 16 : 21;
-        const TTouPrint tou(f, fx.mainDb(), fx.properties(), fx.touGroups());
-        EXPECT_EQ(tou.DaysCnt, isDiary ? 3 : 1);
-        expectSameDays(tou, readView(fx.db(), "P_Tounyou", tou, touCols, isDiary, code));
-        TZinPrint zin(f, fx.mainDb(), fx.properties(), fx.zinGroups());
-        expectSameDays(zin, readView(fx.db(), "P_zinzou", zin, zinCols, isDiary, code));
-        zin.DataTypeChg(1);
-        expectSameDays(zin, readView(fx.db(), "P_zinzou_pro", zin, zinCols, isDiary, code));
-    }
+    auto compareAll = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const TCalcFlags& f : {diary, menu}) {
+            const bool isDiary = f.DCode != 0;
+            const int code = isDiary ? 16 : 21;
+            const TTouPrint tou(f, fx.mainDb(), fx.properties(), fx.touGroups());
+            EXPECT_EQ(tou.DaysCnt, isDiary ? 3 : 1);
+            expectSameDays(tou, readView(fx.db(), "P_Tounyou", tou, touCols, isDiary, code));
+            TZinPrint zin(f, fx.mainDb(), fx.properties(), fx.zinGroups());
+            expectSameDays(zin, readView(fx.db(), "P_zinzou", zin, zinCols, isDiary, code));
+            zin.DataTypeChg(1);
+            expectSameDays(zin, readView(fx.db(), "P_zinzou_pro", zin, zinCols, isDiary, code));
+        }
+    };
+    compareAll("as entered");
+    // Supper served first, and the groups' order turned around: the meals'
+    // sort numbers and the group ranks decide, not their codes.
+    fx.db().execute("UPDATE Meal SET Sort_No = 10 - Code");
+    fx.db().execute("UPDATE tounyou_m SET jun = 100 - jun WHERE tou_cd <= 3");
+    fx.db().execute("UPDATE zin_m SET jun = 100 - jun WHERE zin_cd IN (4, 7)");
+    compareAll("reordered");
+    // Keys that are no plain integers: the order and the ranks are SQLite's own.
+    fx.db().execute("UPDATE w_CalcData SET RSort_no = 0.5 WHERE rowid IN (3, 17, 30)");
+    fx.db().execute("UPDATE tounyou_m SET jun = 2.5 WHERE tou_cd = 1");
+    fx.db().execute("UPDATE zin_m SET jun = 0.5 WHERE zin_cd = 12");
+    compareAll("fractional keys");
 }
