@@ -87,12 +87,6 @@ bool pecKey(const SqlStepper& st, int column, qint64& key)
     }
 }
 
-int foodOf(const CalcFoods& foods, const SqlStepper& st, int column)
-{
-    qint64 key = 0;
-    return pecKey(st, column, key) ? foods.indexOf(key) : -1;
-}
-
 // The rank of each exchange group code by (jun, code), as the exchange
 // queries number their unit columns.
 QString rankJoin(const QString& table, const QString& code, const QString& alias)

@@ -217,12 +217,10 @@ void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis&
     }
 
     try {
-        for (const QString& name : m_unitColumns + [&] {
-                 QStringList v;
-                 for (const ExchangeValueColumn& col : m_valueColumns)
-                     v << col.Column;
-                 return v;
-             }()) {
+        QStringList needed = m_unitColumns;
+        for (const ExchangeValueColumn& col : m_valueColumns)
+            needed << col.Column;
+        for (const QString& name : std::as_const(needed)) {
             bool found = false;
             for (const QString& have : columns)
                 found = found || have.compare(name, Qt::CaseInsensitive) == 0;

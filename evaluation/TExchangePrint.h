@@ -1,7 +1,7 @@
 #pragma once
 // What the diabetes and the kidney exchange reports share: ingredient lines
-// read from a saved query that computes the exchange units per ingredient,
-// one block per day with the day's sums, the row sequence of a printed day
+// with the exchange units per ingredient as their saved query computes them
+// (rows read once through the calculation core), one block per day with the day's sums, the row sequence of a printed day
 // (meal and dish headers, lines, dish, meal and day sums) and its layout on
 // the single-table engine. TTouPrint and TZinPrint give the columns.
 //
@@ -9,9 +9,9 @@
 // values with their property's display format; every sum adds those rounded
 // values. The net weight is never rounded before it is summed.
 //
-// Each report opens one read-only connection of its own on the main database (links
-// and saved queries applied). A failed step writes its log line and leaves
-// the blocks read so far; nothing is shown to the user from here.
+// Each report opens one read-only connection of its own on the main
+// database (links and saved queries applied). A failed step writes its log
+// line and leaves the blocks read so far; nothing is shown to the user here.
 
 #include "core/NutritionProperty.h"
 #include "evaluation/TCalcFlags.h"

@@ -14,9 +14,9 @@
 // is summed per group, each group line is divided by the days and rounded
 // again, and SumRec is the sum of those rounded lines.
 //
-// Each report opens one read-only connection of its own on the main database (links
-// and saved queries applied). A failed step writes its log line and leaves
-// the lines empty; nothing is shown to the user from here.
+// Each report opens one read-only connection of its own on the main
+// database (links and saved queries applied). A failed step writes its log
+// line and leaves the lines empty; nothing is shown to the user from here.
 
 #include "core/NutritionProperty.h"
 #include "evaluation/CalcCore.h"
