@@ -1,96 +1,35 @@
 // A year of a diary (three meals a day, 30,000 ingredient rows of real foods)
 // in w_CalcData of the shipped databases: the diabetes exchange report
-// (saved query P_Tounyou read once, split into 365 day blocks with rounded
-// lines and day sums), the kidney report's basis switch (re-read through
-// P_zinzou_pro), and the clipboard text of one day.
+// (rows read once through the calculation core with the arithmetic of the
+// saved query P_Tounyou, split into 365 day blocks with rounded lines and
+// day sums), the kidney report's basis switch (the rows again on the other
+// basis), and the clipboard text of one day, each beside the naive SQL anchor
+// of the same run.
 #include <benchmark/benchmark.h>
 
-#include "core/TNutritionPropertys.h"
+#include "bench/YearOfDiary.h"
+
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <random>
 
 using namespace zz::db;
 
 namespace {
 
-constexpr int kRows = 30000;
-
-struct YearFixture {
-    QTemporaryDir dir;
-    QString mainDb;
-    std::vector<NutritionProperty> props;
-    std::vector<ExchangeGroupHeading> tou, zin;
-    bool ok = false;
-
-    YearFixture()
-    {
-        const QString shipped = QStringLiteral(ZZ_BINARY_DIR "/shipped");
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb", "KTR.mdb",
-                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",      "KTIntakeBase.mdb"};
-        for (const QString& f : files)
-            if (!QFile::copy(shipped + "/" + f, dir.filePath(f)))
-                return;
-        QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb"));
-        QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb"));
-        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
-            QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        mainDb = dir.filePath("Kaltri.mdb");
-        {
-            auto cat = ConnectionFactory::openPlain(dir.filePath("KTTables.mdb"), true);
-            const RowSet r = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-            cat.reset();
-            auto main = ConnectionFactory::openPlain(mainDb);
-            std::vector<LinkInfo> links;
-            for (int i = 0; i < r.count(); ++i)
-                links.push_back({r.toText(i, "LinkName"), r.toText(i, "DBName"), r.toText(i, "TableName"), true});
-            main->createLinks(links);
-        }
-        auto c = ConnectionFactory::open(mainDb);
-        {
-            TNutritionPropertys list(*c);
-            for (int i = 0; i < list.Count(); ++i)
-                props.push_back(*list.Get(i));
-        }
-        const RowSet t = c->query("SELECT name, name2 FROM tounyou_m ORDER BY jun");
-        for (int i = 0; i < t.count(); ++i)
-            tou.push_back({t.toText(i, "name"), t.toText(i, "name2")});
-        const RowSet z = c->query("SELECT name, name3 FROM zin_m ORDER BY jun");
-        for (int i = 0; i < z.count(); ++i)
-            zin.push_back({z.toText(i, "name"), z.toText(i, "name3")});
-        const RowSet foods = c->query("SELECT PecNo, Code FROM zmst ORDER BY PecNo");
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> pick(0, foods.count() - 1);
-        std::uniform_real_distribution<double> grams(1.0, 200.0);
-        Transaction tx(*c);
-        const QDate first(2025, 1, 1);
-        for (int i = 0; i < kRows; ++i) {
-            const int day = int(qint64(i) * 365 / kRows);
-            const int meal = 1 + (i / 9) % 3;
-            const int food = pick(rng);
-            c->execute("INSERT INTO w_CalcData (DCode, KCode, KDay, Meal, RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi) "
-                       "VALUES (16, 0, ?, ?, ?, 'dish', ?, ?, ?, ?)",
-                       {dateText(first.addDays(day)), meal, 15 + (i / 3) % 40, i % 9, foods.toText(food, "Code"),
-                        foods.toInt(food, "PecNo"), grams(rng)});
-        }
-        tx.commit();
-        ok = true;
-    }
-};
+constexpr int kRows = zzbench::kYearRows;
+using YearFixture = zzbench::YearOfDiary;
 
 YearFixture& fixture()
 {
-    static YearFixture f;
-    return f;
+    return zzbench::yearOfDiary();
 }
+
+// The yardstick first, so every figure below reads as a ratio to it.
+BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 TCalcFlags yearRequest()
 {
@@ -152,4 +91,7 @@ BENCHMARK(BM_DayGridAndClipboardText)->Unit(benchmark::kMicrosecond)->Repetition
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return zzbench::runWithAnchor(argc, argv);
+}

@@ -32,18 +32,56 @@ QString withSeparator(QString dir)
     return dir;
 }
 
+// The whole content of a file; false when it cannot be read.
+bool readAll(const QString& path, QByteArray& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    out = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
 // Copies src over dst through a scratch file so that a failed copy never
 // leaves a half-written dst; a stale rollback journal of dst goes too, since
-// SQLite would otherwise replay it into the fresh copy.
+// SQLite would otherwise replay it into the fresh copy. A dst that already
+// holds the pristine bytes (and has no journal) is left as it is. The copy is
+// not synced to disk: it is a scratch file every start restores anyway.
 bool replaceWithCopy(const QString& src, const QString& dst)
 {
     if (!QFileInfo::exists(src))
         return false;
+    QByteArray bytes;
+    if (!readAll(src, bytes))
+        return false;
+    const QString journal = dst + QStringLiteral("-journal");
+    const auto writable = [&] {
+        // The copy must be writable even when the pristine file is not.
+        QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    };
+    if (!QFileInfo::exists(journal) && QFileInfo(dst).size() == bytes.size()) {
+        QByteArray live;
+        if (readAll(dst, live) && live == bytes) {
+            writable();
+            return true;
+        }
+    }
     const QString tmp = dst + QStringLiteral(".copy");
     QFile::remove(tmp);
-    if (!QFile::copy(src, tmp))
-        return false;
-    QFile::remove(dst + QStringLiteral("-journal"));
+    {
+        QFile out(tmp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+            out.close();
+            QFile::remove(tmp);
+            return false;
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError) {
+            QFile::remove(tmp);
+            return false;
+        }
+    }
+    QFile::remove(journal);
     if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
         QFile::remove(tmp);
         return false;
@@ -52,8 +90,7 @@ bool replaceWithCopy(const QString& src, const QString& dst)
         QFile::remove(tmp);
         return false;
     }
-    // The copy must be writable even when the pristine file is not.
-    QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    writable();
     return true;
 }
 
@@ -206,6 +243,28 @@ bool TZezozida::linkFromCatalogue(bool dummies, bool ShowProgress, const char* m
         return false;
     }
     cat.reset();
+    // The links still missing, all in one transaction (one sync, not one per
+    // link). The loop below then finds them and reports as before; when the
+    // batch fails it is undone, and the loop links one by one with its log lines.
+    {
+        std::vector<zz::db::LinkInfo> batch;
+        try {
+            for (int i = 0; i < rows.count(); ++i) {
+                const QString dbName = rows.toText(i, QStringLiteral("DBName"));
+                zz::db::LinkInfo l;
+                l.dataFile = dbFile(dbName);
+                l.linkName = dummies ? QStringLiteral("Dummy") + dbName.left(dbName.size() - 4)
+                                     : rows.toText(i, QStringLiteral("LinkName"));
+                l.remoteTable = dummies ? QStringLiteral("Dummy") : rows.toText(i, QStringLiteral("TableName"));
+                l.password = true;
+                if (QFileInfo::exists(l.dataFile) && !m_linkCon->tableExists(l.linkName))
+                    batch.push_back(l);
+            }
+            if (!batch.empty())
+                m_linkCon->createLinks(batch);
+        } catch (const std::exception&) {
+        }
+    }
     if (ShowProgress && m_progress)
         m_progress->addMaximum(rows.count());
     bool ok = true;

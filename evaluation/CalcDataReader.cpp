@@ -2,55 +2,14 @@
 
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
+#include "evaluation/SqlStepper.h"
 #include "platform/db/Database.h"
 
-#include <sqlite3.h>
-
-#include <mutex>
 #include <unordered_map>
 
 namespace zz::calc {
 
-namespace {
-
-// A statement stepped straight on the connection's handle: the reports read
-// tens of thousands of rows, and a value copy per cell would dominate.
-class Stepper {
-public:
-    Stepper(db::Connection& c, const QString& sql) : m_c(c), m_guard(c.lock())
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())), sqlite3_errcode(c.handle()), sql);
-    }
-    ~Stepper() { sqlite3_finalize(m_st); }
-    Stepper(const Stepper&) = delete;
-    Stepper& operator=(const Stepper&) = delete;
-    bool next()
-    {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_c.handle())), rc);
-    }
-    double real(int i) const { return sqlite3_column_double(m_st, i); } // NULL reads as 0
-    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
-    qint64 integer(int i) const { return sqlite3_column_int64(m_st, i); }
-    QString text(int i) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, i)) : QString();
-    }
-
-private:
-    db::Connection& m_c;
-    std::lock_guard<std::recursive_mutex> m_guard;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-} // namespace
+using Stepper = SqlStepper;
 
 std::vector<CalcRow> readCalcNutrition(db::Connection& c, const QStringList& fieldNames)
 {

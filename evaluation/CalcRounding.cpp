@@ -74,9 +74,12 @@ double roundToFormat(double value, const QString& format)
 Rounder::Rounder(const QString& format)
     : m_format(format), m_decimals(plainFormatDecimals(format))
 {
+    if (m_decimals > 15)
+        m_decimals = -1; // beyond the fast path: the formatter itself
+    m_scale = m_decimals >= 0 ? kPow10[m_decimals] : 1.0;
 }
 
-double Rounder::operator()(double value) const
+double Rounder::full(double value) const
 {
     if (m_decimals >= 0)
         return roundToDecimals(value, m_decimals);

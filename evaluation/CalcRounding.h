@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <cmath>
+#include <cstdint>
+
 namespace zz::calc {
 
 // Decimals of a plain format ("0" -> 0, "0.00" -> 2); -1 for any other format.
@@ -26,12 +29,33 @@ class Rounder {
 public:
     Rounder() = default;
     explicit Rounder(const QString& format);
-    double operator()(double value) const;
+    // Inline for the reports' loops: the common case of roundToDecimals (a
+    // plain format, a value clear of a tie) without a call; the rest goes
+    // the full way. The same result either way.
+    double operator()(double value) const
+    {
+        if (m_decimals >= 0) {
+            const double y = std::fabs(value) * m_scale;
+            if (y < 1e15) { // false for NaN and infinities too
+                const double whole = double(std::int64_t(y)); // floor: y >= 0
+                const double frac = y - whole;
+                if (std::fabs(frac - 0.5) > y * 1e-13 + 1e-300) {
+                    // Without branches on the data (halves up and down are
+                    // equally likely); "+ 0.0" turns a negative zero positive.
+                    const double r = (whole + double(frac >= 0.5)) / m_scale;
+                    return std::copysign(r, value) + 0.0;
+                }
+            }
+        }
+        return full(value);
+    }
     const QString& format() const { return m_format; }
 
 private:
+    double full(double value) const;
     QString m_format = QStringLiteral("0");
-    int m_decimals = 0; // -1: not a plain format
+    int m_decimals = 0;   // -1: not a plain format
+    double m_scale = 1.0; // 10^decimals
 };
 
 } // namespace zz::calc

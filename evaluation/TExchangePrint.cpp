@@ -7,6 +7,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TTouList.h"
 #include "core/TZinList.h"
+#include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"
 #include "pdf/layout/TQPCell.h"
@@ -15,8 +16,12 @@
 #include "pdf/layout/TQPRow.h"
 #include "pdf/layout/TQRVPdf.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbValues.h"
+
+#include <sqlite3.h>
 
 #include <memory>
+#include <mutex>
 
 namespace zz::calc {
 
@@ -103,13 +108,12 @@ void TExchangePrint::ClearData()
     m_daysFailed = false;
 }
 
-void TExchangePrint::CheckDays()
+void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c)
 {
     DaysCnt = 1;
     Days.clear();
     if (!zz::calc::isDiaryKind(CFlag.FileType))
         return;
-    std::shared_ptr<zz::db::Connection> c;
     try {
         c = m_source.open();
     } catch (const std::exception&) {
@@ -118,7 +122,7 @@ void TExchangePrint::CheckDays()
         return;
     }
     try {
-        const QStringList days = zz::calc::readCalcDays(*c);
+        const QStringList days = zz::calc::readSortedDays(*c);
         for (const QString& d : days) {
             const QDate date = QDate::fromString(d.left(10), Qt::ISODate);
             if (Days.empty() || Days.back() != date)
@@ -131,10 +135,33 @@ void TExchangePrint::CheckDays()
     }
 }
 
-void TExchangePrint::ReadData(const QString& queryName)
+namespace {
+
+// The columns of a saved query, without running it: the report is defined by
+// it, so a query that is gone fails the read as before.
+QStringList queryColumns(zz::db::Connection& c, const QString& queryName)
+{
+    std::lock_guard<std::recursive_mutex> guard(c.lock());
+    const QByteArray sql = QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(zz::db::quoteIdent(queryName)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw zz::db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())));
+    }
+    QStringList out;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        out << QString::fromUtf8(sqlite3_column_name(st, i));
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis& basis)
 {
     ClearData();
-    CheckDays();
+    std::shared_ptr<zz::db::Connection> c;
+    CheckDays(c);
     if (m_daysFailed) {
         DaysCnt = 0;
         return;
@@ -144,21 +171,25 @@ void TExchangePrint::ReadData(const QString& queryName)
         DaysCnt = 0;
         return;
     }
-    std::shared_ptr<zz::db::Connection> c;
-    try {
-        c = m_source.open();
-    } catch (const std::exception&) {
-        KTErr_Write(m_className + QStringLiteral(".GetData-DBConnectionErr!!"));
-        DaysCnt = 0;
-        return;
+    if (!c) {
+        try {
+            c = m_source.open();
+        } catch (const std::exception&) {
+            KTErr_Write(m_className + QStringLiteral(".GetData-DBConnectionErr!!"));
+            DaysCnt = 0;
+            return;
+        }
     }
-    // One read for all days; the query's order keeps each day's lines together.
-    zz::db::RowSet rows;
+    // One read for all days, in the query's order (each day's lines together);
+    // the values come per food, computed as the query computes them.
+    QStringList food{basis.Food};
+    for (const ExchangeValueColumn& v : m_valueColumns)
+        food << v.Food;
+    QStringList columns;
+    zz::calc::CalcLines rows;
     try {
-        if (diary)
-            rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE DCode = ?").arg(queryName), {CFlag.DCode});
-        else
-            rows = c->query(QStringLiteral("SELECT * FROM %1 WHERE KCode = ?").arg(queryName), {CFlag.KCode});
+        columns = queryColumns(*c, queryName);
+        rows = zz::calc::readCalcLines(*c, diary, diary ? CFlag.DCode : CFlag.KCode, food);
     } catch (const std::exception&) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBOpenErr!!"));
         DaysCnt = 0;
@@ -175,56 +206,87 @@ void TExchangePrint::ReadData(const QString& queryName)
     for (int d = 0; diary && d < dayCount; ++d)
         dayIndex.insert(Days[size_t(d)].toString(Qt::ISODate), d);
 
-    QStringList valueNames = m_unitColumns;
-    for (const ExchangeValueColumn& v : m_valueColumns)
-        valueNames << v.Column;
+    const int units = UnitCount();
+    const int values = ValueCount();
     std::vector<zz::calc::Rounder> rounders;
-    for (const QString& f : m_formats)
+    std::vector<double> zero; // what each column shows for nothing
+    for (const QString& f : m_formats) {
         rounders.emplace_back(f);
+        zero.push_back(rounders.back()(0.0));
+    }
 
     try {
-        // The value columns are looked up once, not once per row.
-        std::vector<int> valueIndex;
-        for (const QString& name : valueNames) {
-            const int i = rows.columnIndex(name);
-            if (i < 0)
+        QStringList needed = m_unitColumns;
+        for (const ExchangeValueColumn& col : m_valueColumns)
+            needed << col.Column;
+        for (const QString& name : std::as_const(needed)) {
+            bool found = false;
+            for (const QString& have : columns)
+                found = found || have.compare(name, Qt::CaseInsensitive) == 0;
+            if (!found)
                 throw zz::db::DbError(QStringLiteral("Field not found: %1").arg(name));
-            valueIndex.push_back(i);
         }
-        for (int r = 0; r < rows.count(); ++r) {
-            int d = 0;
-            if (diary) {
-                d = dayIndex.value(rows.toText(r, QStringLiteral("KDay")).left(10), -1);
-                if (d < 0)
-                    continue; // not a day of the period
-            }
+        // Per distinct KDay text: its block and its date and time.
+        std::vector<int> blockOf(size_t(rows.days.size()), 0);
+        std::vector<QDateTime> when(size_t(rows.days.size()));
+        for (int i = 0; i < rows.days.size(); ++i) {
+            when[size_t(i)] = zz::db::detail::toDateTime(QVariant(rows.days[i]));
+            if (diary)
+                blockOf[size_t(i)] = dayIndex.value(rows.days[i].left(10), -1);
+        }
+        // "Z_Code name" per food, shared while the code repeats.
+        std::vector<std::pair<QString, QString>> names(size_t(rows.foods.count()) + 1);
+        const zz::calc::CalcFoods& foods = rows.foods;
+        for (const zz::calc::CalcLine& l : rows.lines) {
+            const int d = blockOf[size_t(l.day)];
+            if (d < 0)
+                continue; // not a day of the period
             ExchangeDataRec rec;
-            rec.DCode = qint32(rows.toInt(r, QStringLiteral("DCode")));
-            rec.DName = rows.toText(r, QStringLiteral("DName"));
-            rec.KCode = qint32(rows.toInt(r, QStringLiteral("KCode")));
-            rec.KName = rows.toText(r, QStringLiteral("KName"));
-            rec.KDay = rows.toDateTime(r, QStringLiteral("KDay"));
-            rec.Sort_no = qint32(rows.toInt(r, QStringLiteral("Sort_no")));
-            rec.Meal = qint32(rows.toInt(r, QStringLiteral("Meal")));
-            rec.MealName = rows.toText(r, QStringLiteral("MealName"));
-            rec.RSort_no = qint32(rows.toInt(r, QStringLiteral("RSort_No")));
-            rec.RCode = qint32(rows.toInt(r, QStringLiteral("RCode")));
-            rec.RName = rows.toText(r, QStringLiteral("RName"));
-            rec.ZSort_no = qint32(rows.toInt(r, QStringLiteral("ZSort_no")));
-            rec.Z_Code = rows.toText(r, QStringLiteral("Z_Code"));
-            rec.Name = rec.Z_Code + QLatin1Char(' ') + rows.toText(r, QStringLiteral("Name"));
-            rec.Syoumi = rows.toDouble(r, QStringLiteral("Syoumi"));
-            rec.Nutrition.resize(size_t(valueNames.size()));
-            for (int v = 0; v < valueNames.size(); ++v)
-                rec.Nutrition[size_t(v)] = rounders[size_t(v)](rows.value(r, valueIndex[size_t(v)]).toDouble());
+            rec.DCode = l.dcode;
+            rec.DName = l.dName;
+            rec.KCode = l.kcode;
+            rec.KName = l.kName;
+            rec.KDay = when[size_t(l.day)];
+            rec.Sort_no = l.sortNo;
+            rec.Meal = l.meal;
+            rec.MealName = l.mealName;
+            rec.RSort_no = l.rsortNo;
+            rec.RCode = l.rcode;
+            rec.RName = l.rName;
+            rec.ZSort_no = l.zsortNo;
+            rec.Z_Code = l.zCode;
+            auto& name = names[size_t(l.food + 1)];
+            if (name.second.isNull() || name.first != l.zCode) {
+                name.first = l.zCode;
+                name.second = l.zCode + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
+            }
+            rec.Name = name.second;
+            rec.Syoumi = l.weight;
+            rec.Nutrition.assign(zero.begin(), zero.end());
+            if (l.food >= 0) {
+                const double* comp = foods.row(l.food);
+                const int k = basis.Kidney ? foods.zinUnit[size_t(l.food)] : foods.touUnit[size_t(l.food)];
+                if (k >= 1 && k <= units)
+                    rec.Nutrition[size_t(k - 1)] = rounders[size_t(k - 1)](l.grams * comp[0] / basis.Divisor);
+                const bool animal = foods.animal[size_t(l.food)] != 0;
+                for (int v = units; v < values; ++v) {
+                    const ExchangeValueColumn& col = m_valueColumns[size_t(v - units)];
+                    if (col.Of == ExchangeValueColumn::Origin::Animal && !animal)
+                        continue;
+                    if (col.Of == ExchangeValueColumn::Origin::Plant && animal)
+                        continue;
+                    rec.Nutrition[size_t(v)] = rounders[size_t(v)](l.grams * comp[1 + (v - units)] / 100.0);
+                }
+            }
 
             ExchangeDay& block = blocks[size_t(d)];
             for (size_t v = 0; v < rec.Nutrition.size(); ++v)
                 block.Sums[v] += rec.Nutrition[v];
             block.SyoumiSum += rec.Syoumi;
             block.Lines.push_back(std::move(rec));
-            block.Count = qint32(block.Lines.size());
         }
+        for (ExchangeDay& block : blocks)
+            block.Count = qint32(block.Lines.size());
     } catch (const std::exception&) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBReadErr!!"));
         DaysCnt = 0; // nothing half-read is shown as a day

@@ -1,7 +1,7 @@
 #pragma once
 // What the diabetes and the kidney exchange reports share: ingredient lines
-// read from a saved query that computes the exchange units per ingredient,
-// one block per day with the day's sums, the row sequence of a printed day
+// with the exchange units per ingredient as their saved query computes them
+// (rows read once through the calculation core), one block per day with the day's sums, the row sequence of a printed day
 // (meal and dish headers, lines, dish, meal and day sums) and its layout on
 // the single-table engine. TTouPrint and TZinPrint give the columns.
 //
@@ -23,7 +23,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+namespace zz::db { class Connection; }
 
 class TQPGrid;
 class TQRVPdf;
@@ -66,6 +69,18 @@ struct ExchangeValueColumn {
     QString Heading;  // printed: a fixed first heading line over the property's
                       // PName1, PName2 and unit (empty: PName1, PName2, PName3, unit)
     QString ScreenHeading; // on screen: a fixed name over the property's unit (empty: its Name)
+    // How the saved query computes it per ingredient: net grams x this zmst
+    // column / 100, for every food or for animal (D_S = 1) or other foods only.
+    QString Food;
+    enum class Origin { Any, Animal, Plant } Of = Origin::Any;
+};
+
+// How an exchange query counts the units: net grams x the zmst column /
+// Divisor, in the column of the food's group (its rank in the group table).
+struct ExchangeUnitBasis {
+    QString Food;
+    double Divisor = 8000.0;
+    bool Kidney = false; // groups of zin_m, else of tounyou_m
 };
 
 // The headings of one exchange group: its name and the line under it.
@@ -128,8 +143,10 @@ protected:
                    std::vector<ExchangeGroupHeading> groups, QStringList unitColumns,
                    std::vector<ExchangeValueColumn> valueColumns, QString className, QString defaultTitle);
 
-    // Reads the days (diaries) and the lines of a saved query into day blocks.
-    void ReadData(const QString& queryName);
+    // Reads the days (diaries) and the lines of the saved query into day
+    // blocks: the rows once through the calculation core, with the query's
+    // arithmetic on the basis (the query must exist and give every column).
+    void ReadData(const QString& queryName, const ExchangeUnitBasis& basis);
     void ClearData();
 
     virtual double FirstColumnShare() const = 0;
@@ -153,7 +170,7 @@ protected:
     std::vector<ExchangeDay> m_days;
 
 private:
-    void CheckDays();
+    void CheckDays(std::shared_ptr<zz::db::Connection>& c);
     bool m_daysFailed = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
+#include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPCell.h"
@@ -23,21 +24,22 @@ TGunPrint::TGunPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std
     : CFlag(Flags), m_source(std::move(source)), m_props(std::move(properties))
 {
     SumRec.assign(m_props.size() + 1, 0.0);
-    CheckDays();
+    std::shared_ptr<zz::db::Connection> c;
+    std::optional<zz::calc::CalcItems> rows;
+    CheckDays(c, rows);
     if (!m_daysFailed)
-        GetData();
+        GetData(c, rows);
     RecCount = qint32(GunData.size());
 }
 
 TGunPrint::~TGunPrint() = default;
 
-void TGunPrint::CheckDays()
+void TGunPrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows)
 {
     DaysCnt = 1;
     Days.clear();
     if (!zz::calc::isDiaryKind(CFlag.FileType))
         return;
-    std::shared_ptr<zz::db::Connection> c;
     try {
         c = m_source.open();
     } catch (const std::exception&) {
@@ -46,7 +48,9 @@ void TGunPrint::CheckDays()
         return;
     }
     try {
-        const QStringList days = zz::calc::readCalcDays(*c);
+        // The days come with the rows, read once for the totals as well.
+        rows = zz::calc::readCalcRows(*c);
+        const QStringList& days = rows->sortedDays;
         for (const QString& d : days)
             Days.push_back(QDate::fromString(d.left(10), Qt::ISODate));
         // A period without rows still divides by one day, never by zero.
@@ -57,14 +61,16 @@ void TGunPrint::CheckDays()
     }
 }
 
-void TGunPrint::GetData()
+void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows)
 {
-    std::shared_ptr<zz::db::Connection> c;
-    try {
-        c = m_source.open();
-    } catch (const std::exception&) {
-        KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
-        return;
+    // A diary's connection is already open from counting its days.
+    if (!c) {
+        try {
+            c = m_source.open();
+        } catch (const std::exception&) {
+            KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
+            return;
+        }
     }
     QStringList fields;
     std::vector<QString> formats;
@@ -73,20 +79,21 @@ void TGunPrint::GetData()
         formats.push_back(p.Format);
     }
     std::vector<zz::calc::FoodGroupDef> groups;
-    std::vector<zz::calc::CalcRow> rows;
     std::vector<zz::calc::MissingFood> missing;
     try {
         groups = zz::calc::readFoodGroups(*c);
-        rows = zz::calc::readCalcNutrition(*c, fields);
-        missing = zz::calc::readMissingFoods(*c);
+        if (!rows)
+            rows = zz::calc::readCalcRows(*c);
+        zz::calc::attachFoods(*c, *rows, fields);
+        if (rows->missingRows > 0)
+            missing = zz::calc::readMissingFoods(*c);
     } catch (const std::exception&) {
         KTErr_Write(QStringLiteral("TGunPrint.GetData-DBOpenErr!!"));
         return;
     }
     try {
-        zz::calc::CalcTotals totals(formats);
-        totals.addAll(rows.begin(), rows.end());
-        zz::calc::FoodGroupTable t = zz::calc::buildFoodGroupTable(groups, totals.byGroup(), formats, DaysCnt);
+        zz::calc::FoodGroupTable t =
+            zz::calc::buildFoodGroupTable(groups, zz::calc::sumRoundedByGroup(*rows, formats), formats, DaysCnt);
         GunData = std::move(t.lines);
         SumRec = std::move(t.sumRec);
         // Rows no group line would show are counted under "不明"; say which.

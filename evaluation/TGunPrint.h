@@ -19,6 +19,7 @@
 // the lines empty; nothing is shown to the user from here.
 
 #include "core/NutritionProperty.h"
+#include "evaluation/CalcCore.h"
 #include "evaluation/FoodGroupTable.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
@@ -27,7 +28,11 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace zz::db { class Connection; }
 
 class TQRVPdf;
 
@@ -63,8 +68,9 @@ public:
     void BuildReport(TQRVPdf& pdf, TQPPageSize Size, bool printDate) const;
 
 private:
-    void CheckDays();
-    void GetData();
+    // A diary's connection and rows, once read for its days, serve the totals too.
+    void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows);
+    void GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows);
     bool m_daysFailed = false;
     zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;

@@ -6,8 +6,8 @@ namespace {
 
 std::vector<ExchangeValueColumn> touValues()
 {
-    return {{QStringLiteral("ene"), QStringLiteral("Ene"), {}, {}},
-            {QStringLiteral("Esa"), QStringLiteral("Esa"), {}, {}}};
+    return {{QStringLiteral("ene"), QStringLiteral("Ene"), {}, {}, QStringLiteral("Ene")},
+            {QStringLiteral("Esa"), QStringLiteral("Esa"), {}, {}, QStringLiteral("ESa")}};
 }
 
 const QStringList kTouUnits{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
@@ -32,7 +32,7 @@ TTouPrint::TTouPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std
 
 void TTouPrint::GetData()
 {
-    ReadData(QStringLiteral("P_Tounyou"));
+    ReadData(QStringLiteral("P_Tounyou"), {QStringLiteral("Ene"), 8000.0, false});
 }
 
 QStringList TTouPrint::DaySubTitles(int day) const

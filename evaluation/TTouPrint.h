@@ -2,7 +2,7 @@
 // The diabetes exchange report "糖尿病交換表": per ingredient the exchange
 // units (one unit = 80 kcal) of the nine groups of the diabetes exchange
 // list, with net weight, energy and salt equivalent, per day with dish, meal
-// and day sums. The units come computed from the saved query P_Tounyou. The
+// and day sums. The units are those of the saved query P_Tounyou. The
 // result window shows one day at a time; the print has one table per day.
 
 #include "evaluation/TExchangePrint.h"

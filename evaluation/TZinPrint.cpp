@@ -6,13 +6,16 @@ namespace {
 
 std::vector<ExchangeValueColumn> zinValues()
 {
-    return {{QStringLiteral("ap"), QStringLiteral("Pro"), QStringLiteral("動物性"), QStringLiteral("動物性ﾀﾝﾊﾟｸ")},
-            {QStringLiteral("pp"), QStringLiteral("Pro"), QStringLiteral("植物性"), QStringLiteral("植物性ﾀﾝﾊﾟｸ")},
-            {QStringLiteral("Kal"), QStringLiteral("Kal"), {}, {}},
-            {QStringLiteral("Pho"), QStringLiteral("Pho"), {}, {}},
-            {QStringLiteral("ViC"), QStringLiteral("ViC"), {}, {}},
-            {QStringLiteral("Fol"), QStringLiteral("Fol"), {}, {}},
-            {QStringLiteral("ESa"), QStringLiteral("Esa"), {}, {}}};
+    using O = ExchangeValueColumn::Origin;
+    return {{QStringLiteral("ap"), QStringLiteral("Pro"), QStringLiteral("動物性"), QStringLiteral("動物性ﾀﾝﾊﾟｸ"),
+             QStringLiteral("Pro"), O::Animal},
+            {QStringLiteral("pp"), QStringLiteral("Pro"), QStringLiteral("植物性"), QStringLiteral("植物性ﾀﾝﾊﾟｸ"),
+             QStringLiteral("Pro"), O::Plant},
+            {QStringLiteral("Kal"), QStringLiteral("Kal"), {}, {}, QStringLiteral("Kal")},
+            {QStringLiteral("Pho"), QStringLiteral("Pho"), {}, {}, QStringLiteral("Pho")},
+            {QStringLiteral("ViC"), QStringLiteral("ViC"), {}, {}, QStringLiteral("ViC")},
+            {QStringLiteral("Fol"), QStringLiteral("Fol"), {}, {}, QStringLiteral("Fol")},
+            {QStringLiteral("ESa"), QStringLiteral("Esa"), {}, {}, QStringLiteral("ESa")}};
 }
 
 QStringList zinUnits()
@@ -48,7 +51,10 @@ void TZinPrint::DataTypeChg(int DataType)
 {
     m_dataType = DataType != 0 ? 1 : 0;
     CFlag.HeaderRight = BasisText(m_dataType);
-    ReadData(m_dataType != 0 ? QStringLiteral("P_zinzou_pro") : QStringLiteral("P_zinzou"));
+    if (m_dataType != 0)
+        ReadData(QStringLiteral("P_zinzou_pro"), {QStringLiteral("Pro"), 300.0, true});
+    else
+        ReadData(QStringLiteral("P_zinzou"), {QStringLiteral("Ene"), 8000.0, true});
 }
 
 QStringList TZinPrint::DaySubTitles(int day) const

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -163,6 +165,41 @@ TEST(TZezozida, ClearWorksOverwritesAndChecks)
     EXPECT_FALSE(p.zz->ClearWorks());
     EXPECT_EQ(zztest::readFile(dd.file(QStringLiteral("KTWorks.mdb"))), QByteArray("kept"));
     EXPECT_TRUE(dd.log().contains("TZezozida.ClearWorks-Copy[KTWorks.mdb] ERR!\r\n"));
+}
+
+TEST(TZezozida, ClearWorksCopiesOnlyWhatDiffersFromThePristineFile)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Prepared p(dd);
+    ASSERT_TRUE(p.zz->ClearWorks());
+    const auto inode = [&](const QString& name) {
+        struct stat st {};
+        return ::stat(dd.file(name).toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t main = inode(QStringLiteral("Kaltri.mdb"));
+    const ino_t works = inode(QStringLiteral("KTWorks.mdb"));
+    ASSERT_NE(main, ino_t(0));
+    // The main file changed in the session, the work file did not: only the
+    // main file is replaced; both hold the pristine bytes afterwards.
+    {
+        QFile f(dd.file(QStringLiteral("Kaltri.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() - 1);
+        f.write("x");
+    }
+    ASSERT_TRUE(p.zz->ClearWorks());
+    EXPECT_NE(inode(QStringLiteral("Kaltri.mdb")), main);
+    EXPECT_EQ(inode(QStringLiteral("KTWorks.mdb")), works);
+    EXPECT_EQ(zztest::readFile(dd.file(QStringLiteral("Kaltri.mdb"))),
+              zztest::readFile(dd.file(QStringLiteral("Kaltri2.mdb"))));
+    // An unchanged file with a journal beside it is still replaced: the
+    // journal must not be replayed into it.
+    zztest::writeFile(dd.file(QStringLiteral("KTWorks.mdb-journal")), "stale");
+    ASSERT_TRUE(p.zz->ClearWorks());
+    EXPECT_NE(inode(QStringLiteral("KTWorks.mdb")), works);
+    EXPECT_FALSE(QFileInfo::exists(dd.file(QStringLiteral("KTWorks.mdb-journal"))));
+    EXPECT_TRUE(QDir(dd.path()).entryList({QStringLiteral("*.copy")}, QDir::Files).isEmpty());
 }
 
 TEST(TZezozida, DamagedDataFileFailsTheLinkingWithItsLogLine)

@@ -1,0 +1,228 @@
+// The calculation core against the saved queries it replaces in the reports:
+// on rows over several days, meals, dishes and groups (with amounts at the
+// rounding edges and a food gone from the master), every figure must be the
+// very one the query gives, to the bit.
+#include "CalcFixture.h"
+#include "ExchangeFixture.h"
+
+#include "evaluation/CalcCore.h"
+#include "evaluation/CalcDataReader.h"
+#include "evaluation/CalcRounding.h"
+#include "evaluation/CalcTotals.h"
+#include "evaluation/TTouPrint.h"
+#include "evaluation/TZinPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+
+using zztest::CalcFixture;
+using zztest::ExchangeFixture;
+
+namespace {
+
+::testing::AssertionResult sameBits(double a, double b)
+{
+    if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " differs from " << b;
+}
+
+} // namespace
+
+TEST(CalcCore, FoodGroupTotalsAreThoseOfTheSavedQueryRowByRow)
+{
+    CalcFixture fx;
+    const int foods[] = {CalcFixture::kRice, CalcFixture::kCarrot, CalcFixture::kCabbage, CalcFixture::kSalmon, 999};
+    // Weights at the edges of "0.00" and of the nutrient formats, over three
+    // days, three meals and several dishes, in an order that mixes the groups.
+    const double grams[] = {152.37, 30.005, 0.004, 0.005, 1.005, 2.675, 100, 0.125, 33.335, 7.5};
+    for (int i = 0; i < 60; ++i)
+        fx.addRow(QStringLiteral("2026-05-0%1").arg(1 + i % 3), 1 + (i / 4) % 3, 15 + i % 5, foods[(i * 7) % 5],
+                  grams[i % 10] * (1 + i / 10));
+    fx.db().execute("INSERT INTO w_CalcData (KDay, Meal, RCode, PecNo, Syoumi) VALUES ('2026-05-02', NULL, 15, NULL, 3)");
+    // Days that sort apart from their first appearance: a time of day, no day at all.
+    fx.addRow("2026-04-30 08:00:00", 1, 15, CalcFixture::kRice, 12.345);
+    fx.db().execute("INSERT INTO w_CalcData (KDay, Meal, RCode, PecNo, Syoumi) VALUES (NULL, 2, 16, 2, 4.005)");
+
+    const QStringList cols{"Ene", "Wat", "Pro", "Cal"};
+    std::vector<QString> formats;
+    for (const NutritionProperty& p : fx.properties())
+        formats.push_back(p.Format);
+    ASSERT_EQ(formats.size(), size_t(cols.size()));
+
+    // What the report summed before: each row of the saved query rounded, in table order.
+    const zz::db::RowSet view = fx.db().query("SELECT * FROM w_CalcData_Nutrition");
+    std::vector<zz::calc::CalcRow> rows;
+    for (int r = 0; r < view.count(); ++r) {
+        zz::calc::CalcRow row;
+        row.day = view.toText(r, "KDay");
+        row.meal = int(view.toInt(r, "Meal"));
+        row.dish = view.toInt(r, "RCode");
+        row.group = view.isNull(r, "syou_cd") ? zz::calc::kNoFoodGroup : int(view.toInt(r, "syou_cd"));
+        row.weight = view.toDouble(r, "Syoumi");
+        for (const QString& c : cols)
+            row.values.push_back(view.toDouble(r, c));
+        rows.push_back(row);
+    }
+    zz::calc::CalcTotals expected(formats);
+    expected.addAll(rows.begin(), rows.end());
+
+    const zz::calc::CalcItems items = zz::calc::readCalcItems(fx.db(), cols);
+    EXPECT_EQ(items.items.size(), rows.size());
+    EXPECT_EQ(items.missingRows, 13); // 12 rows of food 999 and the row without a food
+    EXPECT_EQ(items.days, (QStringList{"2026-05-01", "2026-05-02", "2026-05-03", "2026-04-30 08:00:00", ""}));
+    // The days in the order of the query the reports counted them with.
+    EXPECT_EQ(items.sortedDays, zz::calc::readCalcDays(fx.db()));
+    EXPECT_EQ(zz::calc::readSortedDays(fx.db()), zz::calc::readCalcDays(fx.db()));
+    EXPECT_EQ(items.sortedDays.size(), 5);
+    const std::map<int, zz::calc::Totals> got = zz::calc::sumRoundedByGroup(items, formats);
+    ASSERT_EQ(got.size(), expected.byGroup().size());
+    ASSERT_EQ(got.count(zz::calc::kNoFoodGroup), 1u);
+    for (const auto& [group, e] : expected.byGroup()) {
+        ASSERT_EQ(got.count(group), 1u) << group;
+        const zz::calc::Totals& g = got.at(group);
+        EXPECT_EQ(g.rows, e.rows) << group;
+        EXPECT_TRUE(sameBits(g.weight, e.weight)) << group;
+        ASSERT_EQ(g.values.size(), e.values.size());
+        for (size_t i = 0; i < e.values.size(); ++i)
+            EXPECT_TRUE(sameBits(g.values[i], e.values[i])) << group << " " << cols[int(i)].toStdString();
+    }
+}
+
+namespace {
+
+// A day block as the exchange reports read it before: every column of the
+// saved query, each value rounded to its format and summed per day.
+struct ViewDay {
+    std::vector<ExchangeDataRec> lines;
+    std::vector<double> sums;
+    double weight = 0;
+};
+
+std::vector<ViewDay> readView(zz::db::Connection& c, const QString& query, const TExchangePrint& report,
+                              const QStringList& columns, bool diary, int code)
+{
+    const zz::db::RowSet rows = c.query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(query, diary ? "DCode" : "KCode"), {code});
+    std::vector<zz::calc::Rounder> round;
+    for (const QString& f : report.Formats())
+        round.emplace_back(f);
+    std::vector<ViewDay> out;
+    QString last;
+    for (int r = 0; r < rows.count(); ++r) {
+        const QString day = rows.toText(r, "KDay").left(10);
+        if (out.empty() || (diary && day != last)) {
+            out.emplace_back();
+            out.back().sums.assign(size_t(columns.size()), 0.0);
+        }
+        last = day;
+        ExchangeDataRec rec;
+        rec.DCode = qint32(rows.toInt(r, "DCode"));
+        rec.KDay = rows.toDateTime(r, "KDay");
+        rec.Sort_no = qint32(rows.toInt(r, "Sort_no"));
+        rec.Meal = qint32(rows.toInt(r, "Meal"));
+        rec.MealName = rows.toText(r, "MealName");
+        rec.RSort_no = qint32(rows.toInt(r, "RSort_No"));
+        rec.RCode = qint32(rows.toInt(r, "RCode"));
+        rec.RName = rows.toText(r, "RName");
+        rec.ZSort_no = qint32(rows.toInt(r, "ZSort_no"));
+        rec.Z_Code = rows.toText(r, "Z_Code");
+        rec.Name = rec.Z_Code + ' ' + rows.toText(r, "Name");
+        rec.Syoumi = rows.toDouble(r, "Syoumi");
+        for (int v = 0; v < columns.size(); ++v)
+            rec.Nutrition.push_back(round[size_t(v)](rows.toDouble(r, columns[v])));
+        ViewDay& d = out.back();
+        for (size_t v = 0; v < rec.Nutrition.size(); ++v)
+            d.sums[v] += rec.Nutrition[v];
+        d.weight += rec.Syoumi;
+        d.lines.push_back(rec);
+    }
+    return out;
+}
+
+void expectSameDays(const TExchangePrint& report, const std::vector<ViewDay>& view)
+{
+    ASSERT_EQ(report.DayBlocks().size(), view.size());
+    for (size_t d = 0; d < view.size(); ++d) {
+        const ExchangeDay& got = report.DayBlocks()[d];
+        const ViewDay& want = view[d];
+        ASSERT_EQ(got.Lines.size(), want.lines.size()) << d;
+        EXPECT_TRUE(sameBits(got.SyoumiSum, want.weight)) << d;
+        for (size_t v = 0; v < want.sums.size(); ++v)
+            EXPECT_TRUE(sameBits(got.Sums[v], want.sums[v])) << d << " sum " << v;
+        for (size_t i = 0; i < want.lines.size(); ++i) {
+            const ExchangeDataRec& g = got.Lines[i];
+            const ExchangeDataRec& w = want.lines[i];
+            EXPECT_EQ(g.Name, w.Name) << d << " " << i;
+            EXPECT_EQ(g.KDay, w.KDay);
+            EXPECT_EQ(std::tie(g.DCode, g.Sort_no, g.Meal, g.RSort_no, g.RCode, g.ZSort_no),
+                      std::tie(w.DCode, w.Sort_no, w.Meal, w.RSort_no, w.RCode, w.ZSort_no));
+            EXPECT_EQ(g.MealName, w.MealName);
+            EXPECT_EQ(g.RName, w.RName);
+            EXPECT_TRUE(sameBits(g.Syoumi, w.Syoumi));
+            ASSERT_EQ(g.Nutrition.size(), w.Nutrition.size());
+            for (size_t v = 0; v < w.Nutrition.size(); ++v)
+                EXPECT_TRUE(sameBits(g.Nutrition[v], w.Nutrition[v])) << d << " line " << i << " value " << v;
+        }
+    }
+}
+
+void addDiary(ExchangeFixture& fx)
+{
+    const int foods[] = {ExchangeFixture::kRice, ExchangeFixture::kSalmon, ExchangeFixture::kCabbage,
+                         ExchangeFixture::kSoy, 999};
+    const double grams[] = {150, 60.005, 0.004, 5.25, 33.335, 80, 0.05, 12.5};
+    for (int i = 0; i < 48; ++i)
+        fx.add({QStringLiteral("2026-05-0%1").arg(1 + (i * 5) % 3), 1 + (i / 3) % 3, 15 + i % 4, QString(),
+                foods[i % 5], grams[i % 8] * (1 + i / 8), 16, 0, i % 3});
+}
+
+} // namespace
+
+TEST(CalcCore, ExchangeLinesAndSumsAreThoseOfTheSavedQueries)
+{
+    ExchangeFixture fx;
+    addDiary(fx);
+    // A menu in the same table, and rows of another diary, that the reads leave out.
+    fx.add({"2026-05-01 12:00:00", 2, 15, "昼の皿", ExchangeFixture::kSalmon, 70.125, 0, 21, 1});
+    fx.add({"2026-05-01 12:00:00", 1, 16, "朝の皿", ExchangeFixture::kRice, 110.005, 0, 21, 2});
+    fx.add({"2026-05-02", 1, 15, "", ExchangeFixture::kRice, 99, 17, 0, 0});
+
+    const TCalcFlags diary =
+        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "x", QDate(2026, 5, 1), QDate(2026, 5, 3));
+    const TCalcFlags menu = TCalcFlags::MenuCalculation(21, "x");
+    const QStringList touCols{"H1", "H2", "H3", "H4", "H5", "H6", "F1", "F2", "F4", "ene", "Esa"};
+    QStringList zinCols;
+    for (int i = 1; i <= 12; ++i)
+        zinCols << QStringLiteral("H%1").arg(i);
+    zinCols << QStringList{"ap", "pp", "Kal", "Pho", "ViC", "Fol", "ESa"};
+
+    auto compareAll = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const TCalcFlags& f : {diary, menu}) {
+            const bool isDiary = f.DCode != 0;
+            const int code = isDiary ? 16 : 21;
+            const TTouPrint tou(f, fx.mainDb(), fx.properties(), fx.touGroups());
+            EXPECT_EQ(tou.DaysCnt, isDiary ? 3 : 1);
+            expectSameDays(tou, readView(fx.db(), "P_Tounyou", tou, touCols, isDiary, code));
+            TZinPrint zin(f, fx.mainDb(), fx.properties(), fx.zinGroups());
+            expectSameDays(zin, readView(fx.db(), "P_zinzou", zin, zinCols, isDiary, code));
+            zin.DataTypeChg(1);
+            expectSameDays(zin, readView(fx.db(), "P_zinzou_pro", zin, zinCols, isDiary, code));
+        }
+    };
+    compareAll("as entered");
+    // Supper served first, and the groups' order turned around: the meals'
+    // sort numbers and the group ranks decide, not their codes.
+    fx.db().execute("UPDATE Meal SET Sort_No = 10 - Code");
+    fx.db().execute("UPDATE tounyou_m SET jun = 100 - jun WHERE tou_cd <= 3");
+    fx.db().execute("UPDATE zin_m SET jun = 100 - jun WHERE zin_cd IN (4, 7)");
+    compareAll("reordered");
+    // Keys that are no plain integers: the order and the ranks are SQLite's own.
+    fx.db().execute("UPDATE w_CalcData SET RSort_no = 0.5 WHERE rowid IN (3, 17, 30)");
+    fx.db().execute("UPDATE tounyou_m SET jun = 2.5 WHERE tou_cd = 1");
+    fx.db().execute("UPDATE zin_m SET jun = 0.5 WHERE zin_cd = 12");
+    compareAll("fractional keys");
+}
