@@ -63,7 +63,10 @@ TEST(MdbForeignDatabase, DamagedFilesAreRefusedCleanly)
     if (!zztest::accessSamplesDir().isEmpty() && real.open(QIODevice::ReadOnly)) {
         // Jet 3 pages hold 2 KiB, later versions 4 KiB.
         const QByteArray head = real.peek(0x15);
-        all.push_back({"a real file cut after its first page", real.read(head.size() > 0x14 && head[0x14] == 0 ? 2048 : 4096)});
+        const QByteArray page = real.read(head.size() > 0x14 && head[0x14] == 0 ? 2048 : 4096);
+        all.push_back({"a real file cut after its first page", page});
+        for (quint32 seed : {21u, 22u, 23u})
+            all.push_back({"a real first page, then random pages", page + randomBytes(8 * page.size(), seed)});
     }
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);

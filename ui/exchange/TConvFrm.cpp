@@ -199,7 +199,7 @@ void TConvFrm::WMDropFiles(const QStringList& paths)
 {
     // A drop while an import runs, or once a source has been chosen, would
     // overwrite the files being read.
-    if (Converting || !DropPanel->isVisible())
+    if (Converting || !DropPanel->isVisibleTo(this))
         return;
     if (paths.size() != 1) {
         MsgWarning(QStringLiteral("ドロップするファイルは１個にしてください。"));

@@ -315,3 +315,34 @@ TEST_F(ImportWindowFixture, ProgressWindowOfTheImport)
     w->CloseProgress();
     EXPECT_EQ(w->ProgressWindow(), nullptr);
 }
+
+TEST_F(ImportWindowFixture, ImportDatabaseIsAttachedToTheSharedConnectionAroundATransaction)
+{
+    // The catering database as a SQLite file: its catalogue and one data file.
+    const QString onyx = drops.filePath(QStringLiteral("onyx.mdb"));
+    {
+        auto c = zz::db::ConnectionFactory::createNew(onyx);
+        c->executeScript(QStringLiteral("CREATE TABLE FMT (TbName TEXT, LkName TEXT, Name TEXT);"
+                                        "INSERT INTO FMT VALUES ('zai_m', 'zai_m', 'ZAI.MDB');"));
+        auto z2 = zz::db::ConnectionFactory::createNew(drops.filePath(QStringLiteral("zai.mdb")));
+        z2->executeScript(QStringLiteral("CREATE TABLE zai_m (syoku_cd TEXT, name TEXT);"
+                                         "INSERT INTO zai_m VALUES ('00001', '人参');"));
+    }
+    zz::Materialiser& imp = w->ImportDatabase();
+    zz::db::Connection& con = *z->RWCon();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(imp.InpOnyxLinkedchk(onyx)) << imp.lastError().toStdString();
+        w->DeleteWorks();
+        ASSERT_TRUE(imp.Attach(con)) << imp.lastError().toStdString();
+        {
+            zz::db::Transaction tx(con);
+            con.execute(QStringLiteral("INSERT INTO InportZai (syoku_cd, name) SELECT syoku_cd, name FROM imp.zai_m"));
+            tx.commit();
+        }
+        imp.Detach(con);
+        EXPECT_FALSE(con.attachedSchemas().contains(QStringLiteral("imp")));
+        EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name='imp'")).toInt(), 0);
+        EXPECT_EQ(con.scalar(QStringLiteral("SELECT name FROM InportZai")).toString(), QStringLiteral("人参"));
+    }
+}
