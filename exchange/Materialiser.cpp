@@ -73,6 +73,12 @@ bool Materialiser::Reset()
     return true;
 }
 
+void Materialiser::Discard()
+{
+    m_con.reset();
+    QFile::remove(m_path);
+}
+
 QStringList Materialiser::Tables() const
 {
     QStringList out;

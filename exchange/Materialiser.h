@@ -37,6 +37,9 @@ public:
 
     // Starts an empty import database (the previous one is removed).
     bool Reset();
+    // Removes the import database (it holds copies of foreign data only);
+    // it must not be attached anywhere.
+    void Discard();
     // Copies one foreign table under linkName; a name already present is kept
     // as it is (true).
     bool Copy(ForeignDatabase& source, const QString& remoteTable, const QString& linkName);

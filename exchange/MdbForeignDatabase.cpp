@@ -1,5 +1,7 @@
 #include "exchange/MdbForeignDatabase.h"
 
+#include <QFile>
+
 // mdbtools.h opens an extern "C" block around its own includes; glib's C++
 // templates must be declared before it.
 #include <glib.h>

@@ -7,7 +7,6 @@
 #include "exchange/ForeignDatabase.h"
 
 #include <QByteArray>
-#include <QFile>
 
 
 namespace zz {

@@ -140,8 +140,10 @@ TConvFrm::TConvFrm(QWidget* parent)
 
     Converting = false;
     // Leftovers of an earlier import.
-    if (!dataDir().isEmpty())
+    if (!dataDir().isEmpty()) {
         m_joiner.Reset();
+        m_import.Discard();
+    }
     if (Zezozida)
         Zezozida->WindowCreate(this, windowTitle());
 }
@@ -149,6 +151,8 @@ TConvFrm::TConvFrm(QWidget* parent)
 TConvFrm::~TConvFrm()
 {
     CloseProgress();
+    if (!dataDir().isEmpty())
+        m_import.Discard();
     if (Zezozida)
         Zezozida->WindowClose(this);
     if (ConvFrm == this)

@@ -345,4 +345,11 @@ TEST_F(ImportWindowFixture, ImportDatabaseIsAttachedToTheSharedConnectionAroundA
         EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name='imp'")).toInt(), 0);
         EXPECT_EQ(con.scalar(QStringLiteral("SELECT name FROM InportZai")).toString(), QStringLiteral("人参"));
     }
+    // The copies of foreign data go with the window.
+    const QString copies = imp.path();
+    ASSERT_TRUE(QFile::exists(copies));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(QFile::exists(copies));
 }

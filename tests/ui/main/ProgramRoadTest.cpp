@@ -488,6 +488,12 @@ TEST_F(ProgramRoad, ImportButtonClosesTheOtherWindowsAndOpensTheImportWindow)
     EXPECT_FALSE(frm->SystemMenu()->menuAction()->isEnabled());
     screenshot("main-import-window.png");
 
+    // While an import runs, closing every window stops at it.
+    import->Converting = true;
+    EXPECT_FALSE(frm->AllWindowClose(QString()));
+    EXPECT_EQ(frm->ImportWindow(), import);
+    import->Converting = false;
+
     // "中　止" on a chosen source closes it and brings the main menu back.
     const QString onyx = tmp.filePath(QStringLiteral("onyx.mdb"));
     ASSERT_TRUE(zztest::writeFile(onyx, "x"));
