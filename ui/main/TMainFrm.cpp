@@ -20,6 +20,7 @@
 #include "ui/editors/LibraryWindows.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "core/TBackupFile.h"
+#include "ui/exchange/TConvFrm.h"
 #include "ui/exchange/TfrmBackUp.h"
 #include "ui/main/ProgramWiring.h"
 
@@ -401,6 +402,22 @@ QWidget* TMainFrm::ShowBackUp()
         m_backUp = w;
     }
     return bringForward(m_backUp);
+}
+
+QWidget* TMainFrm::ShowImport()
+{
+    const bool opening = !m_import;
+    if (opening) {
+        m_import = new TConvFrm;
+        AddChild(m_import);
+    }
+    QWidget* w = bringForward(m_import);
+    // Placed at the centre of the main window's client area.
+    if (opening)
+        if (QWidget* frame = w->parentWidget())
+            frame->move(qMax(0, (m_mdi->viewport()->width() - frame->width()) / 2),
+                        qMax(0, (m_mdi->viewport()->height() - frame->height()) / 2));
+    return w;
 }
 
 zz::StepProgressFactory TMainFrm::progressFactory()

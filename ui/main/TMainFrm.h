@@ -50,10 +50,12 @@ public:
     QWidget* ShowLibrary(TKTFileType kind);
     QWidget* ShowFoodMaster();
     QWidget* ShowBackUp();
+    QWidget* ShowImport();
     // The open window of each, null when none.
     QWidget* LibraryWindow(TKTFileType kind) const;
     QWidget* FoodMasterWindow() const { return m_foodMaster.data(); }
     QWidget* BackUpWindow() const { return m_backUp.data(); }
+    QWidget* ImportWindow() const { return m_import.data(); }
 
     virtual bool IsOwnedForm(QWidget* form);
     void WndMenuAdd(QWidget* form, const QString& caption) override;
@@ -113,6 +115,7 @@ private:
     QPointer<QWidget> m_libraries[4];
     QPointer<QWidget> m_foodMaster;
     QPointer<QWidget> m_backUp;
+    QPointer<QWidget> m_import;
     zz::MdiCascade m_cascade;
     std::unique_ptr<TKTClipBord> m_clipboard;
 };

@@ -119,9 +119,8 @@ QWidget* TfrmMainMenu::button(const QString& name) const
 
 void TfrmMainMenu::updateAvailability()
 {
-    // The import window is not part of this build: nothing to open.
     if (QWidget* b = button(QStringLiteral("plButton7")))
-        b->setEnabled(false);
+        b->setEnabled(true);
 }
 
 void TfrmMainMenu::showEvent(QShowEvent* event)
@@ -200,7 +199,10 @@ void TfrmMainMenu::plButton6Click()
 
 void TfrmMainMenu::plButton7Click()
 {
-    // The import window is not part of this build (its button stays disabled).
+    if (closeOthersForTool()) {
+        MainFrm->ShowImport();
+        close();
+    }
 }
 
 void TfrmMainMenu::plButton8Click()

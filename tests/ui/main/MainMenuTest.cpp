@@ -92,8 +92,8 @@ TEST(MainMenu, GradientButtonsWithCaptionsHoverColoursAndExit)
         for (QMdiSubWindow* sub : frm.mdiArea()->subWindowList())
             menuLibraries += sub->widget() && sub->widget()->inherits("TListKo");
         EXPECT_EQ(menuLibraries, 1);
-        // Commands whose window is not part of this build are disabled.
-        EXPECT_FALSE(frmMainMenu->button(QStringLiteral("plButton7"))->isEnabled());
+        // The import button (hidden) is usable: its window is part of the program.
+        EXPECT_TRUE(frmMainMenu->button(QStringLiteral("plButton7"))->isEnabled());
 
         qobject_cast<TplButton*>(frmMainMenu->button(QStringLiteral("plButton8")))->Click();
         EXPECT_TRUE(answers.shown.contains(zz::messageText(44)));

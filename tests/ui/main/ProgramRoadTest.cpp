@@ -14,6 +14,7 @@
 #include "core/MsgDialogs.h"
 #include "ui/main/TMainFrm.h"
 #include "ui/main/TfrmMainMenu.h"
+#include "ui/exchange/TConvFrm.h"
 #include "documents/TKTFiles.h"
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
@@ -462,4 +463,48 @@ TEST_F(ProgramRoad, WindowsOpenCascadedInsideTheFrameAndShrunkToASmallOne)
     EXPECT_EQ(frameOf(result)->geometry(), visibleArea());
     screenshot("main-result-in-small-frame.png");
     result->close();
+}
+
+TEST_F(ProgramRoad, ImportButtonClosesTheOtherWindowsAndOpensTheImportWindow)
+{
+    ASSERT_TRUE(started);
+    clickMenuButton("plButton3");
+    ASSERT_NE(frm->LibraryWindow(ftCook), nullptr);
+
+    // The button is hidden on the menu; its handler is what it would run.
+    yesTo << zz::messageText(39);
+    frmMainMenu->plButton7Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.contains(zz::messageText(39)));
+    EXPECT_EQ(frm->LibraryWindow(ftCook), nullptr);
+    EXPECT_EQ(frmMainMenu, nullptr);
+    auto* import = qobject_cast<TConvFrm*>(frm->ImportWindow());
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import, ConvFrm);
+    EXPECT_TRUE(shownInside(import));
+    // At the centre of the area.
+    EXPECT_LE((frameOf(import)->geometry().center() - visibleArea().center()).manhattanLength(), 2);
+    EXPECT_TRUE(import->DropPanel->isVisible());
+    EXPECT_FALSE(frm->SystemMenu()->menuAction()->isEnabled());
+    screenshot("main-import-window.png");
+
+    // While an import runs, closing every window stops at it.
+    import->Converting = true;
+    EXPECT_FALSE(frm->AllWindowClose(QString()));
+    EXPECT_EQ(frm->ImportWindow(), import);
+    import->Converting = false;
+
+    // "中　止" on a chosen source closes it and brings the main menu back.
+    const QString onyx = tmp.filePath(QStringLiteral("onyx.mdb"));
+    ASSERT_TRUE(zztest::writeFile(onyx, "x"));
+    import->WMDropFiles({onyx});
+    ASSERT_TRUE(import->SelectPanelOnyx->isVisible());
+    QTest::mouseClick(import->Button4, Qt::LeftButton, {}, import->Button4->rect().center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm->ImportWindow(), nullptr);
+    EXPECT_EQ(ConvFrm, nullptr);
+    ASSERT_NE(frmMainMenu, nullptr);
+    EXPECT_TRUE(shownInside(frmMainMenu));
+    EXPECT_TRUE(frm->SystemMenu()->menuAction()->isEnabled());
 }

@@ -1,0 +1,325 @@
+#include "ui/exchange/TConvFrm.h"
+
+#include "core/MsgDialogs.h"
+#include "core/TZezozida.h"
+#include "exchange/ImportStaging.h"
+#include "ui/exchange/TfrmBackUp.h"
+#include "ui/shell/Guarded.h"
+#include "ui/shell/TProgres.h"
+#include "ui/shell/WindowHost.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TConvFrm* ConvFrm = nullptr;
+
+namespace {
+
+QString dataDir()
+{
+    return Zezozida ? Zezozida->DBDirectry() : QString();
+}
+
+QLabel* text(QWidget* parent, const char* utf8)
+{
+    auto* l = new QLabel(QString::fromUtf8(utf8), parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QCheckBox* box(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setChecked(true);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumWidth(96);
+    return b;
+}
+
+// The start and stop buttons at the panel's bottom right.
+void addButtons(QVBoxLayout* layout, QPushButton* start, QPushButton* stop)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(start);
+    row->addWidget(stop);
+    layout->addStretch();
+    layout->addLayout(row);
+}
+
+void pumpMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TConvFrm::TConvFrm(QWidget* parent)
+    : QWidget(parent)
+    , m_joiner(dataDir(), pumpMessages)
+    , m_import(dataDir())
+{
+    ConvFrm = this;
+    setObjectName(QStringLiteral("ConvFrm"));
+    setWindowTitle(QStringLiteral("外部データの取り込み"));
+    setFixedSize(387, 260);
+
+    DropPanel = new TBackupDropPanel(this);
+    auto* drop = new QVBoxLayout(DropPanel);
+    drop->addWidget(text(DropPanel, "以下のデータを取り込むことができます。"));
+    drop->addWidget(text(DropPanel, "○Zezozida VerA　以降 (*.K01)"));
+    drop->addWidget(text(DropPanel, "○給食管理システム　ソラネス Ver2.0以降 (Onyx.mdb)"));
+    drop->addStretch();
+    drop->addWidget(text(DropPanel, "ここに取り込みたいデータをドラッグして下さい。"));
+    drop->addStretch();
+    DropPanel->setGeometry(16, 24, 353, 217);
+
+    SelectPanel = makePanel("SelectPanel");
+    auto* sel = new QVBoxLayout(SelectPanel);
+    Path = text(SelectPanel, "");
+    Path->setObjectName(QStringLiteral("Path"));
+    sel->addWidget(Path);
+    sel->addWidget(text(SelectPanel, "取り込むデータを選択します。"));
+    CheckBox1 = box(SelectPanel, "CheckBox1", "料理データ");
+    CheckBox3 = box(SelectPanel, "CheckBox3", "献立グループ");
+    CheckBox2 = box(SelectPanel, "CheckBox2", "個人情報");
+    for (QCheckBox* b : {CheckBox1, CheckBox3, CheckBox2})
+        sel->addWidget(b);
+    Button1 = button(SelectPanel, "Button1", "取り込み開始");
+    Button2 = button(SelectPanel, "Button2", "中　止");
+    addButtons(sel, Button1, Button2);
+
+    SelectPanelOnyx = makePanel("SelectPanelOnyx");
+    auto* onyx = new QVBoxLayout(SelectPanelOnyx);
+    Label6 = text(SelectPanelOnyx, "");
+    Label6->setObjectName(QStringLiteral("Label6"));
+    onyx->addWidget(Label6);
+    onyx->addWidget(text(SelectPanelOnyx, "変換には数十分を要する場合があります。"));
+    onyx->addWidget(text(SelectPanelOnyx, "充分な作業時間を確保して、開始してください。"));
+    onyx->addWidget(text(SelectPanelOnyx, "取り込むデータを選択します。"));
+    CheckBox4 = box(SelectPanelOnyx, "CheckBox4", "料理キャビネット");
+    CheckBox6 = box(SelectPanelOnyx, "CheckBox6", "献立キャビネット");
+    CheckBox5 = box(SelectPanelOnyx, "CheckBox5", "食事・食数");
+    CheckBox7 = box(SelectPanelOnyx, "CheckBox7", "取引先");
+    auto* grid = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->addWidget(CheckBox4);
+    left->addWidget(CheckBox6);
+    right->addWidget(CheckBox5);
+    right->addWidget(CheckBox7);
+    grid->addLayout(left);
+    grid->addLayout(right);
+    onyx->addLayout(grid);
+    Button3 = button(SelectPanelOnyx, "Button3", "取り込み開始");
+    Button4 = button(SelectPanelOnyx, "Button4", "中　止");
+    addButtons(onyx, Button3, Button4);
+
+    // The import drivers that run behind the start buttons are not part of
+    // this build: the buttons stay disabled.
+    Button1->setEnabled(false);
+    Button3->setEnabled(false);
+
+    connect(Button2, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
+    connect(DropPanel, &TBackupDropPanel::filesDropped, this,
+            [this](const QStringList& p) { zz::guarded(this, [this, p] { WMDropFiles(p); }); });
+
+    Converting = false;
+    // Leftovers of an earlier import.
+    if (!dataDir().isEmpty()) {
+        m_joiner.Reset();
+        m_import.Discard();
+    }
+    if (Zezozida)
+        Zezozida->WindowCreate(this, windowTitle());
+}
+
+TConvFrm::~TConvFrm()
+{
+    CloseProgress();
+    if (!dataDir().isEmpty())
+        m_import.Discard();
+    if (Zezozida)
+        Zezozida->WindowClose(this);
+    if (ConvFrm == this)
+        ConvFrm = nullptr;
+}
+
+QFrame* TConvFrm::makePanel(const char* name)
+{
+    auto* p = new QFrame(this);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setGeometry(16, 24, 353, 217);
+    p->hide();
+    return p;
+}
+
+void TConvFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    zz::guarded(this, [this] { FormShow(); });
+}
+
+void TConvFrm::FormShow()
+{
+    if (Zezozida)
+        ApplyEdition(Zezozida->ProgramCode());
+}
+
+void TConvFrm::ApplyEdition(const QString& editionCode)
+{
+    QList<QCheckBox*> off;
+    if (editionCode == QLatin1String("KTB"))
+        off = {CheckBox1, CheckBox2, CheckBox3, CheckBox5, CheckBox6, CheckBox7};
+    else if (editionCode == QLatin1String("KTA") || editionCode == QLatin1String("KTD"))
+        off = {CheckBox5, CheckBox7};
+    else if (editionCode == QLatin1String("KTC"))
+        off = {CheckBox2};
+    for (QCheckBox* b : off) {
+        b->setChecked(false);
+        b->setEnabled(false);
+    }
+}
+
+void TConvFrm::WMDropFiles(const QStringList& paths)
+{
+    // A drop while an import runs, or once a source has been chosen, would
+    // overwrite the files being read.
+    if (Converting || !DropPanel->isVisibleTo(this))
+        return;
+    if (paths.size() != 1) {
+        MsgWarning(QStringLiteral("ドロップするファイルは１個にしてください。"));
+        return;
+    }
+    const QString path = paths.first();
+    Path->setText(path);
+    // The catering system's file name, exactly as it writes it.
+    if (QFileInfo(path).fileName() == QLatin1String("onyx.mdb")) {
+        Label6->setText(path);
+        FileName = path;
+        SelectPanelOnyx->show();
+        DropPanel->hide();
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    FileName = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    if (!CheckVolumeHeader()) {
+        MsgError(zz::messageText(41));
+        return;
+    }
+    if (!AppendVolume(path))
+        return;
+    if (m_joiner.MoreVolumes()) {
+        MsgInfo(QStringLiteral("次のバックアップファイル") + QLatin1Char('"') + m_joiner.NextVolumeName()
+                + QLatin1Char('"') + QStringLiteral("をドロップして下さい."));
+        return;
+    }
+    if (SplitBackup()) {
+        SelectPanel->show();
+        DropPanel->hide();
+    }
+}
+
+bool TConvFrm::CheckVolumeHeader()
+{
+    QList<zz::SplitBackupJoiner::Notice> notices;
+    const bool ok = m_joiner.CheckVolumeHeader(Path->text(), notices);
+    for (const auto& n : notices) {
+        if (n.kind == zz::MsgKind::Error)
+            MsgError(n.text);
+        else
+            MsgInfo(n.text);
+    }
+    return ok;
+}
+
+bool TConvFrm::AppendVolume(const QString& path)
+{
+    QString error;
+    if (m_joiner.AppendVolume(path, error))
+        return true;
+    MsgWarning(error);
+    return false;
+}
+
+bool TConvFrm::SplitBackup()
+{
+    QString error;
+    if (m_joiner.SplitBackup(error))
+        return true;
+    MsgWarning(error);
+    return false;
+}
+
+void TConvFrm::DeleteWorks()
+{
+    zz::ImportStaging::DeleteWorks(Zezozida ? Zezozida->RWCon() : nullptr);
+}
+
+void TConvFrm::Button2Click()
+{
+    close();
+}
+
+void TConvFrm::ShowProgress()
+{
+    CloseProgress();
+    frmPro = new TProgres(zz::windowHost() ? zz::windowHost()->HostWidget() : nullptr);
+    frmPro->SetFormCaption(QStringLiteral("データ変換中"));
+    frmPro->SetLabelCaption(QStringLiteral("データ量により数十分かかる場合があります。"));
+}
+
+void TConvFrm::SetProgress(const QString& label, int maximum)
+{
+    if (!frmPro)
+        return;
+    frmPro->ResetVal();
+    frmPro->SetMaxValue(maximum);
+    frmPro->SetLabelCaption(label);
+}
+
+void TConvFrm::StepProgress()
+{
+    if (frmPro)
+        frmPro->IncValue();
+    QCoreApplication::processEvents();
+}
+
+void TConvFrm::CloseProgress()
+{
+    delete frmPro.data();
+    frmPro = nullptr;
+}
+
+void TConvFrm::closeEvent(QCloseEvent* event)
+{
+    if (Converting) {
+        event->ignore();
+        return;
+    }
+    zz::guarded(this, [] {
+        if (zz::WindowHost* host = zz::windowHost()) {
+            host->MenuItemEnable();
+            host->MainMenuShow();
+        }
+    });
+    QWidget::closeEvent(event);
+}

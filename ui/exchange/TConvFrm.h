@@ -1,0 +1,91 @@
+#pragma once
+// The import window ("外部データの取り込み"): the user drops the older
+// version's split backup volume by volume, or the catering system's
+// onyx.mdb, and then chooses what to import on the matching panel. Drops are
+// taken only while the drop panel shows and no import runs; the window
+// refuses to close while an import runs.
+
+#include "exchange/Materialiser.h"
+#include "exchange/SplitBackupJoiner.h"
+#include "ui/exchange/TfrmBackUp.h"
+#include "ui/shell/TProgres.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+
+
+class TConvFrm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TConvFrm(QWidget* parent = nullptr);
+    ~TConvFrm() override;
+
+    // The dropped files (the window's file-drop handler).
+    void WMDropFiles(const QStringList& paths);
+    // The joining steps on the path shown in Path; each shows its messages.
+    bool CheckVolumeHeader();
+    bool AppendVolume(const QString& path);
+    bool SplitBackup();
+    // Empties the staging tables on the shared connection.
+    void DeleteWorks();
+    void Button2Click();   // "中　止" of both panels: closes the window
+
+    // The import's progress window.
+    void ShowProgress();
+    void SetProgress(const QString& label, int maximum);
+    void StepProgress();
+    void CloseProgress();
+    TProgres* ProgressWindow() const { return frmPro; }
+
+    zz::SplitBackupJoiner& Joiner() { return m_joiner; }
+    // The import database the drivers fill and attach.
+    zz::Materialiser& ImportDatabase() { return m_import; }
+
+    // The catering database's full path, or the last volume's base name.
+    QString FileName;
+    bool Converting = false;
+
+    TBackupDropPanel* DropPanel = nullptr;
+    QFrame* SelectPanel = nullptr;
+    QFrame* SelectPanelOnyx = nullptr;
+    QLabel* Path = nullptr;
+    QLabel* Label6 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;  // 料理データ
+    QCheckBox* CheckBox2 = nullptr;  // 個人情報
+    QCheckBox* CheckBox3 = nullptr;  // 献立グループ
+    QCheckBox* CheckBox4 = nullptr;  // 料理キャビネット
+    QCheckBox* CheckBox5 = nullptr;  // 食事・食数
+    QCheckBox* CheckBox6 = nullptr;  // 献立キャビネット
+    QCheckBox* CheckBox7 = nullptr;  // 取引先
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+
+    // The check boxes an edition leaves usable (the others are cleared and
+    // disabled when the window shows).
+    void ApplyEdition(const QString& editionCode);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormShow();
+    QFrame* makePanel(const char* name);
+    zz::SplitBackupJoiner m_joiner;
+    zz::Materialiser m_import;
+    QPointer<TProgres> frmPro;
+    bool m_shownOnce = false;
+};
+
+// The window's global reference (null when it is not open).
+extern TConvFrm* ConvFrm;
