@@ -74,6 +74,8 @@ public:
     {
         fx.addRow(day, 1, 15, f.pecNo, grams);
     }
+    // One of the calculation fixture's foods (no fat, carbohydrate or fatty acids).
+    void eat(int pecNo, double grams) { fx.addRow(QStringLiteral("2026-05-01"), 1, 15, pecNo, grams); }
 
     TCalcFlags flags()
     {
