@@ -1,7 +1,6 @@
 #include "evaluation/TAssessmentPrint.h"
 
 #include "core/FormatFloat.h"
-#include "core/IBNutritions.h"
 #include "core/KTErr.h"
 #include "core/TIBNutrition.h"
 #include "evaluation/NutrientRatios.h"
@@ -94,22 +93,7 @@ TAssessmentPrint::TAssessmentPrint(const TGunPrint& Gun, const TCalcFlags& Flags
                                    std::vector<IBNutritionProperty> properties)
     : GunData(&Gun), CFlag(Flags), IBValues(&IBVal), FPData(PData), m_props(std::move(properties))
 {
-    const std::vector<double> intakes =
-        TIBIntakePrint::Intakes(Gun, m_props, QStringLiteral("TAssessmentPrint.MakeData"));
-    for (size_t i = 0; i < m_props.size(); ++i) {
-        TIBIntakeRec r;
-        r.IBP = &m_props[i];
-        r.Intake = intakes[i];
-        if (const IBNutritions* v = IBVal.Get(int(i))) {
-            r.EAR = v->EARValue;
-            r.RDA = v->RDAValue;
-            r.AI = v->AIValue;
-            r.DG = v->DGValue;
-            r.GUL = v->GULValue;
-            r.UL = v->ULValue;
-        }
-        IBIRec.push_back(r);
-    }
+    IBIRec = TIBIntakePrint::MakeRows(Gun, m_props, &IBVal, QStringLiteral("TAssessmentPrint.MakeData"));
 }
 
 void TAssessmentPrint::BuildReport(TQRVPdfEx& pdf, bool printDate) const
@@ -169,10 +153,8 @@ void TAssessmentPrint::BuildReport(TQRVPdfEx& pdf, bool printDate) const
                                QStringLiteral("炭水化物エネルギー比  (C)"), QStringLiteral("穀類エネルギー比  (50%)"),
                                QStringLiteral("動物性タンパク質比(50%)"),
                                QStringLiteral("飽和:一価不飽和:多価不飽和(3:4:3)")};
-    const QString values[6] = {FormatFloat(QStringLiteral("0.0"), pfcRate.ProRate) + QStringLiteral("%"),
-                               FormatFloat(QStringLiteral("0.0"), pfcRate.LipRate) + QStringLiteral("%"),
-                               FormatFloat(QStringLiteral("0.0"), pfcRate.CarRate) + QStringLiteral("%"),
-                               KokuEne, DouTan, SMP};
+    const QString values[6] = {zz::calc::rateText(pfcRate.ProRate), zz::calc::rateText(pfcRate.LipRate),
+                               zz::calc::rateText(pfcRate.CarRate), KokuEne, DouTan, SMP};
     for (int r = 0; r < 6; ++r) {
         ratios->GetRow(r)->SetHeight(26);
         ratios->GetCell(0, r)->Value = labels[r];

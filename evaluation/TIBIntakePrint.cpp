@@ -87,15 +87,17 @@ std::vector<double> TIBIntakePrint::Intakes(const TGunPrint& Gun, const std::vec
     return out;
 }
 
-void TIBIntakePrint::MakeData()
+std::vector<TIBIntakeRec> TIBIntakePrint::MakeRows(const TGunPrint& Gun,
+                                                   const std::vector<IBNutritionProperty>& properties,
+                                                   TIBNutrition* IBVal, const QString& who)
 {
-    IBIRec.clear();
-    const std::vector<double> intakes = Intakes(*GunData, m_props, QStringLiteral("TIBIntakePrint.MakeData"));
-    for (size_t i = 0; i < m_props.size(); ++i) {
+    std::vector<TIBIntakeRec> rows;
+    const std::vector<double> intakes = Intakes(Gun, properties, who);
+    for (size_t i = 0; i < properties.size(); ++i) {
         TIBIntakeRec r;
-        r.IBP = &m_props[i];
+        r.IBP = &properties[i];
         r.Intake = intakes[i];
-        if (const IBNutritions* v = IBValues ? IBValues->Get(int(i)) : nullptr) {
+        if (const IBNutritions* v = IBVal ? IBVal->Get(int(i)) : nullptr) {
             r.EAR = v->EARValue;
             r.RDA = v->RDAValue;
             r.AI = v->AIValue;
@@ -103,8 +105,14 @@ void TIBIntakePrint::MakeData()
             r.GUL = v->GULValue;
             r.UL = v->ULValue;
         }
-        IBIRec.push_back(r);
+        rows.push_back(r);
     }
+    return rows;
+}
+
+void TIBIntakePrint::MakeData()
+{
+    IBIRec = MakeRows(*GunData, m_props, IBValues, QStringLiteral("TIBIntakePrint.MakeData"));
 }
 
 bool TIBIntakePrint::Printed(const TIBIntakeRec& row)

@@ -62,6 +62,10 @@ public:
     // in the log line of an unresolved link.
     static std::vector<double> Intakes(const TGunPrint& Gun, const std::vector<IBNutritionProperty>& properties,
                                        const QString& who);
+    // The rows of the properties: intakes as above, reference values of the
+    // same position in the person's list (0 where it has none).
+    static std::vector<TIBIntakeRec> MakeRows(const TGunPrint& Gun, const std::vector<IBNutritionProperty>& properties,
+                                              TIBNutrition* IBVal, const QString& who);
     // Copies of the loaded reference-intake properties.
     static std::vector<IBNutritionProperty> LoadedProperties();
     // Whether a row is printed: its nutrient is shown and it has reference values.

@@ -359,8 +359,18 @@ TEST_F(IntakePrintTest, PrintMainWritesAndOpensTheReports)
     IntakeFixture::fillIB(ib);
     TIBIntakePrint p(*gun, in.flags(), ib, &in.person, IntakeFixture::properties());
     ASSERT_TRUE(p.PrintMain(psA3tate));
-    const QString path = waitForOpen();
+    const QString path = viewer->next(10000);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(qpdfCheck(path));
     EXPECT_TRUE(QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path})).contains(QStringLiteral("842 x 1192")));
+
+    TISNutrition is;
+    IntakeFixture::addIS(is, 1800, 0);
+    TISIntakePrint target(*gun, in.flags(), is, &in.person, IntakeFixture::properties());
+    ASSERT_TRUE(target.PrintMain(psA3yoko));
+    const QString targetPath = viewer->next(10000);
+    ASSERT_FALSE(targetPath.isEmpty());
+    EXPECT_NE(targetPath, path);
+    EXPECT_TRUE(qpdfCheck(targetPath));
+    EXPECT_TRUE(pdfText(targetPath).contains(QStringLiteral("栄養摂取目標到達度")));
 }
