@@ -6,7 +6,7 @@
 #include "evaluation/TIBIntakePrint.h"
 
 #include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace zz::calc {
 
