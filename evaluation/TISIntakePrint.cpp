@@ -1,0 +1,180 @@
+#include "evaluation/TISIntakePrint.h"
+
+#include "core/FormatFloat.h"
+#include "core/ISNutritions.h"
+#include "core/KTErr.h"
+#include "core/TISNutrition.h"
+#include "evaluation/ReportSource.h"
+#include "evaluation/TGunPrint.h"
+#include "evaluation/TIBIntakePrint.h"
+#include "pdf/layout/TQPGridEx.h"
+#include "pdf/layout/TQPPrintRader.h"
+#include "pdf/layout/TQPPrintText.h"
+#include "pdf/layout/TQRVPdfEx.h"
+
+namespace {
+
+struct FontSizes {
+    double person;
+    double table;
+};
+
+FontSizes fontSizes(TQPPageSize size)
+{
+    switch (size) {
+    case psA4tate:
+    case psA4yoko: return {11, 9};
+    case psA3tate: return {13, 11};
+    case psA3yoko:
+    case psB4tate:
+    case psB4yoko: return {13, 13};
+    }
+    return {11, 9};
+}
+
+} // namespace
+
+TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TISNutrition& ISVal, PPData PData)
+    : TISIntakePrint(Gun, Flags, ISVal, PData, TIBIntakePrint::LoadedProperties())
+{
+}
+
+TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TISNutrition& ISVal, PPData PData,
+                               std::vector<IBNutritionProperty> properties)
+    : GunData(&Gun), CFlag(Flags), ISValues(&ISVal), FPData(PData), m_props(std::move(properties))
+{
+    MakeData();
+}
+
+void TISIntakePrint::MakeData()
+{
+    ISIRec.clear();
+    const std::vector<double> intakes =
+        TIBIntakePrint::Intakes(*GunData, m_props, QStringLiteral("TISIntakePrint.MakeData"));
+    for (size_t i = 0; i < m_props.size(); ++i) {
+        TISIntakeRec r;
+        r.IBP = &m_props[i];
+        r.Intake = intakes[i];
+        if (const ISNutritions* v = ISValues ? ISValues->Get(int(i)) : nullptr) {
+            r.ISVal = v->ISValue;
+            r.ULVal = v->ULValue;
+        }
+        if (r.ISVal > 0)
+            r.Parcent = r.Intake * 100 / r.ISVal;
+        ISIRec.push_back(r);
+    }
+}
+
+void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const
+{
+    const FontSizes fs = fontSizes(Size);
+    pdf.PrintDate = printDate;
+    pdf.Title.Value = CFlag.MainTitle.isEmpty() ? QStringLiteral("栄養摂取目標到達度") : CFlag.MainTitle;
+    pdf.SetSubTitleRows(1);
+    pdf.SubTitle[0].Value = CFlag.Title2;
+
+    std::vector<const TISIntakeRec*> printed;
+    for (const TISIntakeRec& r : ISIRec)
+        if (r.IBP && r.IBP->Visible)
+            printed.push_back(&r);
+
+    // The person: three rows, the BMI and the share note spanning two columns each.
+    TQPGridEx* person = pdf.Grid(pdf.AddGrid());
+    person->PrintType = gtDocHead;
+    person->SetPrintItemRect(1, 0, 45, 11);
+    person->SetDefaultFontSize(fs.person);
+    person->SetColCount(4);
+    person->SetRowCount(3);
+    for (int c = 0; c < 4; ++c) {
+        person->GetColumn(c)->SetWidthOfSizeRatio(25);
+        person->GetColumn(c)->SetLLineWrite(false);
+    }
+    for (int r = 0; r < 3; ++r)
+        person->GetRow(r)->SetTLineWrite(false);
+    if (FPData) {
+        const QString cells[2][4] = {
+            {QStringLiteral("氏名：") + FPData->FileName, FPData->prtAge, FPData->prtSex, FPData->prtActivity},
+            {FPData->prtTall, FPData->prtWeight, FPData->prtPreg, QString()}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                person->GetCell(c, r)->Value = cells[r][c];
+        person->GetCell(0, 2)->Value = FPData->prtBMI;
+        if (FPData->IBPercent < 100)
+            person->GetCell(2, 2)->Value = QStringLiteral("※１日あたりの") + QString::number(FPData->IBPercent)
+                                          + QStringLiteral("%の摂取目標  ");
+    }
+    person->GetCell(0, 2)->SetMarge(1, 2);
+    person->GetCell(2, 2)->SetMarge(3, 2);
+    person->GetCell(2, 2)->Align = alRight;
+
+    TQPPrintRader* radar = pdf.Rader(pdf.AddRader());
+    radar->PrintType = gtDocHead;
+    // Ends where the remarks begin (81 %), not 1 % inside them.
+    radar->SetPrintItemRect(2, 46, 54, 79);
+    radar->SetDefaultFontSize(11);
+    for (const TISIntakeRec* r : printed)
+        radar->AddItem(r->IBP->Name, r->Parcent, true);
+
+    TQPPrintText* remarks = pdf.TextBox(pdf.AddTextBox());
+    remarks->PrintType = gtDocHead;
+    remarks->SetPrintItemRect(81, 46, 54, 19);
+    remarks->SetDefaultFontSize(13);
+    remarks->Value = QStringLiteral("備考:\r\n") + (FPData ? FPData->memo : QString());
+
+    TQPGridEx* table = pdf.Grid(pdf.AddGrid());
+    table->PrintType = gtDocMain;
+    // Below the person's three rows (1 % + 11 %): from 10 % the last one runs
+    // into the title rows on the smaller pages.
+    table->SetPrintItemRect(12, 0, 45, 88);
+    table->SetDefaultFontSize(fs.table);
+    table->SetColCount(5);
+    table->SetRowCount(2 + int(printed.size()));
+    table->TitleRows = 2;
+    const double widths[] = {35, 18, 15, 15, 15};
+    for (int c = 0; c < 5; ++c) {
+        table->GetColumn(c)->SetWidthOfSizeRatio(widths[c]);
+        table->GetColumn(c)->SetAlign(c == 0 ? alLeft : alRight);
+        table->GetColumn(c)->SetLLineWrite(c == 0);
+        table->GetColumn(c)->SetRLineWrite(true);
+    }
+    const char* row0[] = {"栄養素", "摂取量", "摂取目標", "到達度", "耐 容"};
+    for (int c = 0; c < 5; ++c) {
+        const TQPAlign align = c == 1 ? alRight : alCenter;
+        table->GetCell(c, 0)->Align = align;
+        table->GetCell(c, 1)->Align = align;
+        table->GetCell(c, 0)->Value = QString::fromUtf8(row0[c]);
+    }
+    table->GetCell(1, 0)->Align = alCenter;
+    table->GetCell(3, 0)->Align = alCenter;
+    table->GetCell(4, 1)->Value = QStringLiteral("上限量");
+    table->GetRow(0)->SetBLineWrite(false);
+    table->GetRow(1)->SetTLineWrite(false);
+    table->GetRow(1)->SetBLineWrite(true);
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const TISIntakeRec& d = *printed[i];
+        const int r = 2 + int(i);
+        const QString& fmt = d.IBP->Format;
+        table->GetRow(r)->SetHeight(30);
+        table->GetRow(r)->SetTLineWrite(false);
+        table->GetRow(r)->SetBLineWrite(true);
+        table->GetCell(0, r)->Value = d.IBP->Name;
+        table->GetCell(1, r)->Value = TIBIntakePrint::IntakeText(d.Intake, fmt, d.IBP->PTanni);
+        table->GetCell(2, r)->Value = FormatFloat(fmt, d.ISVal);
+        table->GetCell(3, r)->Value = FormatFloat(QStringLiteral("0.00"), d.Parcent) + QStringLiteral("%");
+        table->GetCell(4, r)->Value = d.ULVal > 0 ? FormatFloat(fmt, d.ULVal) : QStringLiteral("-");
+    }
+}
+
+bool TISIntakePrint::PrintMain(TQPPageSize Size)
+{
+    try {
+        TQRVPdfEx pdf(Size);
+        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
+        pdf.Print();
+        pdf.ShowPDF();
+        return true;
+    } catch (const std::exception& e) {
+        KTErr_Write(QStringLiteral("TISIntakePrint.PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
+        return false;
+    }
+}
