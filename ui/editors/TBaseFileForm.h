@@ -72,6 +72,10 @@ public:
     virtual void FileCreateExecute();
     void AllSelectExecute();
     void FindExecute();
+    // Asks for a folder (starting at the first removable volume, else the
+    // home folder) and writes every selected document's export file there;
+    // after all were tried, one message tells when any failed.
+    void ExpFileExecute();
 
     // The list's view styles ("アイコン", "一覧", "詳細") and orders
     // ("名前順", "更新日時") of the empty-space menu.
