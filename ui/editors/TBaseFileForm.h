@@ -3,8 +3,9 @@
 // left, document list on the right, a name search above the tree, the
 // clipboard actions, rename, delete, new document and folder, and drag and
 // drop inside and between library windows through the program's own drag
-// payload. The rules live in zz::LibraryWindowLogic; this class only wires
-// widgets to them. Export and file drops are not wired here yet.
+// payload, and export of the selected documents. The rules live in
+// zz::LibraryWindowLogic; this class only wires widgets to them. File drops
+// are not wired here yet.
 
 #include "core/TKTFileType.h"
 #include "documents/TRefForms.h"
