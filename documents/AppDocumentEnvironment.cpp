@@ -68,4 +68,11 @@ QStringList AppDocumentEnvironment::NutrientColumns()
     return cols;
 }
 
+DocumentEnvironment::ProgramStamp AppDocumentEnvironment::Program()
+{
+    if (!Zezozida)
+        return DocumentEnvironment::Program();
+    return {Zezozida->ProgramCode(), Zezozida->Maj(), Zezozida->Min(), Zezozida->Rev()};
+}
+
 } // namespace zz

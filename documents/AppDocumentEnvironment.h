@@ -20,6 +20,8 @@ public:
     TKTClipBord* ClipBoard() override;
     EditorFactory* Editors() override { return m_editors; }
     QStringList NutrientColumns() override;
+    // The central object's edition and version.
+    ProgramStamp Program() override;
 
     // Set at start-up to TProgres::factory(main window); none until then.
     void setProgressFactory(StepProgressFactory f) { m_progress = std::move(f); }

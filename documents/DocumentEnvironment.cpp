@@ -1,5 +1,7 @@
 #include "documents/DocumentEnvironment.h"
 
+#include "platform/Version.h"
+
 namespace zz {
 
 const QStringList& defaultNutrientColumns()
@@ -12,6 +14,11 @@ const QStringList& defaultNutrientColumns()
         "Bio", "ViC", "Sat", "Mon", "Pol", "Cho", "Sol", "Ins", "Tot", "ESa",
         "Alc", "Ntr", "The", "Caf", "Tan", "Pfe", "Ace", "Cft", "Ora", "Vlm"};
     return cols;
+}
+
+DocumentEnvironment::ProgramStamp DocumentEnvironment::Program()
+{
+    return {QString::fromLatin1(kEditionCode), kVersionMajor, kVersionMinor, kVersionRelease};
 }
 
 } // namespace zz

@@ -33,6 +33,13 @@ public:
     virtual EditorFactory* Editors() = 0;
     // The nutrient column names in property order.
     virtual QStringList NutrientColumns() = 0;
+    // The running program's edition code and version (export file headers);
+    // the compiled-in values unless the program says otherwise.
+    struct ProgramStamp {
+        QString edition;
+        int maj = 0, min = 0, rev = 0;
+    };
+    virtual ProgramStamp Program();
 };
 
 // The 60 nutrient columns of the food master, in property order.

@@ -4,8 +4,13 @@
 #include "core/TKTClipBord.h"
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
+#include "documents/ExportFileWriter.h"
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
 
 
 using namespace zz;
@@ -325,7 +330,204 @@ bool TKTFile::ReceiveDB(TKTFile*, const ClipRecord&)
 
 bool TKTFile::FileExport(const QString&)
 {
-    return false;
+    return true;
+}
+
+exportfile::TKTHeader TKTFile::GetHeader() const
+{
+    DocumentEnvironment::ProgramStamp p;
+    if (auto* e = env())
+        p = e->Program();
+    else
+        p = DocumentEnvironment::ProgramStamp{};
+    exportfile::TKTHeader h;
+    h.Edition = p.edition;
+    h.Maj = quint8(p.maj);
+    h.Min = quint8(p.min);
+    h.Rev = quint8(p.rev);
+    h.Type = quint8(FType);
+    return h;
+}
+
+QString TKTFile::GetExt() const
+{
+    return exportfile::exportExtension(FType);
+}
+
+QString TKTFile::GetTypeName() const
+{
+    return exportfile::typeName(FType);
+}
+
+QString TKTFile::ExportBaseName() const
+{
+    QString n = Name;
+    for (QChar& ch : n)
+        if (ch == QLatin1Char('/') || ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('_');
+    return n.isEmpty() ? GetTypeName() : n;
+}
+
+QString TKTFile::ExportCandidate(const QString& folder, int attempt) const
+{
+    QString dir = folder;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir + ExportBaseName() + (attempt > 0 ? QString::number(attempt) : QString()) + GetExt();
+}
+
+QString TKTFile::GetExportFileName(const QString& folder) const
+{
+    if (!QFileInfo(folder).isDir())
+        return ExportCandidate(folder, 0);
+    for (int n = 0;; ++n) {
+        const QString path = ExportCandidate(folder, n);
+        const QFileInfo fi(path);
+        if (!fi.exists() && !fi.isSymLink())
+            return path;
+    }
+}
+
+QString TKTFile::ZaiColumns(const QString& table) const
+{
+    QStringList cols;
+    for (const char* c : {"Code", "PecNo", "ManCD", "Name", "D_S", "tou_cd", "zin_cd", "syou_cd"})
+        cols << table + QLatin1Char('.') + QLatin1String(c);
+    const QStringList nutrients = env() ? env()->NutrientColumns() : defaultNutrientColumns();
+    for (int i = 0; i < nutrients.size() && i < exportfile::kNutritionSlots; ++i)
+        cols << QStringLiteral("%1.\"%2\"").arg(table, nutrients.at(i));
+    cols << table + QStringLiteral(".Ref") << table + QStringLiteral(".Wca");
+    return cols.join(QStringLiteral(", "));
+}
+
+QString TKTFile::TanColumns(const QString& table)
+{
+    QStringList cols;
+    for (const char* c : {"Z_Code", "PecNo", "tan_cd", "tan", "jun", "jyuuryou"})
+        cols << table + QLatin1Char('.') + QLatin1String(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+void TKTFile::WriteRecord(QIODevice& out, quint8 tag, const QByteArray& record)
+{
+    const char t = char(tag);
+    if (out.write(&t, 1) != 1 || out.write(record) != record.size())
+        throw std::runtime_error("the export file could not be written");
+}
+
+void TKTFile::WriteZaiRecords(QIODevice& out, quint8 tag, db::Connection& c, const QString& sql) const
+{
+    const db::RowSet rows = c.query(sql);
+    QStringList nutrients = env() ? env()->NutrientColumns() : defaultNutrientColumns();
+    if (nutrients.size() > exportfile::kNutritionSlots) {
+        // The record has room for this many nutrients; the rest stay out.
+        log(QStringLiteral("TKTFile.WriteZaiRecords-Nutrition %1 > %2")
+                .arg(nutrients.size())
+                .arg(exportfile::kNutritionSlots));
+        nutrients = nutrients.mid(0, exportfile::kNutritionSlots);
+    }
+    for (int r = 0; r < rows.count(); ++r) {
+        exportfile::TZaiRecord z;
+        z.ZCode = rows.toText(r, QStringLiteral("Code"));
+        z.PecNo = qint32(rows.toInt(r, QStringLiteral("PecNo")));
+        z.Name = rows.toText(r, QStringLiteral("Name"));
+        z.Mancd = rows.isNull(r, QStringLiteral("ManCD")) ? 0.0 : rows.toDouble(r, QStringLiteral("ManCD"));
+        z.DS = rows.toDouble(r, QStringLiteral("D_S"));
+        z.tou_cd = rows.toDouble(r, QStringLiteral("tou_cd"));
+        z.zin_cd = rows.toDouble(r, QStringLiteral("zin_cd"));
+        z.syou_cd = rows.toDouble(r, QStringLiteral("syou_cd"));
+        for (int i = 0; i < nutrients.size(); ++i) {
+            if (rows.columnIndex(nutrients.at(i)) < 0)
+                throw db::DbError(QStringLiteral("Field not found: ") + nutrients.at(i));
+            z.Nutrition[size_t(i)] = rows.toDouble(r, nutrients.at(i));
+        }
+        z.ref = rows.toDouble(r, QStringLiteral("Ref"));
+        z.wca = rows.toDouble(r, QStringLiteral("Wca"));
+        WriteRecord(out, tag, exportfile::encode(z));
+    }
+}
+
+void TKTFile::WriteTanRecords(QIODevice& out, quint8 tag, db::Connection& c, const QString& sql) const
+{
+    const db::RowSet rows = c.query(sql);
+    for (int r = 0; r < rows.count(); ++r) {
+        exportfile::TtanRecord t;
+        t.ZCode = rows.toText(r, QStringLiteral("Z_Code"));
+        t.PecNo = qint32(rows.toInt(r, QStringLiteral("PecNo")));
+        t.TanCd = qint32(rows.toInt(r, QStringLiteral("tan_cd")));
+        t.Name = rows.toText(r, QStringLiteral("tan"));
+        t.jun = qint32(rows.toInt(r, QStringLiteral("jun")));
+        t.jyuuryou = rows.toDouble(r, QStringLiteral("jyuuryou"));
+        WriteRecord(out, tag, exportfile::encode(t));
+    }
+}
+
+bool TKTFile::ExportFile(const QString& expDir, const QString& kind,
+                         const std::function<void(QIODevice&, db::Connection&)>& body)
+{
+    const QString line = kind + QStringLiteral(".FileExport-[") + Name + QStringLiteral("]");
+    db::Connection* c = connectionOr(line + QStringLiteral("-DBConnection ERR!"));
+    if (!c)
+        return false;
+    ExportFileWriter file;
+    if (!file.open(expDir)) {
+        log(line + QStringLiteral("-FileCreate ERR! ") + file.error());
+        return false;
+    }
+    try {
+        const QByteArray header = exportfile::encode(GetHeader());
+        if (file.device().write(header) != header.size())
+            throw std::runtime_error("the export file could not be written");
+        body(file.device(), *c);
+    } catch (const std::exception& e) {
+        log(line + QStringLiteral("-Write ERR! ") + QString::fromUtf8(e.what()));
+        return false; // the writer removes the temporary file
+    }
+    const QString path = file.publish([&](int n) { return ExportCandidate(expDir, n); });
+    if (path.isEmpty()) {
+        log(line + QStringLiteral("-FileRename ERR! ") + file.error());
+        return false;
+    }
+    return true;
+}
+
+QString TKTFile::ExportRowsSql(const QString& table, const QString& condition, const QString& orderBy)
+{
+    return QStringLiteral("SELECT %1.*, Zmst.Name AS ZName, %1.Syoumi * tan_m.jyuuryou AS GSyoumi, "
+                          "%1.Junbi * tan_m.jyuuryou AS GJunbi FROM %1 "
+                          "INNER JOIN Zmst ON Zmst.PecNo = %1.PecNo "
+                          "INNER JOIN tan_m ON tan_m.PecNo = %1.PecNo AND tan_m.tan_cd = %1.Tanni "
+                          "WHERE %2 ORDER BY %3;")
+        .arg(table, condition, orderBy);
+}
+
+QString TKTFile::ExportZaiSql(const QString& table, const QString& condition) const
+{
+    // Every selected column depends on PecNo (the food master's key), so one
+    // row per PecNo is the grouping by all of them.
+    return QStringLiteral("SELECT %1 FROM Zmst WHERE Zmst.PecNo IN (SELECT %2.PecNo FROM %2 WHERE %3) "
+                          "ORDER BY Zmst.PecNo;")
+        .arg(ZaiColumns(QStringLiteral("Zmst")), table, condition);
+}
+
+QString TKTFile::ExportTanSql(const QString& table, const QString& condition)
+{
+    return QStringLiteral("SELECT %1 FROM tan_m WHERE tan_m.PecNo IN (SELECT %2.PecNo FROM %2 WHERE %3) "
+                          "ORDER BY tan_m.PecNo, tan_m.tan_cd;")
+        .arg(TanColumns(QStringLiteral("tan_m")), table, condition);
+}
+
+void TKTFile::LogLeftOutRows(db::Connection& c, const QString& kind, const QString& table,
+                             const QString& condition) const
+{
+    const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 LEFT JOIN Zmst ON Zmst.PecNo = %1.PecNo "
+                                             "LEFT JOIN tan_m ON tan_m.PecNo = %1.PecNo AND tan_m.tan_cd = %1.Tanni "
+                                             "WHERE (%2) AND (Zmst.PecNo IS NULL OR tan_m.PecNo IS NULL);")
+                                  .arg(table, condition))
+                         .toLongLong();
+    if (n > 0)
+        log(kind + QStringLiteral(".FileExport-[") + Name + QStringLiteral("]") +
+            QStringLiteral("-%1 rows left out: food or unit missing").arg(n));
 }
 
 bool TKTFile::InsertCalcTable()

@@ -13,6 +13,7 @@
 
 #include "core/ClipRecord.h"
 #include "core/TKTFileType.h"
+#include "documents/ExportRecords.h"
 #include "documents/TFileInfo.h"
 
 #include <QDateTime>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TKTFiles;
 
 namespace zz {
@@ -91,11 +93,59 @@ public:
     virtual bool Save();
     virtual bool Delete();
     virtual bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData);
-    // Export hook: kinds that export write their file here.
+    // Writes this document as an export file into the folder expDir. The
+    // base writes nothing and succeeds; kinds that export override it. A
+    // failure leaves no file (and any earlier file as it was), logs its line
+    // and returns false.
     virtual bool FileExport(const QString& expDir);
     virtual bool InsertCalcTable();
 
+    // --- export file parts ---
+    // The 7-byte header: the program's edition and version, this document's type.
+    virtual zz::exportfile::TKTHeader GetHeader() const;
+    // The export extension of this document's type, with its point.
+    QString GetExt() const;
+    // The display name of this document's type.
+    QString TypeName() const { return GetTypeName(); }
+    QString GetTypeName() const;
+    // The name the export file is made from: "/", control characters and NUL
+    // become "_"; an empty name becomes the type name.
+    QString ExportBaseName() const;
+    // The path of attempt n in folder: base name, then base name + n, and the extension.
+    QString ExportCandidate(const QString& folder, int attempt) const;
+    // The first candidate in folder that names nothing yet (folder + name +
+    // extension when the folder does not exist).
+    QString GetExportFileName(const QString& folder) const;
+    // Run sql and write the tag and one food record (unit record) per row.
+    // Throw on a failed query or write.
+    void WriteZaiRecords(QIODevice& out, quint8 tag, zz::db::Connection& c, const QString& sql) const;
+    void WriteTanRecords(QIODevice& out, quint8 tag, zz::db::Connection& c, const QString& sql) const;
+    // The select list of the food query: the food master's columns and the
+    // nutrient columns in property order (at most the record's slots).
+    QString ZaiColumns(const QString& table) const;
+    static QString TanColumns(const QString& table);
+
 protected:
+    // Writes one tag and its record; throws when the bytes cannot be written.
+    static void WriteRecord(QIODevice& out, quint8 tag, const QByteArray& record);
+    // The frame of every writer: a temporary file in expDir, the header, then
+    // body's records; the file gets its name only when all were written. A
+    // failure logs kind + ".FileExport-[name]..." and returns false.
+    bool ExportFile(const QString& expDir, const QString& kind,
+                    const std::function<void(QIODevice&, zz::db::Connection&)>& body);
+    // The export queries over an ingredient table's rows matching condition
+    // (qualified by the table's name). Rows: the row's columns plus ZName
+    // (the food master's name), GSyoumi and GJunbi (net and stored gross
+    // weight times the unit's grams); rows whose food or unit is missing are
+    // left out. Foods and units: each used food once, every unit of it.
+    static QString ExportRowsSql(const QString& table, const QString& condition, const QString& orderBy);
+    QString ExportZaiSql(const QString& table, const QString& condition) const;
+    static QString ExportTanSql(const QString& table, const QString& condition);
+    // Logs how many of the ingredient rows (of table, matching condition)
+    // are left out of the file because their food or unit is missing.
+    void LogLeftOutRows(zz::db::Connection& c, const QString& kind, const QString& table,
+                        const QString& condition) const;
+
     zz::DocumentEnvironment* env() const;
     void log(const QString& line) const;
 

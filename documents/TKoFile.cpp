@@ -2,6 +2,7 @@
 
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
+#include "documents/ExportRecords.h"
 #include "documents/PasteFragments.h"
 #include "documents/TKo_RyouriFiles.h"
 #include "documents/TKTFiles.h"
@@ -309,4 +310,51 @@ bool TKoFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
         return false;
     Register();
     return true;
+}
+
+bool TKoFile::FileExport(const QString& expDir)
+{
+    using namespace zz::exportfile;
+    const QString k = KindName();
+    const QString dishes = DataTbl;
+    const QString table = DataTbl_s;
+    const QString condition = MenuCondition(table);
+    return ExportFile(expDir, k, [&](QIODevice& out, db::Connection& c) {
+        TKoInfoRecord head;
+        head.Code = Code;
+        head.Name = Name;
+        WriteRecord(out, menuTag::Info, encode(head));
+        const db::RowSet dishRows = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %1.Meal, %1.sort_no, %1.Code;")
+                                                .arg(dishes, MenuCondition(dishes)));
+        for (int r = 0; r < dishRows.count(); ++r) {
+            TKoRInfoRecord d;
+            d.Ko = qint32(dishRows.toInt(r, QStringLiteral("Ko")));
+            d.Sort = qint32(dishRows.toInt(r, QStringLiteral("sort_no")));
+            d.Code = qint32(dishRows.toInt(r, QStringLiteral("Code")));
+            d.Meal = qint32(dishRows.toInt(r, QStringLiteral("Meal")));
+            d.Name = dishRows.toText(r, QStringLiteral("Name"));
+            d.Ninzu = qint32(dishRows.toInt(r, QStringLiteral("Ninzu")));
+            d.Memo = dishRows.toText(r, QStringLiteral("Rymemo"));
+            WriteRecord(out, menuTag::Dish, encode(d));
+        }
+        const db::RowSet rows = c.query(ExportRowsSql(
+            table, condition, QStringLiteral("%1.Meal, %1.Ry, %1.sort_no, %1.PecNo, %1.Tanni").arg(table)));
+        for (int r = 0; r < rows.count(); ++r) {
+            TKoDataRecord d;
+            d.Ko = qint32(rows.toInt(r, QStringLiteral("Ko")));
+            d.Ry = qint32(rows.toInt(r, QStringLiteral("Ry")));
+            d.Meal = qint32(rows.toInt(r, QStringLiteral("Meal")));
+            d.Sort = qint16(rows.toInt(r, QStringLiteral("sort_no")));
+            d.PecNo = qint32(rows.toInt(r, QStringLiteral("PecNo")));
+            d.ZCode = rows.toText(r, QStringLiteral("Z_Code"));
+            d.ZName = rows.toText(r, QStringLiteral("ZName"));
+            d.Syoumi = rows.toDouble(r, QStringLiteral("GSyoumi"));
+            d.Junbi = rows.toDouble(r, QStringLiteral("GJunbi"));
+            d.Tanni = 1;
+            WriteRecord(out, menuTag::Data, encode(d));
+        }
+        WriteZaiRecords(out, menuTag::Zai, c, ExportZaiSql(table, condition));
+        WriteTanRecords(out, menuTag::Tan, c, ExportTanSql(table, condition));
+        LogLeftOutRows(c, k, table, condition);
+    });
 }

@@ -40,6 +40,9 @@ public:
     void Close() override;
     bool Save() override;
     bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
+    // The menu file from the stored dish and ingredient rows of this menu
+    // (of this diary as well for a day menu).
+    bool FileExport(const QString& expDir) override;
     // Fills w_CalcData with grams per person from the work rows.
     bool InsertCalcTable() override;
 

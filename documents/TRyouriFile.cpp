@@ -1,6 +1,7 @@
 #include "documents/TRyouriFile.h"
 
 #include "documents/DocumentEnvironment.h"
+#include "documents/ExportRecords.h"
 #include "documents/PasteFragments.h"
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
@@ -315,4 +316,38 @@ bool TRyouriFile::ReceiveDB(TKTFile* recFolder, const ClipRecord& recData)
     RefreshNutrition();
     Register();
     return true;
+}
+
+bool TRyouriFile::FileExport(const QString& expDir)
+{
+    using namespace zz::exportfile;
+    const QString k = KindName();
+    const QString table = IngredientTable();
+    const QString condition = DishCondition(table, QStringLiteral("Ry"));
+    return ExportFile(expDir, k, [&](QIODevice& out, db::Connection& c) {
+        TRInfoRecord head;
+        head.Code = Code;
+        head.Name = Name;
+        head.Ninzu = Ninzu;
+        head.kijun = 100;
+        head.memo = memo;
+        WriteRecord(out, dishTag::Info, encode(head));
+        const db::RowSet rows = c.query(ExportRowsSql(
+            table, condition, QStringLiteral("%1.sort_no, %1.PecNo, %1.Tanni").arg(table)));
+        for (int r = 0; r < rows.count(); ++r) {
+            TRDataRecord d;
+            d.Code = Code;
+            d.Sort = qint16(rows.toInt(r, QStringLiteral("sort_no")));
+            d.PecNo = qint32(rows.toInt(r, QStringLiteral("PecNo")));
+            d.ZCode = rows.toText(r, QStringLiteral("Z_Code"));
+            d.ZName = rows.toText(r, QStringLiteral("ZName"));
+            d.Syoumi = rows.toDouble(r, QStringLiteral("GSyoumi"));
+            d.Junbi = rows.toDouble(r, QStringLiteral("GJunbi"));
+            d.Tanni = 1;
+            WriteRecord(out, dishTag::Data, encode(d));
+        }
+        WriteZaiRecords(out, dishTag::Zai, c, ExportZaiSql(table, condition));
+        WriteTanRecords(out, dishTag::Tan, c, ExportTanSql(table, condition));
+        LogLeftOutRows(c, k, table, condition);
+    });
 }

@@ -43,6 +43,10 @@ public:
     // Saves what the open editor holds (servings box and row list).
     bool Save() override;
     bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
+    // The dish file: the head from this object, the ingredient rows of its
+    // ingredient table (the work rows for a dish of an open menu or day) in
+    // grams, and the foods and units they use.
+    bool FileExport(const QString& expDir) override;
 
 protected:
     zz::DishEditor* dishEditor() const;

@@ -6,6 +6,8 @@
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
+#include "platform/Files.h"
+#include "ui/shell/Guarded.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "ui/shell/WindowHost.h"
 #include "core/TZezozida.h"
@@ -16,6 +18,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -203,8 +206,8 @@ TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, co
         &TBaseFileForm::AllSelectExecute);
     add(QStringLiteral("FileCreate"), QStringLiteral("ファイル"), QKeySequence(), &TBaseFileForm::FileCreateExecute);
     add(QStringLiteral("FolderCreate"), QStringLiteral("フォルダ"), QKeySequence(), &TBaseFileForm::FolderCreateExecute);
-    // Export arrives with the export of document files; until then it stays off.
-    add(QStringLiteral("ExpFile"), QStringLiteral("エクスポート"), QKeySequence(Qt::Key_E), [] {})->setEnabled(false);
+    add(QStringLiteral("ExpFile"), QStringLiteral("エクスポート"), QKeySequence(Qt::Key_E), &TBaseFileForm::ExpFileExecute)
+        ->setEnabled(false);
     // The shortcuts work in either control.
     for (const char* n : {"Open", "KTCopy", "Cut", "FileDelete", "ReName", "Past"})
         TreeView1->addAction(action(QString::fromLatin1(n)));
@@ -541,8 +544,31 @@ void TBaseFileForm::applyStates(const zz::SelectionActions& a)
     action(QStringLiteral("FileDelete"))->setEnabled(a.fileDelete);
     action(QStringLiteral("KTCopy"))->setEnabled(a.copy);
     action(QStringLiteral("Cut"))->setEnabled(a.cut);
-    // Export stays off until document export is wired.
-    action(QStringLiteral("ExpFile"))->setEnabled(false);
+    action(QStringLiteral("ExpFile"))->setEnabled(a.exportFiles);
+}
+
+void TBaseFileForm::ExpFileExecute()
+{
+    zz::guarded(this, [this] {
+        QList<QPointer<TKTFile>> docs;
+        for (TKTFile* f : SelectedDocuments())
+            docs << f;
+        if (docs.isEmpty() || !action(QStringLiteral("ExpFile"))->isEnabled())
+            return;
+        QString start = zz::firstRemovableDrive();
+        if (start.isEmpty())
+            start = QDir::homePath();
+        const QString folder = zz::chooseFolder(this, QStringLiteral("ファイルエクスポート"), start);
+        if (folder.isEmpty())
+            return;
+        // Every document is tried; each failure left no file and logged its line.
+        bool failed = false;
+        for (const QPointer<TKTFile>& doc : docs)
+            if (doc && !doc->FileExport(folder))
+                failed = true;
+        if (failed)
+            MsgWarning(QStringLiteral("エクスポート中にエラーが発生しました。"));
+    });
 }
 
 zz::SelectionActions TBaseFileForm::SelectionState() const

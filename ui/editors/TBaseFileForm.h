@@ -3,8 +3,9 @@
 // left, document list on the right, a name search above the tree, the
 // clipboard actions, rename, delete, new document and folder, and drag and
 // drop inside and between library windows through the program's own drag
-// payload. The rules live in zz::LibraryWindowLogic; this class only wires
-// widgets to them. Export and file drops are not wired here yet.
+// payload, and export of the selected documents. The rules live in
+// zz::LibraryWindowLogic; this class only wires widgets to them. File drops
+// are not wired here yet.
 
 #include "core/TKTFileType.h"
 #include "documents/TRefForms.h"
@@ -72,6 +73,10 @@ public:
     virtual void FileCreateExecute();
     void AllSelectExecute();
     void FindExecute();
+    // Asks for a folder (starting at the first removable volume, else the
+    // home folder) and writes every selected document's export file there;
+    // after all were tried, one message tells when any failed.
+    void ExpFileExecute();
 
     // The list's view styles ("アイコン", "一覧", "詳細") and orders
     // ("名前順", "更新日時") of the empty-space menu.

@@ -419,7 +419,6 @@ void TEdit_Ko::applyMenuStates()
     if (TabControl1->currentIndex() > 0) {
         const int n = int(SelectedDocuments().size());
         s.actions = zz::LibraryWindowLogic::ListSelection(n);
-        s.actions.exportFiles = false;
         s.paste = zz::MenuEditModel::CanPasteInto(m_model->MealFolder(CurrentMeal()), cb);
         s.upDown = selectedDish() != nullptr;
     } else {

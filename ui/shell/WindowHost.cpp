@@ -13,6 +13,12 @@ SaveFileChooser& installedChooser()
     return chooser;
 }
 
+FolderChooser& installedFolderChooser()
+{
+    static FolderChooser chooser;
+    return chooser;
+}
+
 } // namespace
 
 WindowHost* windowHost()
@@ -36,6 +42,20 @@ SaveFileChooser setSaveFileChooser(SaveFileChooser chooser)
 {
     SaveFileChooser previous = std::move(installedChooser());
     installedChooser() = std::move(chooser);
+    return previous;
+}
+
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    if (const FolderChooser& chooser = installedFolderChooser())
+        return chooser(parent, title, start);
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+}
+
+FolderChooser setFolderChooser(FolderChooser chooser)
+{
+    FolderChooser previous = std::move(installedFolderChooser());
+    installedFolderChooser() = std::move(chooser);
     return previous;
 }
 

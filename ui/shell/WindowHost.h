@@ -43,4 +43,10 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
 // Installs a chooser in place of the file dialog; returns the previous one.
 SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
 
+// Asks for a folder, starting at start; empty when cancelled. Tests answer it.
+using FolderChooser = std::function<QString(QWidget* parent, const QString& title, const QString& start)>;
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start);
+// Installs a chooser in place of the folder dialog; returns the previous one.
+FolderChooser setFolderChooser(FolderChooser chooser);
+
 } // namespace zz

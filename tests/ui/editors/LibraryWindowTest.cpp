@@ -16,10 +16,15 @@
 #include "ui/editors/TInputName.h"
 #include "ui/editors/TListRy.h"
 #include "ui/editors/TRyFinder.h"
+#include "ui/shell/WindowHost.h"
+#include "platform/Files.h"
+
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QImage>
@@ -217,13 +222,9 @@ TEST_F(LibraryWindowTest, WindowShowsTreeAndActionStatesPerSelection)
     w->SelectFolder(doc(30));
     EXPECT_EQ(w->SelectionState(), acts(true, true, true, false, false));
     w->SelectDocuments({doc(32)});
-    SelectionActions one = acts(true, true, true, true, true);
-    one.exportFiles = false; // export is not wired yet
-    EXPECT_EQ(w->SelectionState(), one);
+    EXPECT_EQ(w->SelectionState(), acts(true, true, true, true, true));
     w->SelectDocuments({doc(32), doc(33)});
-    SelectionActions two = acts(false, false, true, true, true);
-    two.exportFiles = false;
-    EXPECT_EQ(w->SelectionState(), two);
+    EXPECT_EQ(w->SelectionState(), acts(false, false, true, true, true));
     w->SelectDocuments({});
     EXPECT_EQ(w->SelectionState(), acts(false, false, false, false, false));
     EXPECT_FALSE(w->action("Past")->isEnabled());
@@ -630,4 +631,102 @@ TEST(LibraryTree, MovingATreeNodeTakesItsChildrenAlong)
     ASSERT_EQ(moved->childCount(), 1);
     EXPECT_EQ(moved->child(0)->text(0), "b-child");
     EXPECT_EQ(a->childCount(), 0);
+}
+
+namespace {
+
+// Answers the folder dialog with folder (empty: cancelled) and records what it was asked.
+struct FolderAnswer {
+    explicit FolderAnswer(const QString& folder)
+    {
+        previous = zz::setFolderChooser([this, folder](QWidget*, const QString& title, const QString& start) {
+            asked << title;
+            startedAt = start;
+            return folder;
+        });
+    }
+    ~FolderAnswer() { zz::setFolderChooser(previous); }
+    QStringList asked;
+    QString startedAt;
+    zz::FolderChooser previous;
+};
+
+// Clicks a list row; with control held it joins the selection.
+void clickRow(TBaseFileForm* w, const QString& name, Qt::KeyboardModifiers mods = {})
+{
+    for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = w->ListView1->topLevelItem(i);
+        if (it->text(0) == name) {
+            QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, mods,
+                              w->ListView1->visualItemRect(it).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << name.toStdString();
+}
+
+} // namespace
+
+TEST_F(LibraryWindowTest, ExportWritesEverySelectedDishIntoTheChosenFolder)
+{
+    // The food master columns the food records carry.
+    exec("ALTER TABLE zmst ADD COLUMN ManCD REAL; ALTER TABLE zmst ADD COLUMN D_S INTEGER DEFAULT 2;"
+         "ALTER TABLE zmst ADD COLUMN tou_cd INTEGER DEFAULT 9; ALTER TABLE zmst ADD COLUMN zin_cd INTEGER DEFAULT 10;"
+         "ALTER TABLE zmst ADD COLUMN syou_cd INTEGER DEFAULT 190;");
+    QTemporaryDir target;
+    FolderAnswer answer(target.path());
+    auto w = window();
+    w->resize(900, 420);
+    w->show();
+    w->SelectFolder(doc(30));
+    clickRow(w.get(), QStringLiteral("カレー"));
+    clickRow(w.get(), QStringLiteral("ハンバーグ"), Qt::ControlModifier);
+    ASSERT_EQ(w->SelectedDocuments().size(), 2);
+    EXPECT_TRUE(w->action("ExpFile")->isEnabled());
+    QMenu* menu = rightClick(w->ListView1, w->ListView1->visualItemRect(w->ListView1->topLevelItem(0)).center());
+    ASSERT_EQ(menu, w->FilesMenu);
+    clickEntry(menu, QStringLiteral("エクスポート"));
+
+    EXPECT_EQ(answer.asked, QStringList{QStringLiteral("ファイルエクスポート")});
+    const QString removable = zz::firstRemovableDrive();
+    EXPECT_EQ(answer.startedAt, removable.isEmpty() ? QDir::homePath() : removable);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("カレー.KTR"), QStringLiteral("ハンバーグ.KTR")}));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
+    // The curry's file: its head, two rows, two foods and their units.
+    const QByteArray file = zztest::readFile(QDir(target.path()).filePath(QStringLiteral("カレー.KTR")));
+    EXPECT_EQ(file.size(), 7 + (1 + 65600) + 2 * (1 + 104) + 2 * (1 + 824) + 3 * (1 + 56));
+}
+
+TEST_F(LibraryWindowTest, FailedExportsLeaveNoFileAndShowOneMessageAfterAllWereTried)
+{
+    // This food master lacks columns the food records need: every export fails.
+    QTemporaryDir target;
+    FolderAnswer answer(target.path());
+    auto w = window();
+    w->resize(900, 420);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->SelectFolder(doc(30));
+    clickRow(w.get(), QStringLiteral("カレー"));
+    clickRow(w.get(), QStringLiteral("ハンバーグ"), Qt::ControlModifier);
+    ASSERT_EQ(w->SelectedDocuments().size(), 2);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+
+    EXPECT_EQ(answer.asked.size(), 1);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("エクスポート中にエラーが発生しました。")});
+    EXPECT_EQ(env->logs.filter(QStringLiteral("TRyouriFile.FileExport-[カレー]-Write ERR!")).size(), 1);
+    EXPECT_EQ(env->logs.filter(QStringLiteral("TRyouriFile.FileExport-[ハンバーグ]-Write ERR!")).size(), 1);
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A cancelled folder dialog writes nothing and says nothing.
+    questions.clear();
+    env->logs.clear();
+    FolderAnswer cancel{QString()};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    EXPECT_EQ(cancel.asked.size(), 1);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(env->logs.isEmpty());
 }

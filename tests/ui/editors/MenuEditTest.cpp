@@ -4,11 +4,15 @@
 
 #include "MenuEditFixture.h"
 
+#include "documents/ExportRecords.h"
+#include "ui/shell/WindowHost.h"
+
 #include "core/FormatFloat.h"
 #include "core/Messages.h"
 #include "evaluation/TMeisaiPrint.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -432,4 +436,40 @@ TEST_F(MenuEditTest, NutrientListIsTallAndLabelsShowWhole)
             EXPECT_LE(l->sizeHint().width(), l->width()) << l->text().toStdString();
         }
     EXPECT_TRUE(ed->grab().toImage().save(QStringLiteral(ZZ_BINARY_DIR) + QStringLiteral("/menu-editor.png")));
+}
+
+// The dishes listed under a meal tab are exported from the menu's work rows,
+// saved or not; a dish chosen in the tree is not offered for export.
+TEST_F(MenuEditTest, ListedDishesAreExportedFromTheUnsavedWorkRows)
+{
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    zz::MenuEditModel& m = ed->Model();
+    ed->TreeView1->setCurrentItem(ed->NodeOf(m.DishesOf(1).first()));
+    EXPECT_FALSE(ed->action("ExpFile")->isEnabled());
+
+    con->execute("UPDATE w_Ko_Lib_Ry_s SET Syoumi = 120 WHERE Ko = 21 AND Ry = 2");
+    ed->TabControl1->setCurrentIndex(1);
+    TKoRyouriFile* b = nullptr;
+    for (TKoRyouriFile* d : m.DishesOf(1))
+        if (d->FileName() == QStringLiteral("B"))
+            b = d;
+    ASSERT_TRUE(b);
+    ed->SelectDocuments({b});
+    ASSERT_TRUE(ed->action("ExpFile")->isEnabled());
+
+    QTemporaryDir target;
+    const zz::FolderChooser previous =
+        zz::setFolderChooser([&](QWidget*, const QString&, const QString&) { return target.path(); });
+    Answers answers(zz::mrOk);
+    ed->action("ExpFile")->trigger();
+    zz::setFolderChooser(previous);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
+    const QByteArray file = zztest::readFile(QDir(target.path()).filePath(QStringLiteral("B.KTR")));
+    ASSERT_EQ(file.size(), 7 + (1 + 65600) + (1 + 104) + (1 + 824) + 2 * (1 + 56))
+        << "the head, one row, the egg and its units g and kg";
+    zz::exportfile::TRDataRecord row;
+    zz::exportfile::decode(file.mid(7 + 1 + 65600 + 1, 104), row);
+    EXPECT_EQ(row.PecNo, 1973);
+    EXPECT_EQ(row.Syoumi, 120.0);
 }

@@ -24,6 +24,9 @@
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"
 #include "ui/editors/TFindZaiLite.h"
+#include "ui/shell/WindowHost.h"
+#include "documents/ExportRecords.h"
+#include "TestSupport.h"
 #include "ui/results/TKTCalc.h"
 #include "pdf/layout/PdfOutput.h"
 #include "platform/Shell.h"
@@ -31,6 +34,9 @@
 #include "StartupFixture.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -507,4 +513,95 @@ TEST_F(ProgramRoad, ImportButtonClosesTheOtherWindowsAndOpensTheImportWindow)
     ASSERT_NE(frmMainMenu, nullptr);
     EXPECT_TRUE(shownInside(frmMainMenu));
     EXPECT_TRUE(frm->SystemMenu()->menuAction()->isEnabled());
+}
+
+TEST_F(ProgramRoad, DishFromTheLibraryIsExportedAndItsFileDecodesToIt)
+{
+    ASSERT_TRUE(started);
+    TEditRyouri* editor = newDish(QStringLiteral("芋ごはん"), 3,
+                                  {{QStringLiteral("01088"), QStringLiteral("300")},
+                                   {QStringLiteral("02017"), QStringLiteral("101")}});
+    ASSERT_NE(editor, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    const auto rows = editor->Rows();
+    editor->close();
+    QCoreApplication::processEvents();
+
+    QTemporaryDir target;
+    QStringList asked;
+    const zz::FolderChooser previous =
+        zz::setFolderChooser([&](QWidget*, const QString& title, const QString&) {
+            asked << title;
+            return target.path();
+        });
+    TBaseFileForm* libWindow = openLibrary("plButton3", ftCook);
+    ASSERT_NE(libWindow, nullptr);
+    TKTFiles* lib = zz::Libraries::Library(ftCook);
+    libWindow->SelectFolder(lib->Root());
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < libWindow->ListView1->topLevelItemCount(); ++i)
+        if (libWindow->ListView1->topLevelItem(i)->text(0) == QStringLiteral("芋ごはん"))
+            row = libWindow->ListView1->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    frm->mdiArea()->setActiveSubWindow(frameOf(libWindow));
+    // The row's pop-up menu, and its "エクスポート" entry.
+    const QPoint at = libWindow->ListView1->visualItemRect(row).center();
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, at, libWindow->ListView1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(libWindow->ListView1->viewport(), &ev);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* exportEntry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("エクスポート"))
+            exportEntry = a;
+    ASSERT_NE(exportEntry, nullptr);
+    ASSERT_TRUE(exportEntry->isEnabled());
+    QTest::mouseMove(menu, menu->actionGeometry(exportEntry).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exportEntry).center());
+    QApplication::processEvents();
+    zz::setFolderChooser(previous);
+
+    EXPECT_EQ(asked, QStringList{QStringLiteral("ファイルエクスポート")});
+    EXPECT_FALSE(shown.contains(QStringLiteral("エクスポート中にエラーが発生しました。")));
+    const QByteArray file = zztest::readFile(QDir(target.path()).filePath(QStringLiteral("芋ごはん.KTR")));
+    ASSERT_FALSE(file.isEmpty());
+
+    namespace ef = zz::exportfile;
+    ef::TKTHeader header;
+    ef::decode(file.left(7), header);
+    EXPECT_EQ(header.Edition, QStringLiteral("KTA"));
+    EXPECT_EQ(header.Type, ftCook);
+    ef::TRInfoRecord head;
+    QList<ef::TRDataRecord> data;
+    QList<qint32> foods;
+    for (int pos = 7; pos < file.size();) {
+        const quint8 tag = quint8(file.at(pos));
+        const int size = ef::recordSize(ftCook, tag);
+        ASSERT_GT(size, 0) << "tag " << int(tag) << " at " << pos;
+        const QByteArray rec = file.mid(pos + 1, size);
+        if (tag == ef::dishTag::Info) {
+            ef::decode(rec, head);
+        } else if (tag == ef::dishTag::Data) {
+            data << ef::TRDataRecord{};
+            ef::decode(rec, data.last());
+        } else if (tag == ef::dishTag::Zai) {
+            ef::TZaiRecord z;
+            ef::decode(rec, z);
+            foods << z.PecNo;
+        }
+        pos += 1 + size;
+    }
+    EXPECT_EQ(head.Name, QStringLiteral("芋ごはん"));
+    EXPECT_EQ(head.Ninzu, 3);
+    ASSERT_EQ(data.size(), rows.size());
+    for (int i = 0; i < data.size(); ++i) {
+        EXPECT_EQ(data[i].ZCode, rows[i].ZaiCode) << i;
+        EXPECT_EQ(data[i].PecNo, rows[i].PecNo) << i;
+        EXPECT_DOUBLE_EQ(data[i].Syoumi, rows[i].Syoumi * rows[i].Juuryou) << i;
+        EXPECT_DOUBLE_EQ(data[i].Junbi, rows[i].Junbi * rows[i].Juuryou) << i;
+        EXPECT_TRUE(foods.contains(data[i].PecNo)) << i;
+    }
+    EXPECT_DOUBLE_EQ(data[0].Syoumi, 300.0);
 }
