@@ -7,6 +7,8 @@
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
 
+#include <QIODevice>
+
 using namespace zz;
 using db::sqlInt;
 
@@ -181,3 +183,62 @@ bool TDiFile::ReceiveDB(TKTFile*, const ClipRecord& recData)
     return true;
 }
 
+
+void TDiFile::FileExport(QIODevice& out, db::Connection& c) const
+{
+    using namespace zz::exportfile;
+    const QString d = sqlInt(Code);
+    TDInfoRecord head;
+    head.Code = Code;
+    head.Name = Name;
+    head.SelectDay = SelectDay.isValid() ? SelectDay.toString(Qt::ISODate) : QString();
+    WriteRecord(out, personTag::Diary, encode(head));
+
+    const db::RowSet days = c.query(QStringLiteral("SELECT Diary, Code, Day FROM D_Ko WHERE Diary = %1 "
+                                                   "ORDER BY Day, Code;").arg(d));
+    for (int r = 0; r < days.count(); ++r) {
+        TDKoInfoRecord k;
+        k.Code = qint32(days.toInt(r, QStringLiteral("Diary")));
+        k.Ko = qint32(days.toInt(r, QStringLiteral("Code")));
+        k.Day = days.toText(r, QStringLiteral("Day"));
+        WriteRecord(out, personTag::Day, encode(k));
+    }
+
+    const db::RowSet dishes = c.query(QStringLiteral("SELECT * FROM D_Ry WHERE Diary = %1 "
+                                                     "ORDER BY Ko, Meal, sort_no, Code;").arg(d));
+    for (int r = 0; r < dishes.count(); ++r) {
+        TDRInfoRecord k;
+        k.Code = qint32(dishes.toInt(r, QStringLiteral("Diary")));
+        k.Ko = qint32(dishes.toInt(r, QStringLiteral("Ko")));
+        k.Sort = qint32(dishes.toInt(r, QStringLiteral("sort_no")));
+        k.Ry = qint32(dishes.toInt(r, QStringLiteral("Code")));
+        k.Meal = qint32(dishes.toInt(r, QStringLiteral("Meal")));
+        k.Name = dishes.toText(r, QStringLiteral("Name"));
+        k.Ninzu = qint32(dishes.toInt(r, QStringLiteral("Ninzu")));
+        k.memo = dishes.toText(r, QStringLiteral("Rymemo"));
+        WriteRecord(out, personTag::Dish, encode(k));
+    }
+
+    const QString table = QStringLiteral("D_Ry_s");
+    const QString condition = QStringLiteral("(D_Ry_s.Diary = %1)").arg(d);
+    const db::RowSet rows = c.query(ExportRowsSql(
+        table, condition, QStringLiteral("D_Ry_s.Ko, D_Ry_s.Meal, D_Ry_s.Ry, D_Ry_s.sort_no, D_Ry_s.PecNo, D_Ry_s.Tanni")));
+    for (int r = 0; r < rows.count(); ++r) {
+        TDRDataRecord k;
+        k.Code = qint32(rows.toInt(r, QStringLiteral("Diary")));
+        k.Ko = qint32(rows.toInt(r, QStringLiteral("Ko")));
+        k.Ry = qint32(rows.toInt(r, QStringLiteral("Ry")));
+        k.Meal = qint32(rows.toInt(r, QStringLiteral("Meal")));
+        k.Sort = qint16(rows.toInt(r, QStringLiteral("sort_no")));
+        k.PecNo = qint32(rows.toInt(r, QStringLiteral("PecNo")));
+        k.ZCode = rows.toText(r, QStringLiteral("Z_code"));
+        k.ZName = rows.toText(r, QStringLiteral("ZName"));
+        k.Syoumi = rows.toDouble(r, QStringLiteral("GSyoumi"));
+        k.Junbi = rows.toDouble(r, QStringLiteral("GJunbi"));
+        k.Tanni = 1;
+        WriteRecord(out, personTag::DishData, encode(k));
+    }
+    WriteZaiRecords(out, personTag::Zai, c, ExportZaiSql(table, condition));
+    WriteTanRecords(out, personTag::Tan, c, ExportTanSql(table, condition));
+    LogLeftOutRows(c, QStringLiteral("TDiFile"), table, condition);
+}

@@ -8,6 +8,7 @@
 
 #include <QDate>
 
+class QIODevice;
 class TDiKoFiles;
 
 class TDiFile : public TKTFile {
@@ -32,6 +33,14 @@ public:
     // written, every mark stays and the result is false.
     bool Save(TDiKoFiles* days);
     bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
+
+    // A diary on its own is not exported: the base writes nothing.
+    using TKTFile::FileExport;
+    // Appends the diary part of its person's export file to out: the diary,
+    // its day menus, dishes and ingredient rows as saved, and the foods and
+    // units they use. Throws on a failed query or write (the person's
+    // export then removes its unfinished file).
+    void FileExport(QIODevice& out, zz::db::Connection& c) const;
 
 private:
     QString logName() const;

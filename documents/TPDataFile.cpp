@@ -7,9 +7,12 @@
 #include "core/TISNutrition.h"
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
+#include "documents/TDiFile.h"
 #include "documents/TDiFiles.h"
 #include "documents/TPDataFiles.h"
 #include "platform/db/Database.h"
+
+#include <cmath>
 
 using namespace zz;
 using db::sqlInt;
@@ -385,4 +388,72 @@ bool TPDataFile::ReceiveDB(TKTFile*, const ClipRecord& recData)
         return false;
     Register();
     return true;
+}
+
+bool TPDataFile::FileExport(const QString& expDir)
+{
+    using namespace zz::exportfile;
+    return ExportFile(expDir, QStringLiteral("TPDataFile"), [&](QIODevice& out, db::Connection& c) {
+        TPInfoRecord head;
+        head.Code = Code;
+        head.Name = Name;
+        WriteRecord(out, personTag::Info, encode(head));
+
+        const db::RowSet data = c.query(QStringLiteral("SELECT * FROM ParsonalData WHERE Parson = ?;"), {Code});
+        for (int r = 0; r < data.count(); ++r) {
+            TPDataRecord d;
+            d.Parson = qint32(data.toInt(r, "Parson"));
+            d.UserOriginal = data.toBool(r, "UserOriginal");
+            d.age = float(data.toDouble(r, "age"));
+            d.sex = qint8(data.toInt(r, "sex"));
+            d.mens = data.toBool(r, "mens");
+            d.preg = qint8(data.toInt(r, "preg"));
+            d.tall = data.toDouble(r, "tall");
+            d.Weight = data.toDouble(r, "weight");
+            d.ActivityLevel = qint8(data.toInt(r, "ActivityLevel"));
+            d.memo = data.toText(r, "memo");
+            d.SetConst = data.toBool(r, "SetConst");
+            d.NutritionType = qint32(data.toInt(r, "NutritionType"));
+            d.GoalWeight = data.toDouble(r, "GoalWeight");
+            d.CalcType = qint32(data.toInt(r, "CalcType"));
+            d.SetBMS = data.toBool(r, "SetBMS");
+            d.BMS = data.toDouble(r, "BMS");
+            d.IncWeight = data.toDouble(r, "IncWeight");
+            d.SetStoreUp = data.toBool(r, "SetStoreUp");
+            d.StoreUp = data.toDouble(r, "StoreUp");
+            d.Activity = data.toDouble(r, "Activity");
+            // A fractional percentage goes to the nearest whole, halves to even.
+            d.IBPercent = qint32(std::nearbyint(data.toDouble(r, "IBPercent")));
+            WriteRecord(out, personTag::Data, encode(d));
+        }
+
+        // Rows in the order they were saved (the nutrients' property order).
+        const db::RowSet ib = c.query(QStringLiteral("SELECT * FROM NutritionIB WHERE Parson = ? ORDER BY rowid;"), {Code});
+        for (int r = 0; r < ib.count(); ++r) {
+            TPIBRecord d;
+            d.Code = qint32(ib.toInt(r, "Parson"));
+            d.Nutrition = ib.toText(r, "Nutrition");
+            d.EAR = ib.toDouble(r, "EAR");
+            d.RDA = ib.toDouble(r, "RDA");
+            d.AI = ib.toDouble(r, "AI");
+            d.UL = ib.toDouble(r, "UL");
+            d.DG = ib.toDouble(r, "DG");
+            d.GoalUL = ib.toDouble(r, "GoalUL");
+            WriteRecord(out, personTag::IB, encode(d));
+        }
+        const db::RowSet is = c.query(QStringLiteral("SELECT * FROM NutritionIS WHERE Parson = ? ORDER BY rowid;"), {Code});
+        for (int r = 0; r < is.count(); ++r) {
+            TPISRecord d;
+            d.Code = qint32(is.toInt(r, "Parson"));
+            d.Nutrition = is.toText(r, "Nutrition");
+            d.IBase = is.toDouble(r, "IBase");
+            d.ILimit = is.toDouble(r, "ILimit");
+            WriteRecord(out, personTag::IS, encode(d));
+        }
+
+        auto* lib = dynamic_cast<TPDataFiles*>(FileSys);
+        TDiFiles* diaries = lib ? lib->Diaries() : nullptr;
+        if (TDiFile* diary = (diaries && FDiaryCd) ? diaries->GetDiary(FDiaryCd) : nullptr)
+            diary->FileExport(out, c);
+    });
 }

@@ -41,6 +41,9 @@ public:
     // Deletes the person and its diary; an open person deletes neither.
     bool Delete() override;
     bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
+    // Writes the person's file: its name, body data, reference intakes and
+    // targets as stored, then its diary's part when the diary library has it.
+    bool FileExport(const QString& expDir) override;
 
     // The reference-intake nutrients in property order.
     QStringList IntakeFields() const;

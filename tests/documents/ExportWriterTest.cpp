@@ -1,9 +1,12 @@
-// Dish, menu and day-menu export files on the shipped databases: byte-for-byte
-// against the files an independent script writes from the format's tables,
-// the edge cases of names and empty documents, the day menu kept within its
-// diary, and failures that leave nothing behind.
+// Dish, menu, day-menu and person export files on the shipped databases:
+// byte-for-byte against the files an independent script writes from the
+// format's tables, the edge cases of names and empty documents, the day menu
+// and the person's diary kept within their diary, and failures that leave
+// nothing behind.
 
 #include "documents/ExportRecords.h"
+#include "documents/TDiFile.h"
+#include "documents/TDiFiles.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TDiKoFiles.h"
 #include "documents/TDiRyouriFile.h"
@@ -12,6 +15,8 @@
 #include "documents/TKoFiles.h"
 #include "documents/TKoRyouriFile.h"
 #include "documents/TKo_RyouriFiles.h"
+#include "documents/TPDataFile.h"
+#include "documents/TPDataFiles.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 
@@ -139,6 +144,60 @@ INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES
         return added.isEmpty() ? QString() : added.first();
     }
 
+    // Person 7 with diary 30 as the golden script has them, person 8 whose
+    // diary 99 is not in the library, person 9 whose diary 32 has no day
+    // menus. Diary 31 is another person's with the same day and dish codes;
+    // diary 30 also has a row whose unit is gone.
+    void addPersons()
+    {
+        con->executeScript(R"SQL(
+DELETE FROM Parson WHERE Code IN (7, 8, 9);
+DELETE FROM ParsonalData WHERE Parson IN (7, 8, 9);
+DELETE FROM NutritionIB WHERE Parson IN (7, 8, 9);
+DELETE FROM NutritionIS WHERE Parson IN (7, 8, 9);
+DELETE FROM Diary WHERE Code IN (30, 31, 32);
+DELETE FROM D_Ko WHERE Diary IN (30, 31, 32);
+DELETE FROM D_Ry WHERE Diary IN (30, 31, 32);
+DELETE FROM D_Ry_s WHERE Diary IN (30, 31, 32);
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES
+  (30, '山田の記録', '2026-01-01 00:00:00', 9, 0, '2026-03-02'),
+  (31, '他人', '2026-01-01 00:00:00', 9, 0, '2026-03-01'),
+  (32, '空', '2026-01-01 00:00:00', 9, 0, NULL);
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES
+  (30, '2026-03-02', 16, ' ', '2026-03-02 00:00:00', 3, 0),
+  (31, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0),
+  (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 16, 1, 1, 2, '肉じゃが', 2, '2026-03-02 00:00:00', '弱火'),
+  (31, 15, 1, 1, 1, '他人', 1, '2026-03-01 00:00:00', ''),
+  (30, 15, 1, 1, 1, 'ごはん', 1, '2026-03-01 00:00:00', NULL);
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 16, 2, 1, 1, '90001', 90001, 3, 3, 7),
+  (30, 16, 2, 1, 0, '90002', 90002, 0.2, 0.25, 2),
+  (31, 15, 1, 1, 0, '90002', 90002, 99, 99, 1),
+  (30, 15, 1, 1, 0, '90001', 90001, 100, 110, 1);
+INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES
+  (8, '鈴木', '2026-01-01 00:00:00', 5, 0, 99),
+  (9, '佐藤', '2026-01-01 00:00:00', 5, 0, 32);
+INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) VALUES
+  (7, 'Ene', 0, 0, 0, 0, 0, 0), (7, 'Pro', 40, 50, 0, 0, 65, 100), (8, 'Ene', 1, 1, 1, 1, 1, 1);
+INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES
+  (7, 'Ene', 1800, 2000), (7, 'Nat', 0, 2500);
+)SQL");
+        con->execute("INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES (7, ?, '2026-01-01 00:00:00', 5, 0, 30);",
+                      {QStringLiteral("山田花子") + QStringLiteral("あいうえおかきくけこ").repeated(4) +
+                       QStringLiteral("さしすせそた")});
+        con->execute("INSERT INTO ParsonalData (Parson, UserOriginal, age, sex, mens, preg, tall, weight, ActivityLevel, "
+                     "memo, SetConst, NutritionType, GoalWeight, SetBMS, CalcType, BMS, IncWeight, SetStoreUp, StoreUp, "
+                     "Activity, IBPercent) VALUES (7, 1, 0.06, 1, 1, 2, 158.5, 52.25, 2, ?, 1, 1, 50, 0, 2, 1150, 0.5, "
+                     "1, 15, 1.75, 82.5);",
+                     {QStringLiteral("減塩\r\n週3回の運動 🍙")});
+        diaries = std::make_unique<TDiFiles>(*env, QString());
+        persons = std::make_unique<TPDataFiles>(*env, QString(), diaries.get());
+    }
+
+    TPDataFile* person(qint32 code) { return qobject_cast<TPDataFile*>(persons->GetItem(code)); }
+
     QByteArray exported(TKTFile* doc)
     {
         const QString name = exportOne(doc);
@@ -151,6 +210,8 @@ INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<TRyouriFiles> dishes;
     std::unique_ptr<TKoFiles> menus;
+    std::unique_ptr<TDiFiles> diaries;
+    std::unique_ptr<TPDataFiles> persons;
 };
 
 TEST_F(ExportTest, DishFileMatchesTheIndependentlyWrittenFileByteForByte)
@@ -358,6 +419,86 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
         tags << r.tag;
     EXPECT_EQ(tags, (QList<quint8>{0, 1, 2, 3, 3}));
     day->Close();
+}
+
+TEST_F(ExportTest, PersonFileMatchesTheIndependentlyWrittenFileByteForByte)
+{
+    addPersons();
+    TPDataFile* p = person(7);
+    ASSERT_TRUE(p);
+    const QByteArray file = exported(p);
+    const QByteArray expected = goldenFile(QStringLiteral("person.KTP"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(file.size(), expected.size());
+    EXPECT_TRUE(file == expected) << "first difference at "
+                                  << std::mismatch(file.begin(), file.end(), expected.begin(), expected.end()).first -
+                                         file.begin();
+    EXPECT_EQ(p->GetExt(), QStringLiteral(".KTP"));
+    // The diary's row whose unit is gone is counted in the log.
+    EXPECT_EQ(env->logs, QStringList{QStringLiteral("TDiFile.FileExport-[山田の記録]-1 rows left out: food or unit missing")});
+}
+
+TEST_F(ExportTest, PersonFileEndsWhereItsDiaryIsMissingOrEmpty)
+{
+    addPersons();
+    struct Case {
+        qint32 person;
+        QString fileName;
+        QList<quint8> tags;
+    };
+    const Case cases[] = {
+        {8, QStringLiteral("鈴木.KTP"), {0, 2}},    // diary 99 is not in the library
+        {9, QStringLiteral("佐藤.KTP"), {0, 4}},    // diary 32 has no day menus
+    };
+    for (const Case& c : cases) {
+        TPDataFile* p = person(c.person);
+        ASSERT_TRUE(p) << c.person;
+        const QString name = exportOne(p);
+        EXPECT_EQ(name, c.fileName);
+        ef::TKTHeader h;
+        const std::vector<Rec> recs = records(zztest::readFile(QDir(out.path()).filePath(name)), ftParson, &h);
+        EXPECT_EQ(h.Type, ftParson);
+        QList<quint8> tags;
+        for (const Rec& r : recs)
+            tags << r.tag;
+        EXPECT_EQ(tags, c.tags) << c.person;
+        ef::TPInfoRecord head;
+        ef::decode(recs.front().bytes, head);
+        EXPECT_EQ(head.Code, c.person);
+    }
+    // The empty diary's head: its name, no selected day.
+    const QByteArray file = zztest::readFile(QDir(out.path()).filePath(QStringLiteral("佐藤.KTP")));
+    const QByteArray diaryBytes = records(file, ftParson).back().bytes;
+    ef::TDInfoRecord diary;
+    ef::decode(diaryBytes, diary);
+    EXPECT_EQ(diary.Code, 32);
+    EXPECT_EQ(diary.Name, QStringLiteral("空"));
+    EXPECT_EQ(diaryBytes.mid(ef::layout::DInfo::SelectDay, 8), QByteArray(8, '\0')) << diary.SelectDay.toStdString();
+    // A diary on its own writes nothing and succeeds.
+    TDiFile* d = diaries->GetDiary(30);
+    ASSERT_TRUE(d);
+    const QStringList files = filesIn(out.path());
+    EXPECT_TRUE(d->FileExport(out.path()));
+    EXPECT_EQ(filesIn(out.path()), files);
+}
+
+TEST_F(ExportTest, APersonExportFailureLeavesNoFileTheEarlierFileAsItWasAndALogLine)
+{
+    addPersons();
+    TPDataFile* p = person(7);
+    ASSERT_TRUE(p);
+    const QString first = exportOne(p);
+    const QByteArray before = zztest::readFile(QDir(out.path()).filePath(first));
+    // The diary's food query fails after everything before it was written.
+    env->columns << QStringLiteral("NoSuchColumn");
+    env->logs.clear();
+    exportOne(p, false);
+    EXPECT_EQ(filesIn(out.path()), QStringList{first}) << "no temporary file either";
+    EXPECT_EQ(zztest::readFile(QDir(out.path()).filePath(first)), before);
+    ASSERT_EQ(env->logs.size(), 1);
+    EXPECT_TRUE(env->logs.first().startsWith(QStringLiteral("TPDataFile.FileExport-[") + p->FileName() +
+                                             QStringLiteral("]-Write ERR!")))
+        << env->logs.first().toStdString();
 }
 
 } // namespace
