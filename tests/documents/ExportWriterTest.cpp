@@ -426,7 +426,17 @@ TEST_F(ExportTest, PersonFileMatchesTheIndependentlyWrittenFileByteForByte)
     addPersons();
     TPDataFile* p = person(7);
     ASSERT_TRUE(p);
+    // A day being edited is written as last saved.
+    TDiKoFiles days(*env, QString(), "D_Ko", "D_Ko", diaries->GetDiary(30));
+    TDiKoFile* day = days.SerchDateItem(QDate(2026, 3, 1));
+    ASSERT_TRUE(day);
+    day->Open(nullptr);
+    con->execute("UPDATE w_D_Ry SET Name = '編集中' WHERE Diary = 30 AND Ko = 15");
+    con->execute("UPDATE w_D_Ry_s SET Syoumi = 999 WHERE Diary = 30 AND Ko = 15");
+    ASSERT_EQ(con->scalar("SELECT Syoumi FROM w_D_Ry_s WHERE Diary = 30 AND Ko = 15").toDouble(), 999.0);
+
     const QByteArray file = exported(p);
+    day->Close();
     const QByteArray expected = goldenFile(QStringLiteral("person.KTP"));
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(file.size(), expected.size());
