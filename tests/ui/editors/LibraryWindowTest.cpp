@@ -1,19 +1,26 @@
 // Library windows on a small dish library: listing and search, action states
 // per selection, confirmation texts, clipboard, drag and drop, rename, the
-// dish columns, the finders' placement and the name dialog.
+// dish columns, the finders' placement and the name dialog; the person
+// library window's export on the shipped databases.
 
 #include "../../documents/DocFixture.h"
+
+#include "common/ShippedCopy.h"
 
 #include "core/Common.h"
 #include "core/MsgDialogs.h"
 #include "core/TNutritionPropertys.h"
+#include "documents/ExportRecords.h"
+#include "documents/TDiFiles.h"
 #include "documents/TKTFiles.h"
+#include "documents/TPDataFiles.h"
 #include "documents/TRyouriFiles.h"
 #include "ui/editors/LibraryWindowLogic.h"
 #include "ui/editors/LibraryWindows.h"
 #include "documents/Libraries.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TInputName.h"
+#include "ui/editors/TListParsonal.h"
 #include "ui/editors/TListRy.h"
 #include "ui/editors/TRyFinder.h"
 #include "ui/shell/WindowHost.h"
@@ -729,4 +736,76 @@ TEST_F(LibraryWindowTest, FailedExportsLeaveNoFileAndShowOneMessageAfterAllWereT
     EXPECT_EQ(cancel.asked.size(), 1);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(env->logs.isEmpty());
+}
+
+TEST(PersonLibraryWindow, ExportWritesTheSelectedPersonWithItsDiary)
+{
+    QTemporaryDir dir;
+    QString why;
+    std::unique_ptr<zz::db::Connection> con = zztest::openShippedCopy(dir.path(), &why);
+    ASSERT_TRUE(con) << why.toStdString();
+    TestEnv env(*con);
+    env.columns = zz::defaultNutrientColumns();
+    con->executeScript(R"SQL(
+DELETE FROM Parson; DELETE FROM Diary; DELETE FROM D_Ko; DELETE FROM D_Ry; DELETE FROM D_Ry_s;
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES (30, '山田', '2026-01-01 00:00:00', 9, 0, '2026-03-01');
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 15, 1, 1, 1, 'ごはん', 1, '2026-03-01 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni)
+  SELECT 30, 15, 1, 1, 0, Z_Code, PecNo, 100, 100, tan_cd FROM tan_m ORDER BY PecNo, tan_cd LIMIT 1;
+INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES
+  (40, '山田', '2026-01-01 00:00:00', 5, 0, 30), (41, '鈴木', '2026-01-01 00:00:00', 5, 0, 0);
+INSERT INTO ParsonalData (Parson, age, sex, tall, weight, ActivityLevel, memo, IBPercent)
+  VALUES (40, 30, 1, 160, 50, 2, 'メモ', 100);
+)SQL");
+    TDiFiles diaries(env, QString());
+    TPDataFiles persons(env, QString(), &diaries);
+    QStringList messages;
+    const zz::MsgDialogHook previous = zz::setMsgDialogHook([&](const zz::MsgRequest& r) {
+        messages << r.text;
+        return int(zz::mrOk);
+    });
+    QTemporaryDir target;
+    FolderAnswer answer(target.path());
+    TListParsonal w(nullptr, &persons);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.resize(900, 420);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.SelectFolder(persons.Root());
+    clickRow(&w, QStringLiteral("山田"));
+    ASSERT_EQ(w.SelectedDocuments().size(), 1);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    zz::setMsgDialogHook(previous);
+
+    EXPECT_EQ(answer.asked, QStringList{QStringLiteral("ファイルエクスポート")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(env.logs.isEmpty()) << env.logs.join("\n").toStdString();
+    ASSERT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("山田.KTP")});
+    // The person's file: its head and data, then its diary with the day, the
+    // dish, the row, the food and the food's units.
+    const QByteArray file = zztest::readFile(QDir(target.path()).filePath(QStringLiteral("山田.KTP")));
+    ASSERT_GE(file.size(), 7);
+    EXPECT_EQ(quint8(file.at(6)), quint8(ftParson));
+    QList<quint8> tags;
+    QByteArray diaryHead;
+    for (int pos = 7; pos < file.size();) {
+        const quint8 tag = quint8(file.at(pos));
+        const int size = zz::exportfile::recordSize(ftParson, tag);
+        ASSERT_GT(size, 0) << "at " << pos;
+        ASSERT_LE(pos + 1 + size, file.size());
+        if (tags.isEmpty() || tags.back() != tag)
+            tags << tag;
+        if (tag == zz::exportfile::personTag::Diary)
+            diaryHead = file.mid(pos + 1, size);
+        pos += 1 + size;
+    }
+    EXPECT_EQ(tags, (QList<quint8>{0, 1, 4, 5, 6, 7, 8, 9}));
+    zz::exportfile::TDInfoRecord d;
+    zz::exportfile::decode(diaryHead, d);
+    EXPECT_EQ(d.Code, 30);
+    EXPECT_EQ(d.SelectDay, QStringLiteral("2026-03-01"));
 }
