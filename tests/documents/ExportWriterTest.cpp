@@ -511,4 +511,36 @@ TEST_F(ExportTest, APersonExportFailureLeavesNoFileTheEarlierFileAsItWasAndALogL
         << env->logs.first().toStdString();
 }
 
+TEST_F(ExportTest, PersonIntakePercentRoundsHalvesToEvenAndAFoodOnManyDaysIsOneFoodRecord)
+{
+    addPersons();
+    // The potato on both days as well.
+    con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                 "VALUES (30, 16, 2, 1, 2, '90001', 90001, 1, 1, 3);");
+    TPDataFile* p = person(7);
+    ASSERT_TRUE(p);
+    const struct {
+        double stored;
+        qint32 written;
+    } cases[] = {{100, 100}, {82.5, 82}, {83.5, 84}, {99.4, 99}, {99.6, 100}, {-0.5, 0}};
+    for (const auto& c : cases) {
+        con->execute("UPDATE ParsonalData SET IBPercent = ? WHERE Parson = 7;", {c.stored});
+        ef::TPDataRecord data;
+        QList<qint32> foods;
+        for (const Rec& r : records(exported(p), ftParson)) {
+            if (r.tag == ef::personTag::Data)
+                ef::decode(r.bytes, data);
+            if (r.tag == ef::personTag::Zai) {
+                ef::TZaiRecord z;
+                ef::decode(r.bytes, z);
+                foods << z.PecNo;
+            }
+        }
+        EXPECT_EQ(data.Parson, 7);
+        EXPECT_EQ(data.IBPercent, c.written) << c.stored;
+        EXPECT_EQ(data.age, 0.06f);
+        EXPECT_EQ(foods, (QList<qint32>{90001, 90002}));
+    }
+}
+
 } // namespace
