@@ -24,6 +24,23 @@ void FoodMasterBrowser::log(const QString& line) const
         KTErr_Write(line);
 }
 
+namespace {
+template <typename Record, typename List>
+std::vector<Record> copyOf(List* list)
+{
+    std::vector<Record> out;
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (const Record* r = list->Get(i))
+            out.push_back(*r);
+    return out;
+}
+} // namespace
+
+FoodMasterBrowser::Classifications FoodMasterBrowser::loadedClassifications()
+{
+    return {copyOf<GunRecord>(GunList), copyOf<TouRecord>(TouList), copyOf<ZinRecord>(ZinList)};
+}
+
 std::vector<FoodColumn> FoodMasterBrowser::columnsOf(TNutritionPropertys& properties)
 {
     std::vector<FoodColumn> out;

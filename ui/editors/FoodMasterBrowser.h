@@ -68,6 +68,13 @@ public:
 
     // The nutrient columns of the program's property table, in its order.
     static std::vector<FoodColumn> columnsOf(TNutritionPropertys& properties);
+    // Copies of the program's loaded classification lists (empty where one is not loaded).
+    struct Classifications {
+        std::vector<GunRecord> gun;
+        std::vector<TouRecord> tou;
+        std::vector<ZinRecord> zin;
+    };
+    static Classifications loadedClassifications();
 
     // --- conditions
     // The name contains the word, or the food number starts with it.

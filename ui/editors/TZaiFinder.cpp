@@ -92,20 +92,9 @@ TZaiFinder* TZaiFinder::FromGlobals(zz::db::Connection* connection, zz::FoodPick
     std::vector<zz::FoodColumn> cols;
     if (NutritionPropertys)
         cols = zz::FoodMasterBrowser::columnsOf(*NutritionPropertys);
-    std::vector<GunRecord> gun;
-    std::vector<TouRecord> tou;
-    std::vector<ZinRecord> zin;
-    for (int i = 0; GunList && i < GunList->Count(); ++i)
-        if (const GunRecord* r = GunList->Get(i))
-            gun.push_back(*r);
-    for (int i = 0; TouList && i < TouList->Count(); ++i)
-        if (const TouRecord* r = TouList->Get(i))
-            tou.push_back(*r);
-    for (int i = 0; ZinList && i < ZinList->Count(); ++i)
-        if (const ZinRecord* r = ZinList->Get(i))
-            zin.push_back(*r);
-    return new TZaiFinder(connection, std::move(cols), std::move(gun), std::move(tou), std::move(zin), target,
-                          ownerForm);
+    auto lists = zz::FoodMasterBrowser::loadedClassifications();
+    return new TZaiFinder(connection, std::move(cols), std::move(lists.gun), std::move(lists.tou), std::move(lists.zin),
+                          target, ownerForm);
 }
 
 QWidget* TZaiFinder::frame() const

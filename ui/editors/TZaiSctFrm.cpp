@@ -210,19 +210,9 @@ TZaiSctFrm* TZaiSctFrm::FromGlobals(zz::db::Connection* connection, zz::FoodMast
     std::vector<zz::FoodColumn> cols;
     if (NutritionPropertys)
         cols = zz::FoodMasterBrowser::columnsOf(*NutritionPropertys);
-    std::vector<GunRecord> gun;
-    std::vector<TouRecord> tou;
-    std::vector<ZinRecord> zin;
-    for (int i = 0; GunList && i < GunList->Count(); ++i)
-        if (const GunRecord* r = GunList->Get(i))
-            gun.push_back(*r);
-    for (int i = 0; TouList && i < TouList->Count(); ++i)
-        if (const TouRecord* r = TouList->Get(i))
-            tou.push_back(*r);
-    for (int i = 0; ZinList && i < ZinList->Count(); ++i)
-        if (const ZinRecord* r = ZinList->Get(i))
-            zin.push_back(*r);
-    return new TZaiSctFrm(connection, std::move(cols), std::move(gun), std::move(tou), std::move(zin), host, parent);
+    auto lists = zz::FoodMasterBrowser::loadedClassifications();
+    return new TZaiSctFrm(connection, std::move(cols), std::move(lists.gun), std::move(lists.tou), std::move(lists.zin),
+                          host, parent);
 }
 
 TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, zz::FoodMasterHost* host, QWidget* parent)
