@@ -169,6 +169,28 @@ private:
     int m_right = 0;
 };
 
+// Holds a chart at the top of its room, never higher than 9/10 of its width,
+// so that the names at the chart's side corners stay inside it.
+class WideChartHost : public QWidget {
+public:
+    explicit WideChartHost(QWidget* parent) : QWidget(parent) {}
+    void setChart(QWidget* chart)
+    {
+        m_chart = chart;
+        chart->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (m_chart)
+            m_chart->setGeometry(0, 0, width(), qMin(height(), width() * 9 / 10));
+    }
+
+private:
+    QWidget* m_chart = nullptr;
+};
+
 TBevelPanel* captionPanel(const QString& caption, QWidget* parent, bool value)
 {
     auto* p = new TBevelPanel(parent);
@@ -858,10 +880,12 @@ QWidget* TKTCalc::buildRatioPage()
     left->setColumnMinimumWidth(1, 110);
     left->setRowStretch(row, 1);
     l->addLayout(left);
-    PFCGraph1 = new TPFCGraph(page);
+    auto* host = new WideChartHost(page);
+    PFCGraph1 = new TPFCGraph(host);
     PFCGraph1->setGraphSize(95);
     PFCGraph1->setLimitValue(150);
-    l->addWidget(PFCGraph1, 1);
+    host->setChart(PFCGraph1);
+    l->addWidget(host, 1);
     return page;
 }
 
