@@ -69,10 +69,10 @@ protected:
         DishPrintTestBase::TearDown();
     }
 
-    // Energy 1,800 (up to nothing) and calcium 600 up to 2,500; the hidden one has a target too.
+    // Energy 1,800 (up to nothing), fat 25 %E up to 30, calcium 600 up to 2,500; the hidden one has a target too.
     static void fillIS(TISNutrition& is)
     {
-        const double values[][2] = {{1800, 0}, {0, 0}, {0, 0}, {0, 0}, {600, 2500}, {0, 0}, {100, 0}};
+        const double values[][2] = {{1800, 0}, {0, 0}, {25, 30}, {0, 0}, {600, 2500}, {0, 0}, {100, 0}};
         for (const auto& v : values)
             IntakeFixture::addIS(is, v[0], v[1]);
     }
@@ -145,9 +145,11 @@ TEST_F(PersonTabTest, ThePersonTabComesFirstAndEachPageCopiesWhatItShows)
     choosePage(w, 1);
     EXPECT_EQ(copied(w), QStringLiteral("  栄養素\t摂取量 \t摂取目標\t到達度 \t耐容上限\t\r\n"
                                         "ｴﾈﾙｷﾞｰ\t2000\t1800\t111.11\t0\t\r\n"
+                                        "脂質\t27.0\t25.0\t108.00\t30.0\t\r\n"
                                         "カルシウム\t90\t600\t15.00\t2500\t\r\n"));
-    ASSERT_EQ(w->ISGraph->Item().size(), 2u);
-    EXPECT_EQ(w->ISGraph->Item()[1].Name, QStringLiteral("カルシウム"));
+    ASSERT_EQ(w->ISGraph->Item().size(), 3u);
+    EXPECT_EQ(w->ISGraph->Item()[2].Name, QStringLiteral("カルシウム"));
+    EXPECT_EQ(w->ISGraph->Item()[2].Percent, 15);
     EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-person-targets.png"))));
 
     // The balance and the ratios of the saved queries; the n-6 : n-3 line although hidden.
