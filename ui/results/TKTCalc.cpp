@@ -7,16 +7,26 @@
 #include "core/MsgDialogs.h"
 #include "ui/shell/WindowHost.h"
 #include "core/TZezozida.h"
+#include "core/TIBNutritionPropertys.h"
 #include "evaluation/CalcDataReader.h"
+#include "evaluation/NutrientRatios.h"
+#include "evaluation/TAssessmentPrint.h"
 #include "evaluation/TGunPrint.h"
+#include "evaluation/TIBIntakePrint.h"
+#include "evaluation/TISIntakePrint.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
 #include "platform/db/Database.h"
+#include "ui/controls/TBevelPanel.h"
+#include "ui/controls/TIBGraph.h"
+#include "ui/controls/TISGraph.h"
+#include "ui/controls/TPFCGraph.h"
 
 #include <QBrush>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -25,9 +35,12 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -77,6 +90,20 @@ QTableWidgetItem* dataItem(const QString& text, bool selectable)
     return it;
 }
 
+// A grid with one title row and data rows (the target grid).
+void fillTitledGrid(QTableWidget* grid, const zz::calc::GridCells& cells, const QPalette& pal)
+{
+    const int cols = cells.empty() ? 0 : int(cells.front().size());
+    grid->clear();
+    grid->setColumnCount(cols);
+    grid->setRowCount(int(cells.size()));
+    for (int r = 0; r < int(cells.size()); ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString text = c < cells[size_t(r)].size() ? cells[size_t(r)][c] : QString();
+            grid->setItem(r, c, r == 0 ? headerItem(text, pal, Qt::AlignCenter) : dataItem(text, true));
+        }
+}
+
 // The day selector of an exchange table: shows the day's position from 1.
 class DaySelector : public QSpinBox {
 public:
@@ -99,6 +126,82 @@ protected:
     QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
 };
 
+// The gauges' column titles, each centred over its gauge column (the gauge's
+// own column widths in percent of its width).
+class ColumnStrip : public QWidget {
+public:
+    ColumnStrip(const QStringList& titles, std::vector<int> percents, QWidget* parent)
+        : QWidget(parent), m_percents(std::move(percents))
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+        for (const QString& t : titles) {
+            auto* l = new QLabel(t, this);
+            l->setAlignment(Qt::AlignCenter);
+            l->setWordWrap(true);
+            m_labels.push_back(l);
+        }
+        setFixedHeight(2 * fontMetrics().height() + 6);
+    }
+    // Room on the right that the gauges do not use (the scroll bar).
+    void setRightMargin(int margin)
+    {
+        m_right = margin;
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place()
+    {
+        const int W = width() - m_right;
+        int x = 2;
+        for (size_t i = 0; i < m_labels.size() && i < m_percents.size(); ++i) {
+            const int w = W * m_percents[i] / 100;
+            m_labels[i]->setGeometry(x, 0, w, height());
+            x += w;
+        }
+    }
+    std::vector<int> m_percents;
+    std::vector<QLabel*> m_labels;
+    int m_right = 0;
+};
+
+// Holds a chart at the top of its room, never higher than 9/10 of its width,
+// so that the names at the chart's side corners stay inside it.
+class WideChartHost : public QWidget {
+public:
+    explicit WideChartHost(QWidget* parent) : QWidget(parent) {}
+    void setChart(QWidget* chart)
+    {
+        m_chart = chart;
+        chart->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (m_chart)
+            m_chart->setGeometry(0, 0, width(), qMin(height(), width() * 9 / 10));
+    }
+
+private:
+    QWidget* m_chart = nullptr;
+};
+
+TBevelPanel* captionPanel(const QString& caption, QWidget* parent, bool value)
+{
+    auto* p = new TBevelPanel(parent);
+    p->setCaption(caption);
+    p->setBevelOuter(value ? TBevelPanel::bvLowered : TBevelPanel::bvRaised);
+    p->setMinimumHeight(26);
+    if (value)
+        p->setColor(Qt::white);
+    return p;
+}
+
 } // namespace
 
 TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& Flags)
@@ -112,6 +215,7 @@ TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& Flags, PPData PData, TIBNutr
       ISValues(ISVal)
 {
     buildForm();
+    BitBtn9->setVisible(true);
 }
 
 TKTCalc::~TKTCalc()
@@ -186,6 +290,7 @@ void TKTCalc::buildForm()
     BitBtn5->setEnabled(false);
     JuPanel = new QWidget(Panels);
     Panels->addWidget(JuPanel);
+    buildPersonTab();
 
     connect(BitBtn7, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn7Click(); }); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn8Click(); }); });
@@ -198,6 +303,9 @@ void TKTCalc::buildForm()
             [this](int d) { zz::guarded(this, [this, d] { ZinDayChgChanging(d); }); });
     connect(CmbSctType, &QComboBox::currentIndexChanged, this,
             [this](int i) { zz::guarded(this, [this, i] { CmbSctTypeChange(i); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn2Click(); }); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { BitBtn9Click(); }); });
     connect(TabControl1, &QTabBar::currentChanged, this,
             [this](int i) { zz::guarded(this, [this, i] { TabControl1Change(i); }); });
 }
@@ -275,7 +383,25 @@ bool TKTCalc::FormShow()
         BitBtn4->setEnabled(true);
         BitBtn5->setEnabled(true);
     }
-    // The person's evaluation is filled by its own reports.
+    // A menu has no person's evaluation; the reports need the group totals.
+    if (Ftype != ftMenu && Flags.DCode > 0 && IBValues && m_gun) {
+        m_ib = std::make_unique<TIBIntakePrint>(*m_gun, Flags, *IBValues, FPData);
+        InitIBGraphs();
+        ShowIBData();
+        if (ISValues && Ftype == ftPsnlCallender) {
+            m_is = std::make_unique<TISIntakePrint>(*m_gun, Flags, *ISValues, FPData);
+            ShowISGrid();
+        }
+        ShowPFC();
+        SetNutritionRate();
+        m_as = std::make_unique<TAssessmentPrint>(*m_gun, Flags, *IBValues, FPData);
+        m_as->KokuEne = PanelKoku->Caption();
+        m_as->DouTan = PanelDoutan->Caption();
+        m_as->SMP = PanelShibou->Caption();
+        m_as->N63 = PanelN63->Caption();
+    }
+    // The summary sheet needs gauges to show and its report.
+    BitBtn9->setEnabled(m_as && BitBtn1->isEnabled());
     TabControl1Change(TabControl1->currentIndex());
     return true;
 }
@@ -459,8 +585,7 @@ void TKTCalc::CmbSctTypeChange(int index)
 
 int TKTCalc::JuPageIndex() const
 {
-    // The person tab's pages are not built yet: its first page is the one in front.
-    return 0;
+    return PageControl1->currentIndex();
 }
 
 namespace {
@@ -475,8 +600,36 @@ void TKTCalc::CopyGunGrid() { toClipboard(zz::calc::gridClipText(m_gunCells)); }
 void TKTCalc::CopyTouGrid() { toClipboard(zz::calc::gridClipText(m_touCells)); }
 void TKTCalc::CopyZinGrid() { toClipboard(zz::calc::gridClipText(m_zinCells)); }
 void TKTCalc::CopyISGrid() { toClipboard(zz::calc::gridClipText(m_isCells)); }
-void TKTCalc::CopyIBList() { toClipboard(zz::calc::ibListClipText(m_ibRows)); }
-void TKTCalc::CopyPFC() { toClipboard(zz::calc::pfcClipText(m_pfcTexts)); }
+void TKTCalc::CopyIBList()
+{
+    // What the gauges' labels show, in their order.
+    std::vector<zz::calc::IBClipRow> rows;
+    for (TIBGraph* g : IBObj) {
+        zz::calc::IBClipRow r;
+        r.Visible = !g->isHidden();
+        r.Name = g->NameLabel()->text();
+        r.Unit = g->TanniLabel()->text();
+        r.Intake = g->IntakeLbl()->text();
+        r.EAR = g->RefLabel(0)->text();
+        r.RDA = g->RefLabel(1)->text();
+        r.AI = g->RefLabel(2)->text();
+        r.DG = g->RefLabel(3)->text();
+        r.UL = g->RefLabel(4)->text();
+        rows.push_back(r);
+    }
+    toClipboard(zz::calc::ibListClipText(rows));
+}
+
+void TKTCalc::CopyPFC()
+{
+    const std::pair<TBevelPanel*, TBevelPanel*> lines[] = {
+        {Panel1, PanelP},      {Panel2, PanelF},       {Panel3, PanelC},    {Panel4, PanelKoku},
+        {Panel6, PanelDoutan}, {Panel9, PanelShibou}, {Panel12, PanelN63}};
+    std::vector<zz::calc::PanelTexts> texts;
+    for (const auto& [label, value] : lines)
+        texts.push_back({label->Caption(), value->Caption()});
+    toClipboard(zz::calc::pfcClipText(texts));
+}
 
 void TKTCalc::BitBtn3Click()
 {
@@ -558,4 +711,316 @@ void TKTCalc::closeEvent(QCloseEvent* event)
     Closed = true;
     event->accept();
     QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The person tab
+
+void TKTCalc::buildPersonTab()
+{
+    auto* l = new QVBoxLayout(JuPanel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    auto* person = new QGridLayout;
+    person->setHorizontalSpacing(16);
+    QLabel** labels[] = {&lblName, &lblAge, &lblSex, &lblActivity, &lblTall, &lblWeight, &lblBMI, &lblPreg};
+    for (int i = 0; i < 8; ++i) {
+        *labels[i] = new QLabel(JuPanel);
+        person->addWidget(*labels[i], i / 4, i % 4);
+    }
+    head->addLayout(person, 1);
+    auto* right = new QVBoxLayout;
+    BitBtn9 = new QPushButton(QStringLiteral("栄養摂取状況(総括)"), JuPanel);
+    BitBtn9->setVisible(false);
+    BitBtn9->setEnabled(false);
+    LblIBpercent = new QLabel(JuPanel);
+    LblIBpercent->setVisible(false);
+    right->addWidget(BitBtn9, 0, Qt::AlignRight);
+    right->addWidget(LblIBpercent, 0, Qt::AlignRight);
+    head->addLayout(right);
+    l->addLayout(head);
+
+    PageControl1 = new QTabWidget(JuPanel);
+    PageControl1->addTab(buildGaugePage(), QStringLiteral("　食事摂取量・摂取基準量　"));
+    PageControl1->addTab(buildTargetPage(), QStringLiteral("　摂取目標到達度　"));
+    PageControl1->addTab(buildRatioPage(), QStringLiteral(" 栄養摂取比率 "));
+    l->addWidget(PageControl1, 1);
+}
+
+QWidget* TKTCalc::buildGaugePage()
+{
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(0);
+    // The last (bar) column has no title.
+    auto* strip = new ColumnStrip({QStringLiteral("栄養素"), QStringLiteral("摂取量"), QStringLiteral("推定平均必要量"),
+                                   QStringLiteral("推奨量"), QStringLiteral("目安量"), QStringLiteral("目標量"),
+                                   QStringLiteral("耐容上限量"), QString()},
+                                  {21, 12, 6, 6, 6, 13, 6, 30}, page);
+    GridPanel1 = strip;
+    l->addWidget(GridPanel1);
+
+    IBScroll = new QScrollArea(page);
+    IBScroll->setFrameShape(QFrame::NoFrame);
+    IBScroll->setWidgetResizable(true);
+    IBScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    IBScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    IBPanel = new QWidget;
+    auto* gauges = new QVBoxLayout(IBPanel);
+    gauges->setContentsMargins(0, 0, 0, 0);
+    gauges->setSpacing(0);
+    gauges->addStretch(1);
+    IBScroll->setWidget(IBPanel);
+    strip->setRightMargin(IBScroll->verticalScrollBar()->sizeHint().width());
+    l->addWidget(IBScroll, 1);
+
+    // The legend: marks per reference kind, squares per evaluation class.
+    auto* bottom = new QHBoxLayout;
+    auto* legend = new QGridLayout;
+    legend->setHorizontalSpacing(10);
+    legend->setVerticalSpacing(0);
+    struct Entry { const char* glyph; const char* text; QRgb colour; };
+    const Entry entries[] = {
+        {"▲", "推定平均必要量", qRgb(255, 158, 158)},     {"▲", "推奨量", qRgb(54, 94, 255)},
+        {"▲", "目安量", qRgb(55, 245, 159)},             {"▲", "目標量", qRgb(24, 209, 234)},
+        {"▲", "耐容上限量", qRgb(255, 37, 41)},          {"■", "不足の心配ややあり", qRgb(255, 158, 158)},
+        {"■", "不足の心配ほぼ無し", qRgb(54, 94, 255)},  {"■", "標準的摂取量", qRgb(55, 245, 159)},
+        {"■", "健康維持に好適", qRgb(24, 209, 234)},     {"■", "摂取過多", qRgb(255, 37, 41)},
+        {"■", "摂取基準外", qRgb(166, 166, 166)}};
+    int col = 0;
+    for (const Entry& e : entries) {
+        const bool mark = QString::fromUtf8(e.glyph) == QStringLiteral("▲");
+        auto* item = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>%3")
+                                    .arg(QColor(e.colour).name(), QString::fromUtf8(e.glyph),
+                                         QString::fromUtf8(e.text)),
+                                page);
+        item->setObjectName(QString::fromUtf8(e.text));
+        legend->addWidget(item, mark ? 0 : 1, mark ? col : col - 5);
+        ++col;
+    }
+    bottom->addLayout(legend);
+    bottom->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("印刷"), page);
+    BitBtn1->setEnabled(false);
+    bottom->addWidget(BitBtn1, 0, Qt::AlignBottom);
+    l->addSpacing(4);
+    l->addLayout(bottom);
+    return page;
+}
+
+QWidget* TKTCalc::buildTargetPage()
+{
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    ISGrid = makeGrid(page);
+    const QStringList titles{QStringLiteral("  栄養素"), QStringLiteral("摂取量 "), QStringLiteral("摂取目標"),
+                             QStringLiteral("到達度 "), QStringLiteral("耐容上限")};
+    // The title row and one empty data row until the targets are shown.
+    m_isCells = {titles, QStringList(titles.size(), QString())};
+    fillTitledGrid(ISGrid, m_isCells, palette());
+    ISGrid->verticalHeader()->setDefaultSectionSize(20);
+    const int widths[] = {130, 70, 70, 60, 70};
+    int total = 0;
+    for (int c = 0; c < 5; ++c) {
+        ISGrid->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    ISGrid->setFixedWidth(total + ISGrid->verticalScrollBar()->sizeHint().width() + 2 * ISGrid->frameWidth());
+    l->addWidget(ISGrid);
+    auto* right = new QVBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("印刷"), page);
+    right->addWidget(BitBtn2, 0, Qt::AlignRight);
+    ISGraph = new TISGraph(page);
+    ISGraph->setGraphSize(60);
+    ISGraph->setLimitValue(150);
+    right->addWidget(ISGraph, 1);
+    l->addLayout(right, 1);
+    // Shown once there are targets to show.
+    ISGraph->setVisible(false);
+    BitBtn2->setVisible(false);
+    return page;
+}
+
+QWidget* TKTCalc::buildRatioPage()
+{
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto* left = new QGridLayout;
+    left->setSpacing(2);
+    int row = 0;
+    auto heading = [&](const QString& text) {
+        TBevelPanel* h = captionPanel(text, page, false);
+        h->setColor(palette().color(QPalette::Button));
+        left->addWidget(h, row++, 0, 1, 2);
+    };
+    auto pair = [&](TBevelPanel*& label, TBevelPanel*& value, const QString& caption, const QString& design) {
+        label = captionPanel(caption, page, false);
+        value = captionPanel(design, page, true);
+        left->addWidget(label, row, 0);
+        left->addWidget(value, row++, 1);
+    };
+    heading(QStringLiteral("エネルギー摂取比"));
+    pair(Panel1, PanelP, QStringLiteral("タンパク質（P ）"), QStringLiteral("0.0%"));
+    pair(Panel2, PanelF, QStringLiteral("脂質（F ）"), QStringLiteral("0.0%"));
+    pair(Panel3, PanelC, QStringLiteral("炭水化物（C ）"), QStringLiteral("0.0%"));
+    pair(Panel4, PanelKoku, QStringLiteral("穀類エネルギー比"), QStringLiteral("0.0%"));
+    row++;
+    heading(QStringLiteral("栄養素摂取比"));
+    pair(Panel6, PanelDoutan, QStringLiteral("動物性タンパク質比　（50％)"), QStringLiteral("0.0%"));
+    pair(Panel9, PanelShibou, QStringLiteral("飽和：一価不飽和：多価不飽和 （３：４：３）"),
+         QStringLiteral("0 : 0 : 0"));
+    pair(Panel12, PanelN63, QStringLiteral("n-6系脂肪酸 ： n-3系脂肪酸　（４：１）"), QStringLiteral("0 : 0"));
+    // Filled, copied and printed, but not shown.
+    Panel12->setVisible(false);
+    PanelN63->setVisible(false);
+    left->setColumnMinimumWidth(0, 300);
+    left->setColumnMinimumWidth(1, 110);
+    left->setRowStretch(row, 1);
+    l->addLayout(left);
+    auto* host = new WideChartHost(page);
+    PFCGraph1 = new TPFCGraph(host);
+    PFCGraph1->setGraphSize(95);
+    PFCGraph1->setLimitValue(150);
+    host->setChart(PFCGraph1);
+    l->addWidget(host, 1);
+    return page;
+}
+
+void TKTCalc::InitIBGraphs()
+{
+    for (TIBGraph* g : IBObj)
+        delete g;
+    IBObj.clear();
+    auto* layout = static_cast<QVBoxLayout*>(IBPanel->layout());
+    bool anyVisible = false;
+    for (int i = 0; i < m_ib->GetCount(); ++i) {
+        const TIBIntakeRec& row = m_ib->IBIRec[size_t(i)];
+        auto* g = new TIBGraph(IBPanel);
+        g->setFixedHeight(44);
+        if (row.IBP) {
+            g->setValName(row.IBP->Name);
+            g->setValTanni(row.IBP->PTanni);
+            g->setValFormat(row.IBP->Format);
+            g->setULValType(ValTypeFromCode(row.IBP->DGType));
+        }
+        g->setProperty("Tag", i);
+        // Only a shown nutrient with reference values gets a gauge on screen.
+        const bool visible = TIBIntakePrint::Printed(row);
+        g->setVisible(visible);
+        anyVisible = anyVisible || visible;
+        layout->insertWidget(layout->count() - 1, g);
+        IBObj.push_back(g);
+    }
+    BitBtn1->setEnabled(anyVisible);
+    if (!anyVisible)
+        BitBtn9->setEnabled(false);
+    IBScroll->verticalScrollBar()->setSingleStep(44);
+    IBScroll->verticalScrollBar()->setPageStep(5 * 44);
+}
+
+void TKTCalc::ShowIBData()
+{
+    if (FPData) {
+        lblName->setText(QStringLiteral("氏名：") + FPData->FileName);
+        lblAge->setText(FPData->prtAge);
+        lblSex->setText(FPData->prtSex);
+        lblTall->setText(FPData->prtTall);
+        lblWeight->setText(FPData->prtWeight);
+        lblBMI->setText(FPData->prtBMI);
+        lblActivity->setText(FPData->prtActivity);
+        lblPreg->setText(FPData->prtPreg);
+        // A share of 0 or below is taken as a full day, as in the derivation.
+        const bool part = FPData->IBPercent > 0 && FPData->IBPercent < 100;
+        LblIBpercent->setText(part ? QStringLiteral("一日あたりの%1％の食事摂取基準").arg(FPData->IBPercent)
+                                   : QString());
+        LblIBpercent->setVisible(part);
+    }
+    for (size_t i = 0; i < IBObj.size() && m_ib && i < m_ib->IBIRec.size(); ++i) {
+        const TIBIntakeRec& row = m_ib->IBIRec[i];
+        TIBGraph* g = IBObj[i];
+        g->setIntake(row.Intake);
+        g->setEAR(row.EAR);
+        g->setRDA(row.RDA);
+        g->setAI(row.AI);
+        g->setGUL(row.GUL);
+        g->setDG(row.DG);
+        g->setUL(row.UL);
+    }
+}
+
+void TKTCalc::ShowISGrid()
+{
+    if (!m_is)
+        return;
+    const QStringList titles = m_isCells.front();
+    zz::calc::GridCells cells{titles};
+    ISGraph->Item().clear();
+    for (const TISIntakeRec& r : m_is->ISIRec) {
+        if (!r.IBP || !r.IBP->Visible || r.ISVal <= 0)
+            continue;
+        const QString& f = r.IBP->Format;
+        cells.push_back({r.IBP->Name, FormatFloat(f, r.Intake), FormatFloat(f, r.ISVal),
+                         FormatFloat(QStringLiteral("0.00"), r.Parcent), FormatFloat(f, r.ULVal)});
+        ISGraph->AddItem(r.IBP->Name, r.Parcent, true);
+    }
+    const bool any = cells.size() > 1;
+    if (!any)
+        cells.push_back(QStringList(titles.size(), QString())); // the empty data row stays
+    m_isCells = cells;
+    fillTitledGrid(ISGrid, m_isCells, palette());
+    ISGraph->setVisible(any);
+    BitBtn2->setVisible(any);
+    if (any)
+        ISGraph->Repaint();
+}
+
+void TKTCalc::ShowPFC()
+{
+    if (!m_ib)
+        return;
+    PFCValue = zz::calc::pfcBalance(m_ib->IBIRec);
+    const QString fmt = QStringLiteral("0.0");
+    PanelP->setCaption(FormatFloat(fmt, PFCValue.ProRate) + QStringLiteral(" %"));
+    PanelF->setCaption(FormatFloat(fmt, PFCValue.LipRate) + QStringLiteral(" %"));
+    PanelC->setCaption(FormatFloat(fmt, PFCValue.CarRate) + QStringLiteral(" %"));
+    PFCGraph1->SetP(PFCValue.ProRate, PFCValue.ProRecom);
+    PFCGraph1->SetF(PFCValue.LipRate, PFCValue.LipRecom);
+    PFCGraph1->SetC(PFCValue.CarRate, PFCValue.CarRecom);
+    PFCGraph1->Repaint();
+}
+
+void TKTCalc::SetNutritionRate()
+{
+    // A text not read (NULL, or a failed step with its log line) keeps what the panel shows.
+    const zz::calc::NutrientRatioTexts t = zz::calc::readNutrientRatios(zz::calc::ReportSource::program());
+    if (t.grainEnergy)
+        PanelKoku->setCaption(*t.grainEnergy);
+    if (t.animalProtein)
+        PanelDoutan->setCaption(*t.animalProtein);
+    if (t.smp)
+        PanelShibou->setCaption(*t.smp);
+    if (t.n63)
+        PanelN63->setCaption(*t.n63);
+}
+
+void TKTCalc::BitBtn1Click()
+{
+    if (m_ib)
+        m_ib->PrintMain(psA3tate);
+}
+
+void TKTCalc::BitBtn2Click()
+{
+    if (m_is)
+        m_is->PrintMain(psA3yoko);
+}
+
+void TKTCalc::BitBtn9Click()
+{
+    // The sheet lays itself out on A3 landscape whatever size it is given.
+    if (m_as)
+        m_as->PrintMain(psA3tate);
 }

@@ -17,6 +17,11 @@
 // everything below a dish and the person diaries; "栄養摂取状況" first when
 // reference intakes are given. Panels are chosen by the tab's caption.
 //
+// The person tab holds the person's labels, the summary print and three
+// pages: the reference-intake gauges, the target grid with its radar and
+// the energy balance with the nutrient ratios. The copy button copies the
+// page in front of it.
+//
 // The exchange tabs show one day at a time: for diaries a day selector and
 // the day's date, for a menu its one day without either. The kidney tab's
 // basis list re-reads its report and keeps the day shown. The copy button
@@ -24,6 +29,7 @@
 // exchange tables: the day shown only).
 
 #include "core/PData.h"
+#include "core/TPFCRate.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TCalcFlags.h"
 
@@ -31,17 +37,27 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
+class QScrollArea;
 class QTabBar;
+class QTabWidget;
 class QTableWidget;
+class TAssessmentPrint;
+class TBevelPanel;
 class TGunPrint;
+class TIBGraph;
+class TIBIntakePrint;
 class TIBNutrition;
+class TISGraph;
+class TISIntakePrint;
 class TISNutrition;
+class TPFCGraph;
 class TTouPrint;
 class TZinPrint;
 
@@ -69,6 +85,11 @@ public:
     virtual void ShowGunData();
     virtual void ShowTouData(int Day);
     virtual void ShowZinData(int Day);
+    virtual void ShowIBData();
+    virtual void SetNutritionRate();
+    virtual void ShowISGrid();
+    virtual void InitIBGraphs();
+    virtual void ShowPFC();
     // Clipboard copies of the pages (cells TAB-separated, rows ended by CR LF).
     virtual void CopyGunGrid();
     virtual void CopyTouGrid();
@@ -86,6 +107,9 @@ public:
     virtual void BitBtn5Click(); // print the kidney table
     virtual void BitBtn8Click(); // print the group table
     virtual void BitBtn7Click(); // close
+    virtual void BitBtn1Click(); // print the reference-intake report
+    virtual void BitBtn2Click(); // print the target report
+    virtual void BitBtn9Click(); // print the assessment sheet
 
     TKTFileType Ftype = ftRoot;
     TCalcFlags Flags;
@@ -93,6 +117,10 @@ public:
     const TGunPrint* GunPrint() const { return m_gun.get(); }
     const TTouPrint* TouPrint() const { return m_tou.get(); }
     const TZinPrint* ZinPrint() const { return m_zin.get(); }
+    const TIBIntakePrint* IBPrint() const { return m_ib.get(); }
+    const TISIntakePrint* ISPrint() const { return m_is.get(); }
+    const TAssessmentPrint* ASPrint() const { return m_as.get(); }
+    TPFCRate PFCValue;
 
     QTabBar* TabControl1 = nullptr;
     QStackedWidget* Panels = nullptr;
@@ -114,6 +142,27 @@ public:
     QLabel* ZinDate = nullptr;
     QComboBox* CmbSctType = nullptr; // unit basis of the kidney table
 
+    // The person tab.
+    QLabel *lblName = nullptr, *lblAge = nullptr, *lblSex = nullptr, *lblActivity = nullptr, *lblPreg = nullptr,
+           *lblTall = nullptr, *lblWeight = nullptr, *lblBMI = nullptr;
+    QLabel* LblIBpercent = nullptr;
+    QPushButton* BitBtn9 = nullptr; // "栄養摂取状況(総括)"
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* GridPanel1 = nullptr;  // the gauges' column titles
+    QScrollArea* IBScroll = nullptr;
+    QWidget* IBPanel = nullptr;     // the gauges, one under the other
+    std::vector<TIBGraph*> IBObj;   // one per reference-intake row
+    QPushButton* BitBtn1 = nullptr; // reference-intake print
+    QTableWidget* ISGrid = nullptr;
+    TISGraph* ISGraph = nullptr;
+    QPushButton* BitBtn2 = nullptr; // target print
+    // The ratio page: label panels and their value panels.
+    TBevelPanel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *Panel4 = nullptr, *Panel6 = nullptr,
+                *Panel9 = nullptr, *Panel12 = nullptr;
+    TBevelPanel *PanelP = nullptr, *PanelF = nullptr, *PanelC = nullptr, *PanelKoku = nullptr,
+                *PanelDoutan = nullptr, *PanelShibou = nullptr, *PanelN63 = nullptr;
+    TPFCGraph* PFCGraph1 = nullptr;
+
     // The captions of the tabs, in order.
     QStringList TabCaptions() const;
     // The panel in front.
@@ -124,6 +173,10 @@ protected:
 
 private:
     void buildForm();
+    void buildPersonTab();
+    QWidget* buildGaugePage();
+    QWidget* buildTargetPage();
+    QWidget* buildRatioPage();
     QWidget* panelOf(const QString& caption) const;
     QPointer<QWidget> m_owner;
     PPData FPData = nullptr;
@@ -136,9 +189,9 @@ private:
     std::unique_ptr<TGunPrint> m_gun;
     std::unique_ptr<TTouPrint> m_tou;
     std::unique_ptr<TZinPrint> m_zin;
+    std::unique_ptr<TIBIntakePrint> m_ib;
+    std::unique_ptr<TISIntakePrint> m_is;
+    std::unique_ptr<TAssessmentPrint> m_as;
     // What each grid shows, cell by cell (the clipboard copies these).
     zz::calc::GridCells m_gunCells, m_touCells, m_zinCells, m_isCells;
-    // The reference-intake gauges' and the ratio panels' texts (the person tab).
-    std::vector<zz::calc::IBClipRow> m_ibRows;
-    std::vector<zz::calc::PanelTexts> m_pfcTexts;
 };
