@@ -12,6 +12,7 @@
 #include "core/StepProgress.h"
 #include "exchange/ImportContext.h"
 #include "exchange/OldDataImport.h"
+#include "exchange/OnyxImport.h"
 
 namespace zz {
 
@@ -29,6 +30,16 @@ public:
 
     // dbDir holds the two databases split from the older version's backup.
     static bool ConvOldData(const Env& env, Materialiser& m, const QString& dbDir, const OldDataImport::Choice& choice);
+
+    // What the catering import committed (also when a later step failed).
+    struct OnyxCommitted {
+        bool foods = false;
+        bool dishCabinets = false;
+        bool menuCabinets = false;
+    };
+    // onyxPath is the catering database (its catalogue's files beside it).
+    static bool ConvOnyxData(const Env& env, Materialiser& m, const QString& onyxPath, const OnyxImport::Choice& choice,
+                             OnyxCommitted* committed = nullptr);
 };
 
 } // namespace zz
