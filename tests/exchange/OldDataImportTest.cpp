@@ -9,65 +9,13 @@
 #include "exchange/SplitBackupJoiner.h"
 
 #include "ImportFixture.h"
+#include "ImportStandIns.h"
 
 #include <QDir>
 
 using namespace zz;
 
 namespace {
-
-// The older food master: codes as text, a NULL nutrient, the placeholder row.
-const char* const kFoodScript = R"(
-CREATE TABLE "材料ﾏｽﾀ" ("食品番号" TEXT, "材料名称" TEXT, "ｴﾈﾙｷﾞｰ" DOUBLE, "水分" DOUBLE, "ﾀﾝﾊﾟｸ質" DOUBLE,
-  "脂質" DOUBLE, "糖質" DOUBLE, "灰分" DOUBLE, "ﾅﾄﾘｳﾑ" DOUBLE, "ｶﾘｳﾑ" DOUBLE, "ｶﾙｼｳﾑ" DOUBLE, "ﾏｸﾞﾈｼｳﾑ" DOUBLE,
-  "ﾘﾝ" DOUBLE, "鉄" DOUBLE, "亜鉛" DOUBLE, "銅" DOUBLE, "ﾏﾝｶﾞﾝ" DOUBLE, "ﾚﾁﾉｰﾙ" DOUBLE, "ｶﾛﾁﾝ" DOUBLE,
-  "ｶﾛﾃﾝB" DOUBLE, "ｸﾘ" DOUBLE, "Bｶﾛﾃﾝ" DOUBLE, "ﾋﾞﾀﾐﾝA" DOUBLE, "ﾋﾞﾀﾐﾝD" DOUBLE, "ﾋﾞﾀﾐﾝE" DOUBLE, "EB" DOUBLE,
-  "ER" DOUBLE, "EO" DOUBLE, "ﾋﾞﾀﾐﾝK" DOUBLE, "ﾋﾞﾀﾐﾝB1" DOUBLE, "ﾋﾞﾀﾐﾝB2" DOUBLE, "ﾅｲｱｼﾝ" DOUBLE,
-  "ﾋﾞﾀﾐﾝB6" DOUBLE, "ﾋﾞﾀﾐﾝB12" DOUBLE, "葉酸" DOUBLE, "ﾊﾟﾝﾄﾃﾝ酸" DOUBLE, "ﾋﾞﾀﾐﾝC" DOUBLE, "飽和" DOUBLE,
-  "一価不飽和" DOUBLE, "多価不飽和" DOUBLE, "n3" DOUBLE, "n6" DOUBLE, "ｺﾚｽﾃﾛｰﾙ" DOUBLE, "水溶性" DOUBLE,
-  "不溶性" DOUBLE, "食物繊維DF" DOUBLE, "塩分相当" DOUBLE, "廃棄率" DOUBLE);
-INSERT INTO "材料ﾏｽﾀ" ("食品番号", "材料名称", "ｴﾈﾙｷﾞｰ", "ﾋﾞﾀﾐﾝB1", "n3", "食物繊維DF", "廃棄率") VALUES
-  ('30000', '標準', 1, 1, 1, 1, 0),
-  ('50000', '旧X', 120, 0.25, 0.5, 2.5, 10),
-  ('50001', '旧Y', NULL, NULL, NULL, NULL, NULL),
-  ('50002', '旧Z', 3, 0, 0, 0, 0),
-  ('50003', '既存B', 4, 0, 0, 0, 0),
-  ('50006', '既存C', 5, 0, 0, 0, 0),
-  ('50010', '追加材料', 6, 0, 0, 0, 0);
-)";
-
-QString dataScript(const QString& food1, const QString& food2)
-{
-    return QStringLiteral(R"(
-CREATE TABLE "料理区分ﾏｽﾀ" ("料理区分" TEXT, "料理区分名" TEXT);
-INSERT INTO "料理区分ﾏｽﾀ" VALUES ('1', '主食'), ('2', NULL);
-CREATE TABLE "料理ﾃﾞｰﾀ" ("料理ｺｰﾄﾞ" LONG, "料理名称" TEXT, "人数" INTEGER, "料理区分" TEXT, "メモ" MEMO);
-INSERT INTO "料理ﾃﾞｰﾀ" VALUES (1, 'ご飯と名前がとても長い料理の名前です二十一', 1, '1', 'ﾒﾓ'),
-  (2, '焼魚', 2, '2', NULL), (3, '孤児', 1, '9', NULL);
-CREATE TABLE "料理材料ﾃﾞｰﾀ" ("料理ｺｰﾄﾞ" LONG, "ﾚｺｰﾄﾞ番号" LONG, "栄大ｺｰﾄﾞ" TEXT, "正味量" DOUBLE);
-INSERT INTO "料理材料ﾃﾞｰﾀ" VALUES (1, 9, '50001', 10), (1, 5, '%1', 150), (2, 1, '50006', 80),
-  (2, 2, '99999', 5), (2, 3, NULL, 1), (3, 1, '50000', 7);
-CREATE TABLE "献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ" ("献立ｷｰ" TEXT, "献立登録先名" TEXT);
-INSERT INTO "献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ" VALUES ('A', '春'), ('', 'キーなし');
-CREATE TABLE "献立食事ﾃﾞｰﾀ" ("献立ｷｰ" TEXT, "献立日付" LONG, "食事区分" LONG, "人数" LONG);
-INSERT INTO "献立食事ﾃﾞｰﾀ" VALUES ('A', 1, 1, 2), ('A', 1, 2, 4), ('A', 2, 1, 3), ('A', 2, 2, 1);
-CREATE TABLE "献立料理ﾃﾞｰﾀ" ("献立ｷｰ" TEXT, "献立日付" LONG, "食事区分" LONG, "料理№" LONG, "料理名" TEXT, "メモ" MEMO);
-INSERT INTO "献立料理ﾃﾞｰﾀ" VALUES ('A', 1, 1, 1, 'ご飯', 'm'), ('A', 1, 1, 15, '汁', NULL),
-  ('A', 1, 2, 0, '煮物', NULL), ('A', 2, 1, 1, 'パン', NULL), ('A', 2, 2, 1, '麺', NULL);
-CREATE TABLE "献立明細ﾃﾞｰﾀ" ("献立ｷｰ" TEXT, "献立日付" LONG, "食事区分" LONG, "料理№" LONG, "ﾚｺｰﾄﾞ番号" LONG,
-  "栄大ｺｰﾄﾞ" TEXT, "正味量" DOUBLE);
-INSERT INTO "献立明細ﾃﾞｰﾀ" VALUES ('A', 1, 1, 1, 1, '%1', 50), ('A', 1, 1, 1, 2, '99998', 10),
-  ('A', 1, 1, 15, 1, '50001', 10), ('A', 1, 2, 0, 1, '%2', 10);
-CREATE TABLE "個人ﾃﾞｰﾀﾌｧｲﾙ" ("個人ｷｰ" TEXT, "個人名称" TEXT, "年齢" TEXT, "性別" TEXT, "労作強度" TEXT,
-  "身長" DOUBLE, "体重" DOUBLE, "妊娠" TEXT, "閉経" TEXT, "備考" MEMO);
-INSERT INTO "個人ﾃﾞｰﾀﾌｧｲﾙ" VALUES ('P1', '山田', '30', '2', '3', 160.5, 50, '3', '1', 'ﾒﾓ'),
-  ('P2', '佐藤', '40', '1', '1', NULL, NULL, NULL, NULL, NULL),
-  ('P3', 'p1', '1', '1', '1', 1, 1, '1', '2', NULL), ('P4', 'p2', '1', '1', '1', 1, 1, '2', '2', NULL),
-  ('P5', 'p4', '1', '1', '1', 1, 1, '4', '2', NULL), ('P6', 'p5', '1', '1', '1', 1, 1, '5', '2', NULL),
-  ('P7', 'p6', '1', '1', '1', 1, 1, '6', '2', NULL);
-)")
-        .arg(food1, food2);
-}
 
 struct OldImport : zztest::ImportFixture {
     void SetUp() override
@@ -76,11 +24,7 @@ struct OldImport : zztest::ImportFixture {
         if (IsSkipped() || HasFatalFailure())
             return;
         dir = foreign.filePath(QStringLiteral("old"));
-        QDir().mkpath(dir);
-        zztest::makeForeign(QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kFoodFile)),
-                            QString::fromUtf8(kFoodScript));
-        zztest::makeForeign(QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kDataFile)),
-                            dataScript(food1, food2));
+        zztest::writeOldVersion(dir, food1, food2);
         // Foods already in the master that the older numbers meet.
         pecA = addFood(QStringLiteral("50001"), QStringLiteral("既存A"));
         pecB = addFood(QStringLiteral("50003"), QStringLiteral("既存B"));

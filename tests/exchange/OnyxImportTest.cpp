@@ -7,56 +7,13 @@
 #include "exchange/OnyxImport.h"
 
 #include "ImportFixture.h"
+#include "ImportStandIns.h"
 
 #include <QDir>
 
 using namespace zz;
 
 namespace {
-
-const char* const kValues = "ene, wa, pro, ap, lip, car, fib, ash, na, k, ca, mg, p, fe, zn, cu, mn, ret, caro, va, vd, "
-                            "ve, vk, vb1, vb2, nai, vb6, vb12, ya, pan, vc, sfat, ufat, pfat, col, sdf, idf, tdf, nacl, haiki";
-
-QString dataScript(const QString& food1, const QString& name1, const QString& food2, const QString& name2)
-{
-    QString cols;
-    for (const QString& v : QString::fromLatin1(kValues).split(QStringLiteral(", ")))
-        cols += QStringLiteral(", %1 DOUBLE").arg(v);
-    return QStringLiteral(R"(
-CREATE TABLE zai_m (syoku_cd TEXT, ManCode DOUBLE, NewZaiCode TEXT, name TEXT, bun_cd LONG, gun_cd4 LONG,
-  gun_cd6 LONG, tou_cd LONG, zin_cd LONG, tori_cd TEXT %5);
-INSERT INTO zai_m (syoku_cd, ManCode, NewZaiCode, name, bun_cd, tou_cd, zin_cd, ap, ene, haiki) VALUES
-  ('C0001', 3, NULL, '給食A', 12, 2, 3, 1, 100, 10.5),
-  ('C0002', 4, NULL, '給食B', 13, 4, 5, 0, 200, 0),
-  ('9%1', 0, NULL, '%2', 1, 1, 1, 0, 1, 0),
-  ('Z99997', 0, NULL, '既存D', 1, 1, 1, 0, 1, 0),
-  ('8%3', 0, '%3', '%4', 1, 1, 1, 0, 1, 0),
-  ('7%1', 0, '%1', '別名の食品', 1, 1, 1, 0, 1, 0);
-CREATE TABLE ry_cab (code LONG, cab_name TEXT);
-INSERT INTO ry_cab VALUES (1, '和食のキャビネットの名前が二十文字を超えて長い'), (2, '洋食');
-CREATE TABLE ry (code LONG, ry_no LONG, ry_link_cd LONG, name TEXT, ninzu LONG, com MEMO);
-INSERT INTO ry VALUES (1, 1, 100, 'ご飯', 1, NULL), (1, 2, 101, '汁', 2, 'コメント'), (2, 1, 102, 'パン', 1, NULL),
-  (3, 1, 103, '孤児', 1, NULL);
-CREATE TABLE ry_s (code LONG, ry_link_cd LONG, ry_no LONG, ry_mei_no LONG, syoku_cd TEXT, goods_cd TEXT,
-  zai_name TEXT, jyunbi DOUBLE, tan_jyuuryou DOUBLE, syoumi DOUBLE);
-INSERT INTO ry_s VALUES (1, 100, 1, 1, 'C0001', 'g1', '給食A', 50, 1.2, 40), (1, 100, 1, 2, '9%1', NULL, 'x', 10, 1, 8),
-  (1, 101, 2, 1, 'Z99997', NULL, 'x', 5, 1, 5), (2, 102, 1, 1, 'NOPE0', NULL, 'x', 1, 1, 1),
-  (2, 102, 1, 2, '8%3', NULL, 'x', 3, 1, 3), (2, 102, 1, 3, '7%1', NULL, 'x', 4, 1, 4);
-CREATE TABLE ko_cab (code LONG, cab_name TEXT);
-INSERT INTO ko_cab VALUES (1, '春');
-CREATE TABLE ko (code LONG, ko_no LONG, name TEXT);
-INSERT INTO ko VALUES (1, 1, '月曜'), (1, 2, '火曜'), (5, 1, '孤児献立');
-CREATE TABLE ko_ryouri (code LONG, ko_no LONG, ry_link_cd LONG, ry_no LONG, meal_no LONG, name TEXT, ninzu LONG, com MEMO);
-INSERT INTO ko_ryouri VALUES (5, 1, 0, 1, 1, '最後', 1, NULL), (1, 1, 0, 1, 1, 'ご飯', 1, NULL),
-  (1, 1, 0, 1, 1, 'ご飯', 1, NULL), (1, 1, 0, 1, 1, 'ご飯', 1, NULL), (1, 1, 0, 2, 1, '汁', 3, 'c'),
-  (1, 1, 0, 1, 2, 'パン', 1, NULL), (1, 2, 0, 1, 1, '麺', 1, NULL);
-CREATE TABLE ko_ryouri_s (code LONG, ko_no LONG, ry_link_cd LONG, meal_no LONG, ry_no LONG, ry_mei_no LONG,
-  syoku_cd TEXT, goods_cd TEXT, zai_name TEXT, jyunbi DOUBLE, tan_jyuuryou DOUBLE, syoumi DOUBLE);
-INSERT INTO ko_ryouri_s VALUES (1, 1, 0, 1, 1, 1, 'C0002', NULL, 'x', 10, 2, 15), (1, 1, 0, 1, 2, 1, 'NOPE0', NULL, 'x', 1, 1, 1),
-  (1, 1, 0, 2, 1, 1, 'Z99997', NULL, 'x', 2, 1, 2), (5, 1, 0, 1, 1, 1, '9%1', NULL, 'x', 3, 1, 3);
-)")
-        .arg(food1, name1, food2, name2, cols);
-}
 
 struct CateringImport : zztest::ImportFixture {
     void SetUp() override
@@ -65,17 +22,9 @@ struct CateringImport : zztest::ImportFixture {
         if (IsSkipped() || HasFatalFailure())
             return;
         dir = foreign.filePath(QStringLiteral("onyx"));
-        QDir().mkpath(dir);
         const QString name1 = con().scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = ?1"), {pec1}).toString();
         const QString name2 = con().scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = ?1"), {pec2}).toString();
-        zztest::makeForeign(QDir(dir).filePath(QStringLiteral("onyx.mdb")), QStringLiteral(R"(
-            CREATE TABLE FMT (TbName TEXT, LkName TEXT, Name TEXT, cd1 LONG, cd2 LONG, cd3 LONG);
-            INSERT INTO FMT VALUES ('zai_m', 'InportZai_m', 'ONYXDATA.MDB', 0, 0, 0), ('ry_cab', 'ry_cab', 'ONYXDATA.MDB', 0, 0, 0),
-              ('ry', 'ry', 'ONYXDATA.MDB', 0, 0, 0), ('ry_s', 'ry_s', 'ONYXDATA.MDB', 0, 0, 0),
-              ('ko_cab', 'ko_cab', 'ONYXDATA.MDB', 0, 0, 0), ('ko', 'ko', 'ONYXDATA.MDB', 0, 0, 0),
-              ('ko_ryouri', 'ko_ryouri', 'ONYXDATA.MDB', 0, 0, 0), ('ko_ryouri_s', 'ko_ryouri_s', 'ONYXDATA.MDB', 0, 0, 0);
-        )"));
-        zztest::makeForeign(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")), dataScript(food1, name1, food2, name2));
+        zztest::writeCatering(dir, food1, name1, food2, name2);
         addFood(QStringLiteral("20000"), QStringLiteral("利用者食品1"));
         addFood(QStringLiteral("20001"), QStringLiteral("利用者食品2"));
         pecD = addFood(QStringLiteral("30001"), QStringLiteral("既存D"));

@@ -145,9 +145,7 @@ TConvFrm::TConvFrm(QWidget* parent)
     Button4 = button(SelectPanelOnyx, "Button4", "中　止");
     addButtons(onyx, Button3, Button4);
 
-    // The catering import's driver is not part of this build yet.
-    Button3->setEnabled(false);
-
+    connect(Button3, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button3Click(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
     connect(Button4, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
@@ -325,6 +323,44 @@ void TConvFrm::Button1Click()
     StartImport(Button2, [this] { return ConvOldData(); });
 }
 
+void TConvFrm::Button3Click()
+{
+    StartImport(Button4, [this] { return ConvOnyxData(); });
+}
+
+namespace {
+
+zz::ImportDriver::Env importEnv(zz::ImportProgress* progress)
+{
+    zz::ImportDriver::Env env;
+    env.con = Zezozida ? Zezozida->RWCon() : nullptr;
+    env.progress = progress;
+    env.newPecNo = [] { return Zezozida ? Zezozida->NewPecNo() : std::nullopt; };
+    if (zz::WindowHost* host = zz::windowHost())
+        env.recalcProgress = host->progressFactory();
+    return env;
+}
+
+} // namespace
+
+bool TConvFrm::ConvOnyxData()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Button3, Button4, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
+        w->setEnabled(false);
+    if (!Zezozida || !Zezozida->RWCon())
+        return false;
+    const zz::OnyxImport::Choice choice{CheckBox4->isChecked(), CheckBox6->isChecked()};
+    WindowProgress progress(this);
+    zz::ImportDriver::OnyxCommitted done;
+    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(&progress), m_import, FileName, choice, &done);
+    // Steps committed before a failure stay: their libraries are read anew too.
+    if (done.dishCabinets)
+        zz::Libraries::Rebuild(ftCook);
+    if (ok || done.menuCabinets)
+        zz::Libraries::Rebuild(ftMenu);
+    return ok;
+}
+
 bool TConvFrm::ConvOldData()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, CheckBox1, CheckBox2, CheckBox3})
@@ -333,13 +369,7 @@ bool TConvFrm::ConvOldData()
         return false;
     const zz::OldDataImport::Choice choice{CheckBox1->isChecked(), CheckBox3->isChecked(), CheckBox2->isChecked()};
     WindowProgress progress(this);
-    zz::ImportDriver::Env env;
-    env.con = Zezozida->RWCon();
-    env.progress = &progress;
-    env.newPecNo = [] { return Zezozida ? Zezozida->NewPecNo() : std::nullopt; };
-    if (zz::WindowHost* host = zz::windowHost())
-        env.recalcProgress = host->progressFactory();
-    if (!zz::ImportDriver::ConvOldData(env, m_import, dataDir(), choice))
+    if (!zz::ImportDriver::ConvOldData(importEnv(&progress), m_import, dataDir(), choice))
         return false;
     // Every library the import wrote is read anew, so that the new items
     // show and new codes are not handed out twice.

@@ -43,6 +43,11 @@ public:
     // The older version's import of the ticked kinds; the libraries it
     // changed are read anew (their open windows follow) after the commit.
     bool ConvOldData();
+    // "取り込み開始" of the catering panel (Button3), with its messages.
+    void Button3Click();
+    // The catering database's foods, dish and menu cabinets; the libraries
+    // its committed steps changed are read anew, also after a later failure.
+    bool ConvOnyxData();
 
     // The import's progress window.
     void ShowProgress();
