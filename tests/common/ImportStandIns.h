@@ -5,6 +5,7 @@
 // case). No real file of either program is available, so these are what the
 // import tests and the benchmark read through the SQLite backend.
 
+#include "common/TestSupport.h"
 #include "exchange/SplitBackupJoiner.h"
 #include "platform/db/Database.h"
 
@@ -142,6 +143,35 @@ inline QString writeCatering(const QString& dir, const QString& food1, const QSt
         )"));
     writeStandIn(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")), cateringDataScript(food1, name1, food2, name2));
     return QDir(dir).filePath(QStringLiteral("onyx.mdb"));
+}
+
+// One backup's volumes: the two databases with a skipped byte between them.
+inline QStringList writeVolumes(const QString& dir, const QString& base, const QByteArray& code, const QByteArray& db1,
+                                const QByteArray& db2, int count)
+{
+    const QByteArray all = db1 + QByteArray(1, '\x7f') + db2;
+    const qsizetype per = (all.size() + count - 1) / count;
+    QStringList paths;
+    for (int v = 1; v <= count; ++v) {
+        QByteArray header = code + QByteArray("K-Trion").leftJustified(14, ' ')
+            + QByteArray::number(v).rightJustified(3, '0') + (v < count ? "D" : "E");
+        if (v == 1)
+            header += QByteArray::number(db1.size()).rightJustified(9, '0');
+        paths << QDir(dir).filePath(QStringLiteral("%1.K%2").arg(base).arg(v, 2, 10, QLatin1Char('0')));
+        writeFile(paths.last(), header + all.mid((v - 1) * per, per));
+    }
+    return paths;
+}
+
+// The older version's stand-in databases as a backup of count volumes
+// ("kt.K01", ...) in dir.
+inline QStringList writeOldVersionVolumes(const QString& dir, const QString& food1, const QString& food2, int count)
+{
+    const QString made = QDir(dir).filePath(QStringLiteral("made"));
+    writeOldVersion(made, food1, food2);
+    return writeVolumes(dir, QStringLiteral("kt"), "20040401093000",
+                        readFile(QDir(made).filePath(QString::fromLatin1(zz::SplitBackupJoiner::kFoodFile))),
+                        readFile(QDir(made).filePath(QString::fromLatin1(zz::SplitBackupJoiner::kDataFile))), count);
 }
 
 } // namespace zztest

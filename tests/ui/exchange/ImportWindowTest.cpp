@@ -112,22 +112,10 @@ struct ImportWindowFixture : ::testing::Test {
     QPointer<TConvFrm> w;
 };
 
-// One backup's volumes: the two databases with a skipped byte between them.
 QStringList makeVolumes(const QString& dir, const QString& base, const QByteArray& code, const QByteArray& db1,
                         const QByteArray& db2, int count)
 {
-    const QByteArray all = db1 + QByteArray(1, '\x7f') + db2;
-    const qsizetype per = (all.size() + count - 1) / count;
-    QStringList paths;
-    for (int v = 1; v <= count; ++v) {
-        QByteArray header = code + QByteArray("K-Trion").leftJustified(14, ' ')
-            + QByteArray::number(v).rightJustified(3, '0') + (v < count ? "D" : "E");
-        if (v == 1)
-            header += QByteArray::number(db1.size()).rightJustified(9, '0');
-        paths << QDir(dir).filePath(QStringLiteral("%1.K%2").arg(base).arg(v, 2, 10, QLatin1Char('0')));
-        zztest::writeFile(paths.last(), header + all.mid((v - 1) * per, per));
-    }
-    return paths;
+    return zztest::writeVolumes(dir, base, code, db1, db2, count);
 }
 
 const QString kNext = QStringLiteral("次のバックアップファイル");
