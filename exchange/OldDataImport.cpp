@@ -455,18 +455,26 @@ bool OldDataImport::CopyKoData()
         return false;
     }
     c.StepProgress();
-    const QString dishMatch =
-        QStringLiteral("v.%1 = d.sort_no AND v.meal = d.Meal AND %2 = k.OldDay AND %3 = d.OldCode")
-            .arg(q("料理№"), ImportContext::CodeText(QStringLiteral("v.") + day),
-                 ImportContext::CodeText(QStringLiteral("v.") + key));
-    if (!c.Exec(QStringLiteral("INSERT INTO inportKo_Lib_Ry_s (OldCode, Ko, Meal, Ry, sort_no, Z_code, Syoumi, Tanni) "
-                               "SELECT d.OldCode, d.Ko, d.Meal, d.Code, v.%1, %2, v.%3, 1 "
-                               "FROM temp.InportingKo_Ry_s v JOIN inportKo_Lib_Ry d JOIN inportKo_Lib k "
-                               "ON k.Code = d.Ko AND k.Type = 3 AND %4 "
-                               "WHERE EXISTS (SELECT 1 FROM Zmst z WHERE z.Code = %2) ORDER BY d.rowid, v.%1, v.rowid")
-                    .arg(q("ﾚｺｰﾄﾞ番号"), ImportContext::CodeText(QStringLiteral("v.") + q("栄大ｺｰﾄﾞ"), 5), q("正味量"),
-                         dishMatch),
-                late("Insert inportKo_Lib_Ry_s")))
+    // The menu dishes with their day, keyed for the lookup of each older
+    // ingredient row (the foreign table has no index to join on).
+    const QString ingErr = late("Insert inportKo_Lib_Ry_s");
+    if (!c.Exec(QStringLiteral("DROP TABLE IF EXISTS temp.InportKoDish"), ingErr)
+        || !c.Exec(QStringLiteral("CREATE TEMP TABLE InportKoDish AS SELECT d.rowid AS rid, d.OldCode, d.Ko, d.Meal, d.Code, "
+                                  "d.sort_no, k.OldDay FROM inportKo_Lib_Ry d JOIN inportKo_Lib k ON k.Code = d.Ko AND k.Type = 3"),
+                   ingErr)
+        || !c.Exec(QStringLiteral("CREATE INDEX temp.InportKoDish_Key ON InportKoDish (OldCode, OldDay, Meal, sort_no)"), ingErr))
+        return false;
+    const bool copied = c.Exec(
+        QStringLiteral("INSERT INTO inportKo_Lib_Ry_s (OldCode, Ko, Meal, Ry, sort_no, Z_code, Syoumi, Tanni) "
+                       "SELECT d.OldCode, d.Ko, d.Meal, d.Code, v.%1, %2, v.%3, 1 "
+                       "FROM temp.InportingKo_Ry_s v JOIN temp.InportKoDish d ON d.OldCode = %4 AND d.OldDay = %5 "
+                       "AND d.Meal = v.meal AND d.sort_no = v.%6 "
+                       "WHERE EXISTS (SELECT 1 FROM Zmst z WHERE z.Code = %2) ORDER BY d.rid, v.%1, v.rowid")
+            .arg(q("ﾚｺｰﾄﾞ番号"), ImportContext::CodeText(QStringLiteral("v.") + q("栄大ｺｰﾄﾞ"), 5), q("正味量"),
+                 ImportContext::CodeText(QStringLiteral("v.") + key), ImportContext::CodeText(QStringLiteral("v.") + day),
+                 q("料理№")),
+        ingErr);
+    if (!copied || !c.Exec(QStringLiteral("DROP TABLE temp.InportKoDish"), ingErr))
         return false;
     c.StepProgress();
     const QString zmstErr = late("Update InportZmst");
