@@ -121,7 +121,7 @@ TKTFiles* Libraries::Rebuild(TKTFileType kind)
 {
     Slot& s = librarySlots()[int(kind)];
     if (!s.lib)
-        return Library(kind);
+        return nullptr;  // not loaded: the next use reads it anyway
     std::unique_ptr<TKTFiles> fresh;
     try {
         fresh = create(kind);

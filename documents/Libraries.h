@@ -32,7 +32,8 @@ public:
     // The windows showing the old library are moved to the new one; the old
     // one is freed unless one of its documents is still open in an editor,
     // in which case it lives on (unlisted) until FreeAll. A library that
-    // cannot be read again stays as it was (the reason is logged).
+    // cannot be read again stays as it was (the reason is logged); one not
+    // loaded yet is left to be read when first needed (null).
     static TKTFiles* Rebuild(TKTFileType kind);
 };
 

@@ -19,6 +19,8 @@
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "documents/Libraries.h"
+#include "exchange/ImportDriver.h"
+#include "exchange/Materialiser.h"
 #include "ui/editors/MenuEditModel.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditRyouri.h"
@@ -630,4 +632,31 @@ TEST_F(ImportRoad, CateringDatabaseDroppedAndImportedShowsInTheDishLibrary)
     ASSERT_TRUE(import->SelectPanelOnyx->isVisible());
     start(import, import->Button3, import->Button4);
     calculateImportedDish(QStringLiteral("洋食"), QStringLiteral("パン"), "import-road-catering-dish-library.png");
+}
+
+TEST_F(ImportRoad, AnOpenDishLibraryWindowFollowsTheLibraryReadAnew)
+{
+    ASSERT_TRUE(started);
+    clickMenuButton("plButton3");
+    auto* libWindow = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftCook));
+    ASSERT_NE(libWindow, nullptr);
+    // The import's writes, as the window's driver runs them.
+    const auto [codes, names] = twoFoods();
+    const QString dir = tmp.filePath(QStringLiteral("old"));
+    zztest::writeOldVersion(dir, codes[0], codes[1]);
+    zz::Materialiser m(tmp.path());
+    zz::ImportDriver::Env env;
+    env.con = Zezozida->RWCon();
+    env.newPecNo = [] { return Zezozida->NewPecNo(); };
+    ASSERT_TRUE(zz::ImportDriver::ConvOldData(env, m, dir, zz::OldDataImport::Choice{true, false, false}));
+    TKTFiles* fresh = zz::Libraries::Rebuild(ftCook);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(libWindow->GetFiles(), fresh);
+    EXPECT_EQ(zz::Libraries::Library(ftCook), fresh);
+    const QList<QTreeWidgetItem*> shownFolders =
+        libWindow->TreeView1->findItems(QStringLiteral("inport"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    EXPECT_EQ(shownFolders.size(), 1);
+    // A new dish takes a code after the imported ones.
+    EXPECT_GT(fresh->GetNewCode(), Zezozida->RWCon()->scalar(QStringLiteral("SELECT Max(Code) FROM Ry_Lib")).toInt());
+    m.Discard();
 }
