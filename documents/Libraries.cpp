@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,13 @@ std::map<int, Slot>& librarySlots()
 {
     static std::map<int, Slot> s;
     return s;
+}
+
+// Libraries replaced while an editor still had one of their documents open.
+std::vector<std::unique_ptr<TKTFiles>>& retired()
+{
+    static std::vector<std::unique_ptr<TKTFiles>> r;
+    return r;
 }
 
 std::unique_ptr<TKTFiles> create(TKTFileType kind)
@@ -106,6 +114,46 @@ void Libraries::FreeAll()
     for (TKTFileType kind : {ftCook, ftMenu, ftParson, ftCallender})
         SetLibrary(kind, nullptr);
     librarySlots().clear();
+    retired().clear();
+}
+
+TKTFiles* Libraries::Rebuild(TKTFileType kind)
+{
+    Slot& s = librarySlots()[int(kind)];
+    if (!s.lib)
+        return nullptr;  // not loaded: the next use reads it anyway
+    std::unique_ptr<TKTFiles> fresh;
+    try {
+        fresh = create(kind);
+    } catch (const std::exception& e) {
+        zz::AppDocumentEnvironment::instance().Log(QStringLiteral("LibraryWindows-Library: ")
+                                                   + QString::fromUtf8(e.what()));
+        return s.lib;  // the old library stays in use
+    }
+    if (!fresh)
+        return s.lib;
+    TKTFiles* old = s.lib;
+    // Copied first: a window leaving the old library unregisters from it.
+    std::vector<zz::LibraryView*> views;
+    for (int i = 0; i < old->Forms().Count(); ++i)
+        views.push_back(old->Forms().Get(i));
+    for (zz::LibraryView* v : views)
+        v->LibraryReplaced(fresh.get());
+    bool open = false;
+    for (int i = 0; i < old->Items().Count() && !open; ++i)
+        if (TKTFile* f = old->Items().Get(i))
+            open = f->Editing();
+    if (s.owned.get() == old) {
+        if (open)
+            retired().push_back(std::move(s.owned));
+        s.owned = std::move(fresh);
+        s.lib = s.owned.get();
+    } else {
+        // Owned elsewhere: the owner frees it; this slot now owns the new one.
+        s.owned = std::move(fresh);
+        s.lib = s.owned.get();
+    }
+    return s.lib;
 }
 
 } // namespace zz

@@ -28,6 +28,13 @@ public:
     static int Loads();
     // Frees the libraries (persons before diaries: a person refers to its diary).
     static void FreeAll();
+    // Reads a library anew after its tables changed underneath (an import).
+    // The windows showing the old library are moved to the new one; the old
+    // one is freed unless one of its documents is still open in an editor,
+    // in which case it lives on (unlisted) until FreeAll. A library that
+    // cannot be read again stays as it was (the reason is logged); one not
+    // loaded yet is left to be read when first needed (null).
+    static TKTFiles* Rebuild(TKTFileType kind);
 };
 
 } // namespace zz

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TKTFile;
+class TKTFiles;
 
 namespace zz {
 
@@ -13,6 +14,8 @@ public:
     virtual ~LibraryView() = default;
     // The library changed under chgRoot (a folder or document).
     virtual void DataChange(TKTFile* chgRoot) = 0;
+    // The library was read anew into fresh (the old one is about to go).
+    virtual void LibraryReplaced(TKTFiles* fresh) { (void)fresh; }
 };
 
 } // namespace zz

@@ -52,6 +52,7 @@ public:
 
     // --- library view ---
     void DataChange(TKTFile* chgRoot) override;
+    void LibraryReplaced(TKTFiles* fresh) override { SetFiles(fresh); }
 
     virtual void SetFiles(TKTFiles* lib);
     TKTFiles* GetFiles() const { return KTFs; }

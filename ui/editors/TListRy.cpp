@@ -20,6 +20,11 @@ void TListRy::SetRyFs(TRyouriFiles* lib)
     SetFiles(lib);
 }
 
+void TListRy::LibraryReplaced(TKTFiles* fresh)
+{
+    SetRyFs(dynamic_cast<TRyouriFiles*>(fresh));
+}
+
 void TListRy::InitList()
 {
     setDishColumns(m_props);

@@ -18,6 +18,7 @@ public:
     TRyouriFiles* GetRyFs() const { return RyFs; }
     virtual void SetRyFs(TRyouriFiles* lib);
     void InitList() override;
+    void LibraryReplaced(TKTFiles* fresh) override;
 
 protected:
     QStringList ExtraColumns(TKTFile* f) const override;

@@ -2,6 +2,9 @@
 
 #include "core/MsgDialogs.h"
 #include "core/TZezozida.h"
+#include "core/TKTFileType.h"
+#include "documents/Libraries.h"
+#include "exchange/ImportDriver.h"
 #include "exchange/ImportStaging.h"
 #include "ui/exchange/TfrmBackUp.h"
 #include "ui/shell/Guarded.h"
@@ -10,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -64,6 +68,19 @@ void pumpMessages()
 {
     QCoreApplication::processEvents();
 }
+
+// The window's progress calls as the import steps see them.
+class WindowProgress : public zz::ImportProgress {
+public:
+    explicit WindowProgress(TConvFrm* w) : m_w(w) {}
+    void Show() override { m_w->ShowProgress(); }
+    void SetProgress(const QString& label, int maximum) override { m_w->SetProgress(label, maximum); }
+    void StepProgress() override { m_w->StepProgress(); }
+    void Close() override { m_w->CloseProgress(); }
+
+private:
+    TConvFrm* m_w;
+};
 
 } // namespace
 
@@ -128,11 +145,8 @@ TConvFrm::TConvFrm(QWidget* parent)
     Button4 = button(SelectPanelOnyx, "Button4", "中　止");
     addButtons(onyx, Button3, Button4);
 
-    // The import drivers that run behind the start buttons are not part of
-    // this build: the buttons stay disabled.
-    Button1->setEnabled(false);
-    Button3->setEnabled(false);
-
+    connect(Button3, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button3Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
     connect(Button4, &QPushButton::clicked, this, [this] { zz::guarded(this, [this] { Button2Click(); }); });
     connect(DropPanel, &TBackupDropPanel::filesDropped, this,
@@ -277,6 +291,94 @@ void TConvFrm::DeleteWorks()
 void TConvFrm::Button2Click()
 {
     close();
+}
+
+void TConvFrm::StartImport(QPushButton* stop, const std::function<bool()>& driver)
+{
+    Converting = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = driver();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        Converting = false;
+        CloseProgress();
+        stop->setText(QStringLiteral("閉じる"));
+        stop->setEnabled(true);
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (ok)
+        MsgInfo(QStringLiteral("データの取り込みが完了しました。"));
+    else
+        MsgWarning(QStringLiteral("取り込み作業中にエラーが発生しました。"));
+    Converting = false;
+    stop->setText(QStringLiteral("閉じる"));
+    stop->setEnabled(true);
+}
+
+void TConvFrm::Button1Click()
+{
+    StartImport(Button2, [this] { return ConvOldData(); });
+}
+
+void TConvFrm::Button3Click()
+{
+    StartImport(Button4, [this] { return ConvOnyxData(); });
+}
+
+namespace {
+
+zz::ImportDriver::Env importEnv(zz::ImportProgress* progress)
+{
+    zz::ImportDriver::Env env;
+    env.con = Zezozida ? Zezozida->RWCon() : nullptr;
+    env.progress = progress;
+    env.newPecNo = [] { return Zezozida ? Zezozida->NewPecNo() : std::nullopt; };
+    if (zz::WindowHost* host = zz::windowHost())
+        env.recalcProgress = host->progressFactory();
+    return env;
+}
+
+} // namespace
+
+bool TConvFrm::ConvOnyxData()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Button3, Button4, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
+        w->setEnabled(false);
+    if (!Zezozida || !Zezozida->RWCon())
+        return false;
+    const zz::OnyxImport::Choice choice{CheckBox4->isChecked(), CheckBox6->isChecked()};
+    WindowProgress progress(this);
+    zz::ImportDriver::OnyxCommitted done;
+    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(&progress), m_import, FileName, choice, &done);
+    // Steps committed before a failure stay: their libraries are read anew too.
+    if (done.dishCabinets)
+        zz::Libraries::Rebuild(ftCook);
+    if (ok || done.menuCabinets)
+        zz::Libraries::Rebuild(ftMenu);
+    return ok;
+}
+
+bool TConvFrm::ConvOldData()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, CheckBox1, CheckBox2, CheckBox3})
+        w->setEnabled(false);
+    if (!Zezozida || !Zezozida->RWCon())
+        return false;
+    const zz::OldDataImport::Choice choice{CheckBox1->isChecked(), CheckBox3->isChecked(), CheckBox2->isChecked()};
+    WindowProgress progress(this);
+    if (!zz::ImportDriver::ConvOldData(importEnv(&progress), m_import, dataDir(), choice))
+        return false;
+    // Every library the import wrote is read anew, so that the new items
+    // show and new codes are not handed out twice.
+    if (choice.dishes)
+        zz::Libraries::Rebuild(ftCook);
+    zz::Libraries::Rebuild(ftMenu);
+    if (choice.persons)
+        zz::Libraries::Rebuild(ftParson);
+    return true;
 }
 
 void TConvFrm::ShowProgress()

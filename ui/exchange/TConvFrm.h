@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -37,6 +38,16 @@ public:
     // Empties the staging tables on the shared connection.
     void DeleteWorks();
     void Button2Click();   // "中　止" of both panels: closes the window
+    // "取り込み開始": the older version's import (Button1), with its messages.
+    void Button1Click();
+    // The older version's import of the ticked kinds; the libraries it
+    // changed are read anew (their open windows follow) after the commit.
+    bool ConvOldData();
+    // "取り込み開始" of the catering panel (Button3), with its messages.
+    void Button3Click();
+    // The catering database's foods, dish and menu cabinets; the libraries
+    // its committed steps changed are read anew, also after a later failure.
+    bool ConvOnyxData();
 
     // The import's progress window.
     void ShowProgress();
@@ -80,6 +91,8 @@ protected:
 
 private:
     void FormShow();
+    // Runs an import driver with the hourglass, then the message and "閉じる".
+    void StartImport(QPushButton* stop, const std::function<bool()>& driver);
     QFrame* makePanel(const char* name);
     zz::SplitBackupJoiner m_joiner;
     zz::Materialiser m_import;

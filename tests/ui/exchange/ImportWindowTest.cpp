@@ -14,6 +14,7 @@
 #include "ui/exchange/TfrmBackUp.h"
 #include "ui/shell/TProgres.h"
 
+#include "ImportStandIns.h"
 #include "StartupFixture.h"
 
 #include <QCheckBox>
@@ -111,22 +112,10 @@ struct ImportWindowFixture : ::testing::Test {
     QPointer<TConvFrm> w;
 };
 
-// One backup's volumes: the two databases with a skipped byte between them.
 QStringList makeVolumes(const QString& dir, const QString& base, const QByteArray& code, const QByteArray& db1,
                         const QByteArray& db2, int count)
 {
-    const QByteArray all = db1 + QByteArray(1, '\x7f') + db2;
-    const qsizetype per = (all.size() + count - 1) / count;
-    QStringList paths;
-    for (int v = 1; v <= count; ++v) {
-        QByteArray header = code + QByteArray("K-Trion").leftJustified(14, ' ')
-            + QByteArray::number(v).rightJustified(3, '0') + (v < count ? "D" : "E");
-        if (v == 1)
-            header += QByteArray::number(db1.size()).rightJustified(9, '0');
-        paths << QDir(dir).filePath(QStringLiteral("%1.K%2").arg(base).arg(v, 2, 10, QLatin1Char('0')));
-        zztest::writeFile(paths.last(), header + all.mid((v - 1) * per, per));
-    }
-    return paths;
+    return zztest::writeVolumes(dir, base, code, db1, db2, count);
 }
 
 const QString kNext = QStringLiteral("次のバックアップファイル");
@@ -352,4 +341,73 @@ TEST_F(ImportWindowFixture, ImportDatabaseIsAttachedToTheSharedConnectionAroundA
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_FALSE(QFile::exists(copies));
+}
+
+namespace {
+
+// Two foods of the master (code, name): the second made all refuse.
+std::pair<QStringList, QStringList> masterFoods(zz::db::Connection& con)
+{
+    const zz::db::RowSet r =
+        con.query(QStringLiteral("SELECT Code, Name, PecNo FROM Zmst WHERE Name <> '' ORDER BY PecNo LIMIT 2"));
+    con.execute(QStringLiteral("UPDATE Zmst SET Ref = 100 WHERE PecNo = ?1"), {r.value(1, 2)});
+    return {{r.value(0, 0).toString(), r.value(1, 0).toString()}, {r.value(0, 1).toString(), r.value(1, 1).toString()}};
+}
+
+} // namespace
+
+TEST_F(ImportWindowFixture, StartingTheOldVersionsImportFillsTheLibrariesAndOffersClosing)
+{
+    zz::db::Connection& con = *z->RWCon();
+    const auto [codes, names] = masterFoods(con);
+    QTemporaryDir made;
+    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
+    const QStringList vols = makeVolumes(drops.path(), QStringLiteral("kt"), "20040401093000",
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
+    dropFiles({vols[0]});
+    dropFiles({vols[1]});
+    ASSERT_TRUE(w->SelectPanel->isVisible());
+    shown.clear();
+    const qint64 dishes = con.scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
+    QTest::mouseClick(w->Button1, Qt::LeftButton, {}, w->Button1->rect().center());
+    EXPECT_EQ(shown, (std::vector<Shown>{{zz::MsgKind::Information, QStringLiteral("データの取り込みが完了しました。")}}));
+    EXPECT_FALSE(w->Converting);
+    EXPECT_EQ(w->Button2->text(), QStringLiteral("閉じる"));
+    EXPECT_TRUE(w->Button2->isEnabled());
+    for (QWidget* off : std::initializer_list<QWidget*>{w->Button1, w->CheckBox1, w->CheckBox2, w->CheckBox3})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong(), dishes + 6);
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib WHERE Name LIKE 'inport%' AND Type = 1 AND Parent = 0"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Parson WHERE Name = '山田'")).toInt(), 1);
+    EXPECT_EQ(w->ProgressWindow(), nullptr);
+    screenshot("import-old-version-finished.png");
+    QTest::mouseClick(w->Button2, Qt::LeftButton, {}, w->Button2->rect().center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(ImportWindowFixture, ACateringImportFailingAtTheMenuCabinetsKeepsTheFoodsAndDishCabinets)
+{
+    zz::db::Connection& con = *z->RWCon();
+    const auto [codes, names] = masterFoods(con);
+    const QString onyx = zztest::writeCatering(drops.filePath(QStringLiteral("catering")), codes[0], names[0], codes[1],
+                                               names[1]);
+    con.execute(QStringLiteral("CREATE TEMP TRIGGER broken_menus BEFORE INSERT ON Ko_Lib "
+                               "BEGIN SELECT RAISE(ABORT, 'broken'); END"));
+    const qint64 menus = con.scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib")).toLongLong();
+    dropFiles({onyx});
+    ASSERT_TRUE(w->SelectPanelOnyx->isVisible());
+    QTest::mouseClick(w->Button3, Qt::LeftButton, {}, w->Button3->rect().center());
+    EXPECT_EQ(shown, (std::vector<Shown>{{zz::MsgKind::Warning, QStringLiteral("取り込み作業中にエラーが発生しました。")}}));
+    EXPECT_EQ(w->Button4->text(), QStringLiteral("閉じる"));
+    EXPECT_TRUE(w->Button4->isEnabled());
+    EXPECT_FALSE(w->Button3->isEnabled());
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Zmst WHERE Name IN ('給食A', '給食B')")).toInt(), 2);
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib WHERE Name = '洋食' AND Type = 1")).toInt(), 1);
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib")).toLongLong(), menus);
+    EXPECT_TRUE(dd.log().contains("TConvFrm.InportKoCab-\"Insert InportKo_Lib NewFolder\"ExecuteErr!!"));
+    screenshot("import-catering-failed.png");
 }

@@ -19,6 +19,8 @@
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "documents/Libraries.h"
+#include "exchange/ImportDriver.h"
+#include "exchange/Materialiser.h"
 #include "ui/editors/MenuEditModel.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditRyouri.h"
@@ -28,6 +30,7 @@
 #include "documents/ExportRecords.h"
 #include "TestSupport.h"
 #include "ui/results/TKTCalc.h"
+#include "ImportStandIns.h"
 #include "pdf/layout/PdfOutput.h"
 #include "platform/Shell.h"
 
@@ -604,4 +607,153 @@ TEST_F(ProgramRoad, DishFromTheLibraryIsExportedAndItsFileDecodesToIt)
         EXPECT_TRUE(foods.contains(data[i].PecNo)) << i;
     }
     EXPECT_DOUBLE_EQ(data[0].Syoumi, 300.0);
+}
+
+namespace {
+
+// The master's first two named foods (code, name).
+std::pair<QStringList, QStringList> twoFoods()
+{
+    const zz::db::RowSet r = Zezozida->RWCon()->query(
+        QStringLiteral("SELECT Code, Name FROM Zmst WHERE Name <> '' ORDER BY PecNo LIMIT 2"));
+    return {{r.value(0, 0).toString(), r.value(1, 0).toString()}, {r.value(0, 1).toString(), r.value(1, 1).toString()}};
+}
+
+} // namespace
+
+// From the main menu through the import window to the dish library: the
+// imported root folder shows and one of its dishes calculates.
+class ImportRoad : public ProgramRoad {
+protected:
+    TConvFrm* openImport()
+    {
+        yesTo << zz::messageText(39);
+        frmMainMenu->plButton7Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return qobject_cast<TConvFrm*>(frm->ImportWindow());
+    }
+    void start(TConvFrm* import, QPushButton* button, QPushButton* close)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        EXPECT_TRUE(shown.contains(QStringLiteral("データの取り込みが完了しました。")))
+            << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(close->text(), QStringLiteral("閉じる"));
+        screenshot(button == import->Button1 ? "import-road-old-finished.png" : "import-road-catering-finished.png");
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // Opens the dish library, walks into the imported root and the folder,
+    // double-clicks the dish and calculates it.
+    void calculateImportedDish(const QString& folderName, const QString& dishName, const char* shot)
+    {
+        clickMenuButton("plButton3");
+        auto* libWindow = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftCook));
+        ASSERT_NE(libWindow, nullptr);
+        TKTFiles* lib = zz::Libraries::Library(ftCook);
+        ASSERT_NE(lib, nullptr);
+        TKTFile* root = nullptr;
+        TKTFile* folder = nullptr;
+        for (int i = 0; i < lib->Items().Count(); ++i) {
+            TKTFile* f = lib->Items().Get(i);
+            if (f && f->IsContainer() && f->FileName().startsWith(QStringLiteral("inport")))
+                root = f;
+        }
+        ASSERT_NE(root, nullptr) << "the imported root folder is in the library";
+        for (int i = 0; i < lib->Items().Count(); ++i) {
+            TKTFile* f = lib->Items().Get(i);
+            if (f && f->Folder() == root && f->FileName() == folderName)
+                folder = f;
+        }
+        ASSERT_NE(folder, nullptr);
+        libWindow->SelectFolder(root);
+        QCoreApplication::processEvents();
+        screenshot(shot);
+        libWindow->SelectFolder(folder);
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < libWindow->ListView1->topLevelItemCount(); ++i)
+            if (libWindow->ListView1->topLevelItem(i)->text(0) == dishName)
+                item = libWindow->ListView1->topLevelItem(i);
+        ASSERT_NE(item, nullptr) << dishName.toStdString();
+        libWindow->ListView1->scrollToItem(item);
+        QTest::qWait(20);
+        QWidget* vp = libWindow->ListView1->viewport();
+        const QRect row = libWindow->ListView1->visualItemRect(item);
+        const QPoint at(row.left() + 30, row.center().y());  // on the name
+        ASSERT_TRUE(vp->rect().contains(at)) << at.x() << "," << at.y() << " in " << vp->width() << "x" << vp->height();
+        // A double-click as the mouse sends it: press, release, double-click, release.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        TKTFile* dish = nullptr;
+        for (int i = 0; i < lib->Items().Count(); ++i)
+            if (lib->Items().Get(i)->Folder() == folder && lib->Items().Get(i)->FileName() == dishName)
+                dish = lib->Items().Get(i);
+        ASSERT_NE(dish, nullptr);
+        auto* editor = dynamic_cast<TEditRyouri*>(dish->Form());
+        ASSERT_NE(editor, nullptr) << "the dish opened in its editor: " << shown.join(QStringLiteral(" | ")).toStdString()
+                                   << " selected " << item->isSelected();
+        editor->CalcExecute();
+        TKTCalc* result = TKTCalc::ResultOf(editor);
+        ASSERT_NE(result, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+        result->close();
+    }
+};
+
+TEST_F(ImportRoad, OldVersionsBackupDroppedAndImportedShowsInTheDishLibrary)
+{
+    ASSERT_TRUE(started);
+    TConvFrm* import = openImport();
+    ASSERT_NE(import, nullptr);
+    const auto [codes, names] = twoFoods();
+    const QStringList vols = zztest::writeOldVersionVolumes(tmp.filePath(QStringLiteral("old")), codes[0], codes[1], 2);
+    import->WMDropFiles({vols[0]});
+    import->WMDropFiles({vols[1]});
+    ASSERT_TRUE(import->SelectPanel->isVisible());
+    start(import, import->Button1, import->Button2);
+    calculateImportedDish(QStringLiteral("主食"), QStringLiteral("ご飯と名前がとても長い料理の名前です二十"),
+                          "import-road-old-dish-library.png");
+}
+
+TEST_F(ImportRoad, CateringDatabaseDroppedAndImportedShowsInTheDishLibrary)
+{
+    ASSERT_TRUE(started);
+    TConvFrm* import = openImport();
+    ASSERT_NE(import, nullptr);
+    const auto [codes, names] = twoFoods();
+    const QString onyx = zztest::writeCatering(tmp.filePath(QStringLiteral("catering")), codes[0], names[0], codes[1],
+                                               names[1]);
+    import->WMDropFiles({onyx});
+    ASSERT_TRUE(import->SelectPanelOnyx->isVisible());
+    start(import, import->Button3, import->Button4);
+    calculateImportedDish(QStringLiteral("洋食"), QStringLiteral("パン"), "import-road-catering-dish-library.png");
+}
+
+TEST_F(ImportRoad, AnOpenDishLibraryWindowFollowsTheLibraryReadAnew)
+{
+    ASSERT_TRUE(started);
+    clickMenuButton("plButton3");
+    auto* libWindow = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftCook));
+    ASSERT_NE(libWindow, nullptr);
+    // The import's writes, as the window's driver runs them.
+    const auto [codes, names] = twoFoods();
+    const QString dir = tmp.filePath(QStringLiteral("old"));
+    zztest::writeOldVersion(dir, codes[0], codes[1]);
+    zz::Materialiser m(tmp.path());
+    zz::ImportDriver::Env env;
+    env.con = Zezozida->RWCon();
+    env.newPecNo = [] { return Zezozida->NewPecNo(); };
+    ASSERT_TRUE(zz::ImportDriver::ConvOldData(env, m, dir, zz::OldDataImport::Choice{true, false, false}));
+    TKTFiles* fresh = zz::Libraries::Rebuild(ftCook);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(libWindow->GetFiles(), fresh);
+    EXPECT_EQ(zz::Libraries::Library(ftCook), fresh);
+    const QList<QTreeWidgetItem*> shownFolders =
+        libWindow->TreeView1->findItems(QStringLiteral("inport"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    EXPECT_EQ(shownFolders.size(), 1);
+    // A new dish takes a code after the imported ones.
+    EXPECT_GT(fresh->GetNewCode(), Zezozida->RWCon()->scalar(QStringLiteral("SELECT Max(Code) FROM Ry_Lib")).toInt());
+    m.Discard();
 }

@@ -1,0 +1,84 @@
+#include "exchange/ImportContext.h"
+
+#include "core/TZezozida.h"
+#include "exchange/Materialiser.h"
+
+namespace zz {
+
+ImportContext::ImportContext(db::Connection& con, ImportProgress* progress, PecNoSource newPecNo, LogWriter log)
+    : m_con(con), m_progress(progress), m_newPecNo(std::move(newPecNo)), m_log(std::move(log))
+{
+}
+
+void ImportContext::SetProgress(const QString& label, int maximum)
+{
+    if (m_progress)
+        m_progress->SetProgress(label, maximum);
+}
+
+void ImportContext::StepProgress()
+{
+    if (m_progress)
+        m_progress->StepProgress();
+}
+
+void ImportContext::Log(const QString& line)
+{
+    if (m_log)
+        m_log(line);
+    else
+        TZezozida::log(line);
+}
+
+bool ImportContext::Exec(const QString& sql, const QString& logLine, const db::Params& params)
+{
+    try {
+        m_con.execute(sql, params);
+        return true;
+    } catch (const db::DbError&) {
+        Log(logLine);
+        return false;
+    }
+}
+
+bool ImportContext::NextCode(const QString& table, qint64 emptyStart, qint64& out, const QString& logLine)
+{
+    try {
+        const QVariant v = m_con.scalar(QStringLiteral("SELECT Max(Code) FROM %1").arg(Q(table)));
+        out = v.isValid() && !v.isNull() ? v.toLongLong() + 1 : emptyStart;
+        return true;
+    } catch (const db::DbError&) {
+        Log(logLine);
+        return false;
+    }
+}
+
+QString ImportContext::Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString ImportContext::RootFolderName()
+{
+    return QStringLiteral("inport") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString ImportContext::CodeText(const QString& expr, int width)
+{
+    // Built by concatenation: the expressions may hold '%' signs.
+    const QString digits = QStringLiteral("CAST(CAST(") + expr + QStringLiteral(" AS INTEGER) AS TEXT)");
+    const QString number = width > 0
+        ? QStringLiteral("(CASE WHEN length(") + digits + QStringLiteral(") >= ") + QString::number(width)
+              + QStringLiteral(" THEN ") + digits + QStringLiteral(" ELSE substr('") + QString(width, QLatin1Char('0'))
+              + QStringLiteral("' || ") + digits + QStringLiteral(", -") + QString::number(width) + QStringLiteral(") END)")
+        : digits;
+    return QStringLiteral("(CASE WHEN typeof(") + expr + QStringLiteral(") IN ('integer','real') THEN ") + number
+        + QStringLiteral(" ELSE ") + expr + QStringLiteral(" END)");
+}
+
+QString ImportContext::Imp(const QString& table)
+{
+    return QString::fromLatin1(Materialiser::kSchema) + QLatin1Char('.') + Q(table);
+}
+
+} // namespace zz

@@ -1,0 +1,55 @@
+#pragma once
+// What every import step shares: the shared connection, the progress window,
+// the error log and the food serial numbers, and the small SQL helpers the
+// steps build their statements from. A failing statement writes the step's
+// one log line and the step returns false; the driver rolls back.
+
+#include "core/StepProgress.h"
+#include "exchange/ImportProgress.h"
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zz {
+
+class ImportContext {
+public:
+    using PecNoSource = std::function<std::optional<qint32>()>;
+
+    ImportContext(db::Connection& con, ImportProgress* progress, PecNoSource newPecNo, LogWriter log = {});
+
+    db::Connection& Con() { return m_con; }
+    void SetProgress(const QString& label, int maximum);
+    void StepProgress();
+    std::optional<qint32> NewPecNo() { return m_newPecNo ? m_newPecNo() : std::nullopt; }
+    void Log(const QString& line);
+
+    // Runs one statement; on failure logs the line and returns false.
+    bool Exec(const QString& sql, const QString& logLine, const db::Params& params = {});
+    // Max(Code) + 1 of a table, or emptyStart; false (logged) on failure.
+    bool NextCode(const QString& table, qint64 emptyStart, qint64& out, const QString& logLine);
+
+    // The moment of a statement, as stored ('YYYY-MM-DD HH:MM:SS').
+    static QString Now();
+    // The name of an import's root folder: "inport" and the moment.
+    static QString RootFolderName();
+
+    // SQL: a foreign code as text. Numbers lose their fraction; with
+    // width > 0 they are zero-padded (food numbers compare with Zmst's text codes).
+    static QString CodeText(const QString& expr, int width = 0);
+    // SQL: a foreign table or column name of the import database.
+    static QString Imp(const QString& table);
+    static QString Q(const QString& name) { return db::quoteIdent(name); }
+
+private:
+    db::Connection& m_con;
+    ImportProgress* m_progress;
+    PecNoSource m_newPecNo;
+    LogWriter m_log;
+};
+
+} // namespace zz

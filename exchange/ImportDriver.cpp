@@ -1,0 +1,162 @@
+#include "exchange/ImportDriver.h"
+
+#include "core/GrossWeightRecalc.h"
+#include "core/TZezozida.h"
+#include "exchange/ImportStaging.h"
+#include "exchange/Materialiser.h"
+
+#include <functional>
+
+namespace zz {
+
+namespace {
+
+// The import database attached, and the views over it, for one run.
+class Attached {
+public:
+    Attached(db::Connection& con, Materialiser& m) : m_con(con), m_m(m) {}
+    ~Attached()
+    {
+        OldDataImport::DropViews(m_con);
+        m_m.Detach(m_con);
+    }
+    bool open(const ImportDriver::Env& env)
+    {
+        QString why;
+        if (m_m.Attach(m_con) && OldDataImport::CreateViews(m_con, &why))
+            return true;
+        const QString line = QStringLiteral("TConvFrm-ImportDatabase Attach ERR!");
+        env.log ? env.log(line) : TZezozida::log(line);
+        return false;
+    }
+
+private:
+    db::Connection& m_con;
+    Materialiser& m_m;
+};
+
+void closeProgress(const ImportDriver::Env& env)
+{
+    if (env.progress)
+        env.progress->Close();
+}
+
+} // namespace
+
+bool ImportDriver::ConvOldData(const Env& env, Materialiser& m, const QString& dbDir, const OldDataImport::Choice& choice)
+{
+    if (!env.con)
+        return false;
+    db::Connection& con = *env.con;
+    if (!m.InpDBLinkedchk(dbDir))
+        return false;
+    ImportStaging::DeleteWorks(&con);
+    {
+        Attached attached(con, m);
+        if (!attached.open(env))
+            return false;
+        ImportContext ctx(con, env.progress, env.newPecNo, env.log);
+        try {
+            con.begin();
+        } catch (const db::DbError&) {
+            ctx.Log(QStringLiteral("TConvFrm.ConvOldData-BeginTrans ERR!"));
+            return false;
+        }
+        if (env.progress)
+            env.progress->Show();
+        OldDataImport steps(ctx);
+        if (!steps.Run(choice)) {
+            closeProgress(env);
+            con.rollback();
+            return false;
+        }
+        try {
+            con.commit();
+        } catch (const db::DbError&) {
+            closeProgress(env);
+            con.rollback();
+            ctx.Log(QStringLiteral("TConvFrm.ConvOldData-CommitTrans ERR!"));
+            return false;
+        }
+        closeProgress(env);
+    }
+    if (choice.dishes || choice.menus)
+        GrossWeightRecalc::Reculc(con, env.recalcProgress, env.log ? env.log : LogWriter(&TZezozida::log));
+    return true;
+}
+
+bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& onyxPath,
+                                const OnyxImport::Choice& choice, OnyxCommitted* committed)
+{
+    OnyxCommitted done;
+    if (committed)
+        *committed = done;
+    if (!env.con)
+        return false;
+    db::Connection& con = *env.con;
+    ImportContext ctx(con, env.progress, env.newPecNo, env.log);
+    if (env.progress)
+        env.progress->Show();
+    ctx.SetProgress(QStringLiteral("データリンク中"), 1);
+    if (!m.InpOnyxLinkedchk(onyxPath)) {
+        closeProgress(env);
+        return false;
+    }
+    ImportStaging::DeleteWorks(&con);
+    {
+        Attached attached(con, m);
+        if (!attached.open(env)) {
+            closeProgress(env);
+            return false;
+        }
+        // One transaction per step: a failure rolls back that step only.
+        const auto step = [&](const char* label, const std::function<bool()>& run, bool& flag) {
+            try {
+                con.begin();
+            } catch (const db::DbError&) {
+                ctx.Log(QStringLiteral("TConvFrm.ConvOnyxData-BeginTrans ERR!"));
+                return false;
+            }
+            if (label)
+                ctx.SetProgress(QString::fromUtf8(label), 1);
+            if (!run()) {
+                con.rollback();
+                return false;
+            }
+            try {
+                con.commit();
+            } catch (const db::DbError&) {
+                con.rollback();
+                ctx.Log(QStringLiteral("TConvFrm.ConvOnyxData-CommitTrans ERR!"));
+                return false;
+            }
+            flag = true;
+            if (committed)
+                *committed = done;
+            return true;
+        };
+        OnyxImport steps(ctx);
+        bool ok = true;
+        if (choice.dishCabinets || choice.menuCabinets) {
+            ok = step(nullptr, [&] {
+                if (!steps.InportZai())
+                    return false;
+                ctx.SetProgress(QStringLiteral("材料データコピー中"), 1);
+                return steps.ConvZai();
+            }, done.foods);
+            if (ok && choice.dishCabinets)
+                ok = step("料理キャビネット変換中", [&] { return steps.InportRyCab(); }, done.dishCabinets);
+            if (ok && choice.menuCabinets)
+                ok = step("献立キャビネット変換中", [&] { return steps.InportKoCab(); }, done.menuCabinets);
+        }
+        if (!ok) {
+            closeProgress(env);
+            return false;
+        }
+        closeProgress(env);
+    }
+    GrossWeightRecalc::Reculc(con, env.recalcProgress, env.log ? env.log : LogWriter(&TZezozida::log));
+    return true;
+}
+
+} // namespace zz

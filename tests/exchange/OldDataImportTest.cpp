@@ -1,0 +1,184 @@
+// The older version's import on stand-ins of its two databases (SQLite files
+// with the older version's half-width names, メモ and 料理№), read through
+// the SQLite backend and the materialiser: exact rows of the foods, units,
+// recalculation rows, dishes, menus and persons per step family, and the
+// one transaction that leaves nothing when a step fails.
+
+#include "core/MsgDialogs.h"
+#include "exchange/OldDataImport.h"
+#include "exchange/SplitBackupJoiner.h"
+
+#include "ImportFixture.h"
+#include "ImportStandIns.h"
+
+#include <QDir>
+
+using namespace zz;
+
+namespace {
+
+struct OldImport : zztest::ImportFixture {
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        dir = foreign.filePath(QStringLiteral("old"));
+        zztest::writeOldVersion(dir, food1, food2);
+        // Foods already in the master that the older numbers meet.
+        pecA = addFood(QStringLiteral("50001"), QStringLiteral("既存A"));
+        pecB = addFood(QStringLiteral("50003"), QStringLiteral("既存B"));
+        pecOther = addFood(QStringLiteral("50006"), QStringLiteral("他"));
+        pecC = addFood(QStringLiteral("50007"), QStringLiteral("既存C"));
+    }
+    bool steps(const std::function<bool(OldDataImport&)>& run)
+    {
+        return runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+            OldDataImport s(ctx);
+            return run(s);
+        });
+    }
+    qint64 pecOf(const char* code)
+    {
+        return con().scalar(QStringLiteral("SELECT PecNo FROM Zmst WHERE Code = ?1"), {QString::fromLatin1(code)}).toLongLong();
+    }
+    QString dir;
+    qint64 pecA = 0, pecB = 0, pecOther = 0, pecC = 0;
+};
+
+TEST_F(OldImport, UserFoodsKeepFreeNumbersMoveOffTakenOnesAndMapToFoodsAlreadyPresent)
+{
+    const qint64 before = count("Zmst");
+    ASSERT_TRUE(steps([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst(); }));
+    // 50000 free: kept. 50001 taken by another name: 50002. 50002 free in the
+    // master but already given: 50004 (50003 is another food). 既存B at
+    // 50003 and 既存C moved onto 50007 are the foods already there.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Z_Code, NewCode, Name FROM inportZmst ORDER BY rowid")),
+              (QStringList{"50000|50000|旧X", "50001|50002|旧Y", "50002|50004|旧Z", "50003|50003|既存B",
+                           "50006|50007|既存C"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PecNo FROM inportZmst WHERE Z_Code IN ('50003','50006') ORDER BY Z_Code")),
+              (QStringList{QString::number(pecB), QString::number(pecC)}));
+    EXPECT_EQ(count("Zmst"), before + 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name, D_S, tou_cd, zin_cd, syou_cd, Ene, VB1, Tot, Ref, Pn3, Ami, Bio "
+                                  "FROM Zmst WHERE Code IN ('50000','50002','50004') ORDER BY Code")),
+              (QStringList{"50000|旧X|2|9|10|190|120|0.25|2.5|10|0|0|0", "50002|旧Y|2|9|10|190|0|0|0|0|0|0|0",
+                           "50004|旧Z|2|9|10|190|3|0|0|0|0|0|0"}));
+    // One unit "g" for each food inserted, none for the foods found present.
+    EXPECT_EQ(rows(QStringLiteral("SELECT t.Z_Code, t.tan_cd, t.tan, t.jun, t.jyuuryou FROM tan_m t JOIN inportZmst i "
+                                  "ON i.PecNo = t.PecNo ORDER BY t.Z_Code")),
+              (QStringList{"50000|1|g|1|1", "50002|1|g|1|1", "50004|1|g|1|1"}));
+    // Every food of the master is to be recalculated, with its weight change.
+    EXPECT_EQ(count("w_chg_zai"), count("Zmst"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Z_Code, Ref, Wca FROM w_chg_zai WHERE PecNo = ?1"), {pec1}),
+              QStringList{food1 + QStringLiteral("|20|80")});
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("材料データコピー中")), 5);
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("材料コード変換中")), 5);
+}
+
+TEST_F(OldImport, DishesHangUnderTheirCategoriesWithResolvedFoodsOnly)
+{
+    ASSERT_TRUE(steps([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportRy(); }));
+    const QStringList lib = rows(QStringLiteral("SELECT Code, Name, Ninzu, Type, Parent, Rymemo FROM Ry_Lib ORDER BY Code"));
+    ASSERT_EQ(lib.size(), 6);
+    // The empty library numbers the root 15.
+    EXPECT_TRUE(lib[0].startsWith(QStringLiteral("15|inport"))) << lib[0].toStdString();
+    EXPECT_TRUE(lib[0].endsWith(QStringLiteral("|0|1|0|NULL")));
+    EXPECT_EQ(lib.mid(1), (QStringList{"16|主食|0|1|15|NULL", "17|名称無し|0|1|15|NULL",
+                                       "18|ご飯と名前がとても長い料理の名前です二十|1|4|16|ﾒﾓ", "19|焼魚|2|4|17|NULL",
+                                       "20|孤児|1|4|15|NULL"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ry, sort_no, Z_Code, PecNo, Syoumi, Junbi, Tanni FROM Ry_Lib_s ORDER BY Ry, sort_no")),
+              (QStringList{QStringLiteral("18|1|%1|%2|150|0|1").arg(food1).arg(pec1),
+                           QStringLiteral("18|2|50002|%1|10|0|1").arg(pecOf("50002")),
+                           QStringLiteral("19|1|50007|%1|80|0|1").arg(pecC),
+                           QStringLiteral("20|1|50000|%1|7|0|1").arg(pecOf("50000"))}));
+    const QString root = con().scalar(QStringLiteral("SELECT Name FROM Ry_Lib WHERE Code = 15")).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^inport\\d{14}$")).match(root).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(con().scalar(QStringLiteral("SELECT Mk_Date FROM Ry_Lib WHERE Code = 18")).toString())
+                    .hasMatch());
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("料理データコピー中")), 4);
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("料理コード変換中")), 6);
+}
+
+TEST_F(OldImport, DishCodesContinueAfterTheLibrarysLargest)
+{
+    con().execute(QStringLiteral("INSERT INTO Ry_Lib (Code, Name, Type, Parent) VALUES (40, 'x', 1, 0)"));
+    ASSERT_TRUE(steps([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportRy(); }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Parent FROM Ry_Lib WHERE Code > 40 ORDER BY Code")),
+              (QStringList{"41|0", "42|41", "43|41", "44|42", "45|43", "46|41"}));
+}
+
+TEST_F(OldImport, MenuGroupsBecomeFoldersOfDayMenusWithUniqueDishCodes)
+{
+    ASSERT_TRUE(steps([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportKo(); }));
+    const QStringList lib = rows(QStringLiteral("SELECT Code, Name, Type, Parent FROM Ko_Lib ORDER BY Code"));
+    ASSERT_EQ(lib.size(), 4);
+    EXPECT_TRUE(lib[0].startsWith(QStringLiteral("16|inport")) && lib[0].endsWith(QStringLiteral("|1|0")));
+    EXPECT_EQ(lib.mid(1), (QStringList{"17|春|1|16", "18|第01日|3|17", "19|第02日|3|17"}));
+    // meal x 15 + dish number; meal 2's dish 0 would repeat 30: the menu's largest + 1.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ko, Meal, Code, sort_no, Name, Ninzu, Rymemo FROM Ko_Lib_Ry ORDER BY Ko, Meal, Code")),
+              (QStringList{"18|1|16|1|ご飯|2|m", "18|1|30|15|汁|2|NULL", "18|2|31|0|煮物|4|NULL",
+                           "19|1|16|1|パン|3|NULL", "19|2|31|1|麺|1|NULL"}));
+    // 20% refuse and 80% weight change: 50 / 0.8 * 100 / 80; all refuse
+    // leaves the gross weight at 0; an absent food is not imported.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni FROM Ko_Lib_Ry_s "
+                                  "ORDER BY Ko, Meal, Ry")),
+              (QStringList{QStringLiteral("18|1|16|1|%1|%2|50|78.13|1").arg(food1).arg(pec1),
+                           QStringLiteral("18|1|30|1|50002|%1|10|10|1").arg(pecOf("50002")),
+                           QStringLiteral("18|2|31|1|%1|%2|10|0|1").arg(food2).arg(pec2)}));
+}
+
+TEST_F(OldImport, PersonsWithTheirDataUnderOneRootFolder)
+{
+    ASSERT_TRUE(steps([](OldDataImport& s) { return s.InportParson(); }));
+    const QStringList lib = rows(QStringLiteral("SELECT Code, Name, Type, Parent, Diary FROM Parson ORDER BY Code"));
+    ASSERT_EQ(lib.size(), 8);
+    EXPECT_TRUE(lib[0].startsWith(QStringLiteral("16|inport")) && lib[0].endsWith(QStringLiteral("|1|0|0")));
+    EXPECT_EQ(lib[1], QStringLiteral("17|山田|5|16|0"));
+    EXPECT_EQ(lib[2], QStringLiteral("18|佐藤|5|16|0"));
+    // 妊娠 1..6 and missing; 閉経 1 only is true.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Parson, age, sex, ActivityLevel, tall, weight, preg, mens, memo, UserOriginal, "
+                                  "SetConst, GoalWeight, SetBMS, BMS, IncWeight, SetStoreUp, StoreUp, Activity "
+                                  "FROM ParsonalData ORDER BY Parson")),
+              (QStringList{"17|30|1|2|160.5|50|2|1|ﾒﾓ|0|0|0|0|0|0|0|0|0", "18|40|0|0|0|0|0|0|NULL|0|0|0|0|0|0|0|0|0",
+                           "19|1|0|0|1|1|1|0|NULL|0|0|0|0|0|0|0|0|0", "20|1|0|0|1|1|2|0|NULL|0|0|0|0|0|0|0|0|0",
+                           "21|1|0|0|1|1|3|0|NULL|0|0|0|0|0|0|0|0|0", "22|1|0|0|1|1|4|0|NULL|0|0|0|0|0|0|0|0|0",
+                           "23|1|0|0|1|1|0|0|NULL|0|0|0|0|0|0|0|0|0"}));
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("個人情報（栄養分析）コード再設定")), 16);
+}
+
+TEST_F(OldImport, DriverImportsEverythingInOneTransactionAndRecalculatesAfter)
+{
+    const OldDataImport::Choice all{true, true, true};
+    ASSERT_TRUE(ImportDriver::ConvOldData(env(), mat, dir, all));
+    EXPECT_EQ(count("Ry_Lib"), 6);
+    EXPECT_EQ(count("Ko_Lib"), 4);
+    EXPECT_EQ(count("Parson"), 8);
+    // The recalculation ran and emptied its table; the dish row of food1
+    // now carries the gross weight by the one rule.
+    EXPECT_EQ(count("w_chg_zai"), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT round(Junbi, 2) FROM Ry_Lib_s WHERE PecNo = ?1"), {pec1}),
+              QStringList{QStringLiteral("234.38")});
+    EXPECT_EQ(progress.calls.first(), QStringLiteral("show"));
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
+}
+
+TEST_F(OldImport, AFailingMenuStepLeavesNothing)
+{
+    const qint64 foods = count("Zmst"), units = count("tan_m"), pending = count("w_chg_zai");
+    breakTable("Ko_Lib");
+    EXPECT_FALSE(ImportDriver::ConvOldData(env(), mat, dir, OldDataImport::Choice{true, true, true}));
+    EXPECT_EQ(count("Zmst"), foods);
+    EXPECT_EQ(count("tan_m"), units);
+    EXPECT_EQ(count("w_chg_zai"), pending);
+    for (const char* t : {"Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s", "Parson", "ParsonalData"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_TRUE(dd.log().contains("TConvFrm.InportKo-\"Insert Ko_Lib\"ExecuteErr!!"));
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
+    // The import database is no longer attached: a second run works.
+    con().execute(QStringLiteral("DROP TRIGGER temp.break_Ko_Lib"));
+    EXPECT_TRUE(ImportDriver::ConvOldData(env(), mat, dir, OldDataImport::Choice{false, false, true}));
+    EXPECT_EQ(count("Parson"), 8);
+}
+
+} // namespace

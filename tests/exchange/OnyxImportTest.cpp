@@ -1,0 +1,139 @@
+// The catering system's import on stand-ins of its database (SQLite files:
+// onyx.mdb with its catalogue FMT naming a second file in another letter
+// case), read through the SQLite backend and the materialiser: exact rows of
+// the foods, units, recalculation rows, dish and menu cabinets, and the
+// per-step transactions that keep what was committed before a failure.
+
+#include "exchange/OnyxImport.h"
+
+#include "ImportFixture.h"
+#include "ImportStandIns.h"
+
+#include <QDir>
+
+using namespace zz;
+
+namespace {
+
+struct CateringImport : zztest::ImportFixture {
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        dir = foreign.filePath(QStringLiteral("onyx"));
+        const QString name1 = con().scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = ?1"), {pec1}).toString();
+        const QString name2 = con().scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = ?1"), {pec2}).toString();
+        zztest::writeCatering(dir, food1, name1, food2, name2);
+        addFood(QStringLiteral("20000"), QStringLiteral("利用者食品1"));
+        addFood(QStringLiteral("20001"), QStringLiteral("利用者食品2"));
+        pecD = addFood(QStringLiteral("30001"), QStringLiteral("既存D"));
+        pec20002 = 0;
+    }
+    bool steps(const std::function<bool(OnyxImport&)>& run)
+    {
+        return runSteps(mat.InpOnyxLinkedchk(QDir(dir).filePath(QStringLiteral("onyx.mdb"))), [&](ImportContext& ctx) {
+            OnyxImport s(ctx);
+            return run(s);
+        });
+    }
+    QString pecOf(const char* code)
+    {
+        return con().scalar(QStringLiteral("SELECT PecNo FROM Zmst WHERE Code = ?1"), {QString::fromLatin1(code)}).toString();
+    }
+    QString dir;
+    qint64 pecD = 0, pec20002 = 0;
+};
+
+TEST_F(CateringImport, NewFoodsAreNumberedFrom20000AndNameMatchesAreNotAdded)
+{
+    const qint64 before = count("Zmst");
+    ASSERT_TRUE(steps([](OnyxImport& s) { return s.InportZai() && s.ConvZai(); }));
+    // 20000 and 20001 are taken: the first new food gets 20002.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name, syou_cd, tou_cd, zin_cd, D_S, Ene, Ref, Pn3, Bio FROM Zmst "
+                                  "WHERE Code IN ('20002','20003') ORDER BY Code")),
+              (QStringList{"20002|給食A|12|2|3|2|100|10.5|0|0", "20003|給食B|13|4|5|1|200|0|0|0"}));
+    EXPECT_EQ(count("Zmst"), before + 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Z_Code, tan_cd, tan, jun, jyuuryou FROM tan_m WHERE Z_Code IN ('20002','20003') "
+                                  "ORDER BY Z_Code")),
+              (QStringList{"20002|1|g|1|1", "20003|1|g|1|1"}));
+    EXPECT_EQ(count("w_chg_zai"), count("Zmst"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ref, Wca FROM w_chg_zai WHERE Z_Code IN ('20002', ?1) ORDER BY Z_Code DESC"), {food1}),
+              (QStringList{"10|0", "20|80"}));
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("材料データコピー中")), 4);
+}
+
+TEST_F(CateringImport, DishCabinetsBecomeFoldersWithTheirDishes)
+{
+    ASSERT_TRUE(steps([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportRyCab(); }));
+    const QStringList lib = rows(QStringLiteral("SELECT Code, Name, Ninzu, Type, Parent, Rymemo FROM Ry_Lib ORDER BY Code"));
+    ASSERT_EQ(lib.size(), 7);
+    EXPECT_TRUE(lib[0].startsWith(QStringLiteral("16|inport")) && lib[0].endsWith(QStringLiteral("|0|1|0|")));
+    EXPECT_EQ(lib.mid(1), (QStringList{"18|和食のキャビネットの名前が二十文字を超え|1|1|16|NULL", "19|洋食|1|1|16|NULL",
+                                       "20|ご飯|1|4|18|a", "21|汁|2|4|18|コメント", "22|パン|1|4|19|a",
+                                       "23|孤児|1|4|16|a"}));
+    // Net as it is, gross times the unit weight; a food matched by name is
+    // found by its composition-table number, or by the name when that number
+    // names no food; an unresolved food is left out.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ry, sort_no, Z_Code, PecNo, Syoumi, Junbi, Tanni FROM Ry_Lib_s ORDER BY Ry, sort_no")),
+              (QStringList{QStringLiteral("20|1|20002|%1|40|60|1").arg(pecOf("20002")),
+                           QStringLiteral("20|2|%1|%2|8|10|1").arg(food1).arg(pec1),
+                           QStringLiteral("21|1|30001|%1|5|5|1").arg(pecD),
+                           QStringLiteral("22|2|%1|%2|3|3|1").arg(food2).arg(pec2),
+                           QStringLiteral("22|3|%1|%2|4|4|1").arg(food1).arg(pec1)}));
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("料理キャビネットコード再設定")), 2);
+    EXPECT_EQ(progress.stepsAfter(QStringLiteral("料理コード再設定")), 4);
+}
+
+TEST_F(CateringImport, MenuCabinetsNumberDishesPerMenuAndMergeRepeatedRows)
+{
+    ASSERT_TRUE(steps([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportKoCab(); }));
+    const QStringList lib = rows(QStringLiteral("SELECT Code, Name, Type, Parent FROM Ko_Lib ORDER BY Code"));
+    ASSERT_EQ(lib.size(), 5);
+    EXPECT_TRUE(lib[0].startsWith(QStringLiteral("16|inport")) && lib[0].endsWith(QStringLiteral("|1|0")));
+    EXPECT_EQ(lib.mid(1), (QStringList{"17|春|1|16", "18|月曜|3|17", "19|火曜|3|17", "20|孤児献立|3|16"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ko, Meal, Code, sort_no, Name, Ninzu, Rymemo FROM Ko_Lib_Ry ORDER BY Ko, Code")),
+              (QStringList{"18|1|16|1|ご飯|1|NULL", "18|1|17|2|汁|3|c", "18|2|18|1|パン|1|NULL", "19|1|16|1|麺|1|NULL",
+                           "20|1|16|1|最後|1|NULL"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni FROM Ko_Lib_Ry_s "
+                                  "ORDER BY Ko, Meal, Ry")),
+              (QStringList{QStringLiteral("18|1|16|1|20003|%1|15|20|1").arg(pecOf("20003")),
+                           QStringLiteral("18|2|18|1|30001|%1|2|2|1").arg(pecD),
+                           QStringLiteral("20|1|16|1|%1|%2|3|3|1").arg(food1).arg(pec1)}));
+}
+
+TEST_F(CateringImport, AFailingMenuStepKeepsTheFoodsAndDishCabinetsCommittedBefore)
+{
+    const qint64 foods = count("Zmst");
+    breakTable("Ko_Lib");
+    ImportDriver::OnyxCommitted done;
+    EXPECT_FALSE(ImportDriver::ConvOnyxData(env(), mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
+                                            OnyxImport::Choice{true, true}, &done));
+    EXPECT_TRUE(done.foods && done.dishCabinets && !done.menuCabinets);
+    EXPECT_EQ(count("Zmst"), foods + 2);
+    EXPECT_EQ(count("Ry_Lib"), 7);
+    EXPECT_EQ(count("Ry_Lib_s"), 5);
+    EXPECT_EQ(count("Ko_Lib") + count("Ko_Lib_Ry") + count("Ko_Lib_Ry_s"), 0);
+    EXPECT_TRUE(dd.log().contains("TConvFrm.InportKoCab-\"Insert InportKo_Lib NewFolder\"ExecuteErr!!"));
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("close"));
+}
+
+TEST_F(CateringImport, DriverRunsEachStepWithItsLabelAndRecalculatesAfter)
+{
+    ASSERT_TRUE(ImportDriver::ConvOnyxData(env(), mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
+                                           OnyxImport::Choice{true, true}));
+    EXPECT_EQ(count("Ry_Lib"), 7);
+    EXPECT_EQ(count("Ko_Lib"), 5);
+    EXPECT_EQ(count("w_chg_zai"), 0);
+    // The recalculation gave food1's dish row its gross weight by the one rule.
+    EXPECT_EQ(rows(QStringLiteral("SELECT round(Junbi, 2) FROM Ry_Lib_s WHERE Ry = 20 AND sort_no = 2")),
+              QStringList{QStringLiteral("12.5")});
+    QStringList labels;
+    for (const QString& call : progress.calls)
+        if (call.endsWith(QStringLiteral("中/1")))  // the driver's labels, not the walks'
+            labels << call;
+    EXPECT_EQ(labels, (QStringList{"データリンク中/1", "材料データコピー中/1", "料理キャビネット変換中/1",
+                                   "献立キャビネット変換中/1"}));
+}
+
+} // namespace
