@@ -9,7 +9,9 @@
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TEdit_DiKo.h"
 #include "ui/editors/TEdit_Ko.h"
+#include "ui/editors/TEdit_ParsonalDiKo.h"
 
 
 namespace zz {
@@ -57,10 +59,14 @@ public:
     {
         if (!Zezozida || !Zezozida->RWCon())
             return nullptr;
-        // A day menu is a menu too, but the menu editor would save it into
-        // the menu library; its own editor is not built yet.
-        if (dynamic_cast<TDiKoFile*>(&document))
-            return nullptr;
+        // A day menu is a menu too, but is registered with its diary, never
+        // saved into the menu library.
+        if (auto* day = dynamic_cast<TDiKoFile*>(&document)) {
+            const TKTFile* diary = day->ParentDiary();
+            if (diary && (diary->FileType() == ftPsnlCallender || diary->FileType() == ftPMCallender))
+                return new TEdit_ParsonalDiKo(nullptr, day);
+            return new TEdit_DiKo(nullptr, day);
+        }
         if (auto* menu = dynamic_cast<TKoFile*>(&document))
             return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
         if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {
