@@ -5,10 +5,12 @@
 #include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
+#include "documents/TDiFile.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TEditDiary.h"
 #include "ui/editors/TEdit_DiKo.h"
 #include "ui/editors/TEdit_Ko.h"
 #include "ui/editors/TEdit_ParsonalDiKo.h"
@@ -67,6 +69,8 @@ public:
                 return new TEdit_ParsonalDiKo(nullptr, day);
             return new TEdit_DiKo(nullptr, day);
         }
+        if (auto* diary = dynamic_cast<TDiFile*>(&document); diary && diary->FileType() == ftCallender)
+            return new TEditDiary(nullptr, diary); // an MDI child of the main window
         if (auto* menu = dynamic_cast<TKoFile*>(&document))
             return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
         if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {

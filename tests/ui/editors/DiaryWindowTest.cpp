@@ -1,0 +1,194 @@
+// The diary window driven by the mouse: a day with a menu shows the loading
+// panel until its grid is filled, a day without shows only the header; the
+// grid always ends on the last selected day even when an earlier rebuild
+// finishes late; closing while the worker is held up is clean. Writes
+// <build>/diary-window.png.
+
+#include "ui/editors/TEditDiary.h"
+
+#include "core/TNutritionPropertys.h"
+#include "ui/controls/TGridCalendar.h"
+#include "DiaryFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace diarytest;
+
+namespace {
+
+struct Latch {
+    std::mutex m;
+    std::condition_variable cv;
+    qint32 holdDay = -1;
+    bool held = false, released = false;
+    void at(const zz::GridRequest& r)
+    {
+        std::unique_lock<std::mutex> g(m);
+        if (r.day != holdDay)
+            return;
+        held = true;
+        cv.notify_all();
+        cv.wait(g, [this] { return released; });
+    }
+    void waitHeld()
+    {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [this] { return held; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> g(m);
+        released = true;
+        cv.notify_all();
+    }
+};
+
+class DiaryWindowTest : public DiaryTest {
+protected:
+    void SetUp() override
+    {
+        DiaryTest::SetUp();
+        props = std::make_unique<TNutritionPropertys>(*con);
+        savedProps = NutritionPropertys;
+        NutritionPropertys = props.get();
+        // Two days in March 2026: breakfast with two dishes, lunch with one; and one dish.
+        addDay(30, QDate(2026, 3, 10), 15, "ごはん", 1);
+        con->execute("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES "
+                     "(30, 15, 2, 2, 1, '味噌汁', 1, '2026-01-01 00:00:00', ''), "
+                     "(30, 15, 1, 3, 2, 'うどん', 2, '2026-01-01 00:00:00', '')");
+        con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
+                     "(30, 15, 1, 2, 0, '01088', 82, 50, 50, 1), (30, 15, 2, 3, 0, '01088', 82, 300, 300, 1)");
+        addDay(30, QDate(2026, 3, 12), 16, "パン", 1);
+        win = new TEditDiary(nullptr, diary());
+        win->resize(980, 560);
+        win->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete win.data();
+        NutritionPropertys = savedProps;
+        DiaryTest::TearDown();
+    }
+    // Clicks the calendar's cell of a day of the shown month.
+    void clickDay(int day)
+    {
+        for (int row = 1; row < 7; ++row)
+            for (int col = 0; col < 7; ++col)
+                if (win->Calendar->GetCellText(col, row) == QString::number(day)) {
+                    QTest::mouseClick(win->Calendar, Qt::LeftButton, {}, win->Calendar->CellRect(col, row).center());
+                    return;
+                }
+        ADD_FAILURE() << "no cell for day " << day;
+    }
+    bool settle(int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (win->Loading() && t.elapsed() < ms)
+            QTest::qWait(10);
+        return !win->Loading();
+    }
+    QStringList column(int c)
+    {
+        QStringList out;
+        for (int r = 3; r < win->KoGrid->rowCount(); ++r)
+            out << (win->KoGrid->item(r, c) ? win->KoGrid->item(r, c)->text() : QString());
+        return out;
+    }
+    void showMarch()
+    {
+        win->SelectDate(QDate(2026, 3, 1));
+        ASSERT_TRUE(settle());
+    }
+    std::unique_ptr<TNutritionPropertys> props;
+    TNutritionPropertys* savedProps = nullptr;
+    QPointer<TEditDiary> win;
+};
+
+TEST_F(DiaryWindowTest, ADaysGridComesFromTheWorkerWithMealSpansAndAnEmptyDayShowsTheHeader)
+{
+    showMarch();
+    clickDay(10);
+    EXPECT_TRUE(win->Loading()) << "the loading panel until the worker ends";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(column(1), QStringList({"ごはん", "味噌汁", "うどん"}));
+    const QString breakfast = con->scalar("SELECT Name FROM Meal WHERE Code = 1").toString();
+    EXPECT_EQ(column(0)[0], breakfast);
+    EXPECT_EQ(win->KoGrid->rowSpan(3, 0), 2) << "one cell for breakfast's two dishes";
+    EXPECT_EQ(win->InfFileName->text(), "  日付 ：2026年3月10日");
+    EXPECT_TRUE(win->BtnDelete->isEnabled());
+    ASSERT_TRUE(win->KoGrid->item(0, 0));
+    EXPECT_EQ(win->KoGrid->item(0, 0)->text(), "食事");
+    EXPECT_EQ(win->KoGrid->rowSpan(0, 0), 2) << "食事 spans both header rows";
+    EXPECT_EQ(win->KoGrid->rowSpan(0, 1), 2);
+    EXPECT_EQ(win->KoGrid->rowHeight(2), 0);
+    EXPECT_EQ(diary()->SelectedDay(), QDate(2026, 3, 10));
+
+    clickDay(11);
+    EXPECT_FALSE(win->Loading());
+    EXPECT_EQ(win->KoGrid->rowCount(), 3) << "only the header";
+    EXPECT_FALSE(win->BtnDelete->isEnabled());
+    EXPECT_TRUE(win->BtnCreate->isEnabled());
+
+    clickDay(10);
+    ASSERT_TRUE(settle());
+    win->resize(980, 520);
+    QApplication::processEvents();
+    const QImage shot = win->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(ZZ_BINARY_DIR "/diary-window.png")));
+}
+
+TEST_F(DiaryWindowTest, AnEarlierDaysLateRebuildNeverReplacesTheLastSelection)
+{
+    showMarch();
+    Latch latch;
+    latch.holdDay = 15; // the 10th
+    win->Worker().beforeRebuild = [&](const zz::GridRequest& r) { latch.at(r); };
+    clickDay(10);
+    latch.waitHeld();
+    clickDay(12);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        latch.release();
+    });
+    ASSERT_TRUE(settle());
+    releaser.join();
+    QTest::qWait(150); // anything still queued is delivered
+    EXPECT_EQ(column(1), QStringList({"パン"}));
+    EXPECT_EQ(win->InfFileName->text(), "  日付 ：2026年3月12日");
+}
+
+TEST_F(DiaryWindowTest, ClosingWithTheWorkerHeldUpIsClean)
+{
+    showMarch();
+    Latch latch;
+    latch.holdDay = 15;
+    win->Worker().beforeRebuild = [&](const zz::GridRequest& r) { latch.at(r); };
+    clickDay(10);
+    latch.waitHeld();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        latch.release();
+    });
+    Prompts p;
+    EXPECT_TRUE(win->close());
+    releaser.join();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
+    EXPECT_TRUE(p.texts.isEmpty()) << "nothing changed, nothing asked";
+    EXPECT_FALSE(con->inTransaction());
+    EXPECT_FALSE(diary()->Editing());
+}
+
+} // namespace
