@@ -18,6 +18,7 @@
 #include "ui/controls/TGridCalendar.h"
 #include "ui/controls/TplDateEdit.h"
 #include "ui/editors/LibraryWindowLogic.h"
+#include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TInputName.h"
 #include "ui/editors/TKoFinder.h"
 #include "ui/editors/TPeriod.h"
@@ -433,8 +434,13 @@ bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
         return QWidget::eventFilter(watched, e);
     auto menusOf = [](QDropEvent* ev) {
         QList<TKTFile*> out;
-        if (auto* doc = qobject_cast<TKTFile*>(TCustomDragObject::DocumentOf(ev->mimeData())))
+        if (auto* lib = qobject_cast<const zz::LibraryDragMime*>(ev->mimeData())) {
+            for (const QPointer<TKTFile>& f : lib->items)
+                if (f)
+                    out << f.data();
+        } else if (auto* doc = qobject_cast<TKTFile*>(TCustomDragObject::DocumentOf(ev->mimeData()))) {
             out << doc;
+        }
         else if (auto* tree = qobject_cast<QTreeWidget*>(ev->source()))
             for (QTreeWidgetItem* it : tree->selectedItems())
                 if (auto* doc = qobject_cast<TKTFile*>(it->data(0, Qt::UserRole + 1).value<QObject*>()))
