@@ -191,4 +191,71 @@ TEST_F(DiaryWindowTest, ClosingWithTheWorkerHeldUpIsClean)
     EXPECT_FALSE(diary()->Editing());
 }
 
+TEST_F(DiaryWindowTest, ClosingAsksToSaveAndStaysOpenWhenTheSaveDoesNotHappen)
+{
+    struct Case {
+        int answer;
+        bool nameGiven;
+        bool saveFails;
+        bool closes;
+        bool stored;
+    };
+    const Case cases[] = {
+        {zz::mrCancel, true, false, false, false},
+        {zz::mrYes, false, false, false, false}, // the name dialog cancelled
+        {zz::mrYes, true, true, false, false},   // the save failed
+        {zz::mrYes, true, false, true, true},
+    };
+    showMarch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << c.nameGiven << c.saveFails);
+        ASSERT_TRUE(win);
+        if (c.saveFails)
+            con->execute("CREATE TEMP TRIGGER zz_refuse BEFORE INSERT ON D_Ry BEGIN SELECT RAISE(ABORT, 'no'); END");
+        else
+            con->execute("DROP TRIGGER IF EXISTS temp.zz_refuse");
+        // A deleted and a pasted day: changes the save must store.
+        Prompts p;
+        if (!win->Edit()) {
+            ASSERT_TRUE(win->Controller().CopyRange(QDate(2026, 3, 10), QDate(2026, 3, 10), ccCopy, env->clipboard));
+            ASSERT_TRUE(win->Controller().PasteRange(env->clipboard, QDate(2026, 3, 20)));
+        }
+        ASSERT_TRUE(win->Edit());
+        p.texts.clear();
+        p.answer = c.answer;
+        win->nameDialog = [&](const QString& current) {
+            return c.nameGiven ? std::optional<QString>(current) : std::nullopt;
+        };
+        const bool closed = win->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(p.texts.value(0), zz::messageText(8));
+        if (c.saveFails)
+            EXPECT_EQ(p.texts.value(1), "保存中にエラーが発生しました。");
+        EXPECT_EQ(con->scalar("SELECT COUNT(*) FROM D_Ko WHERE Diary = 30 AND Day = '2026-03-20'").toInt(),
+                  c.stored ? 1 : 0);
+        if (win) {
+            EXPECT_TRUE(win->Edit()) << "the changes stay to be saved";
+            EXPECT_TRUE(win->KoFiles()->SerchDateItem(QDate(2026, 3, 20))->Edited());
+        }
+    }
+    EXPECT_TRUE(win.isNull());
+}
+
+TEST_F(DiaryWindowTest, ADayEditorThatStaysOpenKeepsTheWindowOpen)
+{
+    showMarch();
+    clickDay(12);
+    ASSERT_TRUE(settle());
+    QTest::mouseClick(win->BtnCreate, Qt::LeftButton);
+    TDiKoFile* day = win->KoFiles()->SerchDateItem(QDate(2026, 3, 12));
+    ASSERT_TRUE(day->Editing()) << "献立作成 opens the selected day";
+    Prompts p;
+    EXPECT_FALSE(win->close()) << "the stand-in editor does not close when asked";
+    ASSERT_TRUE(win);
+    EXPECT_TRUE(p.texts.isEmpty());
+    day->Close();
+    EXPECT_TRUE(win->close());
+}
+
 } // namespace
