@@ -604,6 +604,11 @@ void TEditDiary::FindClick()
         return;
     KoFinder = new TKoFinder(this, menus);
     KoFinder->OnClose = [this] { KoFinder = nullptr; };
+    // "追加" puts the found menu on the selected day, by the drop's rules.
+    KoFinder->OnAdd = [this](TKTFile* menu) {
+        if (menu && menu->FileType() == ftMenu)
+            DropOnDay({menu}, m_selected);
+    };
     KoFinder->show();
 }
 

@@ -97,7 +97,7 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
     // menu), each with its ingredient count: "朝A(1) 昼B(1)".
     QString dishesOf(const QDate& d)
     {
-        TDiKoFile* day = days->SerchDateItem(d);
+        TDiKoFile* day = (windowDays ? windowDays : days.get())->SerchDateItem(d);
         if (!day)
             return {};
         const QString r = day->Edited() ? "w_D_Ry" : "D_Ry";
@@ -120,6 +120,7 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
     std::unique_ptr<TDiFiles> diaries;
     std::unique_ptr<TKoFiles> menus;
     std::unique_ptr<TDiKoFiles> days;
+    TDiKoFiles* windowDays = nullptr; // a window's own day list, when set
 };
 
 } // namespace diarytest

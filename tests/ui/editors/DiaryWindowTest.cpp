@@ -8,9 +8,12 @@
 
 #include "core/TNutritionPropertys.h"
 #include "ui/controls/TGridCalendar.h"
+#include "ui/editors/TBaseFileForm.h"
 #include "DiaryFixture.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +72,7 @@ protected:
                      "(30, 15, 1, 2, 0, '01088', 82, 50, 50, 1), (30, 15, 2, 3, 0, '01088', 82, 300, 300, 1)");
         addDay(30, QDate(2026, 3, 12), 16, "パン", 1);
         win = new TEditDiary(nullptr, diary());
+        windowDays = win->KoFiles();
         win->resize(980, 560);
         win->show();
         QApplication::processEvents();
@@ -256,6 +260,50 @@ TEST_F(DiaryWindowTest, ADayEditorThatStaysOpenKeepsTheWindowOpen)
     EXPECT_TRUE(p.texts.isEmpty());
     day->Close();
     EXPECT_TRUE(win->close());
+}
+
+TEST_F(DiaryWindowTest, ButtonsCutAndPasteARangeAndAMenuDroppedOnACellFillsThatDay)
+{
+    showMarch();
+    clickDay(10);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(win->BtnPaste->isEnabled());
+    win->rangeDialog = [](TCalcFlags& f, bool) {
+        f.CEnd = f.CStart.addDays(2); // the 10th to the 12th
+        return int(zz::mrOk);
+    };
+    win->pasteDialog = [](TCalcFlags& f) {
+        EXPECT_EQ(f.CStart.daysTo(f.CEnd), 2) << "the range's length";
+        f.CStart = QDate(2026, 3, 24);
+        f.CEnd = f.CStart.addDays(2);
+        return int(zz::mrYes);
+    };
+    Prompts p;
+    QTest::mouseClick(win->BtnCut, Qt::LeftButton);
+    EXPECT_TRUE(win->BtnPaste->isEnabled());
+    QTest::mouseClick(win->BtnPaste, Qt::LeftButton);
+    EXPECT_FALSE(win->BtnPaste->isEnabled()) << "a cut is pasted once";
+    EXPECT_TRUE(win->Edit()) << "the pasted days are offered for saving";
+    EXPECT_EQ(dishesOf(QDate(2026, 3, 24)), "ごはん(1) 味噌汁(1) うどん(1)");
+    EXPECT_EQ(dishesOf(QDate(2026, 3, 26)), "パン(1)");
+    EXPECT_EQ(dishesOf(QDate(2026, 3, 10)), "");
+    EXPECT_TRUE(win->Controller().HasData(QDate(2026, 3, 24)));
+
+    // A library menu dropped on the 5th's cell.
+    QPoint cell;
+    for (int row = 1; row < 7; ++row)
+        for (int col = 0; col < 7; ++col)
+            if (win->Calendar->GetCellText(col, row) == "5")
+                cell = win->Calendar->CellRect(col, row).center();
+    zz::LibraryDragMime mime;
+    mime.items << menus->GetMenu(21);
+    QDragEnterEvent enter(cell, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(win->Calendar, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(cell), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(win->Calendar, &drop);
+    EXPECT_EQ(dishesOf(QDate(2026, 3, 5)), "朝A(1)");
+    EXPECT_EQ(p.choices, 0) << "an empty day is not asked about";
 }
 
 } // namespace
