@@ -31,6 +31,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -459,6 +461,34 @@ bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
         return d > 0 ? QDate(Calendar->Year(), Calendar->Month(), d) : QDate();
     };
     switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        m_dragStart = me->button() == Qt::LeftButton ? me->position().toPoint() : QPoint(-1, -1);
+        return QWidget::eventFilter(watched, e);
+    }
+    case QEvent::MouseMove: {
+        // A day is dragged out after 20 pixels with the left button held.
+        auto* me = static_cast<QMouseEvent*>(e);
+        TDiKoFile* day = SelectedDay();
+        if (!(me->buttons() & Qt::LeftButton) || m_dragStart.x() < 0 || !day ||
+            (me->position().toPoint() - m_dragStart).manhattanLength() < 20)
+            return QWidget::eventFilter(watched, e);
+        m_dragStart = QPoint(-1, -1);
+        auto* drag = new TCustomDragObject(Calendar);
+        drag->SetData(day, ftMenu, day->FileCode());
+        // The date as the drag image.
+        const QString text = TCalcFlags::DateText(m_selected);
+        const QFontMetrics fm(Calendar->font());
+        QPixmap image(fm.horizontalAdvance(text) + 8, fm.height() + 4);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.drawText(image.rect(), Qt::AlignCenter, text);
+        }
+        drag->setPixmap(image);
+        drag->exec(Qt::CopyAction);
+        return true;
+    }
     case QEvent::MouseButtonDblClick:
         CreateClick();
         return true;

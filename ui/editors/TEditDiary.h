@@ -117,4 +117,5 @@ private:
     bool GridChgAccept = false;
     bool m_shownOnce = false;
     bool m_closing = false;
+    QPoint m_dragStart{-1, -1};
 };
