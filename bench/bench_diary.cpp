@@ -11,12 +11,16 @@
 #include "documents/TDiKoFile.h"
 #include "documents/TDiKoFiles.h"
 #include "platform/db/Database.h"
+#include "documents/DiaryGridWorker.h"
+#include "documents/GridBuilder.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
 #include <random>
 
 using namespace zz::db;
@@ -187,6 +191,81 @@ void BM_SaveThirtyOneEditedDays(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveThirtyOneEditedDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The diary window's grid worker on the program's connection; a result is
+// waited for on this thread as the window waits for its queued signal.
+struct GridRun {
+    zz::DiaryGridWorker worker;
+    std::mutex m;
+    std::condition_variable cv;
+    quint64 last = 0;
+    QString error;
+    explicit GridRun(Connection& c) : worker(c)
+    {
+        QObject::connect(&worker, &zz::DiaryGridWorker::Rebuilt, &worker,
+                         [this](quint64 g, const QString& e) {
+                             std::lock_guard<std::mutex> lock(m);
+                             last = g;
+                             error = e;
+                             cv.notify_all();
+                         },
+                         Qt::DirectConnection);
+    }
+    void waitFor(quint64 g)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return last >= g; });
+    }
+};
+
+// One selection: the request, the worker's rebuild, the grid's rows read back.
+void BM_SelectADayToAFilledGrid(benchmark::State& state)
+{
+    YearDiary& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    GridRun run(*f.con);
+    quint64 generation = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const qint32 ko = 15 + int(generation * 37 % 365);
+        run.worker.Request({++generation, kDiary, ko, false});
+        run.waitFor(generation);
+        rows = zz::GridBuilder::read(*f.con, kDiary, ko, false).count();
+        if (rows != 3 || !run.error.isEmpty())
+            state.SkipWithError("the grid is not the day's");
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SelectADayToAFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 31 selections in a row (a month clicked through): requests replace the
+// waiting one; the time until the last day's grid is filled.
+void BM_ThirtyOneSelectionsSettleOnTheLast(benchmark::State& state)
+{
+    YearDiary& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    GridRun run(*f.con);
+    quint64 generation = 0;
+    for (auto _ : state) {
+        qint32 ko = 0;
+        for (int d = 0; d < 31; ++d) {
+            ko = 15 + 31 + d;
+            run.worker.Request({++generation, kDiary, ko, false});
+        }
+        run.waitFor(generation);
+        const RowSet rows = zz::GridBuilder::read(*f.con, kDiary, ko, false);
+        if (rows.count() != 3 || f.con->scalar("SELECT COUNT(DISTINCT Ko) FROM w_Grid_Ry_s WHERE Diary = ?",
+                                               {kDiary}).toInt() != 1)
+            state.SkipWithError("the grid is not the last day's");
+    }
+}
+BENCHMARK(BM_ThirtyOneSelectionsSettleOnTheLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

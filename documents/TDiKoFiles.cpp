@@ -141,7 +141,8 @@ TDiKoFile* TDiKoFiles::Receive(TKTFile* recFolder, const ClipRecord& recData, co
     if (!obj)
         return nullptr;
     m_env.SetBusy(true);
-    const bool ok = obj->ReceiveDB(recFolder, recData);
+    // Work rows an unsaved earlier day left under this code are not its own.
+    const bool ok = obj->DeleteForWorks() && obj->ReceiveDB(recFolder, recData);
     m_env.SetBusy(false);
     if (!ok) {
         TKoFiles::FreeItem(obj);

@@ -96,6 +96,19 @@ TCalcFlags TCalcFlags::DiaryPeriodCalculation(TKTFileType diaryKind, qint32 diar
     return f;
 }
 
+TCalcFlags TCalcFlags::DiaryPeriodListing(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
+                                          const QDate& start, const QDate& end)
+{
+    TCalcFlags f;
+    f.FileType = diaryKind;
+    f.DCode = diaryCode;
+    f.CStart = start;
+    f.CEnd = end;
+    f.MainTitle = QStringLiteral("献立明細表");
+    f.Title1 = diaryName;
+    return f;
+}
+
 TCalcFlags TCalcFlags::PersonPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, PPData person,
                                                const QString& diaryName, const QDate& start, const QDate& end)
 {

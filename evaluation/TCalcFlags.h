@@ -48,6 +48,9 @@ struct TCalcFlags {
     // --- diary window and person diary, a period ---
     static TCalcFlags DiaryPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
                                              const QDate& start, const QDate& end);
+    // The plain diary's detail listing of a period: the report's title is "献立明細表".
+    static TCalcFlags DiaryPeriodListing(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
+                                         const QDate& start, const QDate& end);
     static TCalcFlags PersonPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, PPData person,
                                               const QString& diaryName, const QDate& start, const QDate& end);
     static TCalcFlags PersonPeriodListing(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,

@@ -49,16 +49,30 @@ void setDoc(QTreeWidgetItem* item, TKTFile* f)
 }
 } // namespace
 
+namespace {
+std::unique_ptr<TKo_RyouriFiles> menuDishes(TKoFile* ko)
+{
+    if (!ko || !ko->FileSystem())
+        return nullptr;
+    return std::make_unique<TKo_RyouriFiles>(ko->FileSystem()->Env(), ko->useDB(), QStringLiteral("w_Ko_Lib_RyTree"),
+                                             ko->WorkTbl(), ko);
+}
+} // namespace
+
 TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, TNutritionPropertys* props, TRyouriFiles* dishLib)
+    : TEdit_Ko(owner, ko, menuDishes(ko), props, dishLib)
+{
+}
+
+TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props,
+                   TRyouriFiles* dishLib)
     : TBaseFileForm(owner, nullptr, ftCook, ko ? ko->EditWindowCaption() : QStringLiteral("献立作成")),
       Ko(ko),
+      m_koRyFs(std::move(dishes)),
       m_props(props ? props : NutritionPropertys),
       m_dishLib(dishLib)
 {
     setObjectName(QStringLiteral("TEdit_Ko"));
-    if (ko && ko->FileSystem())
-        m_koRyFs = std::make_unique<TKo_RyouriFiles>(ko->FileSystem()->Env(), ko->useDB(),
-                                                     QStringLiteral("w_Ko_Lib_RyTree"), ko->WorkTbl(), ko);
     m_model = std::make_unique<zz::MenuEditModel>(ko, m_koRyFs.get(), m_props);
     calcRequest = [](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor); };
     printRequest = [](const TCalcFlags& flags) { return TMeisaiPrint::Print(flags); };
@@ -738,9 +752,26 @@ void TEdit_Ko::closeDishEditor(TKoRyouriFile* dish)
         QCoreApplication::sendPostedEvents(ed, QEvent::DeferredDelete);
 }
 
+bool TEdit_Ko::QueryClose()
+{
+    return m_model->CanClose([this](TKoRyouriFile* d) { closeDishEditor(d); }, nameDialog);
+}
+
+bool TEdit_Ko::CloseDishEditors()
+{
+    for (TKoRyouriFile* d : m_model->AllDishes()) {
+        if (!d->Editing())
+            continue;
+        closeDishEditor(d);
+        if (d->Editing())
+            return false;
+    }
+    return true;
+}
+
 void TEdit_Ko::closeEvent(QCloseEvent* e)
 {
-    if (!m_model->CanClose([this](TKoRyouriFile* d) { closeDishEditor(d); }, nameDialog)) {
+    if (!QueryClose()) {
         e->ignore();
         return;
     }

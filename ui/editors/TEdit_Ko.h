@@ -105,6 +105,13 @@ public:
     QList<qint32> TabMealCode;
 
 protected:
+    // dishes: the menu's dish library over its work rows (a day menu's own kind).
+    TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props,
+             TRyouriFiles* dishLib);
+    // The close query; true lets the window close.
+    virtual bool QueryClose();
+    // Asks every open dish editor of the menu to close; false when one stays open.
+    bool CloseDishEditors();
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -5,11 +5,15 @@
 #include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
+#include "documents/TDiFile.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TKoFile.h"
 #include "documents/TRyouriFile.h"
 #include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TEditDiary.h"
+#include "ui/editors/TEdit_DiKo.h"
 #include "ui/editors/TEdit_Ko.h"
+#include "ui/editors/TEdit_ParsonalDiKo.h"
 
 
 namespace zz {
@@ -57,10 +61,16 @@ public:
     {
         if (!Zezozida || !Zezozida->RWCon())
             return nullptr;
-        // A day menu is a menu too, but the menu editor would save it into
-        // the menu library; its own editor is not built yet.
-        if (dynamic_cast<TDiKoFile*>(&document))
-            return nullptr;
+        // A day menu is a menu too, but is registered with its diary, never
+        // saved into the menu library.
+        if (auto* day = dynamic_cast<TDiKoFile*>(&document)) {
+            const TKTFile* diary = day->ParentDiary();
+            if (diary && (diary->FileType() == ftPsnlCallender || diary->FileType() == ftPMCallender))
+                return new TEdit_ParsonalDiKo(nullptr, day);
+            return new TEdit_DiKo(nullptr, day);
+        }
+        if (auto* diary = dynamic_cast<TDiFile*>(&document); diary && diary->FileType() == ftCallender)
+            return new TEditDiary(nullptr, diary); // an MDI child of the main window
         if (auto* menu = dynamic_cast<TKoFile*>(&document))
             return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
         if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {

@@ -1,0 +1,103 @@
+// The range dialogs: the dates go into the caller's request only when
+// accepted and in order, each button's result, and the paste range's end.
+
+#include "ui/editors/TPeriod.h"
+#include "ui/editors/TPeriod2.h"
+
+#include "core/MsgDialogs.h"
+#include "ui/controls/TplDateEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder {
+    QStringList texts;
+    Recorder()
+    {
+        zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            texts << r.text;
+            return int(zz::mrOk);
+        });
+    }
+    ~Recorder() { zz::setMsgDialogHook({}); }
+};
+
+TEST(PeriodDialog, AcceptsOrderedDatesThroughEitherButtonAndRefusesAnEndBeforeTheStart)
+{
+    struct Case {
+        QPushButton* TPeriod::*button;
+        QDate start, end;
+        int result;       // -1: stays open
+        bool warned;
+    };
+    const QDate d1(2026, 3, 1), d9(2026, 3, 9);
+    const Case cases[] = {
+        {&TPeriod::OkBtn, d1, d9, zz::mrOk, false},
+        {&TPeriod::OkBtn, d9, d9, zz::mrOk, false},
+        {&TPeriod::ClipBtn, d1, d9, zz::mrYes, false},
+        {&TPeriod::OkBtn, d9, d1, -1, true},
+        {&TPeriod::CancelBtn, d1, d9, zz::mrCancel, false},
+    };
+    for (const Case& c : cases) {
+        TCalcFlags flags;
+        flags.CStart = flags.CEnd = QDate(2026, 2, 2);
+        TPeriod dlg(nullptr, &flags, true);
+        EXPECT_EQ(dlg.windowTitle(), "範囲設定");
+        dlg.show();
+        EXPECT_EQ(dlg.StartEdit->Date(), flags.CStart) << "shown with the request's dates";
+        dlg.StartEdit->setDate(c.start);
+        dlg.EndEdit->setDate(c.end);
+        Recorder r;
+        QTest::mouseClick(dlg.*c.button, Qt::LeftButton);
+        EXPECT_EQ(r.texts.isEmpty(), !c.warned);
+        if (c.warned)
+            EXPECT_EQ(r.texts.first(), "終了日の日付は、開始日以降になるように指定して下さい。");
+        if (c.result < 0) {
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(flags.CStart, QDate(2026, 2, 2));
+            continue;
+        }
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), c.result);
+        const bool stored = c.result != zz::mrCancel;
+        EXPECT_EQ(flags.CStart, stored ? c.start : QDate(2026, 2, 2));
+        EXPECT_EQ(flags.CEnd, stored ? c.end : QDate(2026, 2, 2));
+    }
+    TCalcFlags flags;
+    TPeriod plain(nullptr, &flags);
+    plain.show();
+    EXPECT_FALSE(plain.ClipBtn->isVisible()) << "the clipboard button only when asked for";
+}
+
+TEST(PeriodDialog, ThePasteRangeKeepsItsLengthAndShowsItsEnd)
+{
+    TCalcFlags flags;
+    flags.CStart = QDate(2026, 3, 1);
+    flags.CEnd = QDate(2026, 3, 7);
+    TPeriod2 dlg(nullptr, &flags);
+    EXPECT_EQ(dlg.windowTitle(), "貼付範囲設定");
+    EXPECT_EQ(dlg.OkBtn->text(), "貼り付け");
+    dlg.show();
+    EXPECT_EQ(dlg.Days, 6);
+    EXPECT_FALSE(dlg.EndEdit->isVisible());
+    dlg.StartEdit->setDate(QDate(2026, 12, 28));
+    emit dlg.StartEdit->changed(nullptr);
+    EXPECT_TRUE(dlg.EndLabel->text() == "2027 年 01 月 03 日" || dlg.EndLabel->text() == "令和 09 年 01 月 03 日")
+        << dlg.EndLabel->text().toStdString();
+    QTest::mouseClick(dlg.OkBtn, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), zz::mrYes);
+    EXPECT_EQ(flags.CStart, QDate(2026, 12, 28));
+    EXPECT_EQ(flags.CEnd, QDate(2027, 1, 3));
+
+    EXPECT_EQ(TPeriod2::EndText(QDate(2027, 1, 3), "西暦"), "2027 年 01 月 03 日");
+    EXPECT_EQ(TPeriod2::EndText(QDate(2027, 1, 3), ""), "2027 年 01 月 03 日");
+    EXPECT_EQ(TPeriod2::EndText(QDate(2027, 1, 3), "令和"), "令和 09 年 01 月 03 日");
+    EXPECT_EQ(TPeriod2::EndText(QDate(1989, 1, 8), "平成"), "平成 01 年 01 月 08 日");
+}
+
+} // namespace

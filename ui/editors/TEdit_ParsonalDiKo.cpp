@@ -1,0 +1,36 @@
+#include "ui/editors/TEdit_ParsonalDiKo.h"
+
+#include "documents/TDiKoFile.h"
+#include "ui/results/TKTCalc.h"
+
+TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* props,
+                                       TRyouriFiles* dishLib)
+    : TEdit_DiKo(owner, day, props, dishLib)
+{
+    setObjectName(QStringLiteral("TEdit_ParsonalDiKo"));
+    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
+        TKTCalc::ShowResult(flags, editor, FPData, FIBN, FISN);
+    };
+}
+
+void TEdit_ParsonalDiKo::SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is)
+{
+    FPData = person;
+    FIBN = ib;
+    FISN = is;
+}
+
+TCalcFlags TEdit_ParsonalDiKo::CalculationRequest() const
+{
+    TDiKoFile* day = Day();
+    const TKTFileType kind = day && day->ParentDiary() ? day->ParentDiary()->FileType() : ftPsnlCallender;
+    return TCalcFlags::PersonDayMenuCalculation(kind, day ? day->DiaryCode() : 0, day ? day->FileCode() : 0,
+                                                DiaryName(), day ? day->Date() : QDate());
+}
+
+TCalcFlags TEdit_ParsonalDiKo::ListingRequest() const
+{
+    TDiKoFile* day = Day();
+    return TCalcFlags::PersonDayMenuListing(day ? day->DiaryCode() : 0, day ? day->FileCode() : 0, DiaryName(),
+                                            day ? day->Date() : QDate());
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The day-menu editor of a person's diary: its calculation evaluates the day
+// against the person's data, reference intakes and targets, which the window
+// that opens it sets and keeps owning (this editor never changes them).
+
+#include "core/PData.h"
+#include "ui/editors/TEdit_DiKo.h"
+
+class TIBNutrition;
+class TISNutrition;
+
+class TEdit_ParsonalDiKo : public TEdit_DiKo {
+    Q_OBJECT
+public:
+    TEdit_ParsonalDiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* props = nullptr,
+                       TRyouriFiles* dishLib = nullptr);
+
+    void SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is);
+
+    PPData FPData = nullptr;
+    TIBNutrition* FIBN = nullptr;
+    TISNutrition* FISN = nullptr;
+
+protected:
+    TCalcFlags CalculationRequest() const override;
+    TCalcFlags ListingRequest() const override;
+};
