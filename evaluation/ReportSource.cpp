@@ -36,6 +36,7 @@ std::shared_ptr<db::Connection> ReportSource::open() const
     o.path = m_path;
     o.readOnly = true;
     o.savedQueriesOnDemand = true; // most reports read base tables only
+    o.sqliteMutex = false;          // read under the connection's lock only
     return db::ConnectionFactory::open(o);
 }
 

@@ -129,7 +129,7 @@ Connection::Connection(const ConnectionOptions& options)
     if (!options.create && !QFileInfo::exists(options.path))
         throw DbError(QStringLiteral("Database file not found: %1").arg(options.path), SQLITE_CANTOPEN);
 
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = options.sqliteMutex ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
     if (options.readOnly)
         flags |= SQLITE_OPEN_READONLY;
     else

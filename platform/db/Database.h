@@ -110,6 +110,10 @@ struct ConnectionOptions {
     // pays for none); its triggers never, as nothing writes here. A query
     // that cannot be created fails the statement naming it.
     bool savedQueriesOnDemand = false;
+    // False: SQLite's own mutex is left out, the layer's lock alone keeps
+    // threads apart (a connection only the layer and SqlStepper-style readers
+    // holding that lock touch; its column calls then cost no locking).
+    bool sqliteMutex = true;
 };
 
 // DDL of the layer's own tables in a main database: zz_Links, zz_SavedQueries,
