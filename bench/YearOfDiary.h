@@ -7,6 +7,7 @@
 
 #include "core/NutritionProperty.h"
 #include "core/TNutritionPropertys.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TExchangePrint.h"
 #include "platform/db/Database.h"
 
@@ -95,7 +96,8 @@ inline YearOfDiary& yearOfDiary()
 
 // The yardstick: what a plain SQL query costs over the same year, one
 // GROUP BY food group with a SUM per nutrient (60 on the shipped data)
-// joined to the food master, on a fresh report connection.
+// joined to the food master, on a fresh connection of the kind every report
+// opens (ReportSource), so that both pay the same to open it.
 inline void BM_NaiveSqlAnchor(benchmark::State& state)
 {
     YearOfDiary& f = yearOfDiary();
@@ -108,7 +110,7 @@ inline void BM_NaiveSqlAnchor(benchmark::State& state)
         sql += QStringLiteral(", SUM(w.Syoumi * z.%1 / 100.0)").arg(zz::db::quoteIdent(p.FieldName));
     sql += QStringLiteral(" FROM w_CalcData w JOIN zmst z ON z.PecNo = w.PecNo GROUP BY z.syou_cd");
     for (auto _ : state) {
-        auto c = zz::db::ConnectionFactory::open(f.mainDb, true);
+        const auto c = zz::calc::ReportSource(f.mainDb).open();
         const zz::db::RowSet r = c->query(sql);
         if (r.count() == 0)
             state.SkipWithError("no groups");

@@ -10,6 +10,7 @@
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/FoodGroupTable.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/TGunPrint.h"
 #include "platform/db/Database.h"
 
@@ -91,6 +92,36 @@ void BM_ReadCalcItems(benchmark::State& state)
         benchmark::DoNotOptimize(zz::calc::readCalcItems(*c, fields).items.size());
 }
 BENCHMARK(BM_ReadCalcItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What a report pays before reading: its own read-only connection on the
+// main database, with the links attached.
+void BM_OpenReportConnection(benchmark::State& state)
+{
+    YearFixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    const zz::calc::ReportSource source(f.mainDb);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(source.open().get());
+}
+BENCHMARK(BM_OpenReportConnection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Stepping the year's rows alone (no compositions).
+void BM_ReadCalcRows(benchmark::State& state)
+{
+    YearFixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    auto c = zz::calc::ReportSource(f.mainDb).open();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zz::calc::readCalcRows(*c).items.size());
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ReadCalcRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

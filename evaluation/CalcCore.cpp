@@ -271,6 +271,8 @@ std::map<int, Totals> sumRoundedByGroup(const CalcItems& rows, const std::vector
     std::vector<double> sums(slotCount * n, 0.0);
     std::vector<double> weight(slotCount, 0.0);
     std::vector<int> count(slotCount, 0);
+    const std::vector<double> scales = Rounder::fastScales(round);
+    std::vector<double> rounded(have);
     for (const CalcItem& it : rows.items) {
         const int s = it.food < 0 ? missingSlot : foodSlot[size_t(it.food)];
         weight[size_t(s)] += CalcTotals::roundWeight(it.grams);
@@ -278,9 +280,10 @@ std::map<int, Totals> sumRoundedByGroup(const CalcItems& rows, const std::vector
         if (it.food < 0)
             continue; // nutrients 0: adding the rounded zeros changes no sum
         double* acc = sums.data() + size_t(s) * n;
-        const double* comp = rows.foods.row(it.food);
+        // The query's arithmetic (grams x value / 100), in its order.
+        Rounder::roundProducts(round, scales.data(), have, it.grams, rows.foods.row(it.food), 100.0, rounded.data());
         for (size_t i = 0; i < have; ++i)
-            acc[i] += round[i](it.grams * comp[i] / 100.0); // the query's arithmetic, in its order
+            acc[i] += rounded[i];
     }
 
     std::map<int, Totals> out;

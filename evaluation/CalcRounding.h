@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zz::calc {
 
@@ -50,6 +52,15 @@ public:
         return full(value);
     }
     const QString& format() const { return m_format; }
+
+    // What roundProducts needs of each column: 10^decimals of a plain
+    // format, NaN (always the full way) for any other.
+    static std::vector<double> fastScales(const std::vector<Rounder>& round);
+    // out[i] = round[i](factor * values[i] / divisor) for i < n: one pass the
+    // compiler vectorises, then the values near a tie (and of other formats)
+    // again the full way. The same results as the calls one by one.
+    static void roundProducts(const std::vector<Rounder>& round, const double* scales, size_t n, double factor,
+                              const double* values, double divisor, double* out);
 
 private:
     double full(double value) const;

@@ -32,7 +32,12 @@ std::shared_ptr<db::Connection> ReportSource::open() const
         return std::shared_ptr<db::Connection>(m_conn, [](db::Connection*) {}); // the caller's to close
     if (m_path.isEmpty())
         throw db::DbError(QStringLiteral("no database"));
-    return db::ConnectionFactory::open(m_path, true);
+    db::ConnectionOptions o;
+    o.path = m_path;
+    o.readOnly = true;
+    o.savedQueriesOnDemand = true; // most reports read base tables only
+    o.sqliteMutex = false;          // read under the connection's lock only
+    return db::ConnectionFactory::open(o);
 }
 
 } // namespace zz::calc

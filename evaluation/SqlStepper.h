@@ -21,6 +21,7 @@ public:
     SqlStepper(db::Connection& c, const QString& sql)
         : m_c(c), m_guard(c.lock()), m_dbMutex(sqlite3_db_mutex(c.handle()))
     {
+        c.createSavedQueriesNamedIn(sql);
         // SQLite takes the connection's mutex in every column call; held
         // here for the statement's life, each of those is a cheap re-entry.
         sqlite3_mutex_enter(m_dbMutex);

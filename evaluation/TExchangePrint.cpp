@@ -142,7 +142,9 @@ namespace {
 QStringList queryColumns(zz::db::Connection& c, const QString& queryName)
 {
     std::lock_guard<std::recursive_mutex> guard(c.lock());
-    const QByteArray sql = QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(zz::db::quoteIdent(queryName)).toUtf8();
+    const QString text = QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(zz::db::quoteIdent(queryName));
+    c.createSavedQueriesNamedIn(text);
+    const QByteArray sql = text.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);

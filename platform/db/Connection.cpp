@@ -121,14 +121,15 @@ public:
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection(const ConnectionOptions& options)
-    : m_path(options.path), m_applyLinks(options.applyLinksAndQueries), m_readOnly(options.readOnly)
+    : m_path(options.path), m_applyLinks(options.applyLinksAndQueries), m_readOnly(options.readOnly),
+      m_queriesOnDemand(options.savedQueriesOnDemand && options.readOnly)
 {
     if (options.path.isEmpty())
         throw DbError(QStringLiteral("No database file given"), SQLITE_CANTOPEN);
     if (!options.create && !QFileInfo::exists(options.path))
         throw DbError(QStringLiteral("Database file not found: %1").arg(options.path), SQLITE_CANTOPEN);
 
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = options.sqliteMutex ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
     if (options.readOnly)
         flags |= SQLITE_OPEN_READONLY;
     else
@@ -215,6 +216,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
     if (txControl.match(sql).hasMatch())
         throw DbError(QStringLiteral("Transactions are begun and ended through the connection, not by statement"),
                       SQLITE_MISUSE, sql);
+    createSavedQueriesNamedIn(sql);
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -381,6 +383,7 @@ std::pair<QString, QString> Connection::resolveName(const QString& name) const
 {
     auto* self = const_cast<Connection*>(this);
     std::lock_guard<std::recursive_mutex> g(m_lock);
+    self->createSavedQueriesNamedIn(quoteIdent(name));
     // Unqualified names resolve in temp, then main, then attached files in order.
     QStringList schemas{QStringLiteral("temp"), QStringLiteral("main")};
     const RowSet dbs = self->query(QStringLiteral("PRAGMA database_list"));

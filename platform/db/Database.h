@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -103,6 +105,15 @@ struct ConnectionOptions {
     bool applyLinksAndQueries = true; // only on a main database that has the link tables
     int busyTimeoutMs = 50000;        // lock delay 500 ms x 100 retries
     bool create = false;              // create the file when missing (generators, tests only)
+    // Read-only connections only: a saved query's TEMP view is created when a
+    // statement first names it, not at open (a report reading base tables
+    // pays for none); its triggers never, as nothing writes here. A query
+    // that cannot be created fails the statement naming it.
+    bool savedQueriesOnDemand = false;
+    // False: SQLite's own mutex is left out, the layer's lock alone keeps
+    // threads apart (a connection only the layer and SqlStepper-style readers
+    // holding that lock touch; its column calls then cost no locking).
+    bool sqliteMutex = true;
 };
 
 // DDL of the layer's own tables in a main database: zz_Links, zz_SavedQueries,
@@ -180,6 +191,11 @@ public:
     // query now and throws one DbError naming each that fails (missing table
     // or column). Opening does not do this, since links may still be missing.
     void checkSavedQueries();
+    // On a connection with savedQueriesOnDemand: creates the views of the
+    // saved queries the statement text names (and of those they read). The
+    // layer's own statements do this themselves; call it before preparing
+    // on handle() directly.
+    void createSavedQueriesNamedIn(const QString& sql);
 
     sqlite3* handle() const { return m_db; }
     std::recursive_mutex& lock() const { return m_lock; }
@@ -205,6 +221,10 @@ private:
     QString schemaOfFile(const QString& absolutePath) const;
     QString linkFilePath(const LinkInfo& link) const;
     QHash<QString, QString> m_schemaOfFile; // file key -> schema
+    bool m_queriesOnDemand = false;
+    QHash<QString, std::pair<QString, QString>> m_pendingQueries; // lower-case name -> (name, SELECT), not created yet
+    QSet<QString> m_takenNames; // lower case; read when the first pending query is created
+    void createPendingQuery(const QString& key);
     void clearCache();
     sqlite3_stmt* prepare(const QString& sql);
     void release(const QString& sql, sqlite3_stmt* st);

@@ -145,6 +145,8 @@ void Connection::removeLinksAndQueries()
         m_attached.removeLast();
     }
     m_schemaOfFile.clear();
+    m_pendingQueries.clear();
+    m_takenNames.clear();
     clearCache();
 }
 
@@ -261,6 +263,16 @@ void Connection::applyLinksAndQueries()
                       {QString::fromLatin1(table)})
             .isValid();
     };
+    if (m_queriesOnDemand) {
+        if (inMain("zz_SavedQueries")) {
+            const RowSet q = query(QStringLiteral("SELECT Name, Sql FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
+            for (int i = 0; i < q.count(); ++i) {
+                const QString name = q.toText(i, QStringLiteral("Name"));
+                m_pendingQueries.insert(name.toLower(), {name, q.toText(i, QStringLiteral("Sql"))});
+            }
+        }
+        return;
+    }
     if (inMain("zz_SavedQueries")) {
         const RowSet q = query(QStringLiteral("SELECT Name, Sql FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
         // Names taken by tables and views of every schema, temp included.
@@ -320,6 +332,99 @@ void Connection::applyLinksAndQueries()
     }
     if (!failures.isEmpty())
         throw DbError(failures.join(QLatin1Char('\n')), firstCode);
+}
+
+namespace {
+
+bool identifierChar(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('$') || ch.unicode() >= 0x80;
+}
+
+// The names a statement's text may use as tables: its bare and quoted
+// identifiers (string literals skipped), lower case. Extra words are harmless.
+QStringList namesIn(const QString& sql)
+{
+    QStringList out;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = sql[i];
+        if (ch == QLatin1Char('\'')) {
+            for (++i; i < n; ++i)
+                if (sql[i] == QLatin1Char('\'') && !(i + 1 < n && sql[i + 1] == QLatin1Char('\'') && ++i))
+                    break;
+            ++i;
+        } else if (ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            const QChar close = ch == QLatin1Char('[') ? QLatin1Char(']') : ch;
+            QString name;
+            for (++i; i < n; ++i) {
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                        name += close;
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                name += sql[i];
+            }
+            ++i;
+            out << name.toLower();
+        } else if (identifierChar(ch)) {
+            const qsizetype start = i;
+            while (i < n && identifierChar(sql[i]))
+                ++i;
+            if (!sql[start].isDigit())
+                out << sql.mid(start, i - start).toLower();
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void Connection::createSavedQueriesNamedIn(const QString& sql)
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    if (m_pendingQueries.isEmpty())
+        return;
+    for (const QString& name : namesIn(sql))
+        if (m_pendingQueries.contains(name))
+            createPendingQuery(name);
+}
+
+void Connection::createPendingQuery(const QString& key)
+{
+    const auto it = m_pendingQueries.find(key);
+    if (it == m_pendingQueries.end())
+        return;
+    const auto [name, select] = it.value();
+    const QString what = QStringLiteral("Saved query \"%1\"").arg(name);
+    if (m_takenNames.isEmpty()) {
+        // Names taken by tables and views of every schema, as at open.
+        QStringList schemas{QStringLiteral("temp"), QStringLiteral("main")};
+        schemas += m_attached;
+        for (const QString& s : std::as_const(schemas)) {
+            const RowSet r = query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view')")
+                                       .arg(quoteIdent(s)));
+            for (int k = 0; k < r.count(); ++k)
+                m_takenNames.insert(r.toText(k, QStringLiteral("name")).toLower());
+        }
+        m_takenNames.insert(QString()); // read once, even when nothing is taken
+    }
+    if (m_takenNames.contains(key))
+        throw DbError(QStringLiteral("%1: the name is taken by a table, link or view").arg(what));
+    m_pendingQueries.remove(key); // before its own names: a query naming itself fails as SQLite says
+    createSavedQueriesNamedIn(select); // the queries it reads, first
+    try {
+        execute(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(name), stripStatementEnd(select)));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("%1: %2").arg(what, e.message()), e.code() ? e.code() : SQLITE_ERROR);
+    }
+    m_tempViews << name;
+    m_takenNames.insert(key);
 }
 
 void Connection::checkSavedQueries()

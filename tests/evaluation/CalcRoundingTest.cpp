@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -68,6 +69,45 @@ TEST(CalcRounding, FastPathAgreesWithTheFormatter)
                 v = std::nextafter(v, 0.0);
             const double expected = FormatFloat(fmt, v).toDouble();
             ASSERT_EQ(roundToFormat(v, fmt), expected) << v << " " << fmt.toStdString();
+        }
+    }
+}
+
+// A row rounded at once gives each column's value to the bit: plain formats
+// (fast and near a tie), another format, zero, negatives, NaN and values too
+// large for the fast path, at odd and even row lengths.
+TEST(CalcRounding, ARowRoundedAtOnceIsEachColumnRoundedAlone)
+{
+    const std::vector<Rounder> round{Rounder(QStringLiteral("0")),     Rounder(QStringLiteral("0.0")),
+                                     Rounder(QStringLiteral("0.00")),  Rounder(QStringLiteral("#,##0.0")),
+                                     Rounder(QStringLiteral("0.000")), Rounder(QStringLiteral("0.0"))};
+    const std::vector<double> scales = Rounder::fastScales(round);
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> grams(-50.0, 400.0);
+    std::uniform_real_distribution<double> value(0.0, 900.0);
+    std::uniform_int_distribution<int> tie(0, 40000);
+    const double specials[] = {0.0, -0.0, 1e18, -1e18, std::nan(""), 0.25, 12.5, 1.005};
+    for (int row = 0; row < 20000; ++row) {
+        const double g = row % 5 == 0 ? 100.0 : grams(rng);
+        double comp[6];
+        for (int i = 0; i < 6; ++i) {
+            comp[i] = value(rng);
+            if ((row + i) % 3 == 0)
+                comp[i] = (tie(rng) * 10 + 5) / 1000.0; // ties at 100 g
+            if ((row + i) % 97 == 0)
+                comp[i] = specials[(row / 97 + i) % 8];
+        }
+        for (size_t n : {size_t(6), size_t(5)}) {
+            double out[6] = {};
+            Rounder::roundProducts(round, scales.data(), n, g, comp, 100.0, out);
+            for (size_t i = 0; i < n; ++i) {
+                const double expected = round[i](g * comp[i] / 100.0);
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(out[i]));
+                else
+                    ASSERT_EQ(std::bit_cast<quint64>(out[i]), std::bit_cast<quint64>(expected))
+                        << g << " x " << comp[i] << " as " << round[i].format().toStdString();
+            }
         }
     }
 }

@@ -302,3 +302,46 @@ TEST_F(TwoFiles, TableDatasetOnALinkedTableWritesItsFile)
     EXPECT_DOUBLE_EQ(z->scalar(QStringLiteral("SELECT Ene FROM Zmst WHERE PecNo = 2")).toDouble(), 150.5);
     EXPECT_EQ(z->scalar(QStringLiteral("SELECT Name FROM Zmst WHERE PecNo = 3")).toString(), QStringLiteral("Milk"));
 }
+
+// A read-only connection that creates saved queries on demand: none at open,
+// then the ones a statement names with those they read, the same rows as on
+// a connection that created them all; a query of a taken name still fails.
+TEST_F(TwoFiles, SavedQueriesOnDemandAreCreatedWhenAStatementNamesThem)
+{
+    ConnectionOptions o;
+    o.path = main;
+    o.readOnly = true;
+    o.savedQueriesOnDemand = true;
+    auto lazy = ConnectionFactory::open(o);
+    auto eager = ConnectionFactory::open(main, true);
+    const QString views = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM temp.sqlite_master "
+                                         "WHERE type = 'view' AND name <> 'DummyKTK' ORDER BY name)"); // the link's view is made at open
+    EXPECT_FALSE(lazy->scalar(views).isValid());
+    EXPECT_EQ(lazy->attachedSchemas(), (QStringList{"ZMSTF", "KTK"}));
+
+    const QString energy = QStringLiteral("SELECT Ko, Ene FROM \"menuenergy\" ORDER BY Ko");
+    const RowSet a = lazy->query(energy);
+    const RowSet b = eager->query(energy);
+    ASSERT_EQ(a.count(), 1);
+    ASSERT_EQ(b.count(), 1);
+    EXPECT_EQ(a.toDouble(0, QStringLiteral("Ene")), b.toDouble(0, QStringLiteral("Ene")));
+    EXPECT_EQ(lazy->scalar(views).toString(), QStringLiteral("MenuEnergy,MenuFoods"));
+    // Found by name as well, and a string naming one creates nothing.
+    EXPECT_EQ(lazy->scalar(QStringLiteral("SELECT 'Ko_LibTree'")).toString(), QStringLiteral("Ko_LibTree"));
+    EXPECT_EQ(lazy->scalar(views).toString(), QStringLiteral("MenuEnergy,MenuFoods"));
+    EXPECT_EQ(lazy->resolveName(QStringLiteral("ko_libtree")), (std::pair<QString, QString>{"temp", "view"}));
+
+    // A saved query under a table's name fails the statement naming it.
+    {
+        auto c = ConnectionFactory::open(main);
+        c->saveQuery(QStringLiteral("Dummy"), 4, QStringLiteral("SELECT 1 AS x"));
+    }
+    auto fresh = ConnectionFactory::open(o);
+    EXPECT_EQ(fresh->scalar(QStringLiteral("SELECT count(*) FROM MenuFoods")).toInt(), 2);
+    try {
+        fresh->query(QStringLiteral("SELECT * FROM Dummy"));
+        ADD_FAILURE() << "a taken name was used";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Saved query \"Dummy\": the name is taken"))) << e.message().toStdString();
+    }
+}
