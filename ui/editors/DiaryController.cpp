@@ -8,6 +8,7 @@
 #include "documents/TDiKoFile.h"
 #include "documents/TDiKoFiles.h"
 #include "documents/TKoFile.h"
+#include "documents/TRyouriFile.h"
 #include "platform/db/Database.h"
 
 namespace zz {
@@ -385,6 +386,8 @@ std::optional<TCalcFlags> DiaryController::PeriodCalculation(const QDate& start,
     if (!m_days.InsertCalcTableofPeriod(start, end))
         return std::nullopt; // no result under this title with another document's rows
     const TKTFileType kind = m_diary ? m_diary->FileType() : ftCallender;
+    if (personDiary())
+        return TCalcFlags::PersonPeriodCalculation(kind, m_diary->FileCode(), m_person, diaryName(), start, end);
     return TCalcFlags::DiaryPeriodCalculation(kind, m_diary ? m_diary->FileCode() : 0, diaryName(), start, end);
 }
 
@@ -397,7 +400,64 @@ std::optional<TCalcFlags> DiaryController::PeriodListing(const QDate& start, con
     if (!m_days.InsertCalcTableofPeriod(start, end))
         return std::nullopt;
     const TKTFileType kind = m_diary ? m_diary->FileType() : ftCallender;
+    if (personDiary())
+        return TCalcFlags::PersonPeriodListing(kind, m_diary->FileCode(), diaryName(), start, end);
     return TCalcFlags::DiaryPeriodListing(kind, m_diary ? m_diary->FileCode() : 0, diaryName(), start, end);
+}
+
+bool DiaryController::personDiary() const
+{
+    return m_diary && (m_diary->FileType() == ftPsnlCallender || m_diary->FileType() == ftPMCallender);
+}
+
+template <class Op>
+int DiaryController::batch(const QDate& start, const QDate& end, bool createEmpty, Op op)
+{
+    if (!start.isValid() || !end.isValid() || end < start)
+        return 0;
+    int changed = 0;
+    db::Connection& c = m_days.Env().Connection();
+    try {
+        // One commit for the whole period; each day in its own savepoint, so a
+        // failed day leaves none of its rows behind.
+        db::Transaction all(c, db::Transaction::Join);
+        for (QDate d = start; d <= end; d = d.addDays(1)) {
+            TDiKoFile* day = m_days.SerchDateItem(d);
+            if (!day && createEmpty)
+                day = m_days.CreateNewDiKoItem(nullptr, d);
+            if (!day)
+                continue;
+            if (day->Editing()) {
+                MsgInfo(TCalcFlags::DateText(d) + messageText(57));
+                continue;
+            }
+            db::Transaction one(c, db::Transaction::Nest);
+            if (op(day)) {
+                one.commit();
+                ++changed;
+            } else {
+                one.rollback();
+            }
+        }
+        all.commit();
+    } catch (const std::exception&) {
+        m_days.Env().Log(QStringLiteral("TEditDiary-Batch-ADOConnection ERR!"));
+    }
+    if (changed > 0)
+        m_edit = true;
+    return changed;
+}
+
+int DiaryController::BatchInjection(const QDate& start, const QDate& end, qint32 meal, TRyouriFile* dish)
+{
+    if (!dish)
+        return 0;
+    return batch(start, end, true, [&](TDiKoFile* day) { return day->Injection(dish, meal); });
+}
+
+int DiaryController::BatchChangeTheQuantity(const QDate& start, const QDate& end, qint32 meal, double percent)
+{
+    return batch(start, end, false, [&](TDiKoFile* day) { return day->ChangeTheQuantity(percent, meal); });
 }
 
 } // namespace zz

@@ -14,6 +14,7 @@
 // deleted, so a cut pasted over an overlapping range loses nothing; cut
 // sources go only after all pastes.
 
+#include "core/PData.h"
 #include "core/TKTClipBord.h"
 #include "evaluation/TCalcFlags.h"
 
@@ -29,6 +30,7 @@
 class TDiKoFile;
 class TDiKoFiles;
 class TKTFile;
+class TRyouriFile;
 
 namespace zz {
 
@@ -103,6 +105,17 @@ public:
     std::optional<TCalcFlags> PeriodCalculation(const QDate& start, const QDate& end);
     std::optional<TCalcFlags> PeriodListing(const QDate& start, const QDate& end);
 
+    // Batch edits of start..end (inclusive), all days in one transaction;
+    // a day open in an editor is reported (message 57) and skipped. Both
+    // return how many days changed.
+    // Adds a copy of dish to meal (a Meal.Code) on every day, creating the
+    // empty days' menus; a missing dish changes nothing.
+    int BatchInjection(const QDate& start, const QDate& end, qint32 meal, TRyouriFile* dish);
+    // Scales meal's quantities on every day that holds a menu.
+    int BatchChangeTheQuantity(const QDate& start, const QDate& end, qint32 meal, double percent);
+    // The person whose diary this is (person diaries' period requests).
+    void SetPerson(PPData person) { m_person = person; }
+
     // The in-use message of a day (message 46).
     static QString InUseText(const QDate& d);
 
@@ -125,11 +138,14 @@ private:
     TDiKoFile* pasteOnto(const QDate& d, const Staged& s);
     bool removeDay(TDiKoFile* day);
     QString diaryName() const;
+    bool personDiary() const;
+    template <class Op> int batch(const QDate& start, const QDate& end, bool createEmpty, Op op);
 
     QPointer<TKTFile> m_diary;
     TDiKoFiles& m_days;
     bool m_edit = false;
     int m_stageSerial = 0;
+    PPData m_person = nullptr;
 };
 
 } // namespace zz

@@ -430,6 +430,35 @@ int TEditDiary::DropOnDay(const QList<TKTFile*>& menus, const QDate& day)
     return changed;
 }
 
+template <class Op>
+static int heldRebuilds(QWidget* w, bool& accept, Op op)
+{
+    accept = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    w->setEnabled(false);
+    const int changed = op();
+    w->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    accept = true;
+    return changed;
+}
+
+int TEditDiary::BatchInjection(const QDate& start, const QDate& end, qint32 meal, TRyouriFile* dish)
+{
+    const int changed =
+        heldRebuilds(this, GridChgAccept, [&] { return m_ctl->BatchInjection(start, end, meal, dish); });
+    refresh();
+    return changed;
+}
+
+int TEditDiary::BatchChangeTheQuantity(const QDate& start, const QDate& end, qint32 meal, double percent)
+{
+    const int changed =
+        heldRebuilds(this, GridChgAccept, [&] { return m_ctl->BatchChangeTheQuantity(start, end, meal, percent); });
+    refresh();
+    return changed;
+}
+
 bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched != Calendar)
@@ -579,8 +608,10 @@ void TEditDiary::PrintClick()
 
 void TEditDiary::OpenFile()
 {
-    if (TDiKoFile* day = SelectedDay())
+    if (TDiKoFile* day = SelectedDay()) {
         day->Open(qApp);
+        DayOpened(day);
+    }
 }
 
 void TEditDiary::CreateClick()
@@ -593,6 +624,7 @@ void TEditDiary::CreateClick()
     if (!day)
         return;
     day->Open(this);
+    DayOpened(day);
     SelectDate(m_selected);
 }
 

@@ -28,6 +28,7 @@ class TDiKoFiles;
 class TGridCalendar;
 class TKoFinder;
 class TKTCalc;
+class TRyouriFile;
 class TplDateEdit;
 namespace zz {
 class DocumentEnvironment;
@@ -53,6 +54,10 @@ public:
     virtual bool Save();
     // Opens the selected day's menu.
     virtual void OpenFile();
+    // Batch edits of a period (see zz::DiaryController); the grid is rebuilt
+    // once at the end and the diary marked edited when a day changed.
+    int BatchInjection(const QDate& start, const QDate& end, qint32 meal, TRyouriFile* dish);
+    int BatchChangeTheQuantity(const QDate& start, const QDate& end, qint32 meal, double percent);
     // A drop of menus on a day; returns how many days changed.
     int DropOnDay(const QList<TKTFile*>& menus, const QDate& day);
 
@@ -94,6 +99,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A day menu's editor was opened or shown (person diaries hand it the person).
+    virtual void DayOpened(TDiKoFile*) {}
 
 private:
     void buildForm();

@@ -1,0 +1,125 @@
+// A person's diary hosted in a panel beside the person's memo: the name
+// label, no close or save button, the five period buttons right-aligned;
+// Delete removes the day's menu only from the calendar; the save takes the
+// person's name and reports a failure. Writes <build>/person-diary.png.
+
+#include "ui/editors/TPDiary.h"
+
+#include "core/TNutritionPropertys.h"
+#include "ui/controls/TGridCalendar.h"
+#include "DiaryFixture.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace diarytest;
+
+namespace {
+
+class PersonDiaryWindowTest : public DiaryTest {
+protected:
+    void SetUp() override
+    {
+        DiaryTest::SetUp();
+        props = std::make_unique<TNutritionPropertys>(*con);
+        savedProps = NutritionPropertys;
+        NutritionPropertys = props.get();
+        addDay(30, QDate::currentDate(), 15, "ごはん", 1);
+        host = new QWidget;
+        memo = new QTextEdit(host);
+        memo->setPlainText("メモ");
+        win = new TPDiary(host, diary());
+        windowDays = win->KoFiles();
+        auto* row = new QHBoxLayout(host);
+        row->addWidget(memo);
+        row->addWidget(win, 1);
+        person.FileName = "鈴木";
+        win->SetPerson(&person, nullptr, nullptr);
+        host->resize(1200, 600);
+        host->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete host.data();
+        NutritionPropertys = savedProps;
+        DiaryTest::TearDown();
+    }
+    void clickToday()
+    {
+        const QString day = QString::number(QDate::currentDate().day());
+        for (int r = 1; r < 7; ++r)
+            for (int c = 0; c < 7; ++c)
+                if (win->Calendar->GetCellText(c, r) == day) {
+                    QTest::mouseClick(win->Calendar, Qt::LeftButton, {}, win->Calendar->CellRect(c, r).center());
+                    return;
+                }
+        ADD_FAILURE() << "no cell for today";
+    }
+    void typeDelete() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete); }
+
+    std::unique_ptr<TNutritionPropertys> props;
+    TNutritionPropertys* savedProps = nullptr;
+    QPointer<QWidget> host;
+    QTextEdit* memo = nullptr;
+    TPDiary* win = nullptr;
+    PData person;
+};
+
+TEST_F(PersonDiaryWindowTest, TheNameShowsAndTheFivePeriodButtonsStandRightAligned)
+{
+    EXPECT_EQ(win->lblPName->text(), "分析対象：鈴木");
+    EXPECT_FALSE(win->BtnClose->isVisible());
+    EXPECT_FALSE(win->BtnSave->isVisible());
+    // From the right: 明細表印刷, 栄養価集計, 貼り付け, 切り取り, コピー.
+    const QList<QPushButton*> fromRight{win->BtnPrint, win->BtnCalc, win->BtnPaste, win->BtnCut, win->BtnCopy};
+    EXPECT_EQ(win->width() - (win->BtnPrint->geometry().right() + 1), 8);
+    for (int i = 1; i < fromRight.size(); ++i) {
+        EXPECT_TRUE(fromRight[i]->isVisible());
+        EXPECT_EQ(fromRight[i - 1]->geometry().left() - (fromRight[i]->geometry().right() + 1), 6) << i;
+    }
+    host->grab().save(QCoreApplication::applicationDirPath() + "/person-diary.png");
+}
+
+TEST_F(PersonDiaryWindowTest, DeleteTypedInTheMemoLeavesTheDayAndOnTheCalendarDeletesIt)
+{
+    clickToday();
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(dishesOf(today), "ごはん(1)");
+    Prompts p;
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    typeDelete();
+    EXPECT_EQ(dishesOf(today), "ごはん(1)");
+    EXPECT_TRUE(p.texts.isEmpty());
+
+    clickToday();
+    ASSERT_EQ(QApplication::focusWidget(), win->Calendar);
+    typeDelete();
+    EXPECT_EQ(p.texts.size(), 1) << "the delete question";
+    EXPECT_EQ(dishesOf(today), "");
+    EXPECT_TRUE(win->Edit());
+}
+
+TEST_F(PersonDiaryWindowTest, TheSaveTakesThePersonsNameAndAFailureKeepsTheEdits)
+{
+    Prompts p;
+    win->Controller().SetEdit(true);
+    con->executeScript("CREATE TEMP TRIGGER no_save BEFORE UPDATE ON Diary BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    EXPECT_FALSE(win->Save());
+    EXPECT_EQ(p.texts, QStringList({"保存中にエラーが発生しました。"}));
+    EXPECT_TRUE(win->Edit());
+    EXPECT_EQ(con->scalar("SELECT Name FROM Diary WHERE Code = 30").toString(), "山田");
+
+    con->executeScript("DROP TRIGGER no_save;");
+    EXPECT_TRUE(win->Save());
+    EXPECT_FALSE(win->Edit());
+    EXPECT_EQ(con->scalar("SELECT Name FROM Diary WHERE Code = 30").toString(), "鈴木");
+    EXPECT_EQ(p.texts.size(), 1) << "no name question";
+}
+
+} // namespace

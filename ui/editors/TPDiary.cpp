@@ -1,0 +1,75 @@
+#include "ui/editors/TPDiary.h"
+
+#include "documents/TDiFile.h"
+#include "documents/TDiKoFile.h"
+#include "ui/controls/TGridCalendar.h"
+#include "ui/editors/TEdit_ParsonalDiKo.h"
+#include "ui/results/TKTCalc.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TPDiary::TPDiary(QWidget* host, TDiFile* diary) : TEditDiary(host, diary)
+{
+    setObjectName(QStringLiteral("TPDiary"));
+    lblPName = new QLabel(QStringLiteral("分析対象："), this);
+    lblPName->setObjectName(QStringLiteral("lblPName"));
+    BtnClose->hide();
+    BtnSave->hide();
+
+    // The five period buttons stand right-aligned, 6 pixels apart, 8 from the edge.
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout())) {
+        box->setContentsMargins(8, 8, 8, 8);
+        box->insertWidget(0, lblPName);
+        if (auto* bottom = qobject_cast<QHBoxLayout*>(box->itemAt(box->count() - 1)->layout())) {
+            while (QLayoutItem* it = bottom->takeAt(0))
+                delete it;
+            bottom->setSpacing(6);
+            bottom->addWidget(BtnBatch);
+            bottom->addWidget(BtnBatchDelete);
+            bottom->addStretch();
+            const QList<QPushButton*> right{BtnCopy, BtnCut, BtnPaste, BtnCalc, BtnPrint};
+            for (QPushButton* b : right)
+                bottom->addWidget(b);
+        }
+    }
+
+    // The person editor saves the diary under the person's name: no question.
+    nameDialog = [this](const QString& current) -> std::optional<QString> {
+        return FPData && !FPData->FileName.isEmpty() ? FPData->FileName : current;
+    };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* owner) {
+        TKTCalc::ShowResult(flags, owner, FPData, FIBN, FISN);
+    };
+    // Delete removes the day's menu only from the calendar, the grid or the
+    // delete button; elsewhere in the person editor it edits text as usual.
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(del, &QShortcut::activated, this, [this] { deleteKey(); });
+}
+
+void TPDiary::SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is)
+{
+    FPData = person;
+    FIBN = ib;
+    FISN = is;
+    Controller().SetPerson(person);
+    lblPName->setText(QStringLiteral("分析対象：") + (person ? person->FileName : QString()));
+}
+
+void TPDiary::DayOpened(TDiKoFile* day)
+{
+    if (auto* editor = dynamic_cast<TEdit_ParsonalDiKo*>(day ? day->Form() : nullptr))
+        editor->SetPerson(FPData, FIBN, FISN);
+}
+
+void TPDiary::deleteKey()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == Calendar || f == KoGrid || f == KoGrid->viewport() || f == BtnDelete))
+        DeleteClick();
+}
