@@ -23,6 +23,7 @@
 #include "ui/editors/TKoFinder.h"
 #include "ui/editors/TPeriod.h"
 #include "ui/editors/TPeriod2.h"
+#include "ui/editors/TfrmBatch.h"
 #include "ui/results/TKTCalc.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "ui/shell/WindowHost.h"
@@ -162,7 +163,6 @@ void TEditDiary::buildForm()
     BtnCalc = button(QStringLiteral("栄養価集計"));
     BtnBatch = button(QStringLiteral("一括編集"));
     BtnBatchDelete = button(QStringLiteral("一括削除"));
-    BtnBatch->setEnabled(false); // the batch edit window is not part of this window yet
     BtnPaste->setEnabled(zz::DiaryController::RangeLength(*clipboard()) > 0);
 
     Calendar = new TGridCalendar(this);
@@ -247,6 +247,7 @@ void TEditDiary::buildForm()
     connect(BtnSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(BtnCalc, &QPushButton::clicked, this, [this] { CalcClick(); });
     connect(BtnBatchDelete, &QPushButton::clicked, this, [this] { BatchDeleteClick(); });
+    connect(BtnBatch, &QPushButton::clicked, this, [this] { BatchClick(); });
     drawHeader();
 }
 
@@ -647,6 +648,19 @@ void TEditDiary::BatchDeleteClick()
     QApplication::restoreOverrideCursor();
     if (done)
         refresh();
+}
+
+void TEditDiary::BatchClick()
+{
+    if (BatchFrm) {
+        BatchFrm->raise();
+        BatchFrm->activateWindow();
+        return;
+    }
+    m_batchFlags = TCalcFlags();
+    m_batchFlags.CStart = m_batchFlags.CEnd = m_selected;
+    BatchFrm = new TfrmBatch(this, &m_batchFlags);
+    BatchFrm->show();
 }
 
 void TEditDiary::SaveClick()

@@ -27,6 +27,7 @@ class TDiKoFile;
 class TDiKoFiles;
 class TGridCalendar;
 class TKoFinder;
+class TfrmBatch;
 class TKTCalc;
 class TRyouriFile;
 class TplDateEdit;
@@ -69,6 +70,8 @@ public:
     void CreateClick();
     void DeleteClick();
     void BatchDeleteClick();
+    // Opens this window's batch edit window (one at most) for the selected day.
+    void BatchClick();
     void SaveClick();
     void FindClick();
 
@@ -118,6 +121,8 @@ private:
     std::unique_ptr<zz::DiaryGridWorker> m_worker;
     QPointer<TKoFinder> KoFinder;
     QPointer<QWidget> CalcForm;
+    QPointer<TfrmBatch> BatchFrm;
+    TCalcFlags m_batchFlags; // the batch window's preset period
     QDate m_selected;
     quint64 m_generation = 0;
     zz::GridRequest m_request;

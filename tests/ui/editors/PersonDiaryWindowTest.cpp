@@ -10,6 +10,7 @@
 #include "DiaryFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -82,6 +83,11 @@ TEST_F(PersonDiaryWindowTest, TheNameShowsAndTheFivePeriodButtonsStandRightAlign
         EXPECT_TRUE(fromRight[i]->isVisible());
         EXPECT_EQ(fromRight[i - 1]->geometry().left() - (fromRight[i]->geometry().right() + 1), 6) << i;
     }
+    // The picture once today's grid is filled.
+    QElapsedTimer t;
+    t.start();
+    while (win->Loading() && t.elapsed() < 10000)
+        QTest::qWait(10);
     host->grab().save(QCoreApplication::applicationDirPath() + "/person-diary.png");
 }
 
