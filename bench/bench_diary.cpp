@@ -1,7 +1,8 @@
 // A year of a diary on the shipped databases (365 days, three meals, about
 // 30,000 ingredient rows of real foods): loading the day menus and finding
 // the 42 dates of a month view, feeding the whole year into w_CalcData, and
-// the diary's save of 31 edited days (one commit).
+// the diary's save of 31 edited days (one commit), and a batch edit of 32
+// days (a dish added to one meal, then another meal scaled).
 #include <benchmark/benchmark.h>
 
 #include "core/TKTClipBord.h"
@@ -13,6 +14,9 @@
 #include "platform/db/Database.h"
 #include "documents/DiaryGridWorker.h"
 #include "documents/GridBuilder.h"
+#include "documents/TRyouriFile.h"
+#include "documents/TRyouriFiles.h"
+#include "ui/editors/DiaryController.h"
 
 #include <QDate>
 #include <QDir>
@@ -268,5 +272,50 @@ void BM_ThirtyOneSelectionsSettleOnTheLast(benchmark::State& state)
 BENCHMARK(BM_ThirtyOneSelectionsSettleOnTheLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
+
+// A batch edit of 32 days: a dish of five foods added to breakfast, then lunch
+// scaled to 80 %, on a fresh (unedited) day list each time.
+void BM_BatchOverThirtyTwoDays(benchmark::State& state)
+{
+    YearDiary& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    // A dish of five real foods.
+    constexpr qint32 code = 9050;
+    f.con->execute("DELETE FROM Ry_Lib WHERE Code = ?1", {code});
+    f.con->execute("DELETE FROM Ry_Lib_s WHERE Ry = ?1", {code});
+    f.con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                   "VALUES (?1, 'bench dish', 1, '2025-01-01 00:00:00', 4, 0, '')",
+                   {code});
+    f.con->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                   "SELECT ?1, Code, PecNo, PecNo, 20, 20, 1 FROM zmst ORDER BY PecNo LIMIT 5",
+                   {code});
+    TRyouriFiles dishes(*f.env, QString());
+    TRyouriFile* dish = dishes.GetDish(code);
+    if (!dish) {
+        state.SkipWithError("no shipped dish");
+        return;
+    }
+    TDiFile* diary = f.diaries->GetDiary(kDiary);
+    const QDate start(2025, 5, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto days = std::make_unique<TDiKoFiles>(*f.env, QString(), "D_Ko", "D_Ko", diary);
+        zz::DiaryController ctl(diary, *days);
+        state.ResumeTiming();
+        const int added = ctl.BatchInjection(start, start.addDays(31), 1, dish);
+        const int scaled = ctl.BatchChangeTheQuantity(start, start.addDays(31), 2, 80);
+        if (added != 32 || scaled != 32) {
+            state.SkipWithError("a day was not changed");
+            return;
+        }
+        state.PauseTiming();
+        days.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BatchOverThirtyTwoDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
