@@ -5,7 +5,13 @@
 
 #include "ui/editors/TPDiary.h"
 
+#include "core/TIBNutrition.h"
+#include "core/TIBNutritionPropertys.h"
+#include "core/TZezozida.h"
+#include "core/TISNutrition.h"
 #include "core/TNutritionPropertys.h"
+#include "core/Messages.h"
+#include "ui/results/TKTCalc.h"
 #include "ui/controls/TGridCalendar.h"
 #include "DiaryFixture.h"
 
@@ -15,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QTextEdit>
 
 using namespace diarytest;
@@ -30,6 +37,8 @@ protected:
         savedProps = NutritionPropertys;
         NutritionPropertys = props.get();
         addDay(30, QDate::currentDate(), 15, "ごはん", 1);
+        con->execute("UPDATE Diary SET Type = ?1 WHERE Code = 30", {int(ftPsnlCallender)});
+        diaries = std::make_unique<TDiFiles>(*env, QString());
         host = new QWidget;
         memo = new QTextEdit(host);
         memo->setPlainText("メモ");
@@ -39,7 +48,7 @@ protected:
         row->addWidget(memo);
         row->addWidget(win, 1);
         person.FileName = "鈴木";
-        win->SetPerson(&person, nullptr, nullptr);
+        win->SetPerson(&person, &ib, &is);
         host->resize(1200, 600);
         host->show();
         QApplication::processEvents();
@@ -69,6 +78,8 @@ protected:
     QTextEdit* memo = nullptr;
     TPDiary* win = nullptr;
     PData person;
+    TIBNutrition ib;
+    TISNutrition is;
 };
 
 TEST_F(PersonDiaryWindowTest, TheNameShowsAndTheFivePeriodButtonsStandRightAligned)
@@ -126,6 +137,59 @@ TEST_F(PersonDiaryWindowTest, TheSaveTakesThePersonsNameAndAFailureKeepsTheEdits
     EXPECT_FALSE(win->Edit());
     EXPECT_EQ(con->scalar("SELECT Name FROM Diary WHERE Code = 30").toString(), "鈴木");
     EXPECT_EQ(p.texts.size(), 1) << "no name question";
+}
+
+// The result window reads through the program's connections.
+class PersonDiaryResultTest : public PersonDiaryWindowTest {
+protected:
+    void SetUp() override
+    {
+        PersonDiaryWindowTest::SetUp();
+        central = std::make_unique<TZezozida>(dir.path() + "/zezozida", dir.path(), dir.path(), QString());
+        Zezozida = central.get();
+        ASSERT_TRUE(Zezozida->CreateConnection());
+        savedIB = IBNutritionPropertys;
+        IBNutritionPropertys = new TIBNutritionPropertys(*Zezozida->RWCon());
+    }
+    void TearDown() override
+    {
+        delete host.data();
+        delete IBNutritionPropertys;
+        IBNutritionPropertys = savedIB;
+        if (Zezozida)
+            Zezozida->CloseConnection();
+        Zezozida = nullptr;
+        central.reset();
+        PersonDiaryWindowTest::TearDown();
+    }
+    std::unique_ptr<TZezozida> central;
+    TIBNutritionPropertys* savedIB = nullptr;
+};
+
+TEST_F(PersonDiaryResultTest, APeriodCalculationOpensTheResultWithThePersonOrSaysThereIsNoData)
+{
+    Prompts p;
+    const QDate today = QDate::currentDate();
+    const struct { int fromDay; bool opens; } cases[] = {{1, false}, {0, true}};
+    for (const auto& c : cases) {
+        win->rangeDialog = [&](TCalcFlags& f, bool forClip) {
+            EXPECT_FALSE(forClip);
+            f.CStart = today.addDays(c.fromDay);
+            f.CEnd = today.addDays(c.fromDay + 1);
+            return int(zz::mrOk);
+        };
+        QTest::mouseClick(win->BtnCalc, Qt::LeftButton);
+        TKTCalc* result = TKTCalc::ResultOf(win);
+        EXPECT_EQ(result != nullptr, c.opens) << c.fromDay;
+        if (!c.opens) {
+            EXPECT_EQ(p.texts, QStringList({zz::messageText(37)}));
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->TabCaptions().value(0), "栄養摂取状況") << "the person's tab first";
+        result->grab().save(QCoreApplication::applicationDirPath() + "/person-diary-result.png");
+        delete result;
+    }
 }
 
 } // namespace
