@@ -11,6 +11,7 @@
 #include "core/TISNutrition.h"
 #include "core/TNutritionPropertys.h"
 #include "core/Messages.h"
+#include "ui/editors/TEdit_ParsonalDiKo.h"
 #include "ui/results/TKTCalc.h"
 #include "ui/controls/TGridCalendar.h"
 #include "DiaryFixture.h"
@@ -28,6 +29,27 @@ using namespace diarytest;
 
 namespace {
 
+// Day menus open in the person diary's day-menu editor.
+class PersonEditors : public zz::EditorFactory {
+public:
+    zz::DocumentEditor* CreateEditor(TKTFile& document, QObject*) override
+    {
+        auto* day = dynamic_cast<TDiKoFile*>(&document);
+        if (!day)
+            return nullptr;
+        auto* editor = new TEdit_ParsonalDiKo(nullptr, day);
+        opened << editor;
+        return editor;
+    }
+    QList<QPointer<TEdit_ParsonalDiKo>> opened;
+};
+class PersonEnv : public doctest::TestEnv {
+public:
+    using doctest::TestEnv::TestEnv;
+    zz::EditorFactory* Editors() override { return &editors; }
+    PersonEditors editors;
+};
+
 class PersonDiaryWindowTest : public DiaryTest {
 protected:
     void SetUp() override
@@ -38,6 +60,11 @@ protected:
         NutritionPropertys = props.get();
         addDay(30, QDate::currentDate(), 15, "ごはん", 1);
         con->execute("UPDATE Diary SET Type = ?1 WHERE Code = 30", {int(ftPsnlCallender)});
+        days.reset();
+        menus.reset();
+        diaries.reset();
+        env = std::make_unique<PersonEnv>(*con);
+        env->columns = {"Ene", "Pro"};
         diaries = std::make_unique<TDiFiles>(*env, QString());
         host = new QWidget;
         memo = new QTextEdit(host);
@@ -55,6 +82,8 @@ protected:
     }
     void TearDown() override
     {
+        for (auto& e : static_cast<PersonEnv&>(*env).editors.opened)
+            delete e.data();
         delete host.data();
         NutritionPropertys = savedProps;
         DiaryTest::TearDown();
@@ -137,6 +166,24 @@ TEST_F(PersonDiaryWindowTest, TheSaveTakesThePersonsNameAndAFailureKeepsTheEdits
     EXPECT_FALSE(win->Edit());
     EXPECT_EQ(con->scalar("SELECT Name FROM Diary WHERE Code = 30").toString(), "鈴木");
     EXPECT_EQ(p.texts.size(), 1) << "no name question";
+}
+
+TEST_F(PersonDiaryWindowTest, OpenedAndNewDayMenusGetThePerson)
+{
+    auto& opened = static_cast<PersonEnv&>(*env).editors.opened;
+    const QDate today = QDate::currentDate();
+    clickToday();
+    QTest::mouseClick(win->BtnCreate, Qt::LeftButton); // today holds a menu: it opens
+    win->SelectDate(today.addDays(today.day() > 1 ? -1 : 1));
+    QTest::mouseClick(win->BtnCreate, Qt::LeftButton); // an empty day: a new menu
+    ASSERT_EQ(opened.size(), 2);
+    for (const auto& editor : opened) {
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->FPData, &person);
+        EXPECT_EQ(editor->FIBN, &ib);
+        EXPECT_EQ(editor->FISN, &is);
+    }
+    EXPECT_NE(win->SelectedDay(), nullptr);
 }
 
 // The result window reads through the program's connections.
