@@ -1,0 +1,322 @@
+// Dropped dish files between two installations: a dish exported from one
+// data folder lands in another with its names, servings, memo, order and
+// grams; the foods are merged by name and number, new ones added once with
+// their units; version and kind checks; malformed files change nothing.
+
+#include "core/MsgDialogs.h"
+#include "documents/DishFileImport.h"
+#include "documents/ExportRecords.h"
+#include "documents/FileImport.h"
+#include "documents/TRyouriFile.h"
+#include "documents/TRyouriFiles.h"
+
+#include "DocFixture.h"
+#include "ShippedCopy.h"
+#include "TestSupport.h"
+
+#include <QDir>
+
+using namespace doctest;
+using namespace zz::db;
+namespace ef = zz::exportfile;
+
+namespace {
+
+// One data folder: the shipped databases, an environment and the dish library.
+struct Installation {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TRyouriFiles> dishes;
+
+    bool open(QString* why)
+    {
+        if (!zztest::linkShippedCopy(dir.path(), why))
+            return false;
+        con = ConnectionFactory::open(dir.filePath("Kaltri.mdb"));
+        env = std::make_unique<TestEnv>(*con);
+        env->columns = zz::defaultNutrientColumns();
+        return true;
+    }
+    void addFood(const QString& code, qint32 pecNo, const QString& name, double firstNutrient)
+    {
+        const QStringList cols = zz::defaultNutrientColumns();
+        QVariantList v{code, pecNo, name, 10.0};
+        for (int i = 0; i < cols.size(); ++i)
+            v << firstNutrient + i;
+        con->execute(QStringLiteral("INSERT INTO zmst (Code, PecNo, Name, Ref, %1) VALUES (?, ?, ?, ?%2);")
+                         .arg(cols.join(", "), QString(", ?").repeated(cols.size())),
+                     v);
+        con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES (?, ?, 1, 'g', 1, 1);",
+                     {code, pecNo});
+    }
+    void loadLibrary() { dishes = std::make_unique<TRyouriFiles>(*env, QString()); }
+    qint64 count(const QString& sql) { return con->scalar(sql).toLongLong(); }
+    // Counts of the tables an import may change, and of the staging.
+    std::vector<qint64> tableCounts()
+    {
+        std::vector<qint64> n;
+        for (const char* t : {"zmst", "tan_m", "Ry_Lib", "Ry_Lib_s"})
+            n.push_back(count(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(t))));
+        return n;
+    }
+    qint64 staged()
+    {
+        return count("SELECT (SELECT COUNT(*) FROM inportZmst) + (SELECT COUNT(*) FROM inporttan_m) + "
+                     "(SELECT COUNT(*) FROM FileIn_Ry_Lib) + (SELECT COUNT(*) FROM FileIn_Ry_Lib_s);");
+    }
+};
+
+class DishFileImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        ASSERT_TRUE(a.open(&why)) << why.toStdString();
+        ASSERT_TRUE(b.open(&why)) << why.toStdString();
+        // A user food only A has (with a second unit), one both have under
+        // other serial numbers, and one B has under A's number with another name.
+        a.addFood("90001", 90001, QStringLiteral("じゃがいも　自家製"), 1);
+        a.con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('90001', 90001, 3, '個', 2, 150);");
+        a.addFood("90002", 90002, QStringLiteral("牛肉　特選"), 50);
+        b.addFood("90002", 95002, QStringLiteral("牛肉　特選"), 70);
+        b.addFood("90001", 90001, QStringLiteral("別の食品"), 90);
+        a.con->executeScript(R"SQL(
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
+  (9001, '肉じゃが', 3, '2026-01-01 00:00:00', 4, 0, '弱火で20分
+煮る');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
+  (9001, '90002', 90002, 0, 120, 120, 1),
+  (9001, '90001', 90001, 1, 2, 2.2, 3);
+)SQL");
+        a.loadLibrary();
+        b.loadLibrary();
+        hookOld = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            shown << r.text;
+            return 1;
+        });
+        ASSERT_TRUE(out.isValid());
+    }
+    void TearDown() override { zz::setMsgDialogHook(hookOld); }
+
+    QString exportDish(qint32 code)
+    {
+        TRyouriFile* dish = a.dishes->GetDish(code);
+        EXPECT_TRUE(dish);
+        if (!dish || !dish->FileExport(out.path()))
+            return {};
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        return files.isEmpty() ? QString() : QDir(out.path()).filePath(files.first());
+    }
+    TKTFile* importInto(Installation& to, const QString& path)
+    {
+        zz::DishFileImport reader(*to.env);
+        return reader.LoadFile(path, *to.dishes, to.dishes->Root());
+    }
+    QString writeVariant(const QByteArray& bytes)
+    {
+        const QString p = QDir(out.path()).filePath(QStringLiteral("variant%1.KTR").arg(++variants));
+        EXPECT_TRUE(zztest::writeFile(p, bytes));
+        return p;
+    }
+
+    Installation a, b;
+    QTemporaryDir out;
+    QStringList shown;
+    zz::MsgDialogHook hookOld;
+    int variants = 0;
+};
+
+// Offsets of each record (at its tag byte) of a dish file.
+std::vector<std::pair<quint8, int>> recordOffsets(const QByteArray& file)
+{
+    std::vector<std::pair<quint8, int>> out;
+    for (int pos = 7; pos < file.size();) {
+        const quint8 tag = quint8(file.at(pos));
+        out.emplace_back(tag, pos);
+        pos += 1 + ef::recordSize(ftCook, tag);
+    }
+    return out;
+}
+
+TEST_F(DishFileImportTest, DishTravelsToAnotherInstallationWithItsFoodsMergedByNameAndNumber)
+{
+    const QString path = exportDish(9001);
+    ASSERT_FALSE(path.isEmpty());
+    const qint64 maxBefore = b.count("SELECT MAX(PecNo) FROM zmst;");
+
+    TKTFile* first = importInto(b, path);
+    ASSERT_TRUE(first) << b.env->logs.join("\n").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    const RowSet head = b.con->query("SELECT Name, Ninzu, Rymemo, Parent, Type FROM Ry_Lib WHERE Code = ?;",
+                                     {first->FileCode()});
+    ASSERT_EQ(head.count(), 1);
+    EXPECT_EQ(head.toText(0, "Name"), QStringLiteral("肉じゃが"));
+    EXPECT_EQ(head.toInt(0, "Ninzu"), 3);
+    EXPECT_EQ(head.toText(0, "Rymemo"), QStringLiteral("弱火で20分\n煮る"));
+    EXPECT_EQ(head.toInt(0, "Parent"), b.dishes->Root()->FileCode());
+
+    // The new food came in under a new serial number with both its units.
+    const qint64 potato = b.count("SELECT PecNo FROM zmst WHERE Code = '90001' AND Name = 'じゃがいも　自家製';");
+    EXPECT_EQ(potato, maxBefore + 1);
+    EXPECT_EQ(b.count("SELECT Ene FROM zmst WHERE PecNo = " + QString::number(potato) + ";"), 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM tan_m WHERE PecNo = " + QString::number(potato) + ";"), 2);
+    EXPECT_EQ(b.count("SELECT jyuuryou FROM tan_m WHERE tan_cd = 3 AND PecNo = " + QString::number(potato) + ";"), 150);
+    // The food B has under another number keeps B's values and units; B's other food of the same number stays.
+    EXPECT_EQ(b.count("SELECT Ene FROM zmst WHERE PecNo = 95002;"), 70);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM tan_m WHERE PecNo = 95002;"), 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM zmst WHERE Code = '90002';"), 1);
+    EXPECT_EQ(b.count("SELECT Name = '別の食品' FROM zmst WHERE PecNo = 90001;"), 1);
+
+    // Rows in order, in grams, pointing at B's foods.
+    const RowSet rows = b.con->query("SELECT Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni FROM Ry_Lib_s "
+                                     "WHERE Ry = ? ORDER BY sort_no;",
+                                     {first->FileCode()});
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.toInt(0, "PecNo"), 95002);
+    EXPECT_DOUBLE_EQ(rows.toDouble(0, "Syoumi"), 120);
+    EXPECT_EQ(rows.toInt(1, "PecNo"), potato);
+    EXPECT_DOUBLE_EQ(rows.toDouble(1, "Syoumi"), 300); // 2 pieces of 150 g
+    EXPECT_DOUBLE_EQ(rows.toDouble(1, "Junbi"), 330);
+    EXPECT_EQ(rows.toInt(1, "Tanni"), 1);
+    EXPECT_EQ(rows.toText(1, "Z_Code"), QStringLiteral("90001"));
+
+    // The same file again: a second dish, the food not added twice.
+    TKTFile* second = importInto(b, path);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->FileCode(), first->FileCode());
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM zmst WHERE Name = 'じゃがいも　自家製';"), 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib_s WHERE PecNo = " + QString::number(potato) + ";"), 2);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib WHERE Name = '肉じゃが';"), 2);
+}
+
+TEST_F(DishFileImportTest, VersionsPassOnlyWithEqualMajorAndMinorComparedPartByPart)
+{
+    using V = zz::FileImport::Version;
+    struct Case {
+        int progMaj, progMin;
+        quint8 maj, min, rev;
+        V expected;
+    };
+    const Case cases[] = {
+        {2, 0, 2, 0, 9, V::Same},  {2, 0, 2, 1, 0, V::Newer}, {2, 0, 1, 9, 0, V::Older},
+        {2, 5, 3, 0, 0, V::Older}, {2, 0, 3, 0, 0, V::Newer}, {2, 5, 2, 5, 0, V::Same},
+    };
+    for (const Case& c : cases) {
+        ef::TKTHeader h;
+        h.Maj = c.maj;
+        h.Min = c.min;
+        h.Rev = c.rev;
+        EXPECT_EQ(zz::FileImport::CompareVersion(c.progMaj, c.progMin, h), c.expected)
+            << c.progMaj << "." << c.progMin << " vs " << int(c.maj) << "." << int(c.min);
+    }
+
+    // Through the reader: the messages, and nothing imported.
+    const QString path = exportDish(9001);
+    const QByteArray good = zztest::readFile(path);
+    const auto counts = b.tableCounts();
+    const zz::DocumentEnvironment::ProgramStamp p = b.env->Program();
+    struct FileCase {
+        int maj, min, message;
+    };
+    for (const FileCase fc : {FileCase{p.maj, p.min + 1, 50}, FileCase{p.maj + 1, p.min, 50}}) {
+        QByteArray bytes = good;
+        bytes[3] = char(fc.maj);
+        bytes[4] = char(fc.min);
+        shown.clear();
+        EXPECT_FALSE(importInto(b, writeVariant(bytes)));
+        EXPECT_EQ(shown, QStringList{zz::messageText(fc.message)});
+    }
+    if (p.min > 0) {
+        QByteArray bytes = good;
+        bytes[4] = char(p.min - 1);
+        shown.clear();
+        EXPECT_FALSE(importInto(b, writeVariant(bytes)));
+        EXPECT_EQ(shown, QStringList{zz::messageText(49)});
+    }
+    EXPECT_EQ(b.tableCounts(), counts);
+    // Another revision passes.
+    QByteArray rev = good;
+    rev[5] = char(p.rev + 3);
+    EXPECT_TRUE(importInto(b, writeVariant(rev)));
+}
+
+TEST_F(DishFileImportTest, KindsOtherThanDishesAreRefusedSilentlyAndTheSiblingDishKindIsAccepted)
+{
+    const QByteArray good = zztest::readFile(exportDish(9001));
+    const auto counts = b.tableCounts();
+    for (const TKTFileType t : {ftMenu, ftParson, ftCallender}) {
+        QByteArray bytes = good;
+        bytes[6] = char(t);
+        EXPECT_FALSE(importInto(b, writeVariant(bytes)));
+    }
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(b.tableCounts(), counts);
+    QByteArray sibling = good;
+    sibling[6] = char(ftWQXCook);
+    TKTFile* dish = importInto(b, writeVariant(sibling));
+    ASSERT_TRUE(dish);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib_s WHERE Ry = " + QString::number(dish->FileCode()) + ";"), 2);
+}
+
+TEST_F(DishFileImportTest, MalformedFilesChangeNothingAndShowTheMessage)
+{
+    const QByteArray good = zztest::readFile(exportDish(9001));
+    const auto offsets = recordOffsets(good);
+    // A successful import first, so that the staging holds something a refused file must clear.
+    ASSERT_TRUE(importInto(b, writeVariant(good)));
+    const auto counts = b.tableCounts();
+
+    std::vector<std::pair<std::string, QByteArray>> cases;
+    for (const quint8 tag : {ef::dishTag::Info, ef::dishTag::Data, ef::dishTag::Zai, ef::dishTag::Tan}) {
+        const auto it = std::find_if(offsets.begin(), offsets.end(), [&](const auto& o) { return o.first == tag; });
+        ASSERT_NE(it, offsets.end());
+        cases.emplace_back("cut inside tag " + std::to_string(tag),
+                           good.left(it->second + 1 + ef::recordSize(ftCook, tag) / 2));
+    }
+    cases.emplace_back("unknown tag", good + QByteArray(1, char(7)) + QByteArray(40, '\0'));
+    cases.emplace_back("cut header", good.left(5));
+    // Without the potato's food record its row has no food to point at.
+    QByteArray noFood;
+    noFood += good.left(7);
+    for (const auto& [tag, pos] : offsets) {
+        const QByteArray rec = good.mid(pos, 1 + ef::recordSize(ftCook, tag));
+        if (tag == ef::dishTag::Zai) {
+            ef::TZaiRecord z;
+            ef::decode(rec.mid(1), z);
+            if (z.PecNo == 90001)
+                continue;
+        }
+        noFood += rec;
+    }
+    cases.emplace_back("row without food record", noFood);
+
+    for (const auto& [what, bytes] : cases) {
+        shown.clear();
+        const int logged = int(b.env->logs.size());
+        EXPECT_FALSE(importInto(b, writeVariant(bytes))) << what;
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << what;
+        EXPECT_EQ(b.tableCounts(), counts) << what;
+        EXPECT_EQ(b.staged(), 0) << what;
+        EXPECT_GT(b.env->logs.size(), logged) << what;
+    }
+}
+
+TEST_F(DishFileImportTest, UnknownFoodsOfAStagedTableAreListedOnceAndStandardFoodsCountAsKnown)
+{
+    const RowSet standard = b.con->query("SELECT Code, Name FROM Zmst2 ORDER BY PecNo LIMIT 1;");
+    ASSERT_EQ(standard.count(), 1);
+    b.con->execute("DELETE FROM FileIn_Ry_Lib_s;");
+    b.con->execute("INSERT INTO FileIn_Ry_Lib_s (Ry, Z_code, ZaiName) VALUES (1, '90002', '牛肉　特選'), "
+                   "(1, '77777', '未知の食品'), (1, '77777', '未知の食品'), (1, ?, '名前を変えた標準食品');",
+                   {standard.toText(0, "Code")});
+    zz::FileImport check(*b.env);
+    QString missing = "stale";
+    ASSERT_TRUE(check.ChkInportRys("FileIn_Ry_Lib_s", missing));
+    EXPECT_EQ(missing, QStringLiteral("77777 未知の食品\r\n"));
+    b.con->execute("DELETE FROM FileIn_Ry_Lib_s WHERE Z_code = '77777';");
+    ASSERT_TRUE(check.ChkInportRys("FileIn_Ry_Lib_s", missing));
+    EXPECT_TRUE(missing.isEmpty());
+}
+
+} // namespace
