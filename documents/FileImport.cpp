@@ -4,7 +4,11 @@
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
+#include "documents/ExportFileReader.h"
+#include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
+
+#include <QDateTime>
 
 namespace zz {
 
@@ -181,6 +185,104 @@ bool FileImport::ChkInportRys(const QString& table, QString& missing)
             missing += rows.toText(i, QStringLiteral("Z_code")) + QLatin1Char(' ') +
                        rows.toText(i, QStringLiteral("ZaiName")) + QStringLiteral("\r\n");
     });
+}
+
+void FileImport::clearStaging(const DocumentStaging& s)
+{
+    try {
+        db::Connection& c = m_env.Connection();
+        c.begin();
+        try {
+            for (const QString& t : s.tables)
+                c.execute(QStringLiteral("DELETE FROM %1;").arg(t));
+            c.commit();
+        } catch (const std::exception&) {
+            c.rollback();
+            throw;
+        }
+        inportZstDelete(c);
+    } catch (const std::exception&) {
+        log(s.logPrefix + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"));
+    }
+}
+
+TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStaging& s, TKTFiles& lib,
+                                    TKTFile* folder)
+{
+    const QString pre = s.logPrefix;
+    ExportFileReader reader;
+    const ExportFileReader::Status head = reader.readHeader(fileName);
+    if (head != ExportFileReader::Status::Ok) {
+        log(pre + QStringLiteral("-") + reader.Error());
+        if (head == ExportFileReader::Status::Malformed) {
+            clearStaging(s);
+            ShowMalformed();
+        }
+        return nullptr;
+    }
+    if (!CheckVersion(reader.Header()))
+        return nullptr;
+    if (!s.types.contains(TKTFileType(reader.Header().Type)))
+        return nullptr; // another kind of document: refused without a message
+    if (reader.readRecords(s.recordKind) != ExportFileReader::Status::Ok) {
+        log(pre + QStringLiteral("-") + reader.Error());
+        clearStaging(s);
+        ShowMalformed();
+        return nullptr;
+    }
+    if (!folder)
+        return nullptr; // nowhere to paste: nothing is staged or merged
+
+    db::Connection* c = nullptr;
+    if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { c = &m_env.Connection(); }))
+        return nullptr;
+    if (!step(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"), [&] {
+            c->begin();
+            try {
+                for (const QString& t : s.tables)
+                    c->execute(QStringLiteral("DELETE FROM %1;").arg(t));
+                c->commit();
+            } catch (const std::exception&) {
+                c->rollback();
+                throw;
+            }
+        }))
+        return nullptr;
+    if (!step(pre + QStringLiteral("--ADODataSet[") + s.tables.value(0) + QStringLiteral("]Open ERR!"),
+              [&] { c->begin(); }))
+        return nullptr;
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    bool ok = s.stage(*c, reader, now);
+    ok = ok && LoadZmst(*c, reader.All<TZaiRecord>(s.zaiTag), reader.All<TtanRecord>(s.tanTag));
+    ok = ok && step(s.newPecNoLine, [&] {
+        c->execute(QStringLiteral("UPDATE %1 SET NewPecNo = s.NewPecNo FROM inportZmst s WHERE s.PecNo = %1.PecNo;")
+                       .arg(s.rowsTable));
+    });
+    // A row whose food record is not in the file would be pasted without a food.
+    bool orphans = false;
+    ok = ok && step(s.newPecNoLine, [&] {
+        orphans = c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NewPecNo IS NULL OR NewPecNo = 0;")
+                                .arg(s.rowsTable))
+                      .toLongLong() > 0;
+    });
+    if (!ok) {
+        c->rollback();
+        return nullptr;
+    }
+    if (orphans) {
+        c->rollback();
+        log(pre + QStringLiteral("-") + fileName + QStringLiteral(": an ingredient row has no food record"));
+        clearStaging(s);
+        ShowMalformed();
+        return nullptr;
+    }
+    if (!step(pre + QStringLiteral("--ADODataSetWrite ERR!"), [&] { c->commit(); })) {
+        c->rollback();
+        return nullptr;
+    }
+    if (!inportZmst())
+        return nullptr;
+    return lib.Receive(folder, s.clip);
 }
 
 } // namespace zz

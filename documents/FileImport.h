@@ -6,6 +6,7 @@
 // logged through the environment; only the version check and a malformed
 // file show a message.
 
+#include "core/ClipRecord.h"
 #include "documents/ExportRecords.h"
 
 #include <QList>
@@ -13,9 +14,13 @@
 
 #include <functional>
 
+class TKTFile;
+class TKTFiles;
+
 namespace zz {
 class DocumentEnvironment;
 namespace db { class Connection; }
+namespace exportfile { class ExportFileReader; }
 
 class FileImport {
 public:
@@ -44,8 +49,28 @@ public:
     bool ChkInportRys(const QString& table, QString& missing);
 
 protected:
+    // How a reader of one document kind stages its file; the flow around it
+    // (reading, checks, food merge, paste) is ImportDocument's.
+    struct DocumentStaging {
+        QString logPrefix;             // "TListRy.LoadFile"
+        TKTFileType recordKind;        // the record sizes of the file
+        QList<TKTFileType> types;      // header types accepted; others are refused silently
+        QStringList tables;            // the document's staging tables, emptied first
+        QString rowsTable;             // the staged ingredient rows (Z_code, PecNo, NewPecNo)
+        QString newPecNoLine;          // logged when the rows' serial numbers cannot be set
+        quint8 zaiTag = 0, tanTag = 0;
+        // Appends the document's rows inside the staging transaction; false
+        // (after logging) when a step failed.
+        std::function<bool(db::Connection&, const exportfile::ExportFileReader&, const QString& now)> stage;
+        ClipRecord clip;               // the paste from the staging tables
+    };
+    // Imports fileName into folder of lib through staging; the new document or null.
+    TKTFile* ImportDocument(const QString& fileName, const DocumentStaging& s, TKTFiles& lib, TKTFile* folder);
+
     DocumentEnvironment& m_env;
     void log(const QString& line);
+    // Empties a document's staging tables and the food staging.
+    void clearStaging(const DocumentStaging& s);
     // Runs f; on an exception logs line and returns false.
     bool step(const QString& line, const std::function<void()>& f);
 };

@@ -1,4 +1,4 @@
-// Dropped dish files between two installations: a dish exported from one
+// Dropped dish and menu files between two installations: a dish exported from one
 // data folder lands in another with its names, servings, memo, order and
 // grams; the foods are merged by name and number, new ones added once with
 // their units; version and kind checks; malformed files change nothing.
@@ -7,6 +7,9 @@
 #include "documents/DishFileImport.h"
 #include "documents/ExportRecords.h"
 #include "documents/FileImport.h"
+#include "documents/MenuFileImport.h"
+#include "documents/TKoFile.h"
+#include "documents/TKoFiles.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 
@@ -28,6 +31,7 @@ struct Installation {
     std::unique_ptr<Connection> con;
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<TRyouriFiles> dishes;
+    std::unique_ptr<TKoFiles> menus;
 
     bool open(QString* why)
     {
@@ -50,24 +54,30 @@ struct Installation {
         con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES (?, ?, 1, 'g', 1, 1);",
                      {code, pecNo});
     }
-    void loadLibrary() { dishes = std::make_unique<TRyouriFiles>(*env, QString()); }
+    void loadLibrary()
+    {
+        dishes = std::make_unique<TRyouriFiles>(*env, QString());
+        menus = std::make_unique<TKoFiles>(*env, QString());
+    }
     qint64 count(const QString& sql) { return con->scalar(sql).toLongLong(); }
     // Counts of the tables an import may change, and of the staging.
     std::vector<qint64> tableCounts()
     {
         std::vector<qint64> n;
-        for (const char* t : {"zmst", "tan_m", "Ry_Lib", "Ry_Lib_s"})
+        for (const char* t : {"zmst", "tan_m", "Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s"})
             n.push_back(count(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(t))));
         return n;
     }
     qint64 staged()
     {
         return count("SELECT (SELECT COUNT(*) FROM inportZmst) + (SELECT COUNT(*) FROM inporttan_m) + "
-                     "(SELECT COUNT(*) FROM FileIn_Ry_Lib) + (SELECT COUNT(*) FROM FileIn_Ry_Lib_s);");
+                     "(SELECT COUNT(*) FROM FileIn_Ry_Lib) + (SELECT COUNT(*) FROM FileIn_Ry_Lib_s) + "
+                     "(SELECT COUNT(*) FROM FileIn_Ko_Lib) + (SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry) + "
+                     "(SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry_s);");
     }
 };
 
-class DishFileImportTest : public ::testing::Test {
+class FileImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -88,6 +98,16 @@ INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
 INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
   (9001, '90002', 90002, 0, 120, 120, 1),
   (9001, '90001', 90001, 1, 2, 2.2, 3);
+INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) VALUES (9101, '朝の献立', '2026-01-01 00:00:00', 3, 0);
+INSERT INTO Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (9101, 1, 3, 2, 'サラダ', 1, '2026-01-01 00:00:00', NULL),
+  (9101, 2, 2, 1, 'みそ汁', 2, '2026-01-01 00:00:00', 'だしを取る'),
+  (9101, 1, 1, 1, 'ごはん', 1, '2026-01-01 00:00:00', '');
+INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (9101, 2, 3, 1, '90002', 90002, 40, 40, 1),
+  (9101, 1, 1, 0, '90001', 90001, 100, 110, 1),
+  (9101, 1, 2, 0, '90001', 90001, 1, 1.1, 3),
+  (9101, 2, 3, 0, '90001', 90001, 50, 55, 1);
 )SQL");
         a.loadLibrary();
         b.loadLibrary();
@@ -99,14 +119,22 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
     }
     void TearDown() override { zz::setMsgDialogHook(hookOld); }
 
-    QString exportDish(qint32 code)
+    QString exportDish(qint32 code) { return exportDoc(a.dishes->GetDish(code)); }
+    QString exportDoc(TKTFile* doc)
     {
-        TRyouriFile* dish = a.dishes->GetDish(code);
-        EXPECT_TRUE(dish);
-        if (!dish || !dish->FileExport(out.path()))
+        EXPECT_TRUE(doc);
+        const QStringList before = QDir(out.path()).entryList(QDir::Files);
+        if (!doc || !doc->FileExport(out.path()))
             return {};
-        const QStringList files = QDir(out.path()).entryList(QDir::Files);
-        return files.isEmpty() ? QString() : QDir(out.path()).filePath(files.first());
+        for (const QString& f : QDir(out.path()).entryList(QDir::Files))
+            if (!before.contains(f))
+                return QDir(out.path()).filePath(f);
+        return {};
+    }
+    TKTFile* importMenu(const QString& path)
+    {
+        zz::MenuFileImport reader(*b.env);
+        return reader.LoadFile(path, *b.menus, b.menus->Root());
     }
     TKTFile* importInto(Installation& to, const QString& path)
     {
@@ -127,19 +155,19 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
     int variants = 0;
 };
 
-// Offsets of each record (at its tag byte) of a dish file.
-std::vector<std::pair<quint8, int>> recordOffsets(const QByteArray& file)
+// Offsets of each record (at its tag byte) of a file.
+std::vector<std::pair<quint8, int>> recordOffsets(const QByteArray& file, TKTFileType kind = ftCook)
 {
     std::vector<std::pair<quint8, int>> out;
     for (int pos = 7; pos < file.size();) {
         const quint8 tag = quint8(file.at(pos));
         out.emplace_back(tag, pos);
-        pos += 1 + ef::recordSize(ftCook, tag);
+        pos += 1 + ef::recordSize(kind, tag);
     }
     return out;
 }
 
-TEST_F(DishFileImportTest, DishTravelsToAnotherInstallationWithItsFoodsMergedByNameAndNumber)
+TEST_F(FileImportTest, DishTravelsToAnotherInstallationWithItsFoodsMergedByNameAndNumber)
 {
     const QString path = exportDish(9001);
     ASSERT_FALSE(path.isEmpty());
@@ -190,7 +218,7 @@ TEST_F(DishFileImportTest, DishTravelsToAnotherInstallationWithItsFoodsMergedByN
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib WHERE Name = '肉じゃが';"), 2);
 }
 
-TEST_F(DishFileImportTest, VersionsPassOnlyWithEqualMajorAndMinorComparedPartByPart)
+TEST_F(FileImportTest, VersionsPassOnlyWithEqualMajorAndMinorComparedPartByPart)
 {
     using V = zz::FileImport::Version;
     struct Case {
@@ -241,7 +269,7 @@ TEST_F(DishFileImportTest, VersionsPassOnlyWithEqualMajorAndMinorComparedPartByP
     EXPECT_TRUE(importInto(b, writeVariant(rev)));
 }
 
-TEST_F(DishFileImportTest, KindsOtherThanDishesAreRefusedSilentlyAndTheSiblingDishKindIsAccepted)
+TEST_F(FileImportTest, KindsOtherThanDishesAreRefusedSilentlyAndTheSiblingDishKindIsAccepted)
 {
     const QByteArray good = zztest::readFile(exportDish(9001));
     const auto counts = b.tableCounts();
@@ -259,7 +287,7 @@ TEST_F(DishFileImportTest, KindsOtherThanDishesAreRefusedSilentlyAndTheSiblingDi
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib_s WHERE Ry = " + QString::number(dish->FileCode()) + ";"), 2);
 }
 
-TEST_F(DishFileImportTest, MalformedFilesChangeNothingAndShowTheMessage)
+TEST_F(FileImportTest, MalformedFilesChangeNothingAndShowTheMessage)
 {
     const QByteArray good = zztest::readFile(exportDish(9001));
     const auto offsets = recordOffsets(good);
@@ -302,7 +330,7 @@ TEST_F(DishFileImportTest, MalformedFilesChangeNothingAndShowTheMessage)
     }
 }
 
-TEST_F(DishFileImportTest, UnknownFoodsOfAStagedTableAreListedOnceAndStandardFoodsCountAsKnown)
+TEST_F(FileImportTest, UnknownFoodsOfAStagedTableAreListedOnceAndStandardFoodsCountAsKnown)
 {
     const RowSet standard = b.con->query("SELECT Code, Name FROM Zmst2 ORDER BY PecNo LIMIT 1;");
     ASSERT_EQ(standard.count(), 1);
@@ -317,6 +345,72 @@ TEST_F(DishFileImportTest, UnknownFoodsOfAStagedTableAreListedOnceAndStandardFoo
     b.con->execute("DELETE FROM FileIn_Ry_Lib_s WHERE Z_code = '77777';");
     ASSERT_TRUE(check.ChkInportRys("FileIn_Ry_Lib_s", missing));
     EXPECT_TRUE(missing.isEmpty());
+}
+
+TEST_F(FileImportTest, MenuTravelsWithItsDishesMealsOrderAndMergedFoods)
+{
+    const QString path = exportDoc(a.menus->GetMenu(9101));
+    ASSERT_FALSE(path.isEmpty());
+    const qint64 maxBefore = b.count("SELECT MAX(PecNo) FROM zmst;");
+    TKTFile* menu = importMenu(path);
+    ASSERT_TRUE(menu) << b.env->logs.join("\n").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    const qint64 ko = menu->FileCode();
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM Ko_Lib WHERE Code = ?;", {ko}).toString(), QStringLiteral("朝の献立"));
+    const RowSet dishes = b.con->query("SELECT Meal, sort_no, Code, Name, Ninzu, Rymemo FROM Ko_Lib_Ry WHERE Ko = ? "
+                                       "ORDER BY Meal, sort_no;",
+                                       {ko});
+    ASSERT_EQ(dishes.count(), 3);
+    const QStringList names{"ごはん", "みそ汁", "サラダ"};
+    const QList<int> meals{1, 1, 2}, sorts{1, 2, 1}, codes{1, 2, 3}, servings{1, 2, 1};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(dishes.toText(r, "Name"), names[r]);
+        EXPECT_EQ(dishes.toInt(r, "Meal"), meals[r]);
+        EXPECT_EQ(dishes.toInt(r, "sort_no"), sorts[r]);
+        EXPECT_EQ(dishes.toInt(r, "Code"), codes[r]);
+        EXPECT_EQ(dishes.toInt(r, "Ninzu"), servings[r]);
+    }
+    EXPECT_EQ(dishes.toText(1, "Rymemo"), QStringLiteral("だしを取る"));
+
+    const qint64 potato = b.count("SELECT PecNo FROM zmst WHERE Name = 'じゃがいも　自家製';");
+    EXPECT_EQ(potato, maxBefore + 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM tan_m WHERE PecNo = " + QString::number(potato) + ";"), 2);
+    const RowSet rows = b.con->query("SELECT Meal, Ry, sort_no, PecNo, Syoumi, Tanni FROM Ko_Lib_Ry_s WHERE Ko = ? "
+                                     "ORDER BY Meal, Ry, sort_no;",
+                                     {ko});
+    ASSERT_EQ(rows.count(), 4);
+    const QList<qint64> pecNos{potato, potato, potato, 95002};
+    const QList<double> grams{100, 150, 50, 40};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(rows.toInt(r, "PecNo"), pecNos[r]) << r;
+        EXPECT_DOUBLE_EQ(rows.toDouble(r, "Syoumi"), grams[r]) << r;
+        EXPECT_EQ(rows.toInt(r, "Tanni"), 1);
+    }
+
+    // A dish file on the menu library and a menu file on the dish library: refused without a message.
+    const auto counts = b.tableCounts();
+    EXPECT_FALSE(importMenu(exportDish(9001)));
+    EXPECT_FALSE(importInto(b, path));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(b.tableCounts(), counts);
+}
+
+TEST_F(FileImportTest, MalformedMenuFilesChangeNothingAndShowTheMessage)
+{
+    const QByteArray good = zztest::readFile(exportDoc(a.menus->GetMenu(9101)));
+    const auto offsets = recordOffsets(good, ftMenu);
+    const auto counts = b.tableCounts();
+    for (const quint8 tag : {ef::menuTag::Info, ef::menuTag::Dish, ef::menuTag::Data, ef::menuTag::Zai,
+                             ef::menuTag::Tan}) {
+        const auto it = std::find_if(offsets.begin(), offsets.end(), [&](const auto& o) { return o.first == tag; });
+        ASSERT_NE(it, offsets.end());
+        shown.clear();
+        const QByteArray cut = good.left(it->second + 1 + ef::recordSize(ftMenu, tag) / 2);
+        EXPECT_FALSE(importMenu(writeVariant(cut))) << int(tag);
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << int(tag);
+        EXPECT_EQ(b.tableCounts(), counts) << int(tag);
+        EXPECT_EQ(b.staged(), 0) << int(tag);
+    }
 }
 
 } // namespace
