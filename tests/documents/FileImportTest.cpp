@@ -8,6 +8,10 @@
 #include "documents/ExportRecords.h"
 #include "documents/FileImport.h"
 #include "documents/MenuFileImport.h"
+#include "documents/PersonFileImport.h"
+#include "documents/TDiFiles.h"
+#include "documents/TPDataFile.h"
+#include "documents/TPDataFiles.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoFiles.h"
 #include "documents/TRyouriFile.h"
@@ -32,6 +36,8 @@ struct Installation {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<TRyouriFiles> dishes;
     std::unique_ptr<TKoFiles> menus;
+    std::unique_ptr<TDiFiles> diaries;
+    std::unique_ptr<TPDataFiles> persons;
 
     bool open(QString* why)
     {
@@ -58,13 +64,16 @@ struct Installation {
     {
         dishes = std::make_unique<TRyouriFiles>(*env, QString());
         menus = std::make_unique<TKoFiles>(*env, QString());
+        diaries = std::make_unique<TDiFiles>(*env, QString());
+        persons = std::make_unique<TPDataFiles>(*env, QString(), diaries.get());
     }
     qint64 count(const QString& sql) { return con->scalar(sql).toLongLong(); }
     // Counts of the tables an import may change, and of the staging.
     std::vector<qint64> tableCounts()
     {
         std::vector<qint64> n;
-        for (const char* t : {"zmst", "tan_m", "Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s"})
+        for (const char* t : {"zmst", "tan_m", "Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s", "Parson",
+                              "ParsonalData", "NutritionIB", "NutritionIS", "Diary", "D_Ko", "D_Ry", "D_Ry_s"})
             n.push_back(count(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(t))));
         return n;
     }
@@ -73,7 +82,8 @@ struct Installation {
         return count("SELECT (SELECT COUNT(*) FROM inportZmst) + (SELECT COUNT(*) FROM inporttan_m) + "
                      "(SELECT COUNT(*) FROM FileIn_Ry_Lib) + (SELECT COUNT(*) FROM FileIn_Ry_Lib_s) + "
                      "(SELECT COUNT(*) FROM FileIn_Ko_Lib) + (SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry) + "
-                     "(SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry_s);");
+                     "(SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry_s) + (SELECT COUNT(*) FROM FileIn_Parson) + "
+                     "(SELECT COUNT(*) FROM FileIn_ParsonalData) + (SELECT COUNT(*) FROM FileIn_D_Ry_s);");
     }
 };
 
@@ -108,6 +118,26 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
   (9101, 1, 1, 0, '90001', 90001, 100, 110, 1),
   (9101, 1, 2, 0, '90001', 90001, 1, 1.1, 3),
   (9101, 2, 3, 0, '90001', 90001, 50, 55, 1);
+DELETE FROM Parson WHERE Code = 7;
+DELETE FROM Diary WHERE Code = 30;
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES
+  (30, '山田の記録', '2026-01-01 00:00:00', 9, 0, '2026-03-02');
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES
+  (30, '2026-03-02', 16, ' ', '2026-03-02 00:00:00', 3, 0),
+  (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 16, 1, 1, 2, '肉じゃが', 2, '2026-03-02 00:00:00', '弱火'),
+  (30, 15, 1, 1, 1, 'ステーキ', 1, '2026-03-01 00:00:00', NULL);
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 16, 2, 1, 1, '90001', 90001, 3, 3, 1),
+  (30, 16, 2, 1, 0, '90001', 90001, 20, 25, 1),
+  (30, 15, 1, 1, 0, '90002', 90002, 100, 110, 1);
+INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES (7, '山田花子', '2026-01-01 00:00:00', 5, 0, 30);
+INSERT INTO ParsonalData (Parson, UserOriginal, age, sex, mens, preg, tall, weight, ActivityLevel, memo, SetConst,
+  NutritionType, GoalWeight, SetBMS, CalcType, BMS, IncWeight, SetStoreUp, StoreUp, Activity, IBPercent)
+  VALUES (7, 1, 0.06, 1, 1, 2, 158.5, 52.25, 2, '減塩', 1, 1, 50, 0, 2, 1150, 0.5, 1, 15, 1.75, 80);
+INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) VALUES (7, 'Pro', 40, 50, 0, 0, 65, 100);
+INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (7, 'Ene', 1800, 2000);
 )SQL");
         a.loadLibrary();
         b.loadLibrary();
@@ -410,6 +440,97 @@ TEST_F(FileImportTest, MalformedMenuFilesChangeNothingAndShowTheMessage)
         EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << int(tag);
         EXPECT_EQ(b.tableCounts(), counts) << int(tag);
         EXPECT_EQ(b.staged(), 0) << int(tag);
+    }
+}
+
+TEST_F(FileImportTest, PersonWithUnknownFoodIsRefusedWithTheListAndOnlyKnownFoodsImport)
+{
+    const QString path = exportDoc(a.persons->GetItem(7));
+    ASSERT_FALSE(path.isEmpty()) << a.env->logs.join("\n").toStdString();
+    zz::PersonFileImport reader(*b.env);
+    const auto counts = b.tableCounts();
+    EXPECT_FALSE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_EQ(shown, QStringList{path + QStringLiteral("で使用されている材料\r\n90001 じゃがいも　自家製\r\n"
+                                                       "は材料データに登録されていません。\r\n"
+                                                       "ファイルをインポートする事は出来ません。")});
+    EXPECT_EQ(b.tableCounts(), counts);
+
+    // Once the food exists there under another serial number, the person and the diary land, rows remapped.
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    shown.clear();
+    TKTFile* person = reader.LoadFile(path, *b.persons, b.persons->Root());
+    ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    const qint64 diary = qobject_cast<TPDataFile*>(person)->DiaryCD();
+    EXPECT_EQ(b.con->scalar("SELECT Diary FROM Parson WHERE Code = ?;", {person->FileCode()}).toLongLong(), diary);
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM Diary WHERE Code = ?;", {diary}).toString(), QStringLiteral("山田花子"));
+    const RowSet pd = b.con->query("SELECT age, IBPercent, tall, memo, sex, preg FROM ParsonalData WHERE Parson = ?;",
+                                   {person->FileCode()});
+    ASSERT_EQ(pd.count(), 1);
+    EXPECT_EQ(pd.toDouble(0, "age"), 0.06);
+    EXPECT_EQ(pd.toInt(0, "IBPercent"), 80);
+    EXPECT_EQ(pd.toDouble(0, "tall"), 158.5);
+    EXPECT_EQ(pd.toText(0, "memo"), QStringLiteral("減塩"));
+    EXPECT_EQ(b.count("SELECT RDA FROM NutritionIB WHERE Nutrition = 'Pro' AND Parson = " +
+                      QString::number(person->FileCode()) + ";"), 50);
+    EXPECT_EQ(b.count("SELECT ILimit FROM NutritionIS WHERE Nutrition = 'Ene' AND Parson = " +
+                      QString::number(person->FileCode()) + ";"), 2000);
+    const RowSet days = b.con->query("SELECT Day, Code FROM D_Ko WHERE Diary = ? ORDER BY Day;", {diary});
+    ASSERT_EQ(days.count(), 2);
+    EXPECT_EQ(days.toText(0, "Day"), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(days.toInt(0, "Code"), 15);
+    EXPECT_EQ(days.toText(1, "Day"), QStringLiteral("2026-03-02"));
+    const RowSet rows = b.con->query("SELECT Ko, PecNo, Syoumi FROM D_Ry_s WHERE Diary = ? ORDER BY Ko, sort_no;", {diary});
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_EQ(rows.toInt(0, "PecNo"), 95002);
+    EXPECT_EQ(rows.toInt(1, "PecNo"), 96001);
+    EXPECT_EQ(rows.toInt(2, "PecNo"), 96001);
+    EXPECT_EQ(rows.toDouble(1, "Syoumi"), 20);
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM D_Ry WHERE Diary = ? AND Ko = 16;", {diary}).toString(),
+              QStringLiteral("肉じゃが"));
+}
+
+TEST_F(FileImportTest, PersonAndDiaryLandTogetherOrNotAtAll)
+{
+    const QString path = exportDoc(a.persons->GetItem(7));
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    zz::PersonFileImport reader(*b.env);
+    const auto counts = b.tableCounts();
+    const int diaryItems = b.diaries->Items().Count();
+    EXPECT_FALSE(reader.LoadFile(path, *b.persons, nullptr)) << "no folder: nothing is pasted";
+    EXPECT_EQ(b.tableCounts(), counts);
+
+    // The person's rows cannot be written: the diary pasted before it goes too.
+    b.con->execute("CREATE TEMP TRIGGER refuse_person BEFORE INSERT ON ParsonalData BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_EQ(b.tableCounts(), counts);
+    EXPECT_EQ(b.diaries->Items().Count(), diaryItems);
+    EXPECT_TRUE(b.env->logs.contains(QStringLiteral("TPDataFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!")))
+        << b.env->logs.join("\n").toStdString();
+    b.con->execute("DROP TRIGGER refuse_person;");
+    EXPECT_TRUE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_EQ(b.diaries->Items().Count(), diaryItems + 1);
+}
+
+TEST_F(FileImportTest, MalformedPersonFilesChangeNothingAndShowTheMessage)
+{
+    const QByteArray good = zztest::readFile(exportDoc(a.persons->GetItem(7)));
+    const auto offsets = recordOffsets(good, ftParson);
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const auto counts = b.tableCounts();
+    zz::PersonFileImport reader(*b.env);
+    std::vector<std::pair<int, QByteArray>> cases;
+    for (const auto& [tag, pos] : offsets)
+        if (std::none_of(cases.begin(), cases.end(), [&](const auto& c) { return c.first == tag; }))
+            cases.emplace_back(tag, good.left(pos + 1 + ef::recordSize(ftParson, tag) / 2));
+    ASSERT_GE(cases.size(), 9u);
+    cases.emplace_back(99, good + QByteArray(1, char(12)));
+    for (const auto& [tag, bytes] : cases) {
+        shown.clear();
+        EXPECT_FALSE(reader.LoadFile(writeVariant(bytes), *b.persons, b.persons->Root())) << tag;
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << tag;
+        EXPECT_EQ(b.tableCounts(), counts) << tag;
+        EXPECT_EQ(b.staged(), 0) << tag;
     }
 }
 
