@@ -29,6 +29,9 @@ namespace ef = zz::exportfile;
 
 namespace {
 
+// A food name longer than an ingredient row's name field holds.
+const QString kBeef = QStringLiteral("牛肉特選サーロイン").repeated(4);
+
 // One data folder: the shipped databases, an environment and the dish library.
 struct Installation {
     QTemporaryDir dir;
@@ -98,8 +101,8 @@ protected:
         // other serial numbers, and one B has under A's number with another name.
         a.addFood("90001", 90001, QStringLiteral("じゃがいも　自家製"), 1);
         a.con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('90001', 90001, 3, '個', 2, 150);");
-        a.addFood("90002", 90002, QStringLiteral("牛肉　特選"), 50);
-        b.addFood("90002", 95002, QStringLiteral("牛肉　特選"), 70);
+        a.addFood("90002", 90002, kBeef, 50);
+        b.addFood("90002", 95002, kBeef, 70);
         b.addFood("90001", 90001, QStringLiteral("別の食品"), 90);
         a.con->executeScript(R"SQL(
 INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
@@ -365,7 +368,7 @@ TEST_F(FileImportTest, UnknownFoodsOfAStagedTableAreListedOnceAndStandardFoodsCo
     const RowSet standard = b.con->query("SELECT Code, Name FROM Zmst2 ORDER BY PecNo LIMIT 1;");
     ASSERT_EQ(standard.count(), 1);
     b.con->execute("DELETE FROM FileIn_Ry_Lib_s;");
-    b.con->execute("INSERT INTO FileIn_Ry_Lib_s (Ry, Z_code, ZaiName) VALUES (1, '90002', '牛肉　特選'), "
+    b.con->execute("INSERT INTO FileIn_Ry_Lib_s (Ry, Z_code, ZaiName) VALUES (1, '90002', '" + kBeef + "'), "
                    "(1, '77777', '未知の食品'), (1, '77777', '未知の食品'), (1, ?, '名前を変えた標準食品');",
                    {standard.toText(0, "Code")});
     zz::FileImport check(*b.env);
@@ -455,7 +458,8 @@ TEST_F(FileImportTest, PersonWithUnknownFoodIsRefusedWithTheListAndOnlyKnownFood
                                                        "ファイルをインポートする事は出来ません。")});
     EXPECT_EQ(b.tableCounts(), counts);
 
-    // Once the food exists there under another serial number, the person and the diary land, rows remapped.
+    // Once the food exists there under another serial number, the person and the diary land, rows remapped;
+    // the long-named food is known by its full name from the file's food record.
     b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
     shown.clear();
     TKTFile* person = reader.LoadFile(path, *b.persons, b.persons->Root());
