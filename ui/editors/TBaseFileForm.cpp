@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QUrl>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -102,15 +103,23 @@ protected:
             t = t ? t : m_form->SelectedFolder();
         return t;
     }
+    bool filesDropped(const QMimeData* data) const
+    {
+        return !m_isTree && !TBaseFileForm::DroppedFiles(data).isEmpty();
+    }
     void dragEnterEvent(QDragEnterEvent* e) override
     {
-        if (!zz::LibraryDragMime::ItemsOf(e->mimeData()).isEmpty())
+        if (!zz::LibraryDragMime::ItemsOf(e->mimeData()).isEmpty() || filesDropped(e->mimeData()))
             e->acceptProposedAction();
         else
             e->ignore();
     }
     void dragMoveEvent(QDragMoveEvent* e) override
     {
+        if (filesDropped(e->mimeData())) {
+            e->acceptProposedAction();
+            return;
+        }
         if (zz::LibraryWindowLogic::AcceptsDrop(targetAt(e->position().toPoint()))
             && !zz::LibraryDragMime::ItemsOf(e->mimeData()).isEmpty())
             e->acceptProposedAction();
@@ -119,6 +128,12 @@ protected:
     }
     void dropEvent(QDropEvent* e) override
     {
+        if (filesDropped(e->mimeData())) {
+            m_form->DropFiles(e->mimeData());
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return;
+        }
         TKTFile* target = targetAt(e->position().toPoint());
         if (!target && m_isTree) {
             e->ignore();
@@ -873,6 +888,31 @@ QMimeData* TBaseFileForm::DragPayload(bool fromTree) const
     }
     m->setData(QString::fromLatin1(zz::LibraryDragMime::kFormat), QByteArray());
     return m;
+}
+
+QStringList TBaseFileForm::DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls() || !zz::LibraryDragMime::ItemsOf(data).isEmpty())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+int TBaseFileForm::DropFiles(const QMimeData* data)
+{
+    int done = 0;
+    for (const QString& file : DroppedFiles(data)) {
+        try {
+            if (LoadFile(file))
+                ++done;
+        } catch (const std::exception& ex) {
+            zz::handleException(this, ex); // one failed file must not stop the others
+        }
+    }
+    return done;
 }
 
 int TBaseFileForm::DropOn(TKTFile* target, const QMimeData* data)

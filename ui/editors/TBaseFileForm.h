@@ -4,8 +4,8 @@
 // clipboard actions, rename, delete, new document and folder, and drag and
 // drop inside and between library windows through the program's own drag
 // payload, and export of the selected documents. The rules live in
-// zz::LibraryWindowLogic; this class only wires widgets to them. File drops
-// are not wired here yet.
+// zz::LibraryWindowLogic; this class only wires widgets to them. Local files
+// dropped on the document list go one by one through LoadFile.
 
 #include "core/TKTFileType.h"
 #include "documents/TRefForms.h"
@@ -105,6 +105,13 @@ public:
     int DropOn(TKTFile* target, const QMimeData* data);
     // A payload for the current selection (tree: the folder; list: the rows).
     QMimeData* DragPayload(bool fromTree) const;
+    // The local files of a drop from the desktop, in the order given.
+    static QStringList DroppedFiles(const QMimeData* data);
+    // Imports each dropped file in order through LoadFile; a refused file
+    // does not stop the next. Returns how many were imported.
+    int DropFiles(const QMimeData* data);
+    // Imports one export file into the selected folder; the base imports nothing.
+    virtual bool LoadFile(const QString& /*fileName*/) { return false; }
 
     QTreeWidget* TreeView1 = nullptr;
     QTreeWidget* ListView1 = nullptr;

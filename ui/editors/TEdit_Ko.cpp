@@ -2,6 +2,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/TNutritionPropertys.h"
+#include "documents/DishFileImport.h"
 #include "documents/TKTFiles.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoRyouriFile.h"
@@ -624,6 +625,22 @@ bool TEdit_Ko::AcceptsDrop(TKTFile* target, const QMimeData* data) const
     return m_model->AcceptsDrop(target, zz::LibraryDragMime::ItemsOf(data));
 }
 
+bool TEdit_Ko::LoadFile(const QString& fileName)
+{
+    TKTFile* target = m_fileTarget ? m_fileTarget.data()
+                      : TabControl1->currentIndex() > 0 ? m_model->MealFolder(CurrentMeal())
+                                                        : SelectedFolder();
+    if (!KTFs || !target || target->FileType() != ftMeal || target->FileSystem() != KTFs)
+        return false;
+    KTFs->SetActiveForm(this);
+    zz::DishFileImport reader(KTFs->Env());
+    if (!reader.LoadFile(fileName, *KTFs, target))
+        return false;
+    m_model->SetEdit(true);
+    refreshAfterChange();
+    return true;
+}
+
 int TEdit_Ko::DropDishes(TKTFile* target, const QMimeData* data)
 {
     if (!KTFs)
@@ -648,6 +665,23 @@ bool TEdit_Ko::eventFilter(QObject* watched, QEvent* e)
         // On the list the drop goes to the meal shown, wherever it lands.
         TKTFile* target = tree ? docOf(TreeView1->itemAt(de->position().toPoint()))
                                : m_model->MealFolder(CurrentMeal());
+        if (!DroppedFiles(de->mimeData()).isEmpty()) {
+            const bool meal = target && target->FileType() == ftMeal && target->FileSystem() == KTFs;
+            if (e->type() == QEvent::DragEnter) {
+                de->acceptProposedAction();
+            } else if (!meal) {
+                de->ignore();
+            } else if (e->type() == QEvent::DragMove) {
+                de->acceptProposedAction();
+            } else {
+                m_fileTarget = target;
+                DropFiles(de->mimeData());
+                m_fileTarget = nullptr;
+                de->setDropAction(Qt::CopyAction);
+                de->accept();
+            }
+            return true;
+        }
         if (e->type() == QEvent::DragEnter) {
             if (!zz::LibraryDragMime::ItemsOf(de->mimeData()).isEmpty())
                 de->acceptProposedAction();

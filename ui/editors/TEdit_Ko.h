@@ -71,6 +71,10 @@ public:
     int DropDishes(TKTFile* target, const QMimeData* data);
     // The drag-over test for a target.
     bool AcceptsDrop(TKTFile* target, const QMimeData* data) const;
+    // Imports a dish export file into a meal folder: the one the files were
+    // dropped on, else the meal shown (list) or the selected node (tree).
+    // Anything but a meal folder refuses the file.
+    bool LoadFile(const QString& fileName) override;
 
     // The calculation and print requests go here (result window and detail
     // listing by default); tests record them.
@@ -133,5 +137,6 @@ private:
     TNutritionPropertys* m_props = nullptr;
     TRyouriFiles* m_dishLib = nullptr;
     QPointer<TRyFinder> RyFinder;
+    QPointer<TKTFile> m_fileTarget; // the meal folder of a file drop in progress
     bool m_closing = false;
 };

@@ -1,7 +1,23 @@
 #include "ui/editors/TListKo.h"
 
+#include "documents/MenuFileImport.h"
+#include "documents/TKTFile.h"
+#include "documents/TKTFiles.h"
+
 TListKo::TListKo(QWidget* owner, TKTFiles* lib, const QString& caption) : TBaseFileForm(owner, nullptr, ftMenu, caption)
 {
     setObjectName(QStringLiteral("TListKo"));
     SetFiles(lib);
+}
+
+bool TListKo::LoadFile(const QString& fileName)
+{
+    TKTFile* folder = SelectedFolder();
+    if (!KTFs || !folder)
+        return false;
+    zz::MenuFileImport reader(KTFs->Env());
+    if (!reader.LoadFile(fileName, *KTFs, folder))
+        return false;
+    MakeList(folder->FileCode());
+    return true;
 }

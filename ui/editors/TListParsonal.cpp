@@ -1,7 +1,24 @@
 #include "ui/editors/TListParsonal.h"
 
+#include "documents/PersonFileImport.h"
+#include "documents/TKTFile.h"
+#include "documents/TPDataFiles.h"
+
 TListParsonal::TListParsonal(QWidget* owner, TKTFiles* lib, const QString& caption) : TBaseFileForm(owner, nullptr, ftParson, caption)
 {
     setObjectName(QStringLiteral("TListParsonal"));
     SetFiles(lib);
+}
+
+bool TListParsonal::LoadFile(const QString& fileName)
+{
+    auto* persons = dynamic_cast<TPDataFiles*>(KTFs);
+    TKTFile* folder = SelectedFolder();
+    if (!persons || !folder)
+        return false;
+    zz::PersonFileImport reader(persons->Env());
+    if (!reader.LoadFile(fileName, *persons, folder))
+        return false;
+    MakeList(folder->FileCode());
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/TNutritionPropertys.h"
+#include "documents/DishFileImport.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 
@@ -33,4 +34,16 @@ void TListRy::InitList()
 QStringList TListRy::ExtraColumns(TKTFile* f) const
 {
     return dishNutrientCells(m_props, f);
+}
+
+bool TListRy::LoadFile(const QString& fileName)
+{
+    TKTFile* folder = SelectedFolder();
+    if (!RyFs || !folder)
+        return false;
+    zz::DishFileImport reader(RyFs->Env());
+    if (!reader.LoadFile(fileName, *RyFs, folder))
+        return false;
+    MakeList(folder->FileCode());
+    return true;
 }

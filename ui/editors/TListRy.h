@@ -19,6 +19,8 @@ public:
     virtual void SetRyFs(TRyouriFiles* lib);
     void InitList() override;
     void LibraryReplaced(TKTFiles* fresh) override;
+    // Imports a dish export file into the selected folder.
+    bool LoadFile(const QString& fileName) override;
 
 protected:
     QStringList ExtraColumns(TKTFile* f) const override;

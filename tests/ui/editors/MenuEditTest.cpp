@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QTabBar>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace menutest;
 
@@ -311,6 +314,51 @@ TEST_F(MenuEditTest, DropsAndPastesReachOnlyMealFoldersAndOnlyWithDishes)
     EXPECT_EQ(m.DishesOf(1).size(), 2);
     EXPECT_TRUE(m.DishesOf(2).isEmpty());
     EXPECT_EQ(sortNumbers(ed, 1), (QList<qint32>{1, 2}));
+}
+
+// A dish export file dropped from the desktop lands only on a meal folder.
+TEST_F(MenuEditTest, DroppedDishFileLandsOnlyInAMealFolder)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(dishLib->GetItem(16)->FileExport(out.path()));
+    const QString file = QDir(out.path()).filePath(QStringLiteral("ゆで卵.KTR"));
+    TEdit_Ko* ed = open(20);
+    ASSERT_TRUE(ed);
+    ed->resize(900, 600);
+    ed->show();
+    ed->TreeView1->expandAll();
+    zz::MenuEditModel& m = ed->Model();
+    Answers answers(zz::mrOk);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const auto dropAt = [&](TKTFile* node) {
+        const QPoint at = ed->TreeView1->visualItemRect(ed->NodeOf(node)).center();
+        // As the system delivers a drag: enter, move over the node, drop.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ed->TreeView1->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ed->TreeView1->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ed->TreeView1->viewport(), &drop);
+        return move.isAccepted() && drop.isAccepted();
+    };
+
+    EXPECT_FALSE(dropAt(ed->KoRyFs()->Root())) << "not onto the root";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 20"), 0);
+    EXPECT_FALSE(ed->Edited());
+
+    EXPECT_TRUE(dropAt(m.MealFolder(2)));
+    ASSERT_EQ(m.DishesOf(2).size(), 1);
+    TKoRyouriFile* egg = m.DishesOf(2).first();
+    EXPECT_EQ(egg->FileName(), QStringLiteral("ゆで卵"));
+    EXPECT_TRUE(ed->Edited());
+    EXPECT_EQ(count("SELECT Ninzu FROM w_Ko_Lib_Ry WHERE Ko = 20 AND Meal = 2"), 2);
+    EXPECT_EQ(count("SELECT PecNo FROM w_Ko_Lib_Ry_s WHERE Ko = 20 AND Meal = 2"), 1973);
+    EXPECT_EQ(count("SELECT Syoumi FROM w_Ko_Lib_Ry_s WHERE Ko = 20 AND Meal = 2"), 100);
+
+    EXPECT_FALSE(dropAt(egg)) << "not onto a dish";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 20"), 1);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
 }
 
 // From the library's dishes to the listing: two meals built by drops and the

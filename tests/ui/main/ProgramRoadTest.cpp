@@ -29,6 +29,9 @@
 #include "ui/shell/WindowHost.h"
 #include "documents/ExportRecords.h"
 #include "TestSupport.h"
+#include "../../documents/DocFixture.h"
+#include "common/ShippedCopy.h"
+#include "documents/TRyouriFiles.h"
 #include "ui/results/TKTCalc.h"
 #include "ImportStandIns.h"
 #include "pdf/layout/PdfOutput.h"
@@ -43,6 +46,8 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointer>
 #include <QPushButton>
 #include <QProcess>
@@ -607,6 +612,72 @@ TEST_F(ProgramRoad, DishFromTheLibraryIsExportedAndItsFileDecodesToIt)
         EXPECT_TRUE(foods.contains(data[i].PecNo)) << i;
     }
     EXPECT_DOUBLE_EQ(data[0].Syoumi, 300.0);
+}
+
+// A dish exported by another installation, with a food of its own, dropped on
+// the dish library: it shows in the list and calculates with both foods.
+TEST_F(ProgramRoad, DishFileOfAnotherInstallationDroppedOnTheDishLibraryIsCalculated)
+{
+    ASSERT_TRUE(started);
+    QTemporaryDir other, files;
+    QString why;
+    ASSERT_TRUE(zztest::linkShippedCopy(other.path(), &why)) << why.toStdString();
+    QString exported;
+    {
+        auto con = zz::db::ConnectionFactory::open(other.filePath("Kaltri.mdb"));
+        doctest::TestEnv env(*con);
+        env.columns = zz::defaultNutrientColumns();
+        con->executeScript(R"SQL(
+INSERT INTO zmst (Code, PecNo, Name, Ene) VALUES ('U0001', 99001, 'よその自家製みそ', 200);
+INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('U0001', 99001, 1, 'g', 1, 1);
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
+  (9001, 'よその料理', 1, '2026-01-01 00:00:00', 4, 0, '');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni)
+  SELECT 9001, Code, PecNo, 0, 150, 150, 1 FROM zmst WHERE Code = '01088';
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (9001, 'U0001', 99001, 1, 20, 20, 1);
+)SQL");
+        TRyouriFiles lib(env, QString());
+        ASSERT_TRUE(lib.GetDish(9001));
+        ASSERT_TRUE(lib.GetDish(9001)->FileExport(files.path())) << env.logs.join("\n").toStdString();
+        exported = QDir(files.path()).filePath(QStringLiteral("よその料理.KTR"));
+    }
+    ASSERT_TRUE(QFile::exists(exported));
+
+    TBaseFileForm* libWindow = openLibrary("plButton3", ftCook);
+    ASSERT_NE(libWindow, nullptr);
+    TKTFiles* lib = zz::Libraries::Library(ftCook);
+    libWindow->SelectFolder(lib->Root());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(exported)});
+    QWidget* viewport = libWindow->ListView1->viewport();
+    const QPoint at(viewport->width() / 2, viewport->height() - 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+
+    TKTFile* dish = nullptr;
+    for (TKTFile* f : libWindow->ListedDocuments())
+        if (f->FileName() == QStringLiteral("よその料理"))
+            dish = f;
+    ASSERT_NE(dish, nullptr) << "the dropped dish is listed";
+    EXPECT_EQ(Zezozida->RWCon()->scalar(QStringLiteral("SELECT COUNT(*) FROM zmst WHERE Name = 'よその自家製みそ'")).toInt(), 1);
+
+    dish->Open(qApp);
+    auto* editor = dynamic_cast<TEditRyouri*>(dish->Form());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Rows().size(), 2);
+    editor->CalcExecute();
+    TKTCalc* result = TKTCalc::ResultOf(editor);
+    ASSERT_NE(result, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    QTableWidget* g = result->GunGrid;
+    const int total = rowOf(g, QStringLiteral("合計"));
+    ASSERT_GE(total, 0);
+    ASSERT_NE(g->item(total, 2), nullptr);
+    EXPECT_EQ(g->item(total, 2)->text(), QStringLiteral("170.00")) << "the rice and the other installation's food";
+    result->close();
+    editor->close();
 }
 
 namespace {

@@ -1,0 +1,78 @@
+#pragma once
+// What every reader of dropped export files shares: the version check of a
+// file's header, the staging of the exporting installation's foods and
+// portion units (inportZmst, inporttan_m), their merge into the local food
+// master and the check that a staged table's foods exist here. Failures are
+// logged through the environment; only the version check and a malformed
+// file show a message.
+
+#include "core/ClipRecord.h"
+#include "documents/ExportRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TKTFile;
+class TKTFiles;
+
+namespace zz {
+class DocumentEnvironment;
+namespace db { class Connection; }
+namespace exportfile { class ExportFileReader; }
+
+class FileImport {
+public:
+    explicit FileImport(DocumentEnvironment& env) : m_env(env) {}
+
+    enum class Version { Same, Older, Newer };
+    // Major and minor are compared one by one; the revision, edition and type are not looked at.
+    static Version CompareVersion(int progMaj, int progMin, const exportfile::TKTHeader& header);
+    // True only for the program's own major and minor version; otherwise the
+    // older- or newer-version message.
+    bool CheckVersion(const exportfile::TKTHeader& header);
+    // The message for a file that cannot be read as an export file.
+    static void ShowMalformed();
+
+    // Empties the food staging in a (nested) transaction.
+    bool inportZstDelete(db::Connection& c);
+    // Stages the file's foods and units inside the caller's transaction and
+    // gives each food its local serial number: the food of the same name and
+    // number, else a new number.
+    bool LoadZmst(db::Connection& c, const QList<exportfile::TZaiRecord>& foods,
+                  const QList<exportfile::TtanRecord>& units);
+    // Adds the staged new foods and their units to the food master, in a transaction of its own.
+    bool inportZmst();
+    // The foods (number, space, name, CR LF each) of the staged ingredient table
+    // that are unknown here; false when the table cannot be read.
+    bool ChkInportRys(const QString& table, QString& missing);
+
+protected:
+    // How a reader of one document kind stages its file; the flow around it
+    // (reading, checks, food merge, paste) is ImportDocument's.
+    struct DocumentStaging {
+        QString logPrefix;             // "TListRy.LoadFile"
+        TKTFileType recordKind;        // the record sizes of the file
+        QList<TKTFileType> types;      // header types accepted; others are refused silently
+        QStringList tables;            // the document's staging tables, emptied first
+        QString rowsTable;             // the staged ingredient rows (Z_code, PecNo, NewPecNo)
+        QString newPecNoLine;          // logged when the rows' serial numbers cannot be set
+        quint8 zaiTag = 0, tanTag = 0;
+        // Appends the document's rows inside the staging transaction; false
+        // (after logging) when a step failed.
+        std::function<bool(db::Connection&, const exportfile::ExportFileReader&, const QString& now)> stage;
+        ClipRecord clip;               // the paste from the staging tables
+    };
+    // Imports fileName into folder of lib through staging; the new document or null.
+    TKTFile* ImportDocument(const QString& fileName, const DocumentStaging& s, TKTFiles& lib, TKTFile* folder);
+
+    DocumentEnvironment& m_env;
+    void log(const QString& line);
+    // Empties a document's staging tables and the food staging.
+    void clearStaging(const DocumentStaging& s);
+    // Runs f; on an exception logs line and returns false.
+    bool step(const QString& line, const std::function<void()>& f);
+};
+
+} // namespace zz

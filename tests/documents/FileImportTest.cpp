@@ -1,0 +1,541 @@
+// Dropped dish and menu files between two installations: a dish exported from one
+// data folder lands in another with its names, servings, memo, order and
+// grams; the foods are merged by name and number, new ones added once with
+// their units; version and kind checks; malformed files change nothing.
+
+#include "core/MsgDialogs.h"
+#include "documents/DishFileImport.h"
+#include "documents/ExportRecords.h"
+#include "documents/FileImport.h"
+#include "documents/MenuFileImport.h"
+#include "documents/PersonFileImport.h"
+#include "documents/TDiFiles.h"
+#include "documents/TPDataFile.h"
+#include "documents/TPDataFiles.h"
+#include "documents/TKoFile.h"
+#include "documents/TKoFiles.h"
+#include "documents/TRyouriFile.h"
+#include "documents/TRyouriFiles.h"
+
+#include "DocFixture.h"
+#include "ShippedCopy.h"
+#include "TestSupport.h"
+
+#include <QDir>
+
+using namespace doctest;
+using namespace zz::db;
+namespace ef = zz::exportfile;
+
+namespace {
+
+// A food name longer than an ingredient row's name field holds.
+const QString kBeef = QStringLiteral("牛肉特選サーロイン").repeated(4);
+
+// One data folder: the shipped databases, an environment and the dish library.
+struct Installation {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TRyouriFiles> dishes;
+    std::unique_ptr<TKoFiles> menus;
+    std::unique_ptr<TDiFiles> diaries;
+    std::unique_ptr<TPDataFiles> persons;
+
+    bool open(QString* why)
+    {
+        if (!zztest::linkShippedCopy(dir.path(), why))
+            return false;
+        con = ConnectionFactory::open(dir.filePath("Kaltri.mdb"));
+        env = std::make_unique<TestEnv>(*con);
+        env->columns = zz::defaultNutrientColumns();
+        return true;
+    }
+    void addFood(const QString& code, qint32 pecNo, const QString& name, double firstNutrient)
+    {
+        const QStringList cols = zz::defaultNutrientColumns();
+        QVariantList v{code, pecNo, name, 10.0};
+        for (int i = 0; i < cols.size(); ++i)
+            v << firstNutrient + i;
+        con->execute(QStringLiteral("INSERT INTO zmst (Code, PecNo, Name, Ref, %1) VALUES (?, ?, ?, ?%2);")
+                         .arg(cols.join(", "), QString(", ?").repeated(cols.size())),
+                     v);
+        con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES (?, ?, 1, 'g', 1, 1);",
+                     {code, pecNo});
+    }
+    void loadLibrary()
+    {
+        dishes = std::make_unique<TRyouriFiles>(*env, QString());
+        menus = std::make_unique<TKoFiles>(*env, QString());
+        diaries = std::make_unique<TDiFiles>(*env, QString());
+        persons = std::make_unique<TPDataFiles>(*env, QString(), diaries.get());
+    }
+    qint64 count(const QString& sql) { return con->scalar(sql).toLongLong(); }
+    // Counts of the tables an import may change, and of the staging.
+    std::vector<qint64> tableCounts()
+    {
+        std::vector<qint64> n;
+        for (const char* t : {"zmst", "tan_m", "Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s", "Parson",
+                              "ParsonalData", "NutritionIB", "NutritionIS", "Diary", "D_Ko", "D_Ry", "D_Ry_s"})
+            n.push_back(count(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(t))));
+        return n;
+    }
+    qint64 staged()
+    {
+        return count("SELECT (SELECT COUNT(*) FROM inportZmst) + (SELECT COUNT(*) FROM inporttan_m) + "
+                     "(SELECT COUNT(*) FROM FileIn_Ry_Lib) + (SELECT COUNT(*) FROM FileIn_Ry_Lib_s) + "
+                     "(SELECT COUNT(*) FROM FileIn_Ko_Lib) + (SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry) + "
+                     "(SELECT COUNT(*) FROM FileIn_Ko_Lib_Ry_s) + (SELECT COUNT(*) FROM FileIn_Parson) + "
+                     "(SELECT COUNT(*) FROM FileIn_ParsonalData) + (SELECT COUNT(*) FROM FileIn_D_Ry_s);");
+    }
+};
+
+class FileImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        ASSERT_TRUE(a.open(&why)) << why.toStdString();
+        ASSERT_TRUE(b.open(&why)) << why.toStdString();
+        // A user food only A has (with a second unit), one both have under
+        // other serial numbers, and one B has under A's number with another name.
+        a.addFood("90001", 90001, QStringLiteral("じゃがいも　自家製"), 1);
+        a.con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('90001', 90001, 3, '個', 2, 150);");
+        a.addFood("90002", 90002, kBeef, 50);
+        b.addFood("90002", 95002, kBeef, 70);
+        b.addFood("90001", 90001, QStringLiteral("別の食品"), 90);
+        a.con->executeScript(R"SQL(
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
+  (9001, '肉じゃが', 3, '2026-01-01 00:00:00', 4, 0, '弱火で20分
+煮る');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
+  (9001, '90002', 90002, 0, 120, 120, 1),
+  (9001, '90001', 90001, 1, 2, 2.2, 3);
+INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) VALUES (9101, '朝の献立', '2026-01-01 00:00:00', 3, 0);
+INSERT INTO Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (9101, 1, 3, 2, 'サラダ', 1, '2026-01-01 00:00:00', NULL),
+  (9101, 2, 2, 1, 'みそ汁', 2, '2026-01-01 00:00:00', 'だしを取る'),
+  (9101, 1, 1, 1, 'ごはん', 1, '2026-01-01 00:00:00', '');
+INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (9101, 2, 3, 1, '90002', 90002, 40, 40, 1),
+  (9101, 1, 1, 0, '90001', 90001, 100, 110, 1),
+  (9101, 1, 2, 0, '90001', 90001, 1, 1.1, 3),
+  (9101, 2, 3, 0, '90001', 90001, 50, 55, 1);
+DELETE FROM Parson WHERE Code = 7;
+DELETE FROM Diary WHERE Code = 30;
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES
+  (30, '山田の記録', '2026-01-01 00:00:00', 9, 0, '2026-03-02');
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES
+  (30, '2026-03-02', 16, ' ', '2026-03-02 00:00:00', 3, 0),
+  (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 16, 1, 1, 2, '肉じゃが', 2, '2026-03-02 00:00:00', '弱火'),
+  (30, 15, 1, 1, 1, 'ステーキ', 1, '2026-03-01 00:00:00', NULL);
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 16, 2, 1, 1, '90001', 90001, 3, 3, 1),
+  (30, 16, 2, 1, 0, '90001', 90001, 20, 25, 1),
+  (30, 15, 1, 1, 0, '90002', 90002, 100, 110, 1);
+INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES (7, '山田花子', '2026-01-01 00:00:00', 5, 0, 30);
+INSERT INTO ParsonalData (Parson, UserOriginal, age, sex, mens, preg, tall, weight, ActivityLevel, memo, SetConst,
+  NutritionType, GoalWeight, SetBMS, CalcType, BMS, IncWeight, SetStoreUp, StoreUp, Activity, IBPercent)
+  VALUES (7, 1, 0.06, 1, 1, 2, 158.5, 52.25, 2, '減塩', 1, 1, 50, 0, 2, 1150, 0.5, 1, 15, 1.75, 80);
+INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) VALUES (7, 'Pro', 40, 50, 0, 0, 65, 100);
+INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (7, 'Ene', 1800, 2000);
+)SQL");
+        a.loadLibrary();
+        b.loadLibrary();
+        hookOld = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            shown << r.text;
+            return 1;
+        });
+        ASSERT_TRUE(out.isValid());
+    }
+    void TearDown() override { zz::setMsgDialogHook(hookOld); }
+
+    QString exportDish(qint32 code) { return exportDoc(a.dishes->GetDish(code)); }
+    QString exportDoc(TKTFile* doc)
+    {
+        EXPECT_TRUE(doc);
+        const QStringList before = QDir(out.path()).entryList(QDir::Files);
+        if (!doc || !doc->FileExport(out.path()))
+            return {};
+        for (const QString& f : QDir(out.path()).entryList(QDir::Files))
+            if (!before.contains(f))
+                return QDir(out.path()).filePath(f);
+        return {};
+    }
+    TKTFile* importMenu(const QString& path)
+    {
+        zz::MenuFileImport reader(*b.env);
+        return reader.LoadFile(path, *b.menus, b.menus->Root());
+    }
+    TKTFile* importInto(Installation& to, const QString& path)
+    {
+        zz::DishFileImport reader(*to.env);
+        return reader.LoadFile(path, *to.dishes, to.dishes->Root());
+    }
+    QString writeVariant(const QByteArray& bytes)
+    {
+        const QString p = QDir(out.path()).filePath(QStringLiteral("variant%1.KTR").arg(++variants));
+        EXPECT_TRUE(zztest::writeFile(p, bytes));
+        return p;
+    }
+
+    Installation a, b;
+    QTemporaryDir out;
+    QStringList shown;
+    zz::MsgDialogHook hookOld;
+    int variants = 0;
+};
+
+// Offsets of each record (at its tag byte) of a file.
+std::vector<std::pair<quint8, int>> recordOffsets(const QByteArray& file, TKTFileType kind = ftCook)
+{
+    std::vector<std::pair<quint8, int>> out;
+    for (int pos = 7; pos < file.size();) {
+        const quint8 tag = quint8(file.at(pos));
+        out.emplace_back(tag, pos);
+        pos += 1 + ef::recordSize(kind, tag);
+    }
+    return out;
+}
+
+TEST_F(FileImportTest, DishTravelsToAnotherInstallationWithItsFoodsMergedByNameAndNumber)
+{
+    const QString path = exportDish(9001);
+    ASSERT_FALSE(path.isEmpty());
+    const qint64 maxBefore = b.count("SELECT MAX(PecNo) FROM zmst;");
+
+    TKTFile* first = importInto(b, path);
+    ASSERT_TRUE(first) << b.env->logs.join("\n").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    const RowSet head = b.con->query("SELECT Name, Ninzu, Rymemo, Parent, Type FROM Ry_Lib WHERE Code = ?;",
+                                     {first->FileCode()});
+    ASSERT_EQ(head.count(), 1);
+    EXPECT_EQ(head.toText(0, "Name"), QStringLiteral("肉じゃが"));
+    EXPECT_EQ(head.toInt(0, "Ninzu"), 3);
+    EXPECT_EQ(head.toText(0, "Rymemo"), QStringLiteral("弱火で20分\n煮る"));
+    EXPECT_EQ(head.toInt(0, "Parent"), b.dishes->Root()->FileCode());
+
+    // The new food came in under a new serial number with both its units.
+    const qint64 potato = b.count("SELECT PecNo FROM zmst WHERE Code = '90001' AND Name = 'じゃがいも　自家製';");
+    EXPECT_EQ(potato, maxBefore + 1);
+    EXPECT_EQ(b.count("SELECT Ene FROM zmst WHERE PecNo = " + QString::number(potato) + ";"), 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM tan_m WHERE PecNo = " + QString::number(potato) + ";"), 2);
+    EXPECT_EQ(b.count("SELECT jyuuryou FROM tan_m WHERE tan_cd = 3 AND PecNo = " + QString::number(potato) + ";"), 150);
+    // The food B has under another number keeps B's values and units; B's other food of the same number stays.
+    EXPECT_EQ(b.count("SELECT Ene FROM zmst WHERE PecNo = 95002;"), 70);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM tan_m WHERE PecNo = 95002;"), 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM zmst WHERE Code = '90002';"), 1);
+    EXPECT_EQ(b.count("SELECT Name = '別の食品' FROM zmst WHERE PecNo = 90001;"), 1);
+
+    // Rows in order, in grams, pointing at B's foods.
+    const RowSet rows = b.con->query("SELECT Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni FROM Ry_Lib_s "
+                                     "WHERE Ry = ? ORDER BY sort_no;",
+                                     {first->FileCode()});
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.toInt(0, "PecNo"), 95002);
+    EXPECT_DOUBLE_EQ(rows.toDouble(0, "Syoumi"), 120);
+    EXPECT_EQ(rows.toInt(1, "PecNo"), potato);
+    EXPECT_DOUBLE_EQ(rows.toDouble(1, "Syoumi"), 300); // 2 pieces of 150 g
+    EXPECT_DOUBLE_EQ(rows.toDouble(1, "Junbi"), 330);
+    EXPECT_EQ(rows.toInt(1, "Tanni"), 1);
+    EXPECT_EQ(rows.toText(1, "Z_Code"), QStringLiteral("90001"));
+
+    // The same file again: a second dish, the food not added twice.
+    TKTFile* second = importInto(b, path);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->FileCode(), first->FileCode());
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM zmst WHERE Name = 'じゃがいも　自家製';"), 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib_s WHERE PecNo = " + QString::number(potato) + ";"), 2);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib WHERE Name = '肉じゃが';"), 2);
+}
+
+TEST_F(FileImportTest, VersionsPassOnlyWithEqualMajorAndMinorComparedPartByPart)
+{
+    using V = zz::FileImport::Version;
+    struct Case {
+        int progMaj, progMin;
+        quint8 maj, min, rev;
+        V expected;
+    };
+    const Case cases[] = {
+        {2, 0, 2, 0, 9, V::Same},  {2, 0, 2, 1, 0, V::Newer}, {2, 0, 1, 9, 0, V::Older},
+        {2, 5, 3, 0, 0, V::Older}, {2, 0, 3, 0, 0, V::Newer}, {2, 5, 2, 5, 0, V::Same},
+    };
+    for (const Case& c : cases) {
+        ef::TKTHeader h;
+        h.Maj = c.maj;
+        h.Min = c.min;
+        h.Rev = c.rev;
+        EXPECT_EQ(zz::FileImport::CompareVersion(c.progMaj, c.progMin, h), c.expected)
+            << c.progMaj << "." << c.progMin << " vs " << int(c.maj) << "." << int(c.min);
+    }
+
+    // Through the reader: the messages, and nothing imported.
+    const QString path = exportDish(9001);
+    const QByteArray good = zztest::readFile(path);
+    const auto counts = b.tableCounts();
+    const zz::DocumentEnvironment::ProgramStamp p = b.env->Program();
+    struct FileCase {
+        int maj, min, message;
+    };
+    for (const FileCase fc : {FileCase{p.maj, p.min + 1, 50}, FileCase{p.maj + 1, p.min, 50}}) {
+        QByteArray bytes = good;
+        bytes[3] = char(fc.maj);
+        bytes[4] = char(fc.min);
+        shown.clear();
+        EXPECT_FALSE(importInto(b, writeVariant(bytes)));
+        EXPECT_EQ(shown, QStringList{zz::messageText(fc.message)});
+    }
+    if (p.min > 0) {
+        QByteArray bytes = good;
+        bytes[4] = char(p.min - 1);
+        shown.clear();
+        EXPECT_FALSE(importInto(b, writeVariant(bytes)));
+        EXPECT_EQ(shown, QStringList{zz::messageText(49)});
+    }
+    EXPECT_EQ(b.tableCounts(), counts);
+    // Another revision passes.
+    QByteArray rev = good;
+    rev[5] = char(p.rev + 3);
+    EXPECT_TRUE(importInto(b, writeVariant(rev)));
+}
+
+TEST_F(FileImportTest, KindsOtherThanDishesAreRefusedSilentlyAndTheSiblingDishKindIsAccepted)
+{
+    const QByteArray good = zztest::readFile(exportDish(9001));
+    const auto counts = b.tableCounts();
+    for (const TKTFileType t : {ftMenu, ftParson, ftCallender}) {
+        QByteArray bytes = good;
+        bytes[6] = char(t);
+        EXPECT_FALSE(importInto(b, writeVariant(bytes)));
+    }
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(b.tableCounts(), counts);
+    QByteArray sibling = good;
+    sibling[6] = char(ftWQXCook);
+    TKTFile* dish = importInto(b, writeVariant(sibling));
+    ASSERT_TRUE(dish);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM Ry_Lib_s WHERE Ry = " + QString::number(dish->FileCode()) + ";"), 2);
+}
+
+TEST_F(FileImportTest, MalformedFilesChangeNothingAndShowTheMessage)
+{
+    const QByteArray good = zztest::readFile(exportDish(9001));
+    const auto offsets = recordOffsets(good);
+    // A successful import first, so that the staging holds something a refused file must clear.
+    ASSERT_TRUE(importInto(b, writeVariant(good)));
+    const auto counts = b.tableCounts();
+
+    std::vector<std::pair<std::string, QByteArray>> cases;
+    for (const quint8 tag : {ef::dishTag::Info, ef::dishTag::Data, ef::dishTag::Zai, ef::dishTag::Tan}) {
+        const auto it = std::find_if(offsets.begin(), offsets.end(), [&](const auto& o) { return o.first == tag; });
+        ASSERT_NE(it, offsets.end());
+        cases.emplace_back("cut inside tag " + std::to_string(tag),
+                           good.left(it->second + 1 + ef::recordSize(ftCook, tag) / 2));
+    }
+    cases.emplace_back("unknown tag", good + QByteArray(1, char(7)) + QByteArray(40, '\0'));
+    cases.emplace_back("cut header", good.left(5));
+    // Without the potato's food record its row has no food to point at.
+    QByteArray noFood;
+    noFood += good.left(7);
+    for (const auto& [tag, pos] : offsets) {
+        const QByteArray rec = good.mid(pos, 1 + ef::recordSize(ftCook, tag));
+        if (tag == ef::dishTag::Zai) {
+            ef::TZaiRecord z;
+            ef::decode(rec.mid(1), z);
+            if (z.PecNo == 90001)
+                continue;
+        }
+        noFood += rec;
+    }
+    cases.emplace_back("row without food record", noFood);
+
+    for (const auto& [what, bytes] : cases) {
+        shown.clear();
+        const int logged = int(b.env->logs.size());
+        EXPECT_FALSE(importInto(b, writeVariant(bytes))) << what;
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << what;
+        EXPECT_EQ(b.tableCounts(), counts) << what;
+        EXPECT_EQ(b.staged(), 0) << what;
+        EXPECT_GT(b.env->logs.size(), logged) << what;
+    }
+}
+
+TEST_F(FileImportTest, UnknownFoodsOfAStagedTableAreListedOnceAndStandardFoodsCountAsKnown)
+{
+    const RowSet standard = b.con->query("SELECT Code, Name FROM Zmst2 ORDER BY PecNo LIMIT 1;");
+    ASSERT_EQ(standard.count(), 1);
+    b.con->execute("DELETE FROM FileIn_Ry_Lib_s;");
+    b.con->execute("INSERT INTO FileIn_Ry_Lib_s (Ry, Z_code, ZaiName) VALUES (1, '90002', '" + kBeef + "'), "
+                   "(1, '77777', '未知の食品'), (1, '77777', '未知の食品'), (1, ?, '名前を変えた標準食品');",
+                   {standard.toText(0, "Code")});
+    zz::FileImport check(*b.env);
+    QString missing = "stale";
+    ASSERT_TRUE(check.ChkInportRys("FileIn_Ry_Lib_s", missing));
+    EXPECT_EQ(missing, QStringLiteral("77777 未知の食品\r\n"));
+    b.con->execute("DELETE FROM FileIn_Ry_Lib_s WHERE Z_code = '77777';");
+    ASSERT_TRUE(check.ChkInportRys("FileIn_Ry_Lib_s", missing));
+    EXPECT_TRUE(missing.isEmpty());
+}
+
+TEST_F(FileImportTest, MenuTravelsWithItsDishesMealsOrderAndMergedFoods)
+{
+    const QString path = exportDoc(a.menus->GetMenu(9101));
+    ASSERT_FALSE(path.isEmpty());
+    const qint64 maxBefore = b.count("SELECT MAX(PecNo) FROM zmst;");
+    TKTFile* menu = importMenu(path);
+    ASSERT_TRUE(menu) << b.env->logs.join("\n").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    const qint64 ko = menu->FileCode();
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM Ko_Lib WHERE Code = ?;", {ko}).toString(), QStringLiteral("朝の献立"));
+    const RowSet dishes = b.con->query("SELECT Meal, sort_no, Code, Name, Ninzu, Rymemo FROM Ko_Lib_Ry WHERE Ko = ? "
+                                       "ORDER BY Meal, sort_no;",
+                                       {ko});
+    ASSERT_EQ(dishes.count(), 3);
+    const QStringList names{"ごはん", "みそ汁", "サラダ"};
+    const QList<int> meals{1, 1, 2}, sorts{1, 2, 1}, codes{1, 2, 3}, servings{1, 2, 1};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(dishes.toText(r, "Name"), names[r]);
+        EXPECT_EQ(dishes.toInt(r, "Meal"), meals[r]);
+        EXPECT_EQ(dishes.toInt(r, "sort_no"), sorts[r]);
+        EXPECT_EQ(dishes.toInt(r, "Code"), codes[r]);
+        EXPECT_EQ(dishes.toInt(r, "Ninzu"), servings[r]);
+    }
+    EXPECT_EQ(dishes.toText(1, "Rymemo"), QStringLiteral("だしを取る"));
+
+    const qint64 potato = b.count("SELECT PecNo FROM zmst WHERE Name = 'じゃがいも　自家製';");
+    EXPECT_EQ(potato, maxBefore + 1);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM tan_m WHERE PecNo = " + QString::number(potato) + ";"), 2);
+    const RowSet rows = b.con->query("SELECT Meal, Ry, sort_no, PecNo, Syoumi, Tanni FROM Ko_Lib_Ry_s WHERE Ko = ? "
+                                     "ORDER BY Meal, Ry, sort_no;",
+                                     {ko});
+    ASSERT_EQ(rows.count(), 4);
+    const QList<qint64> pecNos{potato, potato, potato, 95002};
+    const QList<double> grams{100, 150, 50, 40};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(rows.toInt(r, "PecNo"), pecNos[r]) << r;
+        EXPECT_DOUBLE_EQ(rows.toDouble(r, "Syoumi"), grams[r]) << r;
+        EXPECT_EQ(rows.toInt(r, "Tanni"), 1);
+    }
+
+    // A dish file on the menu library and a menu file on the dish library: refused without a message.
+    const auto counts = b.tableCounts();
+    EXPECT_FALSE(importMenu(exportDish(9001)));
+    EXPECT_FALSE(importInto(b, path));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(b.tableCounts(), counts);
+}
+
+TEST_F(FileImportTest, MalformedMenuFilesChangeNothingAndShowTheMessage)
+{
+    const QByteArray good = zztest::readFile(exportDoc(a.menus->GetMenu(9101)));
+    const auto offsets = recordOffsets(good, ftMenu);
+    const auto counts = b.tableCounts();
+    for (const quint8 tag : {ef::menuTag::Info, ef::menuTag::Dish, ef::menuTag::Data, ef::menuTag::Zai,
+                             ef::menuTag::Tan}) {
+        const auto it = std::find_if(offsets.begin(), offsets.end(), [&](const auto& o) { return o.first == tag; });
+        ASSERT_NE(it, offsets.end());
+        shown.clear();
+        const QByteArray cut = good.left(it->second + 1 + ef::recordSize(ftMenu, tag) / 2);
+        EXPECT_FALSE(importMenu(writeVariant(cut))) << int(tag);
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << int(tag);
+        EXPECT_EQ(b.tableCounts(), counts) << int(tag);
+        EXPECT_EQ(b.staged(), 0) << int(tag);
+    }
+}
+
+TEST_F(FileImportTest, PersonWithUnknownFoodIsRefusedWithTheListAndOnlyKnownFoodsImport)
+{
+    const QString path = exportDoc(a.persons->GetItem(7));
+    ASSERT_FALSE(path.isEmpty()) << a.env->logs.join("\n").toStdString();
+    zz::PersonFileImport reader(*b.env);
+    const auto counts = b.tableCounts();
+    EXPECT_FALSE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_EQ(shown, QStringList{path + QStringLiteral("で使用されている材料\r\n90001 じゃがいも　自家製\r\n"
+                                                       "は材料データに登録されていません。\r\n"
+                                                       "ファイルをインポートする事は出来ません。")});
+    EXPECT_EQ(b.tableCounts(), counts);
+
+    // Once the food exists there under another serial number, the person and the diary land, rows remapped;
+    // the long-named food is known by its full name from the file's food record.
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    shown.clear();
+    TKTFile* person = reader.LoadFile(path, *b.persons, b.persons->Root());
+    ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    const qint64 diary = qobject_cast<TPDataFile*>(person)->DiaryCD();
+    EXPECT_EQ(b.con->scalar("SELECT Diary FROM Parson WHERE Code = ?;", {person->FileCode()}).toLongLong(), diary);
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM Diary WHERE Code = ?;", {diary}).toString(), QStringLiteral("山田花子"));
+    const RowSet pd = b.con->query("SELECT age, IBPercent, tall, memo, sex, preg FROM ParsonalData WHERE Parson = ?;",
+                                   {person->FileCode()});
+    ASSERT_EQ(pd.count(), 1);
+    EXPECT_EQ(pd.toDouble(0, "age"), 0.06);
+    EXPECT_EQ(pd.toInt(0, "IBPercent"), 80);
+    EXPECT_EQ(pd.toDouble(0, "tall"), 158.5);
+    EXPECT_EQ(pd.toText(0, "memo"), QStringLiteral("減塩"));
+    EXPECT_EQ(b.count("SELECT RDA FROM NutritionIB WHERE Nutrition = 'Pro' AND Parson = " +
+                      QString::number(person->FileCode()) + ";"), 50);
+    EXPECT_EQ(b.count("SELECT ILimit FROM NutritionIS WHERE Nutrition = 'Ene' AND Parson = " +
+                      QString::number(person->FileCode()) + ";"), 2000);
+    const RowSet days = b.con->query("SELECT Day, Code FROM D_Ko WHERE Diary = ? ORDER BY Day;", {diary});
+    ASSERT_EQ(days.count(), 2);
+    EXPECT_EQ(days.toText(0, "Day"), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(days.toInt(0, "Code"), 15);
+    EXPECT_EQ(days.toText(1, "Day"), QStringLiteral("2026-03-02"));
+    const RowSet rows = b.con->query("SELECT Ko, PecNo, Syoumi FROM D_Ry_s WHERE Diary = ? ORDER BY Ko, sort_no;", {diary});
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_EQ(rows.toInt(0, "PecNo"), 95002);
+    EXPECT_EQ(rows.toInt(1, "PecNo"), 96001);
+    EXPECT_EQ(rows.toInt(2, "PecNo"), 96001);
+    EXPECT_EQ(rows.toDouble(1, "Syoumi"), 20);
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM D_Ry WHERE Diary = ? AND Ko = 16;", {diary}).toString(),
+              QStringLiteral("肉じゃが"));
+}
+
+TEST_F(FileImportTest, PersonAndDiaryLandTogetherOrNotAtAll)
+{
+    const QString path = exportDoc(a.persons->GetItem(7));
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    zz::PersonFileImport reader(*b.env);
+    const auto counts = b.tableCounts();
+    const int diaryItems = b.diaries->Items().Count();
+    EXPECT_FALSE(reader.LoadFile(path, *b.persons, nullptr)) << "no folder: nothing is pasted";
+    EXPECT_EQ(b.tableCounts(), counts);
+
+    // The person's rows cannot be written: the diary pasted before it goes too.
+    b.con->execute("CREATE TEMP TRIGGER refuse_person BEFORE INSERT ON ParsonalData BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_EQ(b.tableCounts(), counts);
+    EXPECT_EQ(b.diaries->Items().Count(), diaryItems);
+    EXPECT_TRUE(b.env->logs.contains(QStringLiteral("TPDataFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!")))
+        << b.env->logs.join("\n").toStdString();
+    b.con->execute("DROP TRIGGER refuse_person;");
+    EXPECT_TRUE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_EQ(b.diaries->Items().Count(), diaryItems + 1);
+}
+
+TEST_F(FileImportTest, MalformedPersonFilesChangeNothingAndShowTheMessage)
+{
+    const QByteArray good = zztest::readFile(exportDoc(a.persons->GetItem(7)));
+    const auto offsets = recordOffsets(good, ftParson);
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const auto counts = b.tableCounts();
+    zz::PersonFileImport reader(*b.env);
+    std::vector<std::pair<int, QByteArray>> cases;
+    for (const auto& [tag, pos] : offsets)
+        if (std::none_of(cases.begin(), cases.end(), [&](const auto& c) { return c.first == tag; }))
+            cases.emplace_back(tag, good.left(pos + 1 + ef::recordSize(ftParson, tag) / 2));
+    ASSERT_GE(cases.size(), 9u);
+    cases.emplace_back(99, good + QByteArray(1, char(12)));
+    for (const auto& [tag, bytes] : cases) {
+        shown.clear();
+        EXPECT_FALSE(reader.LoadFile(writeVariant(bytes), *b.persons, b.persons->Root())) << tag;
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << tag;
+        EXPECT_EQ(b.tableCounts(), counts) << tag;
+        EXPECT_EQ(b.staged(), 0) << tag;
+    }
+}
+
+} // namespace
