@@ -18,7 +18,7 @@
 #include "ui/main/TMainFrm.h"
 #include "ui/main/TfrmMainMenu.h"
 #include "ui/results/TKTCalc.h"
-#include "StartupFixture.h"
+#include "StartedProgram.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,38 +31,8 @@
 
 namespace {
 
-class DiaryRoad : public ::testing::Test {
+class DiaryRoad : public StartedProgram {
 protected:
-    void SetUp() override
-    {
-        if (!dd.ok())
-            GTEST_SKIP() << "shipped databases not generated";
-        viewer = std::make_unique<zztest::ViewerCatcher>(tmp.path());
-        oldDialogs = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
-            shown.append(r.text);
-            if (r.buttons == zz::mbOK)
-                return int(zz::mrOk);
-            return yesTo.contains(r.text) ? int(zz::mrYes) : int(zz::mrNo);
-        });
-        QApplication::setQuitOnLastWindowClosed(false);
-        frm = std::make_unique<TMainFrm>();
-        frm->FormCreate();
-        frm->resize(1280, 900);
-        frm->show();
-        QTest::qWait(20);
-    }
-    void TearDown() override
-    {
-        if (!dd.ok())
-            return;
-        if (frm) {
-            EXPECT_TRUE(frm->AllWindowClose(QString())) << shown.join(" | ").toStdString();
-            frm->FormDestroy();
-            frm.reset();
-        }
-        zz::setMsgDialogHook(oldDialogs);
-        viewer.reset();
-    }
     static bool settle(TEditDiary* w)
     {
         QElapsedTimer t;
@@ -79,13 +49,6 @@ protected:
         return out;
     }
 
-    zztest::DataDir dd;
-    QTemporaryDir tmp;
-    std::unique_ptr<TMainFrm> frm;
-    std::unique_ptr<zztest::ViewerCatcher> viewer;
-    QStringList shown;
-    QStringList yesTo;
-    zz::MsgDialogHook oldDialogs;
 };
 
 TEST_F(DiaryRoad, ADayOfLibraryDishesIsCalculatedListedSavedAndReopened)

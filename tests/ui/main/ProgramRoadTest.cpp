@@ -37,7 +37,7 @@
 #include "pdf/layout/PdfOutput.h"
 #include "platform/Shell.h"
 
-#include "StartupFixture.h"
+#include "StartedProgram.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -99,43 +99,9 @@ int rowOf(const QTableWidget* g, const QString& text)
     return -1;
 }
 
-// The program started on a fresh copy of the shipped data, with the viewer
-// and the message boxes recorded.
-class ProgramRoad : public ::testing::Test {
+// The started program with the roads through it.
+class ProgramRoad : public StartedProgram {
 protected:
-    void SetUp() override
-    {
-        if (!dd.ok())
-            GTEST_SKIP() << "shipped databases not generated";
-        viewer = std::make_unique<zztest::ViewerCatcher>(tmp.path());
-        oldDialogs = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
-            shown.append(r.text);
-            if (r.buttons == zz::mbOK)
-                return int(zz::mrOk);
-            return yesTo.contains(r.text) ? int(zz::mrYes) : int(zz::mrNo);
-        });
-        QApplication::setQuitOnLastWindowClosed(false);
-        frm = std::make_unique<TMainFrm>();
-        frm->FormCreate();
-        frm->resize(1280, 900);
-        frm->show();
-        QTest::qWait(20);
-        started = frmMainMenu != nullptr;
-    }
-
-    void TearDown() override
-    {
-        if (!dd.ok())
-            return;
-        if (frm) {
-            EXPECT_TRUE(frm->AllWindowClose(QString())) << shown.join(QStringLiteral(" | ")).toStdString();
-            frm->FormDestroy();
-            frm.reset();
-        }
-        zz::setMsgDialogHook(oldDialogs);
-        viewer.reset();
-    }
-
     // Clicks a main menu button and returns the library window it opened.
     TBaseFileForm* openLibrary(const char* button, TKTFileType kind)
     {
@@ -234,14 +200,6 @@ protected:
         EXPECT_TRUE(frm->grab().toImage().save(shot));
     }
 
-    zztest::DataDir dd;
-    QTemporaryDir tmp;
-    std::unique_ptr<TMainFrm> frm;
-    bool started = false;
-    std::unique_ptr<zztest::ViewerCatcher> viewer;
-    QStringList shown;
-    QStringList yesTo;
-    zz::MsgDialogHook oldDialogs;
 };
 
 } // namespace
