@@ -197,6 +197,10 @@ bool TPDataFile::LoadIS(TISNutrition& isn, bool& empty)
 bool TPDataFile::Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    // The person is named after the record's name; a failed save keeps the old one.
+    const QString oldName = Name;
+    if (!data.FileName.isEmpty())
+        Name = data.FileName;
     // One transaction: the old rows go only together with the new ones
     // being written, and every row is written under this document's code.
     const bool ok = RunWrite(
@@ -240,8 +244,10 @@ bool TPDataFile::Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn)
                                 {Code, r->FieldName, r->ISValue, r->ULValue});
           }}},
         QStringLiteral("TPDataFile.Save[") + Name + QStringLiteral("]DeleteSection-ADOCommandExecute ERR!"));
-    if (!ok)
+    if (!ok) {
+        Name = oldName;
         return false;
+    }
     Mk_Date = now;
     Register();
     return true;

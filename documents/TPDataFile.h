@@ -29,7 +29,8 @@ public:
     bool LoadIB(TIBNutrition& ibn, bool& empty);
     bool LoadIS(TISNutrition& isn, bool& empty);
     // Replaces every stored row of the person in one transaction, all under
-    // this document's code. False (nothing changed) on failure.
+    // this document's code and named after data.FileName when it has one.
+    // False (nothing changed) on failure.
     bool Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn);
 
     QString GetEditWindowCaption() override;

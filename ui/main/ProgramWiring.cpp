@@ -8,12 +8,15 @@
 #include "documents/TDiFile.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TKoFile.h"
+#include "documents/TPDataFile.h"
 #include "documents/TRyouriFile.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEditDiary.h"
 #include "ui/editors/TEdit_DiKo.h"
 #include "ui/editors/TEdit_Ko.h"
 #include "ui/editors/TEdit_ParsonalDiKo.h"
+#include "ui/editors/TEditParsonal.h"
+#include "ui/editors/TPDiary.h"
 
 
 namespace zz {
@@ -57,7 +60,7 @@ public:
 // yet get none, so the document is not marked open.
 class ProgramEditorFactory final : public EditorFactory {
 public:
-    DocumentEditor* CreateEditor(TKTFile& document, QObject* /*owner*/) override
+    DocumentEditor* CreateEditor(TKTFile& document, QObject* owner) override
     {
         if (!Zezozida || !Zezozida->RWCon())
             return nullptr;
@@ -69,8 +72,18 @@ public:
                 return new TEdit_ParsonalDiKo(nullptr, day);
             return new TEdit_DiKo(nullptr, day);
         }
-        if (auto* diary = dynamic_cast<TDiFile*>(&document); diary && diary->FileType() == ftCallender)
-            return new TEditDiary(nullptr, diary); // an MDI child of the main window
+        if (auto* diary = dynamic_cast<TDiFile*>(&document)) {
+            if (diary->FileType() == ftCallender)
+                return new TEditDiary(nullptr, diary); // an MDI child of the main window
+            // A person's diary opens inside its person editor's panel.
+            if (diary->FileType() == ftPsnlCallender) {
+                auto* host = qobject_cast<QWidget*>(owner);
+                return host ? new TPDiary(host, diary) : nullptr;
+            }
+            return nullptr;
+        }
+        if (auto* person = dynamic_cast<TPDataFile*>(&document))
+            return new TEditParsonal(nullptr, person); // an MDI child of the main window
         if (auto* menu = dynamic_cast<TKoFile*>(&document))
             return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
         if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {

@@ -1,0 +1,841 @@
+#include "ui/editors/TEditParsonal.h"
+
+#include "core/FormatFloat.h"
+#include "core/Messages.h"
+#include "core/MsgDialogs.h"
+#include "core/TIBNutritionPropertys.h"
+#include "core/TZezozida.h"
+#include "documents/DocumentEnvironment.h"
+#include "documents/TDiFile.h"
+#include "documents/TDiFiles.h"
+#include "documents/TKTFiles.h"
+#include "documents/TPDataFile.h"
+#include "documents/TPDataFiles.h"
+#include "ui/controls/TDecEdit.h"
+#include "ui/controls/TFormPanel.h"
+#include "ui/controls/TIBPanel.h"
+#include "ui/controls/TISPanel.h"
+#include "ui/controls/TTextEdit.h"
+#include "ui/editors/TEneCalcDlg.h"
+#include "ui/editors/TIBNReculcDialog.h"
+#include "ui/editors/TPDiary.h"
+#include "ui/results/TKTCalc.h"
+#include "ui/shell/WindowHost.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 33;
+constexpr int kRowGap = 1;
+
+// A header over the rows: its labels take fixed shares of the width, as the
+// rows' own columns do.
+class ShareHeader : public QWidget {
+public:
+    ShareHeader(QWidget* parent, const std::vector<std::pair<QString, int>>& columns) : QWidget(parent)
+    {
+        for (const auto& [text, share] : columns) {
+            auto* l = new QLabel(text, this);
+            l->setAlignment(Qt::AlignCenter);
+            l->setWordWrap(true);
+            m_labels.push_back(l);
+            m_shares.push_back(share);
+        }
+        setFixedHeight(36);
+    }
+    QLabel* label(int i) const { return m_labels[size_t(i)]; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        int x = 2;
+        for (size_t i = 0; i < m_labels.size(); ++i) {
+            const int w = width() * m_shares[i] / 100;
+            m_labels[i]->setGeometry(x, 0, w, height());
+            x += w;
+        }
+    }
+
+private:
+    std::vector<QLabel*> m_labels;
+    std::vector<int> m_shares;
+};
+
+// The rows stacked under each other inside a scroll area that scrolls under
+// the header; the rows follow the viewport's width.
+class RowStack : public QWidget {
+public:
+    explicit RowStack(QWidget* parent) : QWidget(parent) {}
+    void add(QWidget* row) { m_rows.push_back(row); }
+    void relayout()
+    {
+        int y = 0;
+        for (QWidget* r : m_rows) {
+            if (r->isHidden())
+                continue;
+            r->setGeometry(0, y, width(), kRowHeight);
+            y += kRowHeight + kRowGap;
+        }
+        setMinimumHeight(y);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+
+private:
+    std::vector<QWidget*> m_rows;
+};
+
+QScrollArea* rowArea(QWidget* parent, RowStack*& stack)
+{
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    stack = new RowStack(area);
+    area->setWidget(stack);
+    area->verticalScrollBar()->setSingleStep(kRowHeight + kRowGap);
+    area->verticalScrollBar()->setPageStep(5 * (kRowHeight + kRowGap));
+    return area;
+}
+
+TDecEdit* decEdit(QWidget* parent, const char* name, int digits, const QString& format, double max)
+{
+    auto* e = new TDecEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDigit(digits);
+    e->setFormat(format);
+    e->setMaxValue(max);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFixedWidth(90);
+    return e;
+}
+
+} // namespace
+
+TEditParsonal::TEditParsonal(QWidget* owner, TPDataFile* person) : QWidget(owner), m_person(person)
+{
+    setObjectName(QStringLiteral("TEditParsonal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("個人情報"));
+    zz::DocumentEnvironment& env = person->FileSystem()->Env();
+    m_form = std::make_unique<zz::PersonForm>(env.Connection());
+    // The person's data first: the controls are built on it.
+    person->Load(m_form->Data(), m_form->IB(), m_form->IS(), m_form->IBEmpty, m_form->ISEmpty);
+
+    reculcDialog = [this](qint32* percent) {
+        TIBNReculcDialog dlg(this, percent);
+        return dlg.exec();
+    };
+    energyDialog = [this](PData* p, double* energy) {
+        TEneCalcDlg dlg(this, p, energy);
+        return dlg.exec() == QDialog::Accepted;
+    };
+
+    // --- the form ---
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    PDchgTab = new QTabWidget(this);
+    PDchgTab->setObjectName(QStringLiteral("PDchgTab"));
+    PDchgTab->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    root->addWidget(PDchgTab, 1);
+
+    auto* personPage = new QWidget(PDchgTab);
+    auto* personBox = new QVBoxLayout(personPage);
+    personBox->setContentsMargins(4, 4, 4, 4);
+    PageControl2 = new QTabWidget(personPage);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    PageControl2->addTab(buildBasicPage(), QStringLiteral("　基礎データ　"));
+    PageControl2->addTab(buildIBPage(), QStringLiteral("　食事摂取基準　"));
+    PageControl2->addTab(buildISPage(), QStringLiteral("　栄養摂取目標　"));
+    personBox->addWidget(PageControl2);
+    PDchgTab->addTab(personPage, QStringLiteral("基本情報"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnSave = new QPushButton(QStringLiteral("保存"), this);
+    BtnSave->setObjectName(QStringLiteral("BtnSave"));
+    BtnClose = new QPushButton(QStringLiteral("閉じる"), this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    for (QPushButton* b : {BtnSave, BtnClose}) {
+        b->setMinimumWidth(96);
+        buttons->addWidget(b);
+    }
+    root->addLayout(buttons);
+    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+
+    m_form->LoadActItems();
+    m_form->Show();
+    showControls();
+
+    // A person without a diary is new: derived values and a new diary.
+    TDiFiles* diaries = nullptr;
+    if (auto* lib = dynamic_cast<TPDataFiles*>(person->FileSystem()))
+        diaries = lib->Diaries();
+    if (diaries && person->DiaryCD())
+        m_diary = diaries->GetDiary(person->DiaryCD());
+    if (!person->DiaryCD()) {
+        if (IBNutritionPropertys)
+            m_form->Derive(*IBNutritionPropertys);
+        m_neverSaved = true;
+    }
+    if (!m_diary && diaries)
+        m_diary = diaries->CreateNewPDiary();
+    DiaryPanel = new TFormPanel(PDchgTab);
+    DiaryPanel->setObjectName(QStringLiteral("DiaryPanel"));
+    PDchgTab->addTab(DiaryPanel, QStringLiteral(" ダイアリー "));
+    openDiary();
+    PDchgTab->setCurrentIndex(0);
+
+    buildRows();
+    showValues();
+    m_form->Edited = false;
+    m_form->BDataEdited = false;
+    PageControl2->setCurrentIndex(0);
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) { innerPageChanged(i); });
+    connect(PDchgTab, &QTabWidget::currentChanged, this, [this](int i) { outerTabChanged(i); });
+
+    const QString caption = person->EditWindowCaption();
+    setWindowTitle(caption);
+    if (m_diaryWindow)
+        m_diaryWindow->setWindowTitle(caption);
+    if (zz::windowHost() && !owner) {
+        resize(960, 680);
+        zz::windowHost()->AddChild(this);
+    }
+    if (Zezozida)
+        Zezozida->WindowCreate(this, caption);
+    // Nothing stored yet: leaving the basic data offers the derivation.
+    if (m_form->IBEmpty && m_form->ISEmpty)
+        m_form->BDataEdited = true;
+}
+
+TEditParsonal::~TEditParsonal()
+{
+    m_closing = true;
+    if (m_diaryWindow) {
+        if (TKTCalc* r = TKTCalc::ResultOf(m_diaryWindow))
+            delete r; // it reads the person this window owns
+        m_diaryWindow->Controller().SetEdit(false);
+        delete m_diaryWindow.data();
+    }
+    if (Zezozida)
+        Zezozida->WindowClose(this);
+    if (m_person)
+        m_person->Close();
+}
+
+QWidget* TEditParsonal::buildBasicPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    int row = 0;
+    auto caption = [&](const QString& text) {
+        auto* l = new QLabel(text, page);
+        grid->addWidget(l, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    };
+
+    caption(QStringLiteral("名前"));
+    EditName = new TTextEdit(page);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setMaxLength(20);
+    EditName->setMinimumWidth(240);
+    grid->addWidget(EditName, row++, 1, 1, 3, Qt::AlignLeft);
+
+    caption(QStringLiteral("年齢"));
+    EditOlder = decEdit(page, "EditOlder", 0, QStringLiteral("0"), 120);
+    CmbSelectUnit = new QComboBox(page);
+    CmbSelectUnit->setObjectName(QStringLiteral("CmbSelectUnit"));
+    CmbSelectUnit->addItems(zz::PersonForm::unitTexts());
+    auto* ageRow = new QHBoxLayout;
+    ageRow->addWidget(EditOlder);
+    ageRow->addWidget(CmbSelectUnit);
+    ageRow->addStretch();
+    grid->addLayout(ageRow, row++, 1, 1, 3);
+
+    caption(QStringLiteral("性別"));
+    CmbSex = new QComboBox(page);
+    CmbSex->setObjectName(QStringLiteral("CmbSex"));
+    CmbSex->addItems(zz::PersonForm::sexTexts());
+    grid->addWidget(CmbSex, row++, 1, Qt::AlignLeft);
+
+    caption(QStringLiteral("月経"));
+    MensChkBox = new QGroupBox(page);
+    MensChkBox->setObjectName(QStringLiteral("MensChkBox"));
+    auto* mensRow = new QHBoxLayout(MensChkBox);
+    mensRow->setContentsMargins(8, 2, 8, 2);
+    ChkMensYes = new QRadioButton(QStringLiteral("あり"), MensChkBox);
+    ChkMensYes->setObjectName(QStringLiteral("ChkMensYes"));
+    ChkMensNo = new QRadioButton(QStringLiteral("なし"), MensChkBox);
+    ChkMensNo->setObjectName(QStringLiteral("ChkMensNo"));
+    ChkMensNo->setChecked(true);
+    mensRow->addWidget(ChkMensYes);
+    mensRow->addWidget(ChkMensNo);
+    grid->addWidget(MensChkBox, row++, 1, Qt::AlignLeft);
+
+    caption(QStringLiteral("妊娠/授乳"));
+    CmbPreg = new QComboBox(page);
+    CmbPreg->setObjectName(QStringLiteral("CmbPreg"));
+    CmbPreg->addItems(zz::PersonForm::pregTexts());
+    grid->addWidget(CmbPreg, row++, 1, 1, 2, Qt::AlignLeft);
+
+    caption(QStringLiteral("身長"));
+    EditHeight = decEdit(page, "EditHeight", 1, QStringLiteral("0.0"), 250);
+    auto* tallRow = new QHBoxLayout;
+    tallRow->addWidget(EditHeight);
+    tallRow->addWidget(new QLabel(QStringLiteral("cm"), page));
+    tallRow->addStretch();
+    grid->addLayout(tallRow, row++, 1, 1, 3);
+
+    caption(QStringLiteral("体重"));
+    EditWeight = decEdit(page, "EditWeight", 1, QStringLiteral("0.0"), 300);
+    auto* weightRow = new QHBoxLayout;
+    weightRow->addWidget(EditWeight);
+    weightRow->addWidget(new QLabel(QStringLiteral("kg"), page));
+    LabelBMI = new QLabel(page);
+    LabelBMI->setObjectName(QStringLiteral("LabelBMI"));
+    LabelBMI->setMinimumWidth(360);
+    weightRow->addSpacing(16);
+    weightRow->addWidget(LabelBMI);
+    weightRow->addStretch();
+    grid->addLayout(weightRow, row++, 1, 1, 3);
+
+    caption(QStringLiteral("身体活動区分"));
+    CmbActive = new QComboBox(page);
+    CmbActive->setObjectName(QStringLiteral("CmbActive"));
+    CmbActive->setMinimumWidth(140);
+    grid->addWidget(CmbActive, row, 1, Qt::AlignLeft | Qt::AlignTop);
+    ActCaption = new QLabel(page);
+    ActCaption->setObjectName(QStringLiteral("ActCaption"));
+    ActCaption->setWordWrap(true);
+    ActCaption->setMinimumHeight(40);
+    grid->addWidget(ActCaption, row++, 2, 1, 2);
+
+    caption(QStringLiteral("備考"));
+    Memo1 = new QPlainTextEdit(page);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    grid->addWidget(Memo1, row, 1, 1, 3);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(EditName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!m_filling)
+            m_form->NameChanged(t);
+    });
+    connect(EditName, &QLineEdit::editingFinished, this, [this] { nameLeft(); });
+    connect(EditOlder, &TDecEdit::Left, this, [this](double v) {
+        if (m_filling)
+            return;
+        m_form->AgeLeft(v);
+        showControls();
+    });
+    connect(CmbSelectUnit, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_filling || i < 0)
+            return;
+        m_form->UnitChanged(i == 1 ? zz::PersonForm::Months : zz::PersonForm::Years);
+        showControls();
+    });
+    connect(CmbSex, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_filling || i < 0)
+            return;
+        m_form->SexChanged(i);
+        showControls();
+    });
+    connect(ChkMensYes, &QRadioButton::toggled, this, [this](bool on) {
+        if (m_filling)
+            return;
+        m_form->MensChanged(on);
+        showControls();
+    });
+    connect(CmbPreg, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_filling || i < 0)
+            return;
+        m_form->PregChanged(i);
+        showControls();
+    });
+    connect(CmbActive, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_filling || i < 0)
+            return;
+        m_form->ActivityChosen(i);
+        showControls();
+    });
+    connect(EditHeight, &QLineEdit::textEdited, this, [this] { m_form->HeightChanged(); });
+    connect(EditHeight, &TDecEdit::Left, this, [this](double v) {
+        if (m_filling)
+            return;
+        m_form->HeightLeft(v);
+        showControls();
+    });
+    connect(EditWeight, &QLineEdit::textEdited, this, [this] { m_form->WeightChanged(); });
+    connect(EditWeight, &TDecEdit::Left, this, [this](double v) {
+        if (m_filling)
+            return;
+        m_form->WeightLeft(v);
+        showControls();
+    });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling)
+            m_form->MemoChanged(Memo1->toPlainText());
+    });
+    // Enter in a list or a radio button moves on, as in the edits.
+    for (QWidget* w : std::initializer_list<QWidget*>{CmbSelectUnit, CmbSex, ChkMensYes, ChkMensNo, CmbPreg, CmbActive})
+        w->installEventFilter(this);
+    return page;
+}
+
+QWidget* TEditParsonal::buildIBPage()
+{
+    auto* page = new QWidget;
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(8, 8, 8, 8);
+    auto* top = new QHBoxLayout;
+    LblEne = new QLabel(page);
+    LblEne->setObjectName(QStringLiteral("LblEne"));
+    Button1 = new QPushButton(QStringLiteral("身体情報に基づいて再設定"), page);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setToolTip(QStringLiteral("身体情報に基づいて、推定ｴﾈﾙｷﾞｰ必要量を算出します"));
+    top->addWidget(LblEne);
+    top->addSpacing(16);
+    top->addWidget(Button1);
+    top->addStretch();
+    box->addLayout(top);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    RowStack* stack = nullptr;
+    QScrollArea* area = rowArea(page, stack);
+    area->setObjectName(QStringLiteral("IBScroll"));
+    auto* header = new ShareHeader(page, {{zz::PersonForm::ibTitle(), 35},
+                                          {QString(), 10},
+                                          {QStringLiteral("推定平均必要量"), 10},
+                                          {QStringLiteral("推奨量"), 10},
+                                          {QStringLiteral("目安量"), 10},
+                                          {QStringLiteral("目標量"), 15},
+                                          {QStringLiteral("  耐容上限量"), 10}});
+    IBTitle = header->label(0);
+    IBTitle->setObjectName(QStringLiteral("IBTitle"));
+    header->setContentsMargins(0, 0, area->verticalScrollBar()->sizeHint().width(), 0);
+    box->addWidget(header);
+    box->addWidget(area, 1);
+    page->setProperty("rowStack", QVariant::fromValue<QObject*>(stack));
+    return page;
+}
+
+QWidget* TEditParsonal::buildISPage()
+{
+    auto* page = new QWidget;
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(8, 8, 8, 8);
+    RowStack* stack = nullptr;
+    QScrollArea* area = rowArea(page, stack);
+    area->setObjectName(QStringLiteral("ISScroll"));
+    auto* header = new ShareHeader(
+        page, {{QString(), 40}, {QString(), 10}, {QStringLiteral("摂取目標"), 25}, {QStringLiteral("耐容上限量"), 25}});
+    box->addWidget(header);
+    box->addWidget(area, 1);
+    page->setProperty("rowStack", QVariant::fromValue<QObject*>(stack));
+    return page;
+}
+
+void TEditParsonal::buildRows()
+{
+    if (!IBNutritionPropertys)
+        return;
+    auto* ibStack = static_cast<RowStack*>(PageControl2->widget(1)->property("rowStack").value<QObject*>());
+    auto* isStack = static_cast<RowStack*>(PageControl2->widget(2)->property("rowStack").value<QObject*>());
+    TIBNutritionPropertys& props = *IBNutritionPropertys;
+    for (int i = 0; i < props.Count(); ++i) {
+        const IBNutritionProperty* p = props.Get(i);
+        if (!p)
+            continue;
+        const QString name = p->Name;
+        if (p->FieldName.compare(QStringLiteral("Ene"), Qt::CaseInsensitive) != 0) {
+            auto* row = new TIBPanel(ibStack);
+            row->setObjectName(QStringLiteral("IB_") + p->FieldName);
+            row->setValName(name);
+            row->setValTanni(p->PTanni);
+            row->setValFormat(p->Format.isEmpty() ? QStringLiteral("0") : p->Format);
+            row->setULValType(ValTypeFromCode(p->DGType));
+            row->setVisible(p->Visible);
+            ibStack->add(row);
+            IBObj.push_back(row);
+            m_ibFields.push_back(p->FieldName);
+            connect(row, &TIBPanel::Change, this, [this, row, field = p->FieldName] {
+                if (m_filling)
+                    return;
+                m_form->IBRowChanged(field, row->EAR(), row->RDA(), row->AI(), row->DG(), row->GUL(), row->UL());
+                IBTitle->setText(m_form->IBHeader());
+            });
+        }
+        auto* target = new TISPanel(isStack);
+        target->setObjectName(QStringLiteral("IS_") + p->FieldName);
+        target->setValName(name);
+        target->setValTanni(p->PTanni);
+        target->setValFormat(p->Format.isEmpty() ? QStringLiteral("0") : p->Format);
+        target->setVisible(p->Visible);
+        isStack->add(target);
+        ISObj.push_back(target);
+        m_isFields.push_back(p->FieldName);
+        connect(target, &TISPanel::Change, this, [this, target, field = p->FieldName] {
+            if (!m_filling)
+                m_form->ISRowChanged(field, target->ISVal(), target->ULVal());
+        });
+    }
+    ibStack->relayout();
+    isStack->relayout();
+}
+
+void TEditParsonal::openDiary()
+{
+    if (!m_diary)
+        return;
+    m_diary->Open(DiaryPanel);
+    m_diaryWindow = dynamic_cast<TPDiary*>(m_diary->Form());
+    if (!m_diaryWindow)
+        return;
+    DiaryPanel->setForm(m_diaryWindow);
+    m_diaryWindow->SetPerson(&m_form->Data(), &m_form->IB(), &m_form->IS());
+}
+
+void TEditParsonal::showControls()
+{
+    const bool was = m_filling;
+    m_filling = true;
+    const PData& d = m_form->Data();
+    if (EditName->text() != d.FileName)
+        EditName->setText(d.FileName);
+    EditOlder->setValue(m_form->AgeNumber());
+    CmbSelectUnit->setCurrentIndex(int(m_form->AgeUnit()));
+    CmbSex->setCurrentIndex(d.Sex == 1 ? 1 : 0);
+    ChkMensYes->setChecked(d.mens);
+    ChkMensNo->setChecked(!d.mens);
+    MensChkBox->setEnabled(m_form->MensEnabled());
+    CmbPreg->setCurrentIndex(d.Preg);
+    CmbPreg->setEnabled(m_form->PregEnabled());
+    EditHeight->setValue(d.Tall);
+    EditWeight->setValue(d.Weight);
+    LabelBMI->setText(d.prtBMI);
+    CmbActive->clear();
+    for (const zz::ActItem& it : m_form->ActivityList())
+        CmbActive->addItem(it.Combo);
+    CmbActive->setCurrentIndex(m_form->ActivityIndex());
+    ActCaption->setText(m_form->ActivityCaption());
+    if (Memo1->toPlainText() != d.memo)
+        Memo1->setPlainText(d.memo);
+    m_filling = was;
+}
+
+void TEditParsonal::showEnergy()
+{
+    LblEne->setText(QStringLiteral("推定ｴﾈﾙｷﾞｰ必要量：") + FormatFloat(QStringLiteral("0"), m_form->Energy()) +
+                    QStringLiteral("(kcal)"));
+}
+
+void TEditParsonal::showValues()
+{
+    const bool was = m_filling;
+    m_filling = true;
+    showEnergy();
+    for (size_t i = 0; i < IBObj.size(); ++i)
+        if (const IBNutritions* r = m_form->IB().NameGet(m_ibFields[i])) {
+            TIBPanel* row = IBObj[i];
+            row->setEAR(r->EARValue);
+            row->setRDA(r->RDAValue);
+            row->setAI(r->AIValue);
+            row->setDG(r->DGValue);
+            row->setGUL(r->GULValue);
+            row->setUL(r->ULValue);
+        }
+    for (size_t i = 0; i < ISObj.size(); ++i)
+        if (const ISNutritions* r = m_form->IS().NameGet(m_isFields[i])) {
+            ISObj[i]->setISVal(r->ISValue);
+            ISObj[i]->setULVal(r->ULValue);
+        }
+    IBTitle->setText(m_form->IBHeader());
+    m_filling = was;
+}
+
+void TEditParsonal::ShowEditor()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->show();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TEditParsonal::RequestClose()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TEditParsonal::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // A named person opens on the diary, a new one on its name.
+    if (!m_form->Data().FileName.isEmpty() && m_diaryWindow) {
+        PDchgTab->setCurrentIndex(1);
+        m_diaryWindow->show();
+    } else {
+        PDchgTab->setCurrentIndex(0);
+        PageControl2->setCurrentIndex(0);
+        EditName->setFocus();
+    }
+}
+
+bool TEditParsonal::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                w->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TEditParsonal::nameLeft()
+{
+    if (m_filling)
+        return;
+    m_form->NameLeft(EditName->text());
+    if (!m_person)
+        return;
+    // The caption follows the name typed, before the person is saved.
+    const QString caption = QStringLiteral("栄養分析 > ") +
+                            (EditName->text().isEmpty() ? QStringLiteral("新規対象") : EditName->text());
+    setWindowTitle(caption);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowTitle(caption);
+    if (m_diaryWindow) {
+        m_diaryWindow->setWindowTitle(caption);
+        m_diaryWindow->SetPerson(&m_form->Data(), &m_form->IB(), &m_form->IS());
+    }
+}
+
+void TEditParsonal::commitFocus()
+{
+    // The edit being typed in commits its value as when the focus leaves it.
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !isAncestorOf(f))
+        return;
+    if (auto* dec = qobject_cast<TDecEdit*>(f)) {
+        dec->ExitCheck();
+        emit dec->Left(dec->Value());
+    } else if (f == EditName) {
+        nameLeft();
+    }
+}
+
+bool TEditParsonal::checkBasicData()
+{
+    if (const int m = m_form->CheckBasicData()) {
+        MsgInfo(zz::messageText(m));
+        return false;
+    }
+    return true;
+}
+
+bool TEditParsonal::leaveBasicData()
+{
+    commitFocus();
+    if (!checkBasicData())
+        return false;
+    if (m_form->BDataEdited) {
+        PData& d = m_form->Data();
+        if (d.IBPercent <= 0)
+            d.IBPercent = 100;
+        const int answer = reculcDialog ? reculcDialog(&d.IBPercent) : zz::mrNo;
+        m_form->BDataEdited = false;
+        if (answer == zz::mrYes) {
+            d.SetConst = false;
+            const zz::PersonForm::Derivation r =
+                IBNutritionPropertys ? m_form->Derive(*IBNutritionPropertys) : zz::PersonForm::Derivation{};
+            m_form->Edited = true;
+            showValues();
+            {
+                const bool was = m_filling;
+                m_filling = true;
+                PageControl2->setCurrentIndex(1);
+                m_page = 1;
+                m_filling = was;
+            }
+            if (!r.complete)
+                MsgWarning(QStringLiteral("「") + r.failed +
+                           QStringLiteral("」の食事摂取基準を計算できませんでした。\r"
+                                          "この栄養素と、これより後の栄養素は前の値のままです。"));
+            Button1Click();
+        }
+    }
+    return true;
+}
+
+void TEditParsonal::innerPageChanged(int index)
+{
+    if (m_filling)
+        return;
+    if (m_page == 0 && index != 0) {
+        if (!leaveBasicData()) {
+            m_filling = true;
+            PageControl2->setCurrentIndex(0);
+            m_filling = false;
+            m_page = 0;
+            return;
+        }
+        if (m_page != 0) // the recalculation chose its page
+            return;
+    }
+    m_page = PageControl2->currentIndex();
+}
+
+void TEditParsonal::outerTabChanged(int index)
+{
+    if (index == 1 && DiaryPanel) {
+        // The hosted window lays itself out again.
+        DiaryPanel->resize(DiaryPanel->width() + 1, DiaryPanel->height());
+        DiaryPanel->resize(DiaryPanel->width() - 1, DiaryPanel->height());
+    }
+}
+
+void TEditParsonal::Button1Click()
+{
+    double energy = m_form->Energy();
+    if (!energyDialog || !energyDialog(&m_form->Data(), &energy))
+        return;
+    m_form->SetEnergy(energy);
+    m_form->Edited = true;
+    showEnergy();
+    const bool was = m_filling;
+    m_filling = true;
+    for (size_t i = 0; i < ISObj.size(); ++i)
+        if (m_isFields[i].compare(QStringLiteral("Ene"), Qt::CaseInsensitive) == 0)
+            ISObj[i]->setISVal(energy);
+    m_filling = was;
+}
+
+bool TEditParsonal::save()
+{
+    commitFocus();
+    if (!checkBasicData())
+        return false;
+    if (!m_person)
+        return false;
+    m_form->Data().FileName = EditName->text();
+    // The diary first, under the person's name; its own failure is shown by it.
+    if (m_diaryWindow && !m_diaryWindow->Save())
+        return false;
+    if (m_diary)
+        m_person->SetDiaryCD(m_diary->FileCode());
+    if (!m_person->Save(m_form->Data(), m_form->IB(), m_form->IS())) {
+        MsgWarning(QStringLiteral("保存中にエラーが発生しました。"));
+        return false;
+    }
+    m_form->Edited = false;
+    m_neverSaved = false;
+    const QString caption = m_person->EditWindowCaption();
+    setWindowTitle(caption);
+    if (Zezozida) {
+        Zezozida->WindowClose(this);
+        Zezozida->WindowCreate(this, caption);
+    }
+    return true;
+}
+
+bool TEditParsonal::BtnSaveClick()
+{
+    if (MsgConfirm(zz::messageText(3), zz::mbYes | zz::mbNo) != zz::mrYes)
+        return false;
+    return save();
+}
+
+void TEditParsonal::BtnCloseClick()
+{
+    RequestClose();
+}
+
+void TEditParsonal::dropNewDiary()
+{
+    TDiFile* diary = m_diary;
+    if (!diary)
+        return;
+    TKTFiles* lib = diary->FileSystem();
+    if (!lib)
+        return;
+    // A diary saved on its own before the person failed has rows to go too.
+    if (lib->Items().IndexOf(diary) > 0)
+        lib->Delete(diary);
+    else
+        lib->FreeItem(diary);
+}
+
+void TEditParsonal::closeEvent(QCloseEvent* e)
+{
+    if (m_closing) {
+        e->accept();
+        return;
+    }
+    const bool diaryEdited = m_diaryWindow && m_diaryWindow->Edit();
+    if (m_form->Edited || diaryEdited) {
+        switch (MsgConfirm(zz::messageText(8), zz::mbYes | zz::mbNo | zz::mbCancel)) {
+        case zz::mrYes:
+            if (!save()) {
+                e->ignore();
+                return;
+            }
+            break;
+        case zz::mrNo:
+            break;
+        default:
+            e->ignore();
+            return;
+        }
+    }
+    // The diary's day editors close with it; one that refuses keeps both open.
+    if (m_diaryWindow) {
+        m_diaryWindow->Controller().SetEdit(false);
+        if (!m_diaryWindow->close()) {
+            e->ignore();
+            return;
+        }
+        if (TKTCalc* r = TKTCalc::ResultOf(m_diaryWindow))
+            delete r;
+        delete m_diaryWindow.data();
+    }
+    // A person never saved leaves no diary behind.
+    if (m_neverSaved)
+        dropNewDiary();
+    m_closing = true;
+    e->accept();
+}

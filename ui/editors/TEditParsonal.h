@@ -1,0 +1,124 @@
+#pragma once
+// The person editor ("個人情報"): the person's basic data, reference intakes
+// and intake targets on the tab "基本情報", the person's diary on the tab
+// " ダイアリー ", and the buttons "保存" and "閉じる". The rules live in
+// zz::PersonForm; this window binds its widgets to them, asks the questions
+// and hosts the diary. A new person gets derived values and a new diary
+// before the window shows.
+
+#include "documents/DocumentEditor.h"
+#include "documents/TDiFile.h"
+#include "documents/TPDataFile.h"
+#include "ui/editors/TPDiary.h"
+#include "evaluation/PersonForm.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class TDecEdit;
+class TFormPanel;
+class TIBPanel;
+class TISPanel;
+class TTextEdit;
+
+class TEditParsonal : public QWidget, public zz::DocumentEditor {
+    Q_OBJECT
+public:
+    TEditParsonal(QWidget* owner, TPDataFile* person);
+    ~TEditParsonal() override;
+
+    // zz::DocumentEditor
+    void ShowEditor() override;
+    void RequestClose() override;
+
+    zz::PersonForm& Form() { return *m_form; }
+    TPDiary* Diary() const { return m_diaryWindow; }
+    TDiFile* DiaryFile() const { return m_diary; }
+
+    // Outer tabs: 0 "基本情報", 1 " ダイアリー ".
+    QTabWidget* PDchgTab = nullptr;
+    // Inner pages: 0 basic data, 1 reference intakes, 2 intake targets.
+    QTabWidget* PageControl2 = nullptr;
+    TTextEdit* EditName = nullptr;
+    TDecEdit* EditOlder = nullptr;
+    QComboBox* CmbSelectUnit = nullptr;
+    QComboBox* CmbSex = nullptr;
+    QGroupBox* MensChkBox = nullptr;
+    QRadioButton* ChkMensYes = nullptr;
+    QRadioButton* ChkMensNo = nullptr;
+    QComboBox* CmbPreg = nullptr;
+    TDecEdit* EditHeight = nullptr;
+    TDecEdit* EditWeight = nullptr;
+    QLabel* LabelBMI = nullptr;
+    QComboBox* CmbActive = nullptr;
+    QLabel* ActCaption = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel* LblEne = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* IBTitle = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnClose = nullptr;
+    TFormPanel* DiaryPanel = nullptr;
+    std::vector<TIBPanel*> IBObj;
+    std::vector<TISPanel*> ISObj;
+
+    // The save button's work: asks, checks, saves the diary and the person.
+    // False when the user declined or anything failed (edits kept).
+    bool BtnSaveClick();
+    void BtnCloseClick();
+    // The energy button: the energy dialog over the person and the energy.
+    void Button1Click();
+
+    // The two questions, replaceable by tests: the recalculation prompt
+    // (returns mrYes / mrNo, may change the percent) and the energy dialog
+    // (true with the new energy when confirmed).
+    std::function<int(qint32* percent)> reculcDialog;
+    std::function<bool(PData* person, double* energy)> energyDialog;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QWidget* buildBasicPage();
+    QWidget* buildIBPage();
+    QWidget* buildISPage();
+    void buildRows();
+    void openDiary();
+    void showControls();
+    void showValues();
+    void showEnergy();
+    void innerPageChanged(int index);
+    void outerTabChanged(int index);
+    bool leaveBasicData();
+    void commitFocus();
+    bool checkBasicData();
+    bool save();
+    void nameLeft();
+    void dropNewDiary();
+
+    QPointer<TPDataFile> m_person;
+    QPointer<TDiFile> m_diary;
+    QPointer<TPDiary> m_diaryWindow;
+    std::unique_ptr<zz::PersonForm> m_form;
+    bool m_neverSaved = false;
+    bool m_filling = false;
+    bool m_shownOnce = false;
+    bool m_closing = false;
+    int m_page = 0;
+    std::vector<QString> m_ibFields;
+    std::vector<QString> m_isFields;
+};
