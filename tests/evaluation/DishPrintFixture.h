@@ -75,6 +75,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
 
+public:
+    // The PDF tools, also for window tests that check what they printed.
     static QByteArray runTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
     {
         QProcess p;
@@ -113,6 +115,7 @@ protected:
         return -1;
     }
 
+protected:
     QTemporaryDir tmp;
     std::unique_ptr<zztest::ViewerCatcher> viewer;
     QStringList warnings;

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 TPFCGraph::TPFCGraph(QWidget* parent)
     : TPolarGraph(PolarKind::PFC, parent)
 {
@@ -35,7 +37,11 @@ void TPFCGraph::drawKind(QPainter& p, const PolarLayout& l)
     for (int i = 0; i < int(l.Items.size()); ++i) {
         const QString& name = FItems[l.Items[i].Index].Name;
         const QSize text(fm.horizontalAdvance(name), fm.height());
-        drawTextOnWhite(p, PFCNamePos(i, l.LabelAnchors[i], text), name, true);
+        // A name centred under a corner of a large chart would run off the
+        // control: it stays inside, as close to its corner as it can.
+        QPoint at = PFCNamePos(i, l.LabelAnchors[i], text);
+        at.setX(std::clamp(at.x(), 0, std::max(0, width() - text.width())));
+        drawTextOnWhite(p, at, name, true);
     }
     for (int i = 0; i < int(l.Items.size()); ++i) {
         const QString share = FormatFloat(QStringLiteral("0.0"), FItems[l.Items[i].Index].MaxParcent);

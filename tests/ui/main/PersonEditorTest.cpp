@@ -2,7 +2,8 @@
 // person from "栄養分析", its basic data typed, the pages changed by clicking
 // their tabs, the recalculation prompt and the energy dialog answered, the
 // save and the reopening. Writes person-basic.png, person-intakes.png,
-// person-targets.png and person-energy-dialog.png into the build folder.
+// person-targets.png, person-energy-dialog.png and the first pages of the
+// person's three reports (person-report-*.png) into the build folder.
 
 #include "core/Messages.h"
 #include "core/TZezozida.h"
@@ -20,11 +21,18 @@
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditParsonal.h"
 #include "ui/editors/TPDiary.h"
+#include "documents/TDiKoFile.h"
+#include "documents/TDiKoFiles.h"
+#include "ui/editors/TEdit_DiKo.h"
+#include "ui/results/TKTCalc.h"
 #include "StartedProgram.h"
+#include "../../evaluation/DishPrintFixture.h"
 
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QImage>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,7 +135,7 @@ protected:
     }
     static void grab(QWidget* w, const char* file)
     {
-        w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + QLatin1String(file));
+        w->grab().save(QStringLiteral(ZZ_BINARY_DIR "/") + QLatin1String(file));
     }
     // Runs act on the first modal dialog of the class that opens.
     static void whenModal(const char* className, std::function<void(QWidget*)> act)
@@ -320,6 +328,112 @@ TEST_F(PersonEditor, RoadFromTheMainMenuToAStoredPersonWithTheShippedValues)
     EXPECT_FALSE(again->Form().Edited);
     EXPECT_FALSE(again->Form().BDataEdited);
     EXPECT_EQ(again->Diary()->lblPName->text(), "分析対象：佐藤");
+}
+
+TEST_F(PersonEditor, RoadOnToThreeDaysOfTheDiaryTheirResultAndThePersonsReports)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    ed->reculcDialog = [](qint32*) { return int(zz::mrYes); };
+    ed->energyDialog = [](PData*, double*) { return false; };
+    fillBasicData(ed, QStringLiteral("鈴木"), QStringLiteral("55"));
+    clickTab(ed->PageControl2, 1);
+    ASSERT_DOUBLE_EQ(ed->Form().Energy(), 2050);
+
+    // Two library dishes (rice 150 g; potatoes 200 g for two) on each of three days.
+    Zezozida->RWCon()->executeScript(R"SQL(
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
+  (15, 'ごはん', 1, '2026-01-01 00:00:00', 4, 0, ''),
+  (16, '粉ふきいも', 2, '2026-01-01 00:00:00', 4, 0, '');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
+  (15, '01088', 82, 0, 150, 150, 1),
+  (16, '02017', (SELECT PecNo FROM zmst WHERE Code = '02017'), 0, 200, 200, 1);
+)SQL");
+    zz::Libraries::SetLibrary(ftCook, nullptr);
+    TKTFiles* dishes = zz::Libraries::Library(ftCook);
+    ASSERT_NE(dishes, nullptr);
+    zz::LibraryDragMime two;
+    for (int i = 0; i < dishes->Items().Count() && two.items.size() < 2; ++i)
+        if (dishes->Items().Get(i)->FileType() == ftCook)
+            two.items << dishes->Items().Get(i);
+    ASSERT_EQ(two.items.size(), 2);
+    clickTab(ed->PDchgTab, 1);
+    TPDiary* win = ed->Diary();
+    ASSERT_NE(win, nullptr);
+    yesTo << zz::messageText(6);
+    for (int d = 10; d <= 12; ++d) {
+        const QDate day(2026, 5, d);
+        win->SelectDate(day);
+        win->CreateClick();
+        TDiKoFile* dayMenu = win->KoFiles()->SerchDateItem(day);
+        ASSERT_NE(dayMenu, nullptr);
+        auto* dayEd = dynamic_cast<TEdit_DiKo*>(dayMenu->Form());
+        ASSERT_NE(dayEd, nullptr);
+        ASSERT_EQ(dayEd->DropDishes(dayEd->Model().MealFolder(d - 9), &two), 2);
+        dayEd->BitBtn11Click();
+        EXPECT_TRUE(dayEd->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The period's result opens on the person's tab and its gauges.
+    win->rangeDialog = [](TCalcFlags& f, bool) {
+        f.CStart = QDate(2026, 5, 1);
+        f.CEnd = QDate(2026, 5, 31);
+        return int(zz::mrOk);
+    };
+    win->CalcClick();
+    QPointer<TKTCalc> result = TKTCalc::ResultOf(win);
+    ASSERT_TRUE(result) << shown.join(" | ").toStdString();
+    EXPECT_EQ(result->TabControl1->tabText(result->TabControl1->currentIndex()), "栄養摂取状況");
+    EXPECT_EQ(result->PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(result->BitBtn1->isEnabled());
+    EXPECT_TRUE(result->BitBtn9->isVisible());
+
+    struct Report {
+        QPushButton* button;
+        int page;
+        QStringList texts;
+        const char* size;
+        const char* shot;
+    };
+    const Report reports[] = {
+        {result->BitBtn1, 0, {"栄養摂取状況", "鈴木", "たんぱく質", "推定平均", "グラフマーク"}, "842 x 1192", "person-report-intakes"},
+        {result->BitBtn2, 1, {"栄養摂取目標到達度", "鈴木", "たんぱく質", "到達度"}, "1192 x 842", "person-report-targets"},
+        {result->BitBtn9, 2, {"栄養摂取状況", "鈴木", "食品群別摂取量", "たんぱく質", "脂質エネルギー比", "動物性タンパク質比"}, "1192 x 842", "person-report-assessment"},
+    };
+    for (const Report& r : reports) {
+        SCOPED_TRACE(r.shot);
+        QTabBar* bar = result->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(r.page).center());
+        QTest::mouseClick(r.button, Qt::LeftButton, {}, r.button->rect().center());
+        const QString path = viewer->next(10000);
+        ASSERT_FALSE(path.isEmpty()) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(dishprint::DishPrintTestBase::qpdfCheck(path));
+        const QString info = QString::fromUtf8(dishprint::DishPrintTestBase::runTool(QStringLiteral("pdfinfo"), {path}));
+        EXPECT_TRUE(info.contains(QLatin1String(r.size))) << info.toStdString();
+        if (r.button == result->BitBtn9)
+            EXPECT_EQ(dishprint::DishPrintTestBase::pageCount(path), 1) << "the sheet stays one page";
+        const QString text = dishprint::DishPrintTestBase::pdfText(path);
+        for (const QString& t : r.texts)
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        QProcess ppm;
+        ppm.start(QStringLiteral("pdftoppm"), {"-r", "50", "-png", "-singlefile", "-f", "1", "-l", "1", path,
+                                               QStringLiteral(ZZ_BINARY_DIR "/") + QLatin1String(r.shot)});
+        ASSERT_TRUE(ppm.waitForFinished(60000));
+        EXPECT_EQ(ppm.exitCode(), 0);
+        EXPECT_TRUE(ppm.readAllStandardError().isEmpty());
+        const QImage page(QStringLiteral(ZZ_BINARY_DIR "/") + QLatin1String(r.shot) + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        int dark = 0;
+        for (int y = 0; y < page.height(); y += 4)
+            for (int x = 0; x < page.width(); x += 4)
+                dark += qGray(page.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 50) << "the page is not blank";
+    }
+    grab(result, "person-result-ratios.png");
+    delete result.data();
+    ed->Diary()->Controller().SetEdit(false);
+    ed->Form().Edited = false;
 }
 
 } // namespace
