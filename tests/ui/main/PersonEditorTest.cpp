@@ -3,7 +3,8 @@
 // their tabs, the recalculation prompt and the energy dialog answered, the
 // save and the reopening. Writes person-basic.png, person-intakes.png,
 // person-targets.png, person-energy-dialog.png and the first pages of the
-// person's three reports (person-report-*.png) into the build folder.
+// person's three reports (person-report-*.png), the diary tab and the
+// result's ratio page into the build folder.
 
 #include "core/Messages.h"
 #include "core/TZezozida.h"
@@ -381,6 +382,9 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
         f.CEnd = QDate(2026, 5, 31);
         return int(zz::mrOk);
     };
+    for (int waited = 0; win->Loading() && waited < 10000; waited += 10)
+        QTest::qWait(10);
+    grab(ed, "person-diary-tab.png");
     win->CalcClick();
     QPointer<TKTCalc> result = TKTCalc::ResultOf(win);
     ASSERT_TRUE(result) << shown.join(" | ").toStdString();
