@@ -81,4 +81,9 @@ QString messageText(int number)
     return e ? QString::fromUtf8(e->utf8) : QString();
 }
 
+QString saveErrorText()
+{
+    return QStringLiteral("保存中にエラーが発生しました。");
+}
+
 } // namespace zz

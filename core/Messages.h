@@ -52,4 +52,7 @@ const MessageEntry* messageEntry(int number);
 // The text of message `number`; empty outside 1..59.
 QString messageText(int number);
 
+// The warning of every failed save (the table has no text for it).
+QString saveErrorText();
+
 } // namespace zz

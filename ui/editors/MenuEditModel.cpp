@@ -15,7 +15,6 @@
 namespace zz {
 
 namespace {
-const char* const kSaveFailed = "保存中にエラーが発生しました。";
 
 int ask(int message)
 {
@@ -311,7 +310,7 @@ bool MenuEditModel::SaveMenu(const NameDialog& askName)
     if (!ok) {
         if (m_ko)
             m_ko->SetEdited(true);
-        MsgWarning(QString::fromUtf8(kSaveFailed));
+        MsgWarning(zz::saveErrorText());
         return false;
     }
     m_edit = false;

@@ -706,7 +706,7 @@ bool TEditDiary::Save()
         ok = false;
     }
     if (!ok) {
-        MsgWarning(QStringLiteral("保存中にエラーが発生しました。"));
+        MsgWarning(zz::saveErrorText());
         return false;
     }
     m_ctl->SetEdit(false);

@@ -759,7 +759,7 @@ bool TEditParsonal::save()
     if (m_diary)
         m_person->SetDiaryCD(m_diary->FileCode());
     if (!m_person->Save(m_form->Data(), m_form->IB(), m_form->IS())) {
-        MsgWarning(QStringLiteral("保存中にエラーが発生しました。"));
+        MsgWarning(zz::saveErrorText());
         return false;
     }
     m_form->Edited = false;

@@ -47,7 +47,6 @@ namespace {
 constexpr int kFoodCol = 1, kNameCol = 2, kNetCol = 3, kGrossCol = 4, kUnitCol = 5;
 constexpr int kCodeMax = 10, kQuantityMax = 6;
 constexpr int kTitlePadding = 3; // the grid draws titles this far inside their cell
-const char* const kSaveFailed = "保存中にエラーが発生しました。";
 
 // The ingredient grid: the editor sees its keys before the grid does, and
 // every in-place editor it creates.
@@ -1102,7 +1101,7 @@ bool TEditRyouri::SaveFile()
     }
     if (!ok) {
         // The edits stay in the window for another try.
-        MsgWarning(QString::fromUtf8(kSaveFailed));
+        MsgWarning(zz::saveErrorText());
         return false;
     }
     Edit = false;

@@ -32,7 +32,6 @@ constexpr int kMsgSaveConfirm = 3;
 constexpr int kMsgCloseUnsaved = 8;
 constexpr int kMsgResetConfirm = 24;
 // The failed-save warning every editor shows.
-const char* const kSaveFailed = "保存中にエラーが発生しました。";
 
 constexpr const char* kKeysProperty = "zzEditKeys"; // 0 digits, 1 decimal
 constexpr const char* kIndexProperty = "zzBoxIndex";
@@ -651,7 +650,7 @@ bool TFrmZaiEdit::Save()
         saved = false;
     }
     if (!saved) {
-        MsgWarning(QString::fromUtf8(kSaveFailed));
+        MsgWarning(zz::saveErrorText());
         return false;
     }
     m_editZai->setEnabled(false);
