@@ -15,6 +15,7 @@
 #include "ui/controls/TFormPanel.h"
 #include "ui/controls/TIBPanel.h"
 #include "ui/controls/TISPanel.h"
+#include "ui/controls/TImeMode.h"
 #include "ui/controls/TTextEdit.h"
 #include "ui/editors/TEneCalcDlg.h"
 #include "ui/editors/TIBNReculcDialog.h"
@@ -30,6 +31,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -264,6 +266,7 @@ QWidget* TEditParsonal::buildBasicPage()
     EditName = new TTextEdit(page);
     EditName->setObjectName(QStringLiteral("EditName"));
     EditName->setMaxLength(20);
+    zz::applyImeMode(EditName, imHira);
     EditName->setMinimumWidth(240);
     grid->addWidget(EditName, row++, 1, 1, 3, Qt::AlignLeft);
 
@@ -339,6 +342,8 @@ QWidget* TEditParsonal::buildBasicPage()
     caption(QStringLiteral("備考"));
     Memo1 = new QPlainTextEdit(page);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    zz::applyImeMode(Memo1, imHira);
+    Memo1->installEventFilter(this);
     grid->addWidget(Memo1, row, 1, 1, 3);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
@@ -615,6 +620,33 @@ void TEditParsonal::showEvent(QShowEvent* e)
 
 bool TEditParsonal::eventFilter(QObject* watched, QEvent* e)
 {
+    // The memo takes what a name takes: typed and committed text is filtered.
+    if (watched == Memo1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString typed = k->text();
+        const bool shortcut = k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (shortcut || typed.isEmpty() || typed.at(0).unicode() < 32)
+            return false;
+        const QString accepted = TTextEdit::FilterName(typed);
+        if (accepted == typed)
+            return false;
+        if (!accepted.isEmpty())
+            Memo1->insertPlainText(accepted);
+        return true;
+    }
+    if (watched == Memo1 && e->type() == QEvent::InputMethod) {
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        const QString accepted = TTextEdit::FilterName(im->commitString());
+        if (accepted != im->commitString()) {
+            QInputMethodEvent filtered(im->preeditString(), im->attributes());
+            filtered.setCommitString(accepted, im->replacementStart(), im->replacementLength());
+            QCoreApplication::sendEvent(Memo1, &filtered);
+            return true;
+        }
+        return false;
+    }
+    if (watched == Memo1)
+        return false;
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

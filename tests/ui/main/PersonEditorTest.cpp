@@ -204,11 +204,11 @@ TEST_F(PersonEditor, NewPersonHasDerivedValuesAndADiaryAndTheBasicDataAreChecked
     frm->activateWindow();
     QTest::qWait(10);
     clickTab(ed->PageControl2, 0);
-    typeInto(ed->Memo1, QStringLiteral("間食多め"));
+    typeInto(ed->Memo1, QStringLiteral("間食#多め"));
     clickTab(ed->PageControl2, 2);
     EXPECT_EQ(ed->PageControl2->currentIndex(), 2);
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(ed->Form().Data().memo, "間食多め");
+    EXPECT_EQ(ed->Form().Data().memo, "間食多め") << "the memo refuses what a name refuses";
     EXPECT_TRUE(ed->Form().Edited);
     ASSERT_TRUE(ed->BtnSaveClick());
     EXPECT_FALSE(ed->Form().Edited);
