@@ -69,9 +69,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
+        // The rows under the header lose the scroll bar's width: so does the header.
+        const int room = contentsRect().width();
         int x = 2;
         for (size_t i = 0; i < m_labels.size(); ++i) {
-            const int w = width() * m_shares[i] / 100;
+            const int w = room * m_shares[i] / 100;
             m_labels[i]->setGeometry(x, 0, w, height());
             x += w;
         }
@@ -116,8 +118,6 @@ QScrollArea* rowArea(QWidget* parent, RowStack*& stack)
     area->setFrameShape(QFrame::NoFrame);
     stack = new RowStack(area);
     area->setWidget(stack);
-    area->verticalScrollBar()->setSingleStep(kRowHeight + kRowGap);
-    area->verticalScrollBar()->setPageStep(5 * (kRowHeight + kRowGap));
     return area;
 }
 
@@ -446,7 +446,7 @@ QWidget* TEditParsonal::buildIBPage()
     header->setContentsMargins(0, 0, area->verticalScrollBar()->sizeHint().width(), 0);
     box->addWidget(header);
     box->addWidget(area, 1);
-    page->setProperty("rowStack", QVariant::fromValue<QObject*>(stack));
+    m_ibRows = stack;
     return page;
 }
 
@@ -460,9 +460,10 @@ QWidget* TEditParsonal::buildISPage()
     area->setObjectName(QStringLiteral("ISScroll"));
     auto* header = new ShareHeader(
         page, {{QString(), 40}, {QString(), 10}, {QStringLiteral("摂取目標"), 25}, {QStringLiteral("耐容上限量"), 25}});
+    header->setContentsMargins(0, 0, area->verticalScrollBar()->sizeHint().width(), 0);
     box->addWidget(header);
     box->addWidget(area, 1);
-    page->setProperty("rowStack", QVariant::fromValue<QObject*>(stack));
+    m_isRows = stack;
     return page;
 }
 
@@ -470,8 +471,8 @@ void TEditParsonal::buildRows()
 {
     if (!IBNutritionPropertys)
         return;
-    auto* ibStack = static_cast<RowStack*>(PageControl2->widget(1)->property("rowStack").value<QObject*>());
-    auto* isStack = static_cast<RowStack*>(PageControl2->widget(2)->property("rowStack").value<QObject*>());
+    auto* ibStack = static_cast<RowStack*>(m_ibRows);
+    auto* isStack = static_cast<RowStack*>(m_isRows);
     TIBNutritionPropertys& props = *IBNutritionPropertys;
     for (int i = 0; i < props.Count(); ++i) {
         const IBNutritionProperty* p = props.Get(i);

@@ -119,6 +119,8 @@ private:
     bool m_shownOnce = false;
     bool m_closing = false;
     int m_page = 0;
+    QWidget* m_ibRows = nullptr; // the row stacks inside the two scroll areas
+    QWidget* m_isRows = nullptr;
     std::vector<QString> m_ibFields;
     std::vector<QString> m_isFields;
 };

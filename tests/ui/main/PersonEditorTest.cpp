@@ -415,8 +415,9 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
         EXPECT_TRUE(dishprint::DishPrintTestBase::qpdfCheck(path));
         const QString info = QString::fromUtf8(dishprint::DishPrintTestBase::runTool(QStringLiteral("pdfinfo"), {path}));
         EXPECT_TRUE(info.contains(QLatin1String(r.size))) << info.toStdString();
-        if (r.button == result->BitBtn9)
+        if (r.button == result->BitBtn9) {
             EXPECT_EQ(dishprint::DishPrintTestBase::pageCount(path), 1) << "the sheet stays one page";
+        }
         const QString text = dishprint::DishPrintTestBase::pdfText(path);
         for (const QString& t : r.texts)
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
