@@ -152,8 +152,9 @@ bool FileImport::inportZmst()
          QStringLiteral("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) "
                         "SELECT Z_Code, NewPecNo, tan_cd, tan, jun, jyuuryou FROM inporttan_m;")},
     };
-    for (const auto& [line, sql] : steps)
-        if (!step(line, [&] { c->execute(sql); })) {
+    // No structured bindings here: a lambda may not capture them before clang 16.
+    for (const auto& s : steps)
+        if (!step(s.first, [&] { c->execute(s.second); })) {
             c->rollback();
             return false;
         }
