@@ -10,6 +10,9 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <limits>
+
 namespace zz {
 
 using namespace exportfile;
@@ -42,6 +45,18 @@ bool FileImport::CheckVersion(const TKTHeader& header)
 void FileImport::ShowMalformed()
 {
     MsgError(messageText(41), mbOK);
+}
+
+QString FileImport::BadFoodCodes(const QList<TZaiRecord>& foods)
+{
+    const auto fits = [](double v) {
+        return std::isfinite(v) && v > double(std::numeric_limits<qint32>::min()) - 1
+            && v < double(std::numeric_limits<qint32>::max()) + 1;
+    };
+    for (const TZaiRecord& z : foods)
+        if (!fits(z.DS) || !fits(z.tou_cd) || !fits(z.zin_cd) || !fits(z.syou_cd))
+            return QStringLiteral("the food record %1 %2 has a classification code out of range").arg(z.ZCode, z.Name);
+    return {};
 }
 
 void FileImport::log(const QString& line)
@@ -227,6 +242,12 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
         return nullptr; // another kind of document: refused without a message
     if (reader.readRecords(s.recordKind) != ExportFileReader::Status::Ok) {
         log(pre + QStringLiteral("-") + reader.Error());
+        clearStaging(s);
+        ShowMalformed();
+        return nullptr;
+    }
+    if (const QString why = BadFoodCodes(reader.All<TZaiRecord>(s.zaiTag)); !why.isEmpty()) {
+        log(pre + QStringLiteral("-") + fileName + QStringLiteral(": ") + why);
         clearStaging(s);
         ShowMalformed();
         return nullptr;
