@@ -173,6 +173,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zzfuzz::answerMessages();
     fixture = new Fixture;
+    // libFuzzer leaves through exit(): the scratch folder goes with the fixture.
+    std::atexit([] { delete fixture; });
     if (!fixture->open())
         std::exit(1);
     return 0;
