@@ -11,6 +11,10 @@ namespace zz::exportfile {
 namespace {
 
 const QDate kOleEpoch(1899, 12, 30);
+// The day numbers of 0100-01-01 and of the day after 9999-12-31, the range
+// such a date can name.
+constexpr double kOleFirstDay = -657434.0;
+constexpr double kOleEndDay = 2958466.0;
 
 template <typename T>
 void putLE(QByteArray& rec, int offset, T v)
@@ -159,7 +163,9 @@ double oleFromDateTime(const QDateTime& dt)
 
 QDateTime dateTimeFromOle(double ole)
 {
-    if (!std::isfinite(ole))
+    // A file's bytes may hold any double: one outside the range is no date
+    // (and its whole part need not even fit an integer).
+    if (!std::isfinite(ole) || ole <= kOleFirstDay - 1 || ole >= kOleEndDay)
         return {};
     const double whole = std::trunc(ole);
     // To the second: day numbers carry binary fractions of the time of day.

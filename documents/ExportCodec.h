@@ -53,12 +53,14 @@ QString getUtf16(const QByteArray& rec, int offset, int width);
 // time of day (before the epoch the whole part is negative and the fraction
 // still counts forward from midnight).
 double oleFromDateTime(const QDateTime& dt);
+// Invalid for a number that is not finite or names no day of the years 100
+// to 9999.
 QDateTime dateTimeFromOle(double ole);
 // The database's ISO text ('YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS') as a day
 // number; 0 (the epoch) for an empty or unreadable text.
 double oleFromIso(const QString& iso);
 // The day number as the database's ISO text: a day when it has no time part,
-// otherwise a time stamp (to the second).
+// otherwise a time stamp (to the second); empty when it names no day.
 QString isoFromOle(double ole);
 
 } // namespace zz::exportfile

@@ -10,6 +10,9 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <limits>
+
 namespace zz {
 
 using namespace exportfile;
@@ -42,6 +45,18 @@ bool FileImport::CheckVersion(const TKTHeader& header)
 void FileImport::ShowMalformed()
 {
     MsgError(messageText(41), mbOK);
+}
+
+QString FileImport::BadFoodCodes(const QList<TZaiRecord>& foods)
+{
+    const auto fits = [](double v) {
+        return std::isfinite(v) && v > double(std::numeric_limits<qint32>::min()) - 1
+            && v < double(std::numeric_limits<qint32>::max()) + 1;
+    };
+    for (const TZaiRecord& z : foods)
+        if (!fits(z.DS) || !fits(z.tou_cd) || !fits(z.zin_cd) || !fits(z.syou_cd))
+            return QStringLiteral("the food record %1 %2 has a classification code out of range").arg(z.ZCode, z.Name);
+    return {};
 }
 
 void FileImport::log(const QString& line)
@@ -152,8 +167,9 @@ bool FileImport::inportZmst()
          QStringLiteral("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) "
                         "SELECT Z_Code, NewPecNo, tan_cd, tan, jun, jyuuryou FROM inporttan_m;")},
     };
-    for (const auto& [line, sql] : steps)
-        if (!step(line, [&] { c->execute(sql); })) {
+    // No structured bindings here: a lambda may not capture them before clang 16.
+    for (const auto& s : steps)
+        if (!step(s.first, [&] { c->execute(s.second); })) {
             c->rollback();
             return false;
         }
@@ -226,6 +242,12 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
         return nullptr; // another kind of document: refused without a message
     if (reader.readRecords(s.recordKind) != ExportFileReader::Status::Ok) {
         log(pre + QStringLiteral("-") + reader.Error());
+        clearStaging(s);
+        ShowMalformed();
+        return nullptr;
+    }
+    if (const QString why = BadFoodCodes(reader.All<TZaiRecord>(s.zaiTag)); !why.isEmpty()) {
+        log(pre + QStringLiteral("-") + fileName + QStringLiteral(": ") + why);
         clearStaging(s);
         ShowMalformed();
         return nullptr;

@@ -34,6 +34,10 @@ public:
     bool CheckVersion(const exportfile::TKTHeader& header);
     // The message for a file that cannot be read as an export file.
     static void ShowMalformed();
+    // Why foods cannot be staged, or empty: a food record's classification
+    // codes (D_S, tou_cd, zin_cd, syou_cd) must be finite numbers of the
+    // integer range the food master keeps them in.
+    static QString BadFoodCodes(const QList<exportfile::TZaiRecord>& foods);
 
     // Empties the food staging in a (nested) transaction.
     bool inportZstDelete(db::Connection& c);

@@ -80,13 +80,20 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
     bool found = false;
     const TPInfoRecord info = reader.Last<TPInfoRecord>(personTag::Info, &found);
     const TPDataRecord pd = reader.Last<TPDataRecord>(personTag::Data);
-    const TDInfoRecord diary = reader.Last<TDInfoRecord>(personTag::Diary);
+    bool hasDiary = false;
+    const TDInfoRecord diary = reader.Last<TDInfoRecord>(personTag::Diary, &hasDiary);
     // The rows' food names from the file's food records (the rows' own names are cut short).
     QHash<qint32, QString> foodNames;
     for (const TZaiRecord& z : reader.All<TZaiRecord>(personTag::Zai))
         foodNames.insert(z.PecNo, z.Name);
     if (!found)
         return malformed(fileName + QStringLiteral(": no person record"));
+    // A day number that names no day decodes to an empty text; the writer never writes one.
+    if (hasDiary && diary.SelectDay.isEmpty())
+        return malformed(fileName + QStringLiteral(": the diary's selected day is no date"));
+    for (const TDKoInfoRecord& d : reader.All<TDKoInfoRecord>(personTag::Day))
+        if (d.Day.isEmpty())
+            return malformed(fileName + QStringLiteral(": a diary day is no date"));
     for (const TDRDataRecord& r : reader.All<TDRDataRecord>(personTag::DishData))
         if (!foodNames.contains(r.PecNo))
             return malformed(fileName + QStringLiteral(": an ingredient row has no food record"));

@@ -145,6 +145,33 @@ TEST(ExportCodec, DayNumbersAndIsoTextsConvertBothWays)
     EXPECT_EQ(oleFromIso(QString()), 0.0);
 }
 
+TEST(ExportCodec, DayNumbersThatNameNoDayOfTheYears100To9999ReadAsNoDate)
+{
+    // A file's bytes may hold any double; these once reached an integer
+    // conversion of the whole part that does not fit.
+    const double none[] = {std::nan(""), INFINITY, -INFINITY, 1e300, -1e300, 9.3e18, 2958466.0, -657435.0};
+    for (const double ole : none) {
+        EXPECT_FALSE(dateTimeFromOle(ole).isValid()) << ole;
+        EXPECT_EQ(isoFromOle(ole), QString()) << ole;
+    }
+    EXPECT_EQ(isoFromOle(2958465.5), QStringLiteral("9999-12-31 12:00:00"));
+    EXPECT_EQ(isoFromOle(-657434.0), QStringLiteral("0100-01-01"));
+
+    // Through the records: the day texts come out empty.
+    QByteArray day = encode(TDKoInfoRecord{1, 2, QStringLiteral("2026-03-01")});
+    putDouble(day, layout::DKoInfo::Day, 1e300);
+    TDKoInfoRecord d;
+    decode(day, d);
+    EXPECT_EQ(d.Ko, 2);
+    EXPECT_EQ(d.Day, QString());
+    QByteArray diary = encode(TDInfoRecord{1, QStringLiteral("記録"), QStringLiteral("2026-03-01")});
+    putDouble(diary, layout::DInfo::SelectDay, std::nan(""));
+    TDInfoRecord di;
+    decode(diary, di);
+    EXPECT_EQ(di.Name, QStringLiteral("記録"));
+    EXPECT_EQ(di.SelectDay, QString());
+}
+
 TEST(ExportRecords, EveryRecordReadsBackAsWrittenAtItsSize)
 {
     TRInfoRecord ri{9001, QStringLiteral("肉じゃが"), 2, 100, QStringLiteral("弱火")};

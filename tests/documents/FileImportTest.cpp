@@ -5,6 +5,7 @@
 
 #include "core/MsgDialogs.h"
 #include "documents/DishFileImport.h"
+#include "documents/ExportCodec.h"
 #include "documents/ExportRecords.h"
 #include "documents/FileImport.h"
 #include "documents/MenuFileImport.h"
@@ -22,6 +23,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+
+#include <cmath>
 
 using namespace doctest;
 using namespace zz::db;
@@ -536,6 +539,68 @@ TEST_F(FileImportTest, MalformedPersonFilesChangeNothingAndShowTheMessage)
         EXPECT_EQ(b.tableCounts(), counts) << tag;
         EXPECT_EQ(b.staged(), 0) << tag;
     }
+}
+
+// Numbers no writer writes, found by fuzzing the reader: a food record's
+// classification code and a diary's day that do not fit the integers they are
+// turned into. The file is refused as malformed and nothing is written.
+TEST_F(FileImportTest, FoodCodesAndDayNumbersOutOfRangeMakeTheFileMalformed)
+{
+    const QByteArray dish = zztest::readFile(exportDish(9001));
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const QByteArray person = zztest::readFile(exportDoc(a.persons->GetItem(7)));
+    ASSERT_FALSE(dish.isEmpty());
+    ASSERT_FALSE(person.isEmpty());
+    const auto counts = b.tableCounts();
+
+    // The file with the double at offset of the first record of tag replaced.
+    const auto patched = [](QByteArray file, TKTFileType kind, quint8 tag, int offset, double v) {
+        for (const auto& [t, pos] : recordOffsets(file, kind))
+            if (t == tag) {
+                QByteArray rec = file.mid(pos + 1, ef::recordSize(kind, tag));
+                ef::putDouble(rec, offset, v);
+                file.replace(pos + 1, rec.size(), rec);
+                return file;
+            }
+        ADD_FAILURE() << "no record of tag " << int(tag);
+        return file;
+    };
+    struct Case {
+        const char* what;
+        TKTFileType kind;
+        quint8 tag;
+        int offset;
+        double value;
+        QString logged;
+    };
+    const QString codes = QStringLiteral("has a classification code out of range");
+    const Case cases[] = {
+        {"food group NaN", ftCook, ef::dishTag::Zai, ef::layout::Zai::DS, std::nan(""), codes},
+        {"diabetes group huge", ftCook, ef::dishTag::Zai, ef::layout::Zai::TouCd, 1e300, codes},
+        {"kidney group below the integers", ftCook, ef::dishTag::Zai, ef::layout::Zai::ZinCd, -9.3e18, codes},
+        {"day far beyond 9999", ftParson, ef::personTag::Day, ef::layout::DKoInfo::Day, 1e300,
+         QStringLiteral(": a diary day is no date")},
+        {"selected day infinite", ftParson, ef::personTag::Diary, ef::layout::DInfo::SelectDay, INFINITY,
+         QStringLiteral(": the diary's selected day is no date")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = patched(c.kind == ftCook ? dish : person, c.kind, c.tag, c.offset, c.value);
+        const QString path = writeVariant(bytes);
+        shown.clear();
+        b.env->logs.clear();
+        const bool imported = c.kind == ftCook
+            ? importInto(b, path) != nullptr
+            : zz::PersonFileImport(*b.env).LoadFile(path, *b.persons, b.persons->Root()) != nullptr;
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)});
+        EXPECT_EQ(b.tableCounts(), counts);
+        EXPECT_EQ(b.staged(), 0);
+        EXPECT_TRUE(b.env->logs.join("\n").contains(c.logged)) << b.env->logs.join("\n").toStdString();
+    }
+    // The same files with sound numbers go in.
+    EXPECT_TRUE(importInto(b, writeVariant(dish)));
+    EXPECT_TRUE(zz::PersonFileImport(*b.env).LoadFile(writeVariant(person), *b.persons, b.persons->Root()));
 }
 
 } // namespace
