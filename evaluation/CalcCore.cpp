@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 #include <deque>
+#include <future>
+#include <system_error>
 #include <string>
 #include <tuple>
 #include <string_view>
@@ -154,10 +156,52 @@ std::vector<int> keyOrder(const TextPool& days)
     return order;
 }
 
+// The file that holds a table the main connection c reads (its link's
+// file, or c's own) and the table's name there.
+struct TableFile {
+    QString file;
+    QString table;
+};
+
+TableFile tableFile(db::Connection& c, const QString& name)
+{
+    for (const db::LinkInfo& l : c.links())
+        if (l.linkName.compare(name, Qt::CaseInsensitive) == 0)
+            return {c.linkFilePath(l), l.remoteTable};
+    return {c.path(), name};
+}
+
+// A read-only connection on a file alone, without links: quick to open,
+// for a read on a thread of its own.
+std::shared_ptr<db::Connection> openFileAlone(const QString& file)
+{
+    db::ConnectionOptions o;
+    o.path = file;
+    o.readOnly = true;
+    o.applyLinksAndQueries = false;
+    o.sqliteMutex = false; // read under the connection's lock only
+    return db::ConnectionFactory::open(o);
+}
+
+// The number of rowids from the first row of w_CalcData to its last (each
+// end by the table's order: min() and max() would scan a linked table's view).
+quint64 calcDataSpan(db::Connection& c, qint64& first, qint64& last)
+{
+    first = 0;
+    last = -1;
+    SqlStepper lo(c, QStringLiteral("SELECT rowid FROM w_CalcData ORDER BY rowid LIMIT 1"));
+    SqlStepper hi(c, QStringLiteral("SELECT rowid FROM w_CalcData ORDER BY rowid DESC LIMIT 1"));
+    if (lo.next() && hi.next()) {
+        first = lo.integer(0);
+        last = hi.integer(0);
+    }
+    return last >= first ? quint64(last - first) + 1 : 0;
+}
+
 } // namespace
 
 CalcFoods readFoods(db::Connection& c, const QStringList& columns, bool forExchange,
-                    const std::unordered_set<qint64>* only, bool every)
+                    const std::unordered_set<qint64>* only, bool every, const QString& master)
 {
     CalcFoods f;
     f.columns = int(columns.size());
@@ -175,7 +219,7 @@ CalcFoods readFoods(db::Connection& c, const QStringList& columns, bool forExcha
                              "CASE WHEN z.D_S = 1 THEN 1 ELSE 0 END, IFNULL(z.Name, '')");
     for (const QString& col : columns)
         sql += QStringLiteral(", z.") + db::quoteIdent(col);
-    sql += QStringLiteral(" FROM zmst z");
+    sql += QStringLiteral(" FROM %1 z").arg(db::quoteIdent(master));
     if (forExchange && !ranksHere)
         sql += rankJoin(QStringLiteral("tounyou_m"), QStringLiteral("tou_cd"), QStringLiteral("gt"))
             + rankJoin(QStringLiteral("zin_m"), QStringLiteral("zin_cd"), QStringLiteral("gz"));
@@ -207,12 +251,28 @@ CalcFoods readFoods(db::Connection& c, const QStringList& columns, bool forExcha
 CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange,
                         const std::unordered_set<qint64>* only)
 {
-    return readFoods(c, columns, forExchange, only, false);
+    return readFoods(c, columns, forExchange, only, false, QStringLiteral("zmst"));
 }
 
 CalcFoods readEveryCalcFood(db::Connection& c, const QStringList& columns, bool forExchange)
 {
-    return readFoods(c, columns, forExchange, nullptr, true);
+    return readFoods(c, columns, forExchange, nullptr, true, QStringLiteral("zmst"));
+}
+
+std::future<CalcFoods> readEveryCalcFoodAside(db::Connection& c, const QStringList& columns)
+{
+    qint64 first = 0, last = 0;
+    if (calcParts(size_t(calcDataSpan(c, first, last)), 8000) <= 1)
+        return {};
+    const TableFile master = tableFile(c, QStringLiteral("zmst"));
+    try {
+        return std::async(std::launch::async, [master, columns] {
+            const std::shared_ptr<db::Connection> own = openFileAlone(master.file);
+            return readFoods(*own, columns, false, nullptr, true, master.table);
+        });
+    } catch (const std::system_error&) {
+        return {}; // no thread: read after the rows
+    }
 }
 
 QStringList readSortedDays(db::Connection& c)
@@ -488,36 +548,6 @@ void readLinesOrderedBySql(db::Connection& c, bool diary, qint64 code, CalcLines
     dec.texts(out);
 }
 
-// Another connection that reads w_CalcData, for a part read on a thread of
-// its own: the file that holds the table, under the table's name there.
-struct CalcDataConnection {
-    std::shared_ptr<db::Connection> connection;
-    QString table;
-};
-using ConnectionOpener = std::function<CalcDataConnection()>;
-
-// Opens read-only connections on the file that holds the w_CalcData c reads
-// (its link's file, or c's own), without links: quick to open.
-ConnectionOpener calcDataOpener(db::Connection& c)
-{
-    QString file = c.path();
-    QString table = QStringLiteral("w_CalcData");
-    for (const db::LinkInfo& l : c.links())
-        if (l.linkName.compare(table, Qt::CaseInsensitive) == 0) {
-            file = c.linkFilePath(l);
-            table = l.remoteTable;
-            break;
-        }
-    return [file, table] {
-        db::ConnectionOptions o;
-        o.path = file;
-        o.readOnly = true;
-        o.applyLinksAndQueries = false;
-        o.sqliteMutex = false; // read under the connection's lock only
-        return CalcDataConnection{db::ConnectionFactory::open(o), table};
-    };
-}
-
 constexpr size_t kLineChunk = 4096;
 
 // The rows of a rowid range in table order, as one thread reads them.
@@ -616,21 +646,12 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
             mealSort.emplace(m.integer(0), qint32(m.integer(1)));
         }
     }
-    qint64 first = 0, last = -1;
-    {
-        // Each end by the table's order (min() and max() would scan a linked table's view).
-        SqlStepper lo(c, QStringLiteral("SELECT rowid FROM w_CalcData ORDER BY rowid LIMIT 1"));
-        SqlStepper hi(c, QStringLiteral("SELECT rowid FROM w_CalcData ORDER BY rowid DESC LIMIT 1"));
-        if (lo.next() && hi.next()) {
-            first = lo.integer(0);
-            last = hi.integer(0);
-        }
-    }
-    // A long table is read in rowid ranges of equal length, each on a
-    // connection of its own.
-    const quint64 span = last >= first ? quint64(last - first) + 1 : 0;
+    // A long table is read in rowid ranges of equal length, each but the
+    // first on a connection of its own on the file that holds the table.
+    qint64 first = 0, last = 0;
+    const quint64 span = inParts ? calcDataSpan(c, first, last) : 0;
     const int count = inParts ? calcParts(size_t(span), 6000) : 1;
-    const ConnectionOpener more = count > 1 ? calcDataOpener(c) : ConnectionOpener();
+    const TableFile calcData = count > 1 ? tableFile(c, QStringLiteral("w_CalcData")) : TableFile();
     std::vector<LinePart> parts(static_cast<size_t>(count));
     auto start = [&](int k) { return qint64(quint64(first) + span * quint64(k) / quint64(count)); };
     for (int k = 0; k < count; ++k) {
@@ -647,13 +668,13 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
                 meanwhile(c);
             return;
         }
-        CalcDataConnection own;
+        std::shared_ptr<db::Connection> own;
         try {
-            own = more();
+            own = openFileAlone(calcData.file);
         } catch (const std::exception&) {
             return; // read below on the caller's connection
         }
-        readLinePart(*own.connection, own.table, diary, code, allDays, mealSort, parts[k]);
+        readLinePart(*own, calcData.table, diary, code, allDays, mealSort, parts[k]);
         sortPart(parts[k]);
     });
     for (LinePart& p : parts) {

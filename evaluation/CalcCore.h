@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -50,7 +51,8 @@ struct CalcFoods {
     }
 
 private:
-    friend CalcFoods readFoods(db::Connection&, const QStringList&, bool, const std::unordered_set<qint64>*, bool);
+    friend CalcFoods readFoods(db::Connection&, const QStringList&, bool, const std::unordered_set<qint64>*, bool,
+                               const QString&);
     std::unordered_map<qint64, int> m_index;
 };
 
@@ -61,6 +63,11 @@ CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forE
 // Every food of the master the same way: for a long calculation, whose rows
 // use most of them, read before (or while) the rows are.
 CalcFoods readEveryCalcFood(db::Connection& c, const QStringList& columns, bool forExchange = false);
+// For a long calculation on a main database read by path: every food of the
+// master with the columns, read on a thread of its own on a read-only
+// connection of the file that holds the master while c reads the rows. No
+// future (valid() false) for a short one, whose foods are read after its rows.
+std::future<CalcFoods> readEveryCalcFoodAside(db::Connection& c, const QStringList& columns);
 
 // One w_CalcData row.
 struct CalcItem {

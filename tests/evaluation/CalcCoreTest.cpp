@@ -4,11 +4,11 @@
 // very one the query gives, to the bit.
 #include "CalcFixture.h"
 #include "ExchangeFixture.h"
+#include "ForcedParts.h"
 
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"
-#include "evaluation/CalcThreads.h"
 #include "evaluation/CalcTotals.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
@@ -20,6 +20,7 @@
 
 using zztest::CalcFixture;
 using zztest::ExchangeFixture;
+using zztest::ForcedParts;
 
 namespace {
 
@@ -227,19 +228,6 @@ TEST(CalcCore, ExchangeLinesAndSumsAreThoseOfTheSavedQueries)
     fx.db().execute("UPDATE zin_m SET jun = 0.5 WHERE zin_cd = 12");
     compareAll("fractional keys");
 }
-
-namespace {
-
-// Forces the loops of the calculation into a number of parts for a scope.
-class ForcedParts {
-public:
-    explicit ForcedParts(int parts) { zz::calc::forceCalcParts(parts); }
-    ~ForcedParts() { zz::calc::forceCalcParts(0); }
-    ForcedParts(const ForcedParts&) = delete;
-    ForcedParts& operator=(const ForcedParts&) = delete;
-};
-
-} // namespace
 
 TEST(CalcCore, FoodGroupTotalsSplitByColumnsAreThoseOfOnePass)
 {
