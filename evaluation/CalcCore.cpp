@@ -713,18 +713,24 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
             key.k[3] = packKeys(l.zsortNo, qint32(offset[k] + i));
         }
     });
-    // The parts' sorted runs merged into one.
-    out.lines.resize(offset.back() + parts.back().count());
+    // The parts' sorted runs merged into one order, the lines then copied
+    // into it in parts.
+    const size_t total = offset.back() + parts.back().count();
+    std::vector<std::pair<quint32, quint32>> from(total); // part, index in it
     std::vector<size_t> head(parts.size(), 0);
-    for (CalcLine& to : out.lines) {
+    for (auto& f : from) {
         size_t best = parts.size();
         for (size_t k = 0; k < parts.size(); ++k)
             if (head[k] < parts[k].keys.size()
                 && (best == parts.size() || parts[k].keys[head[k]] < parts[best].keys[head[best]]))
                 best = k;
-        const LineKey& key = parts[best].keys[head[best]++];
-        to = parts[best].line(keyIndex(key) - offset[best]);
+        f = {quint32(best), quint32(keyIndex(parts[best].keys[head[best]++]) - offset[best])};
     }
+    out.lines.resize(total);
+    runInParts(total, count, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            out.lines[i] = parts[from[i].first].line(from[i].second);
+    });
     return true;
 }
 

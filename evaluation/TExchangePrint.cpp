@@ -76,7 +76,30 @@ TExchangePrint::TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource s
     }
 }
 
-TExchangePrint::~TExchangePrint() = default;
+TExchangePrint::~TExchangePrint()
+{
+    FreeDays();
+}
+
+void TExchangePrint::FreeDays()
+{
+    // A long period's lines are freed on threads too, a day per part.
+    size_t lines = 0;
+    for (const ExchangeDay& d : m_days)
+        lines += d.Lines.size();
+    const int parts = zz::calc::calcParts(lines, 8000);
+    if (parts > 1) {
+        try {
+            zz::calc::runInParts(m_days.size(), parts, [&](size_t first, size_t end) {
+                for (size_t d = first; d < end; ++d)
+                    std::vector<ExchangeDataRec>().swap(m_days[d].Lines);
+            });
+        } catch (const std::exception&) {
+            // what is left is freed below
+        }
+    }
+    m_days.clear();
+}
 
 const NutritionProperty* TExchangePrint::Property(const QString& fieldName) const
 {
@@ -104,7 +127,7 @@ QDate TExchangePrint::DayDate(int day) const
 
 void TExchangePrint::ClearData()
 {
-    m_days.clear();
+    FreeDays();
     Days.clear();
     DaysCnt = 1;
     m_daysFailed = false;
@@ -267,7 +290,7 @@ void TExchangePrint::SwitchBasis(int basis)
         ReadData(basis);
         return;
     }
-    m_days.clear();
+    FreeDays();
     if (!m_queryColumns[size_t(basis)]) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBOpenErr!!"));
         DaysCnt = 0;
@@ -278,7 +301,7 @@ void TExchangePrint::SwitchBasis(int basis)
 
 void TExchangePrint::MakeBlocks(int basisIndex)
 {
-    m_days.clear();
+    FreeDays();
     const ExchangeUnitBasis& basis = m_bases[size_t(basisIndex)].Units;
     const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
     const zz::calc::CalcLines& rows = *m_rows;
@@ -348,26 +371,16 @@ void TExchangePrint::MakeBlocks(int basisIndex)
                 const int d = blockOf[size_t(l.day)];
                 if (d < int(firstBlock) || d >= int(endBlock))
                     continue; // not a day of the period, or of another part
-                ExchangeDataRec rec;
-                rec.DCode = l.dcode;
-                rec.DName = dNames[l.dName];
-                rec.KCode = l.kcode;
-                rec.KName = kNames[l.kName];
-                rec.KDay = when[size_t(l.day)];
-                rec.Sort_no = l.sortNo;
-                rec.Meal = l.meal;
-                rec.MealName = mealNames[l.mealName];
-                rec.RSort_no = l.rsortNo;
-                rec.RCode = l.rcode;
-                rec.RName = rNames[l.rName];
-                rec.ZSort_no = l.zsortNo;
-                rec.Z_Code = zCodes[l.zCode];
                 auto& name = names[size_t(l.food + 1)];
                 if (name.second.isNull() || name.first != l.zCode) {
                     name.first = l.zCode;
-                    name.second = rec.Z_Code + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
+                    name.second = zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
                 }
-                rec.Name = name.second;
+                // Made in its place in the block, the texts copied, not assigned.
+                ExchangeDay& block = blocks[size_t(d)];
+                ExchangeDataRec& rec = block.Lines.emplace_back(
+                    l.dcode, dNames[l.dName], l.kcode, kNames[l.kName], when[size_t(l.day)], l.sortNo, l.meal,
+                    mealNames[l.mealName], l.rsortNo, l.rcode, rNames[l.rName], l.zsortNo, zCodes[l.zCode], name.second);
                 rec.Syoumi = l.weight;
                 rec.Nutrition.assign(zero.begin(), zero.end());
                 if (l.food >= 0) {
@@ -387,11 +400,9 @@ void TExchangePrint::MakeBlocks(int basisIndex)
                     }
                 }
 
-                ExchangeDay& block = blocks[size_t(d)];
                 for (size_t v = 0; v < rec.Nutrition.size(); ++v)
                     block.Sums[v] += rec.Nutrition[v];
                 block.SyoumiSum += rec.Syoumi;
-                block.Lines.push_back(std::move(rec));
             }
         });
         for (ExchangeDay& block : blocks)

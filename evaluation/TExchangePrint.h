@@ -193,6 +193,7 @@ private:
     // The day blocks from m_rows on the basis (a log line and none when
     // the basis' query lacks a column).
     void MakeBlocks(int basis);
+    void FreeDays();
     std::vector<ExchangeBasis> m_bases;
     std::vector<std::optional<QStringList>> m_queryColumns; // per basis; none: the query could not be read
     // The rows as last read; their foods' columns are each basis' unit
