@@ -30,6 +30,8 @@ public:
     // The shared text and its index (first appearance order).
     std::pair<const QString*, int> get(std::string_view bytes)
     {
+        if (!bytes.data())
+            bytes = std::string_view("", 0); // a NULL text reads as the empty one
         if (m_last >= 0 && !m_null[size_t(m_last)] && bytes == m_keys[size_t(m_last)])
             return {&m_texts[size_t(m_last)], m_last};
         auto it = m_index.find(bytes);
@@ -413,11 +415,11 @@ const char* const kLinesOrderedBySql =
     "ORDER BY w.DCode, w.KDay, IFNULL(m.Sort_No, 0), IFNULL(w.Meal, 0), w.RSort_no, w.RCode, w.ZSort_no, w.rowid";
 // The whole table in its order, the request's rows picked and sorted here
 // when every key is a plain integer (and every day a text or NULL), which
-// compare as SQLite compares them; the days of all rows come with it.
+// compare as SQLite compares them; the days of all rows come with it. A NULL
+// text reads as the empty one, as the IFNULL above gives it.
 const char* const kLinesInTableOrder =
-    "SELECT w.PecNo, w.Syoumi, w.DCode, IFNULL(w.DName, ''), w.KCode, IFNULL(w.KName, ''), w.KDay, "
-    "0, w.Meal, IFNULL(w.MealName, ''), w.RSort_no, w.RCode, "
-    "IFNULL(w.RName, ''), w.ZSort_no, w.Z_Code "
+    "SELECT w.PecNo, w.Syoumi, w.DCode, w.DName, w.KCode, w.KName, w.KDay, "
+    "0, w.Meal, w.MealName, w.RSort_no, w.RCode, w.RName, w.ZSort_no, w.Z_Code "
     "FROM %1 w WHERE w.rowid BETWEEN ? AND ? ORDER BY w.rowid";
 
 // A line's sort keys packed into unsigned words that compare as the keys
