@@ -6,13 +6,13 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
-#include <limits>
 #include <deque>
 #include <future>
-#include <system_error>
+#include <limits>
 #include <string>
-#include <tuple>
 #include <string_view>
+#include <system_error>
+#include <tuple>
 
 namespace zz::calc {
 
@@ -764,13 +764,6 @@ void linkLineFoods(CalcLines& rows, CalcFoods foods)
     rows.foods = std::move(foods);
     for (CalcLine& l : rows.lines)
         l.food = l.keyed ? rows.foods.indexOf(l.pecNo) : -1;
-}
-
-CalcLines readCalcLines(db::Connection& c, bool diary, qint64 code, const QStringList& columns)
-{
-    CalcLines out = readCalcLineRows(c, diary, code);
-    attachLineFoods(c, out, columns);
-    return out;
 }
 
 } // namespace zz::calc

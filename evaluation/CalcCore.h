@@ -153,7 +153,5 @@ CalcLines readCalcLineRows(db::Connection& c, bool diary, qint64 code, QStringLi
 void attachLineFoods(db::Connection& c, CalcLines& rows, const QStringList& columns);
 // Links each line to its food among foods read already (a superset of the lines' foods).
 void linkLineFoods(CalcLines& rows, CalcFoods foods);
-// Both.
-CalcLines readCalcLines(db::Connection& c, bool diary, qint64 code, const QStringList& columns);
 
 } // namespace zz::calc

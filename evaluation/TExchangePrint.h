@@ -12,6 +12,10 @@
 // Each read takes its connection from the report source (by default a
 // read-only one of its own on the main database, links and saved queries applied). A failed step writes its log line and leaves
 // the blocks read so far; nothing is shown to the user from here.
+//
+// The rows are read once for every basis the report has: a switch of basis
+// makes the days anew from the rows the report shows. A long period's rows
+// are read on several connections and its days made on several threads.
 
 #include "core/NutritionProperty.h"
 #include "evaluation/ReportSource.h"
