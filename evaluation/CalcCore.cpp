@@ -670,14 +670,20 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
                 meanwhile(c);
             return;
         }
-        std::shared_ptr<db::Connection> own;
+        LinePart& p = parts[k];
         try {
-            own = openFileAlone(calcData.file);
+            const std::shared_ptr<db::Connection> own = openFileAlone(calcData.file);
+            readLinePart(*own, calcData.table, diary, code, allDays, mealSort, p);
         } catch (const std::exception&) {
-            return; // read below on the caller's connection
+            // The table is not to be read from its file alone: this part is
+            // read below on the caller's connection.
+            p.dec = LineDecoder();
+            p.chunks.clear();
+            p.plain = true;
+            p.read = false;
+            return;
         }
-        readLinePart(*own, calcData.table, diary, code, allDays, mealSort, parts[k]);
-        sortPart(parts[k]);
+        sortPart(p);
     });
     for (LinePart& p : parts) {
         if (!p.read) {

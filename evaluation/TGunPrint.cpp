@@ -106,9 +106,16 @@ void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz
         groups = zz::calc::readFoodGroups(*c);
         if (!rows)
             rows = zz::calc::readCalcRows(*c);
-        if (foods.valid())
-            zz::calc::linkFoods(*rows, foods.get());
-        else
+        bool linked = false;
+        if (foods.valid()) {
+            try {
+                zz::calc::linkFoods(*rows, foods.get());
+                linked = true;
+            } catch (const std::exception&) {
+                // the master not to be read from its file alone: read here
+            }
+        }
+        if (!linked)
             zz::calc::attachFoods(*c, *rows, fields);
         if (rows->missingRows > 0)
             missing = zz::calc::readMissingFoods(*c);
