@@ -16,7 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -48,7 +51,8 @@ struct CalcFoods {
     }
 
 private:
-    friend CalcFoods readCalcFoods(db::Connection&, const QStringList&, bool, const std::unordered_set<qint64>*);
+    friend CalcFoods readFoods(db::Connection&, const QStringList&, bool, const std::unordered_set<qint64>*, bool,
+                               const QString&);
     std::unordered_map<qint64, int> m_index;
 };
 
@@ -56,6 +60,14 @@ private:
 // columns and, for the exchange reports, names, exchange group ranks and origin.
 CalcFoods readCalcFoods(db::Connection& c, const QStringList& columns, bool forExchange = false,
                         const std::unordered_set<qint64>* only = nullptr);
+// Every food of the master the same way: for a long calculation, whose rows
+// use most of them, read before (or while) the rows are.
+CalcFoods readEveryCalcFood(db::Connection& c, const QStringList& columns, bool forExchange = false);
+// For a long calculation on a main database read by path: every food of the
+// master with the columns, read on a thread of its own on a read-only
+// connection of the file that holds the master while c reads the rows. No
+// future (valid() false) for a short one, whose foods are read after its rows.
+std::future<CalcFoods> readEveryCalcFoodAside(db::Connection& c, const QStringList& columns);
 
 // One w_CalcData row.
 struct CalcItem {
@@ -84,6 +96,8 @@ QStringList readSortedDays(db::Connection& c);
 CalcItems readCalcRows(db::Connection& c);
 // Reads the composition of the foods the rows use and links each row to its food.
 void attachFoods(db::Connection& c, CalcItems& rows, const QStringList& columns);
+// Links each row to its food among foods read already (a superset of the rows' foods).
+void linkFoods(CalcItems& rows, CalcFoods foods);
 // Both.
 CalcItems readCalcItems(db::Connection& c, const QStringList& columns);
 
@@ -93,14 +107,16 @@ CalcItems readCalcItems(db::Connection& c, const QStringList& columns);
 // CalcTotals::byGroup over readCalcNutrition.
 std::map<int, Totals> sumRoundedByGroup(const CalcItems& rows, const std::vector<QString>& formats);
 
-// One row of an exchange listing: the row's keys and texts as the exchange
-// queries give them (numbers as a row set reads them), in their order (day, meal sort, meal, dish sort, dish,
-// ingredient sort, table order).
+// One row of an exchange listing: the row's keys as the exchange queries
+// give them (numbers as a row set reads them), in their order (day, meal
+// sort, meal, dish sort, dish, ingredient sort, table order). Plain values
+// only: the texts are indices into the listing's tables, so that a year of
+// lines is read, sorted and copied as one block.
 struct CalcLine {
     qint32 food = -1;
+    qint32 dcode = 0;
     double grams = 0;  // as the queries compute with it
     double weight = 0; // as a row set shows it (differs only for a text)
-    qint32 dcode = 0;
     qint32 kcode = 0;
     qint32 sortNo = 0; // the meal's Sort_No, 0 without one
     qint32 meal = 0;
@@ -108,18 +124,34 @@ struct CalcLine {
     qint32 rcode = 0;
     qint32 zsortNo = 0;
     qint32 day = 0; // index in CalcLines::days
-    qint64 pecNo = 0; // the food's key, when keyed
+    // Indices in CalcLines::dNames, kNames, mealNames, rNames, zCodes.
+    qint32 dName = 0, kName = 0, mealName = 0, rName = 0, zCode = 0;
     bool keyed = false;
-    QString dName, kName, mealName, rName, zCode; // shared between rows of equal text
+    qint64 pecNo = 0; // the food's key, when keyed
 };
 
 struct CalcLines {
     CalcFoods foods; // read for the exchange reports
     std::vector<CalcLine> lines;
     QStringList days; // the KDay texts, in order of first appearance
+    // The distinct texts of each text column (NULL as empty), in order of first appearance.
+    QStringList dNames, kNames, mealNames, rNames, zCodes;
 };
 
-// The rows of one diary (DCode) or menu (KCode) with the foods' columns.
-CalcLines readCalcLines(db::Connection& c, bool diary, qint64 code, const QStringList& columns);
+// The rows of one diary (DCode) or menu (KCode), no food yet; with
+// sortedDays, also the distinct KDay values of the whole table as
+// readSortedDays gives them, from the same pass where the table allows.
+// With inParts (c reads a main database by path, so that another
+// connection sees the same rows), a long table is read in parts at once,
+// the others on read-only connections of their own on the file that holds
+// the table; `meanwhile` then runs on c while they are still being read
+// (only then: a caller that needs its work done checks whether it ran).
+CalcLines readCalcLineRows(db::Connection& c, bool diary, qint64 code, QStringList* sortedDays = nullptr,
+                           bool inParts = false, const std::function<void(db::Connection&)>& meanwhile = {});
+// Reads the foods the lines use (names, exchange group ranks, origin and the
+// columns) and links each line to its food.
+void attachLineFoods(db::Connection& c, CalcLines& rows, const QStringList& columns);
+// Links each line to its food among foods read already (a superset of the lines' foods).
+void linkLineFoods(CalcLines& rows, CalcFoods foods);
 
 } // namespace zz::calc

@@ -112,7 +112,7 @@ inline bool fastRound(double value, double scale, double& out)
 
 } // namespace
 
-void Rounder::roundProducts(const std::vector<Rounder>& round, const double* scales, size_t n, double factor,
+void Rounder::roundProducts(const Rounder* round, const double* scales, size_t n, double factor,
                             const double* values, double divisor, double* out)
 {
     unsigned fast = 1;

@@ -59,8 +59,13 @@ public:
     // out[i] = round[i](factor * values[i] / divisor) for i < n: one pass the
     // compiler vectorises, then the values near a tie (and of other formats)
     // again the full way. The same results as the calls one by one.
-    static void roundProducts(const std::vector<Rounder>& round, const double* scales, size_t n, double factor,
+    static void roundProducts(const Rounder* round, const double* scales, size_t n, double factor,
                               const double* values, double divisor, double* out);
+    static void roundProducts(const std::vector<Rounder>& round, const double* scales, size_t n, double factor,
+                              const double* values, double divisor, double* out)
+    {
+        roundProducts(round.data(), scales, n, factor, values, divisor, out);
+    }
 
 private:
     double full(double value) const;

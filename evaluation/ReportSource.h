@@ -32,6 +32,9 @@ public:
     static bool printDate();
 
     QString databasePath() const { return m_path; }
+    // Whether open() makes a new connection each time (a main database by
+    // path), so that a long read may go on several at once.
+    bool opensNewConnections() const { return !m_conn && !m_path.isEmpty(); }
     // The connection to read on: the given one, or a new read-only one on the
     // main database. Throws db::DbError (no database, the file cannot be opened).
     std::shared_ptr<db::Connection> open() const;

@@ -62,25 +62,48 @@ public:
     }
     // A number as the program's row sets read it (platform/db/DbValues.h):
     // a REAL rounds half away from zero, a text counts only when it is a number.
-    qint64 integerAsRead(int i) const
-    {
-        const int t = type(i);
-        if (t == SQLITE_INTEGER || t == SQLITE_NULL)
-            return integer(i);
-        return db::detail::toInt(t == SQLITE_FLOAT ? QVariant(real(i)) : QVariant(text(i)));
-    }
-    double realAsRead(int i) const
-    {
-        const int t = type(i);
-        if (t != SQLITE_TEXT && t != SQLITE_BLOB)
-            return real(i);
-        return db::detail::toDouble(QVariant(text(i)));
-    }
-    QString text(int i) const
-    {
-        const std::string_view b = bytes(i);
-        return b.data() ? QString::fromUtf8(b.data(), qsizetype(b.size())) : QString();
-    }
+    qint64 integerAsRead(int i) const { return cell(i).integerAsRead(); }
+    double realAsRead(int i) const { return cell(i).realAsRead(); }
+    QString text(int i) const { return cell(i).text(); }
+    // One column of the current row fetched once, for rows read cell by cell
+    // with several looks at each: one checked call instead of one per look.
+    class Cell {
+    public:
+        explicit Cell(sqlite3_value* v) : m_v(v) {}
+        int type() const { return sqlite3_value_type(m_v); }
+        bool isNull() const { return type() == SQLITE_NULL; }
+        qint64 integer() const { return sqlite3_value_int64(m_v); }
+        double real() const { return sqlite3_value_double(m_v); }
+        // The UTF-8 bytes, valid until the next step.
+        std::string_view bytes() const
+        {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(m_v));
+            return p ? std::string_view(p, size_t(sqlite3_value_bytes(m_v))) : std::string_view();
+        }
+        QString text() const
+        {
+            const std::string_view b = bytes();
+            return b.data() ? QString::fromUtf8(b.data(), qsizetype(b.size())) : QString();
+        }
+        qint64 integerAsRead() const
+        {
+            const int t = type();
+            if (t == SQLITE_INTEGER || t == SQLITE_NULL)
+                return integer();
+            return db::detail::toInt(t == SQLITE_FLOAT ? QVariant(real()) : QVariant(text()));
+        }
+        double realAsRead() const
+        {
+            const int t = type();
+            if (t != SQLITE_TEXT && t != SQLITE_BLOB)
+                return real();
+            return db::detail::toDouble(QVariant(text()));
+        }
+
+    private:
+        sqlite3_value* m_v; // the statement's own (unprotected) value: read under the statement's lock only
+    };
+    Cell cell(int i) const { return Cell(sqlite3_column_value(m_st, i)); }
 
 private:
     db::Connection& m_c;

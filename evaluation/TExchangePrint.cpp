@@ -10,6 +10,7 @@
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"
+#include "evaluation/CalcThreads.h"
 #include "pdf/layout/TQPCell.h"
 #include "pdf/layout/TQPColumn.h"
 #include "pdf/layout/TQPGrid.h"
@@ -59,10 +60,11 @@ const QString kWeightFormat = QStringLiteral("0.00");
 TExchangePrint::TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource source,
                                std::vector<NutritionProperty> properties, std::vector<ExchangeGroupHeading> groups,
                                QStringList unitColumns, std::vector<ExchangeValueColumn> valueColumns,
-                               QString className, QString defaultTitle)
+                               std::vector<ExchangeBasis> bases, QString className, QString defaultTitle)
     : CFlag(Flags), m_props(std::move(properties)), m_groups(std::move(groups)),
       m_unitColumns(std::move(unitColumns)), m_valueColumns(std::move(valueColumns)),
-      m_className(std::move(className)), m_defaultTitle(std::move(defaultTitle)), m_source(std::move(source))
+      m_className(std::move(className)), m_defaultTitle(std::move(defaultTitle)), m_source(std::move(source)),
+      m_bases(std::move(bases)), m_queryColumns(m_bases.size())
 {
     // The unit columns are fixed; the list's first entries head them.
     m_groups.resize(size_t(m_unitColumns.size()));
@@ -74,7 +76,30 @@ TExchangePrint::TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource s
     }
 }
 
-TExchangePrint::~TExchangePrint() = default;
+TExchangePrint::~TExchangePrint()
+{
+    FreeDays();
+}
+
+void TExchangePrint::FreeDays()
+{
+    // A long period's lines are freed on threads too, a day per part.
+    size_t lines = 0;
+    for (const ExchangeDay& d : m_days)
+        lines += d.Lines.size();
+    const int parts = zz::calc::calcParts(lines, 8000);
+    if (parts > 1) {
+        try {
+            zz::calc::runInParts(m_days.size(), parts, [&](size_t first, size_t end) {
+                for (size_t d = first; d < end; ++d)
+                    std::vector<ExchangeDataRec>().swap(m_days[d].Lines);
+            });
+        } catch (const std::exception&) {
+            // what is left is freed below
+        }
+    }
+    m_days.clear();
+}
 
 const NutritionProperty* TExchangePrint::Property(const QString& fieldName) const
 {
@@ -102,13 +127,15 @@ QDate TExchangePrint::DayDate(int day) const
 
 void TExchangePrint::ClearData()
 {
-    m_days.clear();
+    FreeDays();
     Days.clear();
     DaysCnt = 1;
     m_daysFailed = false;
+    m_rows.reset();
 }
 
-void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c)
+void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,
+                               const std::function<void(zz::db::Connection&)>& meanwhile)
 {
     DaysCnt = 1;
     Days.clear();
@@ -122,8 +149,10 @@ void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c)
         return;
     }
     try {
-        const QStringList days = zz::calc::readSortedDays(*c);
-        for (const QString& d : days) {
+        // The days come with the diary's rows, read once for the lines as well.
+        QStringList days;
+        rows = zz::calc::readCalcLineRows(*c, true, CFlag.DCode, &days, m_source.opensNewConnections(), meanwhile);
+        for (const QString& d : std::as_const(days)) {
             const QDate date = QDate::fromString(d.left(10), Qt::ISODate);
             if (Days.empty() || Days.back() != date)
                 Days.push_back(date);
@@ -157,13 +186,62 @@ QStringList queryColumns(zz::db::Connection& c, const QString& queryName)
     return out;
 }
 
+// A copy with text storage of its own: threads that copy the texts into
+// their lines then never share a reference count.
+QStringList ownCopy(const QStringList& texts)
+{
+    QStringList out;
+    out.reserve(texts.size());
+    for (const QString& t : texts)
+        out << (t.isNull() ? QString() : QString(t.constData(), t.size()));
+    return out;
+}
+
 } // namespace
 
-void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis& basis)
+QStringList TExchangePrint::FoodColumns() const
+{
+    QStringList food;
+    for (const ExchangeBasis& b : m_bases)
+        food << b.Units.Food;
+    for (const ExchangeValueColumn& v : m_valueColumns)
+        food << v.Food;
+    return food;
+}
+
+void TExchangePrint::ReadQueries(zz::db::Connection& c, int basis)
+{
+    for (size_t b = 0; b < m_bases.size(); ++b) {
+        m_queryColumns[b].reset();
+        try {
+            m_queryColumns[b] = queryColumns(c, m_bases[b].Query);
+        } catch (const std::exception&) {
+            if (int(b) == basis)
+                throw; // another basis' query fails when the report turns to it
+        }
+    }
+}
+
+void TExchangePrint::ReadData(int basis)
 {
     ClearData();
+    // A long read on several connections leaves this one free for a while:
+    // the queries and every food (a long period uses most) are read then.
+    bool earlyRan = false;
+    std::exception_ptr earlyError;
+    std::optional<zz::calc::CalcFoods> foods;
+    const auto meanwhile = [&](zz::db::Connection& conn) {
+        earlyRan = true;
+        try {
+            ReadQueries(conn, basis);
+            foods = zz::calc::readEveryCalcFood(conn, FoodColumns(), true);
+        } catch (...) {
+            earlyError = std::current_exception();
+        }
+    };
     std::shared_ptr<zz::db::Connection> c;
-    CheckDays(c);
+    std::optional<zz::calc::CalcLines> rows;
+    CheckDays(c, rows, meanwhile);
     if (m_daysFailed) {
         DaysCnt = 0;
         return;
@@ -182,22 +260,51 @@ void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis&
             return;
         }
     }
-    // One read for all days, in the query's order (each day's lines together);
-    // the values come per food, computed as the query computes them.
-    QStringList food{basis.Food};
-    for (const ExchangeValueColumn& v : m_valueColumns)
-        food << v.Food;
-    QStringList columns;
-    zz::calc::CalcLines rows;
+    // One read for all days and every basis, in the query's order (each
+    // day's lines together); the values come per food, computed as the
+    // query computes them.
     try {
-        columns = queryColumns(*c, queryName);
-        rows = zz::calc::readCalcLines(*c, diary, diary ? CFlag.DCode : CFlag.KCode, food);
+        if (!rows)
+            rows = zz::calc::readCalcLineRows(*c, diary, diary ? CFlag.DCode : CFlag.KCode, nullptr,
+                                              m_source.opensNewConnections(), meanwhile);
+        if (earlyError)
+            std::rethrow_exception(earlyError);
+        if (earlyRan) {
+            zz::calc::linkLineFoods(*rows, std::move(*foods));
+        } else {
+            ReadQueries(*c, basis);
+            zz::calc::attachLineFoods(*c, *rows, FoodColumns());
+        }
     } catch (const std::exception&) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBOpenErr!!"));
         DaysCnt = 0;
         return;
     }
+    m_rows = std::make_unique<zz::calc::CalcLines>(std::move(*rows));
+    MakeBlocks(basis);
+}
 
+void TExchangePrint::SwitchBasis(int basis)
+{
+    if (!m_rows) {
+        ReadData(basis);
+        return;
+    }
+    FreeDays();
+    if (!m_queryColumns[size_t(basis)]) {
+        KTErr_Write(m_className + QStringLiteral(".GetData-DBOpenErr!!"));
+        DaysCnt = 0;
+        return;
+    }
+    MakeBlocks(basis);
+}
+
+void TExchangePrint::MakeBlocks(int basisIndex)
+{
+    FreeDays();
+    const ExchangeUnitBasis& basis = m_bases[size_t(basisIndex)].Units;
+    const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
+    const zz::calc::CalcLines& rows = *m_rows;
     const int dayCount = diary ? int(Days.size()) : 1;
     std::vector<ExchangeDay> blocks(static_cast<size_t>(dayCount));
     for (int d = 0; d < dayCount; ++d) {
@@ -210,6 +317,8 @@ void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis&
 
     const int units = UnitCount();
     const int values = ValueCount();
+    const int unitFood = basisIndex;              // the basis' column among the foods' columns
+    const int firstValueFood = int(m_bases.size()); // then the value columns'
     std::vector<zz::calc::Rounder> rounders;
     std::vector<double> zero; // what each column shows for nothing
     for (const QString& f : m_formats) {
@@ -221,6 +330,7 @@ void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis&
         QStringList needed = m_unitColumns;
         for (const ExchangeValueColumn& col : m_valueColumns)
             needed << col.Column;
+        const QStringList& columns = *m_queryColumns[size_t(basisIndex)];
         for (const QString& name : std::as_const(needed)) {
             bool found = false;
             for (const QString& have : columns)
@@ -236,57 +346,65 @@ void TExchangePrint::ReadData(const QString& queryName, const ExchangeUnitBasis&
             if (diary)
                 blockOf[size_t(i)] = dayIndex.value(rows.days[i].left(10), -1);
         }
-        // "Z_Code name" per food, shared while the code repeats.
-        std::vector<std::pair<QString, QString>> names(size_t(rows.foods.count()) + 1);
-        const zz::calc::CalcFoods& foods = rows.foods;
-        for (const zz::calc::CalcLine& l : rows.lines) {
-            const int d = blockOf[size_t(l.day)];
-            if (d < 0)
-                continue; // not a day of the period
-            ExchangeDataRec rec;
-            rec.DCode = l.dcode;
-            rec.DName = l.dName;
-            rec.KCode = l.kcode;
-            rec.KName = l.kName;
-            rec.KDay = when[size_t(l.day)];
-            rec.Sort_no = l.sortNo;
-            rec.Meal = l.meal;
-            rec.MealName = l.mealName;
-            rec.RSort_no = l.rsortNo;
-            rec.RCode = l.rcode;
-            rec.RName = l.rName;
-            rec.ZSort_no = l.zsortNo;
-            rec.Z_Code = l.zCode;
-            auto& name = names[size_t(l.food + 1)];
-            if (name.second.isNull() || name.first != l.zCode) {
-                name.first = l.zCode;
-                name.second = l.zCode + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
-            }
-            rec.Name = name.second;
-            rec.Syoumi = l.weight;
-            rec.Nutrition.assign(zero.begin(), zero.end());
-            if (l.food >= 0) {
-                const double* comp = foods.row(l.food);
-                const int k = basis.Kidney ? foods.zinUnit[size_t(l.food)] : foods.touUnit[size_t(l.food)];
-                if (k >= 1 && k <= units)
-                    rec.Nutrition[size_t(k - 1)] = rounders[size_t(k - 1)](l.grams * comp[0] / basis.Divisor);
-                const bool animal = foods.animal[size_t(l.food)] != 0;
-                for (int v = units; v < values; ++v) {
-                    const ExchangeValueColumn& col = m_valueColumns[size_t(v - units)];
-                    if (col.Of == ExchangeValueColumn::Origin::Animal && !animal)
-                        continue;
-                    if (col.Of == ExchangeValueColumn::Origin::Plant && animal)
-                        continue;
-                    rec.Nutrition[size_t(v)] = rounders[size_t(v)](l.grams * comp[1 + (v - units)] / 100.0);
-                }
-            }
+        // Each block's lines, in the query's order.
+        std::vector<int> lineCount(size_t(dayCount), 0);
+        for (const zz::calc::CalcLine& l : rows.lines)
+            if (const int d = blockOf[size_t(l.day)]; d >= 0)
+                ++lineCount[size_t(d)];
+        for (int d = 0; d < dayCount; ++d)
+            blocks[size_t(d)].Lines.reserve(size_t(lineCount[size_t(d)]));
 
-            ExchangeDay& block = blocks[size_t(d)];
-            for (size_t v = 0; v < rec.Nutrition.size(); ++v)
-                block.Sums[v] += rec.Nutrition[v];
-            block.SyoumiSum += rec.Syoumi;
-            block.Lines.push_back(std::move(rec));
-        }
+        // The days are independent of each other: a long period makes its
+        // blocks in parts, each block's sums still added in line order.
+        const int parts = diary ? zz::calc::calcParts(rows.lines.size(), 8000) : 1;
+        zz::calc::runInParts(size_t(dayCount), parts, [&](size_t firstBlock, size_t endBlock) {
+            const bool alone = firstBlock == 0 && endBlock == size_t(dayCount);
+            const zz::calc::CalcFoods& foods = rows.foods;
+            const QStringList dNames = alone ? rows.dNames : ownCopy(rows.dNames);
+            const QStringList kNames = alone ? rows.kNames : ownCopy(rows.kNames);
+            const QStringList mealNames = alone ? rows.mealNames : ownCopy(rows.mealNames);
+            const QStringList rNames = alone ? rows.rNames : ownCopy(rows.rNames);
+            const QStringList zCodes = alone ? rows.zCodes : ownCopy(rows.zCodes);
+            // "Z_Code name" per food, shared while the code repeats.
+            std::vector<std::pair<qint32, QString>> names(size_t(foods.count()) + 1);
+            for (const zz::calc::CalcLine& l : rows.lines) {
+                const int d = blockOf[size_t(l.day)];
+                if (d < int(firstBlock) || d >= int(endBlock))
+                    continue; // not a day of the period, or of another part
+                auto& name = names[size_t(l.food + 1)];
+                if (name.second.isNull() || name.first != l.zCode) {
+                    name.first = l.zCode;
+                    name.second = zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
+                }
+                // Made in its place in the block, the texts copied, not assigned.
+                ExchangeDay& block = blocks[size_t(d)];
+                ExchangeDataRec& rec = block.Lines.emplace_back(
+                    l.dcode, dNames[l.dName], l.kcode, kNames[l.kName], when[size_t(l.day)], l.sortNo, l.meal,
+                    mealNames[l.mealName], l.rsortNo, l.rcode, rNames[l.rName], l.zsortNo, zCodes[l.zCode], name.second);
+                rec.Syoumi = l.weight;
+                rec.Nutrition.assign(zero.begin(), zero.end());
+                if (l.food >= 0) {
+                    const double* comp = foods.row(l.food);
+                    const int k = basis.Kidney ? foods.zinUnit[size_t(l.food)] : foods.touUnit[size_t(l.food)];
+                    if (k >= 1 && k <= units)
+                        rec.Nutrition[size_t(k - 1)] = rounders[size_t(k - 1)](l.grams * comp[unitFood] / basis.Divisor);
+                    const bool animal = foods.animal[size_t(l.food)] != 0;
+                    for (int v = units; v < values; ++v) {
+                        const ExchangeValueColumn& col = m_valueColumns[size_t(v - units)];
+                        if (col.Of == ExchangeValueColumn::Origin::Animal && !animal)
+                            continue;
+                        if (col.Of == ExchangeValueColumn::Origin::Plant && animal)
+                            continue;
+                        rec.Nutrition[size_t(v)] =
+                            rounders[size_t(v)](l.grams * comp[firstValueFood + (v - units)] / 100.0);
+                    }
+                }
+
+                for (size_t v = 0; v < rec.Nutrition.size(); ++v)
+                    block.Sums[v] += rec.Nutrition[v];
+                block.SyoumiSum += rec.Syoumi;
+            }
+        });
         for (ExchangeDay& block : blocks)
             block.Count = qint32(block.Lines.size());
     } catch (const std::exception&) {

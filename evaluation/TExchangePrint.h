@@ -12,6 +12,10 @@
 // Each read takes its connection from the report source (by default a
 // read-only one of its own on the main database, links and saved queries applied). A failed step writes its log line and leaves
 // the blocks read so far; nothing is shown to the user from here.
+//
+// The rows are read once for every basis the report has: a switch of basis
+// makes the days anew from the rows the report shows. A long period's rows
+// are read on several connections and its days made on several threads.
 
 #include "core/NutritionProperty.h"
 #include "evaluation/ReportSource.h"
@@ -23,10 +27,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zz::db { class Connection; }
+namespace zz::calc { struct CalcLines; }
 
 class TQPGrid;
 class TQRVPdf;
@@ -81,6 +88,13 @@ struct ExchangeUnitBasis {
     QString Food;
     double Divisor = 8000.0;
     bool Kidney = false; // groups of zin_m, else of tounyou_m
+};
+
+// A basis a report counts its units on: the saved query that defines the
+// report on it (it must exist and give every column) and its arithmetic.
+struct ExchangeBasis {
+    QString Query;
+    ExchangeUnitBasis Units;
 };
 
 // The headings of one exchange group: its name and the line under it.
@@ -141,12 +155,16 @@ public:
 protected:
     TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
                    std::vector<ExchangeGroupHeading> groups, QStringList unitColumns,
-                   std::vector<ExchangeValueColumn> valueColumns, QString className, QString defaultTitle);
+                   std::vector<ExchangeValueColumn> valueColumns, std::vector<ExchangeBasis> bases,
+                   QString className, QString defaultTitle);
 
-    // Reads the days (diaries) and the lines of the saved query into day
-    // blocks: the rows once through the calculation core, with the query's
-    // arithmetic on the basis (the query must exist and give every column).
-    void ReadData(const QString& queryName, const ExchangeUnitBasis& basis);
+    // Reads the days (diaries) and the rows afresh, once for every basis
+    // (the rows through the calculation core), and makes the day blocks
+    // with the saved query's arithmetic on the basis (an index in bases).
+    void ReadData(int basis);
+    // Makes the day blocks on the basis from the rows read last, which only
+    // the basis changes; reads them first when there are none.
+    void SwitchBasis(int basis);
     void ClearData();
 
     virtual double FirstColumnShare() const = 0;
@@ -170,7 +188,21 @@ protected:
     std::vector<ExchangeDay> m_days;
 
 private:
-    void CheckDays(std::shared_ptr<zz::db::Connection>& c);
+    void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,
+                   const std::function<void(zz::db::Connection&)>& meanwhile);
+    // The columns of the bases' saved queries; throws when the basis' own is unreadable.
+    void ReadQueries(zz::db::Connection& c, int basis);
+    // The foods' columns m_rows holds.
+    QStringList FoodColumns() const;
+    // The day blocks from m_rows on the basis (a log line and none when
+    // the basis' query lacks a column).
+    void MakeBlocks(int basis);
+    void FreeDays();
+    std::vector<ExchangeBasis> m_bases;
+    std::vector<std::optional<QStringList>> m_queryColumns; // per basis; none: the query could not be read
+    // The rows as last read; their foods' columns are each basis' unit
+    // column, then the value columns' columns.
+    std::unique_ptr<zz::calc::CalcLines> m_rows;
     bool m_daysFailed = false;
 };
 

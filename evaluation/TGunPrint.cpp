@@ -26,15 +26,36 @@ TGunPrint::TGunPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std
     SumRec.assign(m_props.size() + 1, 0.0);
     std::shared_ptr<zz::db::Connection> c;
     std::optional<zz::calc::CalcItems> rows;
-    CheckDays(c, rows);
+    std::future<zz::calc::CalcFoods> foods;
+    CheckDays(c, rows, foods);
     if (!m_daysFailed)
-        GetData(c, rows);
+        GetData(c, rows, foods);
     RecCount = qint32(GunData.size());
 }
 
 TGunPrint::~TGunPrint() = default;
 
-void TGunPrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows)
+QStringList TGunPrint::Fields() const
+{
+    QStringList fields;
+    for (const NutritionProperty& p : m_props)
+        fields << p.FieldName;
+    return fields;
+}
+
+std::future<zz::calc::CalcFoods> TGunPrint::StartFoods(zz::db::Connection& c) const
+{
+    if (!m_source.opensNewConnections())
+        return {};
+    try {
+        return zz::calc::readEveryCalcFoodAside(c, Fields());
+    } catch (const std::exception&) {
+        return {}; // the rows' own read says what failed
+    }
+}
+
+void TGunPrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows,
+                          std::future<zz::calc::CalcFoods>& foods)
 {
     DaysCnt = 1;
     Days.clear();
@@ -47,6 +68,7 @@ void TGunPrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<
         m_daysFailed = true;
         return;
     }
+    foods = StartFoods(*c);
     try {
         // The days come with the rows, read once for the totals as well.
         rows = zz::calc::readCalcRows(*c);
@@ -61,7 +83,8 @@ void TGunPrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<
     }
 }
 
-void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows)
+void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows,
+                        std::future<zz::calc::CalcFoods>& foods)
 {
     // A diary's connection is already open from counting its days.
     if (!c) {
@@ -71,20 +94,29 @@ void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz
             KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
             return;
         }
+        foods = StartFoods(*c);
     }
-    QStringList fields;
+    const QStringList fields = Fields();
     std::vector<QString> formats;
-    for (const NutritionProperty& p : m_props) {
-        fields << p.FieldName;
+    for (const NutritionProperty& p : m_props)
         formats.push_back(p.Format);
-    }
     std::vector<zz::calc::FoodGroupDef> groups;
     std::vector<zz::calc::MissingFood> missing;
     try {
         groups = zz::calc::readFoodGroups(*c);
         if (!rows)
             rows = zz::calc::readCalcRows(*c);
-        zz::calc::attachFoods(*c, *rows, fields);
+        bool linked = false;
+        if (foods.valid()) {
+            try {
+                zz::calc::linkFoods(*rows, foods.get());
+                linked = true;
+            } catch (const std::exception&) {
+                // the master not to be read from its file alone: read here
+            }
+        }
+        if (!linked)
+            zz::calc::attachFoods(*c, *rows, fields);
         if (rows->missingRows > 0)
             missing = zz::calc::readMissingFoods(*c);
     } catch (const std::exception&) {

@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,8 +70,13 @@ public:
 
 private:
     // A diary's connection and rows, once read for its days, serve the totals too.
-    void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows);
-    void GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows);
+    void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows,
+                   std::future<zz::calc::CalcFoods>& foods);
+    void GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcItems>& rows,
+                 std::future<zz::calc::CalcFoods>& foods);
+    // The foods of a long calculation, read on another thread while c reads its rows (no future: after them).
+    std::future<zz::calc::CalcFoods> StartFoods(zz::db::Connection& c) const;
+    QStringList Fields() const;
     bool m_daysFailed = false;
     zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;

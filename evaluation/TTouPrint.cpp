@@ -25,14 +25,14 @@ TTouPrint::TTouPrint(const TCalcFlags& Flags)
 TTouPrint::TTouPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
                      std::vector<ExchangeGroupHeading> groups)
     : TExchangePrint(Flags, std::move(source), std::move(properties), std::move(groups), kTouUnits, touValues(),
-                     QStringLiteral("TTouPrint"), QStringLiteral("糖尿病交換表"))
+                     {{QStringLiteral("P_Tounyou"), {QStringLiteral("Ene"), 8000.0, false}}}, QStringLiteral("TTouPrint"), QStringLiteral("糖尿病交換表"))
 {
     GetData();
 }
 
 void TTouPrint::GetData()
 {
-    ReadData(QStringLiteral("P_Tounyou"), {QStringLiteral("Ene"), 8000.0, false});
+    ReadData(0);
 }
 
 QStringList TTouPrint::DaySubTitles(int day) const

@@ -37,6 +37,8 @@ TZinPrint::TZinPrint(const TCalcFlags& Flags)
 TZinPrint::TZinPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std::vector<NutritionProperty> properties,
                      std::vector<ExchangeGroupHeading> groups)
     : TExchangePrint(Flags, std::move(source), std::move(properties), std::move(groups), zinUnits(), zinValues(),
+                     {{QStringLiteral("P_zinzou"), {QStringLiteral("Ene"), 8000.0, true}},
+                      {QStringLiteral("P_zinzou_pro"), {QStringLiteral("Pro"), 300.0, true}}},
                      QStringLiteral("TZinPrint"), QStringLiteral("腎臓病交換表"))
 {
     DataTypeChg(0);
@@ -51,10 +53,7 @@ void TZinPrint::DataTypeChg(int DataType)
 {
     m_dataType = DataType != 0 ? 1 : 0;
     CFlag.HeaderRight = BasisText(m_dataType);
-    if (m_dataType != 0)
-        ReadData(QStringLiteral("P_zinzou_pro"), {QStringLiteral("Pro"), 300.0, true});
-    else
-        ReadData(QStringLiteral("P_zinzou"), {QStringLiteral("Ene"), 8000.0, true});
+    SwitchBasis(m_dataType);
 }
 
 QStringList TZinPrint::DaySubTitles(int day) const

@@ -18,8 +18,8 @@ public:
     // The basis texts, by data type (0 energy, 1 protein).
     static QString BasisText(int DataType);
 
-    // Frees the days and reads them again on the basis (0: per 80 kcal,
-    // anything else: per 3 g of protein), setting HeaderRight.
+    // Makes the days anew on the basis (0: per 80 kcal, anything else: per
+    // 3 g of protein) from the rows the report read, setting HeaderRight.
     void DataTypeChg(int DataType);
     int DataType() const { return m_dataType; }
 

@@ -177,6 +177,8 @@ public:
     void createLinks(const std::vector<LinkInfo>& links); // many rows, applied once
     void dropLink(const QString& linkName);
     std::vector<LinkInfo> links() const;
+    // The absolute path of a link's file.
+    QString linkFilePath(const LinkInfo& link) const;
     void reapplyLinksAndQueries();
     // Creates the layer's tables (mainDatabaseDdl) when missing.
     void createMainDatabaseTables();
@@ -219,7 +221,6 @@ private:
     void checkLinks(const std::vector<LinkInfo>& all);
     void createAliasView(const LinkInfo& link);
     QString schemaOfFile(const QString& absolutePath) const;
-    QString linkFilePath(const LinkInfo& link) const;
     QHash<QString, QString> m_schemaOfFile; // file key -> schema
     bool m_queriesOnDemand = false;
     QHash<QString, std::pair<QString, QString>> m_pendingQueries; // lower-case name -> (name, SELECT), not created yet

@@ -4,6 +4,7 @@
 // very one the query gives, to the bit.
 #include "CalcFixture.h"
 #include "ExchangeFixture.h"
+#include "ForcedParts.h"
 
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
@@ -19,6 +20,7 @@
 
 using zztest::CalcFixture;
 using zztest::ExchangeFixture;
+using zztest::ForcedParts;
 
 namespace {
 
@@ -225,4 +227,115 @@ TEST(CalcCore, ExchangeLinesAndSumsAreThoseOfTheSavedQueries)
     fx.db().execute("UPDATE tounyou_m SET jun = 2.5 WHERE tou_cd = 1");
     fx.db().execute("UPDATE zin_m SET jun = 0.5 WHERE zin_cd = 12");
     compareAll("fractional keys");
+}
+
+TEST(CalcCore, FoodGroupTotalsSplitByColumnsAreThoseOfOnePass)
+{
+    CalcFixture fx;
+    const int foods[] = {CalcFixture::kRice, CalcFixture::kCarrot, CalcFixture::kCabbage, CalcFixture::kSalmon, 999};
+    const double grams[] = {152.37, 30.005, 0.004, 0.005, 1.005, 2.675, 100, 0.125, 33.335, 7.5};
+    for (int i = 0; i < 60; ++i)
+        fx.addRow(QStringLiteral("2026-05-0%1").arg(1 + i % 3), 1 + (i / 4) % 3, 15 + i % 5, foods[(i * 7) % 5],
+                  grams[i % 10] * (1 + i / 10));
+    const QStringList cols{"Ene", "Wat", "Pro", "Cal"};
+    std::vector<QString> formats;
+    for (const NutritionProperty& p : fx.properties())
+        formats.push_back(p.Format);
+    const zz::calc::CalcItems items = zz::calc::readCalcItems(fx.db(), cols);
+
+    std::map<int, zz::calc::Totals> one;
+    {
+        ForcedParts single(1);
+        one = zz::calc::sumRoundedByGroup(items, formats);
+    }
+    ASSERT_GT(one.size(), 2u);
+    // One column per part, columns split unevenly, and more parts than columns.
+    for (int parts : {2, 3, 4, 7}) {
+        ForcedParts split(parts);
+        const std::map<int, zz::calc::Totals> got = zz::calc::sumRoundedByGroup(items, formats);
+        ASSERT_EQ(got.size(), one.size()) << parts;
+        for (const auto& [group, want] : one) {
+            const zz::calc::Totals& g = got.at(group);
+            EXPECT_EQ(g.rows, want.rows);
+            EXPECT_TRUE(sameBits(g.weight, want.weight)) << parts << " " << group;
+            ASSERT_EQ(g.values.size(), want.values.size());
+            for (size_t i = 0; i < want.values.size(); ++i)
+                EXPECT_TRUE(sameBits(g.values[i], want.values[i])) << parts << " " << group << " " << i;
+        }
+    }
+}
+
+TEST(CalcCore, LinesReadInPartsOnSeveralConnectionsAreTheLinesReadAtOnce)
+{
+    ExchangeFixture fx;
+    addDiary(fx);
+    // Rows of another request between and after the diary's, one of them on a
+    // day of its own (it still counts among the days), texts that first
+    // appear late, and a row without a day.
+    fx.add({"2026-04-28", 1, 15, "", ExchangeFixture::kRice, 99, 17, 0, 0});
+    fx.add({"2026-05-03", 3, 18, "夕の皿", ExchangeFixture::kSoy, 4.5, 16, 0, 3});
+    fx.add({"2026-05-01 12:00:00", 2, 15, "昼の皿", ExchangeFixture::kSalmon, 70.125, 0, 21, 1});
+    fx.db().execute("INSERT INTO w_CalcData (DCode, KCode, KDay, Meal, RCode, PecNo, Syoumi) VALUES (16, 0, NULL, NULL, 15, 2, 4.005)");
+    fx.add({"2026-05-02", 2, 19, "遅い皿", ExchangeFixture::kCabbage, 8, 16, 0, 1});
+
+    for (const auto& [diary, code] : {std::pair{true, 16}, std::pair{false, 21}}) {
+        QStringList wantDays;
+        const zz::calc::CalcLines want = zz::calc::readCalcLineRows(fx.db(), diary, code, &wantDays);
+        EXPECT_EQ(wantDays, zz::calc::readSortedDays(fx.db()));
+        ASSERT_FALSE(want.lines.empty());
+        for (int parts : {2, 3, 5}) {
+            SCOPED_TRACE(parts);
+            ForcedParts split(parts);
+            QStringList days;
+            const zz::calc::CalcLines got = zz::calc::readCalcLineRows(fx.db(), diary, code, &days, true);
+            EXPECT_EQ(days, wantDays);
+            EXPECT_EQ(got.days, want.days);
+            EXPECT_EQ(got.dNames, want.dNames);
+            EXPECT_EQ(got.kNames, want.kNames);
+            EXPECT_EQ(got.mealNames, want.mealNames);
+            EXPECT_EQ(got.rNames, want.rNames);
+            EXPECT_EQ(got.zCodes, want.zCodes);
+            ASSERT_EQ(got.lines.size(), want.lines.size());
+            for (size_t i = 0; i < want.lines.size(); ++i) {
+                const zz::calc::CalcLine& g = got.lines[i];
+                const zz::calc::CalcLine& w = want.lines[i];
+                EXPECT_EQ(std::tie(g.dcode, g.kcode, g.sortNo, g.meal, g.rsortNo, g.rcode, g.zsortNo, g.day, g.pecNo,
+                                   g.keyed, g.dName, g.kName, g.mealName, g.rName, g.zCode),
+                          std::tie(w.dcode, w.kcode, w.sortNo, w.meal, w.rsortNo, w.rcode, w.zsortNo, w.day, w.pecNo,
+                                   w.keyed, w.dName, w.kName, w.mealName, w.rName, w.zCode))
+                    << i;
+                EXPECT_TRUE(sameBits(g.grams, w.grams)) << i;
+                EXPECT_TRUE(sameBits(g.weight, w.weight)) << i;
+            }
+        }
+    }
+}
+
+TEST(CalcCore, ExchangeDaysReadAndMadeInPartsAreThoseOfTheSavedQueries)
+{
+    ExchangeFixture fx;
+    addDiary(fx);
+    fx.add({"2026-05-01 12:00:00", 2, 15, "昼の皿", ExchangeFixture::kSalmon, 70.125, 0, 21, 1});
+    fx.add({"2026-05-02", 1, 15, "", ExchangeFixture::kRice, 99, 17, 0, 0});
+    const TCalcFlags diary =
+        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "x", QDate(2026, 5, 1), QDate(2026, 5, 3));
+    const QStringList touCols{"H1", "H2", "H3", "H4", "H5", "H6", "F1", "F2", "F4", "ene", "Esa"};
+    QStringList zinCols;
+    for (int i = 1; i <= 12; ++i)
+        zinCols << QStringLiteral("H%1").arg(i);
+    zinCols << QStringList{"ap", "pp", "Kal", "Pho", "ViC", "Fol", "ESa"};
+    // Rows read on several connections, the days made on several threads;
+    // the kidney report turned to the other basis and back on the rows it read.
+    for (int parts : {2, 3}) {
+        SCOPED_TRACE(parts);
+        ForcedParts split(parts);
+        const TTouPrint tou(diary, fx.mainDb(), fx.properties(), fx.touGroups());
+        ASSERT_EQ(tou.DaysCnt, 3);
+        expectSameDays(tou, readView(fx.db(), "P_Tounyou", tou, touCols, true, 16));
+        TZinPrint zin(diary, fx.mainDb(), fx.properties(), fx.zinGroups());
+        zin.DataTypeChg(1);
+        expectSameDays(zin, readView(fx.db(), "P_zinzou_pro", zin, zinCols, true, 16));
+        zin.DataTypeChg(0);
+        expectSameDays(zin, readView(fx.db(), "P_zinzou", zin, zinCols, true, 16));
+    }
 }

@@ -1,5 +1,6 @@
 #include "CalcFixture.h"
 #include "common/ViewerCatcher.h"
+#include "ForcedParts.h"
 #include "LogCapture.h"
 
 #include "core/KTErr.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 using zztest::CalcFixture;
 
@@ -277,4 +280,49 @@ TEST_F(GunPrintTest, WithoutUnknownRowsNothingIsLogged)
     const TGunPrint g = make(TCalcFlags::MenuCalculation(21, "昼食"));
     EXPECT_EQ(g.RecCount, 5);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().toStdString();
+}
+
+TEST_F(GunPrintTest, ALongCalculationsFoodsReadOnAnotherThreadGiveTheSameTableToTheBit)
+{
+    // A diary over three days with a group bun_m lacks and a food the master lacks.
+    fx.db().execute("INSERT INTO zmst VALUES (5, '新しい食品', 250, 140, 50.0, 2.0, 10.0)");
+    const int foods[] = {CalcFixture::kRice, CalcFixture::kCarrot, CalcFixture::kCabbage, CalcFixture::kSalmon, 5, 999};
+    const double grams[] = {152.37, 30.005, 0.004, 0.005, 1.005, 2.675, 100, 0.125, 33.335, 7.5, 55};
+    for (int i = 0; i < 66; ++i)
+        fx.addRow(QStringLiteral("2026-05-0%1").arg(1 + i % 3), 1 + (i / 4) % 3, 15 + i % 5, foods[(i * 7) % 6],
+                  grams[i % 11] * (1 + i / 11));
+    const TCalcFlags flags =
+        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 3));
+    auto run = [&](int parts, QByteArray& logged) {
+        zztest::LogCapture log;
+        zztest::ForcedParts forced(parts);
+        auto g = std::make_unique<TGunPrint>(flags, fx.mainDb(), fx.properties());
+        logged = log.lines();
+        return g;
+    };
+    QByteArray oneLog, splitLog;
+    const std::unique_ptr<TGunPrint> alone = run(1, oneLog);
+    const TGunPrint& one = *alone;
+    ASSERT_EQ(one.DaysCnt, 3);
+    ASSERT_GT(one.RecCount, 3);
+    EXPECT_TRUE(oneLog.contains("TGunPrint.GetData-zmst[")) << oneLog.toStdString();
+    for (int parts : {2, 3}) {
+        const std::unique_ptr<TGunPrint> aside = run(parts, splitLog);
+        const TGunPrint& split = *aside;
+        EXPECT_EQ(splitLog, oneLog);
+        ASSERT_EQ(split.RecCount, one.RecCount);
+        for (size_t i = 0; i < one.GunData.size(); ++i) {
+            const GunDataRec& a = split.GunData[i];
+            const GunDataRec& b = one.GunData[i];
+            EXPECT_EQ(a.Syou_CD, b.Syou_CD);
+            EXPECT_EQ(std::bit_cast<quint64>(a.Syoumi), std::bit_cast<quint64>(b.Syoumi)) << parts << " " << i;
+            ASSERT_EQ(a.Nutrition.size(), b.Nutrition.size());
+            for (size_t v = 0; v < b.Nutrition.size(); ++v)
+                EXPECT_EQ(std::bit_cast<quint64>(a.Nutrition[v]), std::bit_cast<quint64>(b.Nutrition[v]))
+                    << parts << " " << i << " " << v;
+        }
+        ASSERT_EQ(split.SumRec.size(), one.SumRec.size());
+        for (size_t v = 0; v < one.SumRec.size(); ++v)
+            EXPECT_EQ(std::bit_cast<quint64>(split.SumRec[v]), std::bit_cast<quint64>(one.SumRec[v])) << parts << " " << v;
+    }
 }

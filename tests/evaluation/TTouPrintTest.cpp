@@ -470,3 +470,41 @@ TEST_F(ExchangeTest, AnEmptyPeriodPrintsAnEmptyDocumentAndAFailedReadIsLogged)
     EXPECT_TRUE(text.contains("TTouPrint.GetData-DBConnectionErr!!"));
     EXPECT_TRUE(text.contains("TZinPrint.GetData-DBOpenErr!!"));
 }
+
+TEST_F(ExchangeTest, KidneyBasisSwitchCountsTheRowsTheReportReadAndFailsAloneWhenItsQueryIsGone)
+{
+    addTwoMeals("2026-05-01", 16, 0);
+    const TCalcFlags f = TCalcFlags::DiaryPeriodCalculation(ftPsnlCallender, 16, "山田", QDate(2026, 5, 1),
+                                                            QDate(2026, 5, 1));
+    fx.db().execute("DELETE FROM zz_SavedQueries WHERE Name = 'P_zinzou_pro'");
+    QTemporaryDir logDir;
+    QFile log(logDir.filePath("KTErrLog.txt"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    KTErr err(logDir.path());
+    KTErr::SetInstance(&err);
+    auto z = zin(f);
+    ASSERT_EQ(z->DaysCnt, 1);
+    ASSERT_EQ(z->DayBlocks()[0].Lines.size(), 4u);
+    const double riceUnits = z->DayBlocks()[0].Lines[0].Nutrition[0];
+    EXPECT_DOUBLE_EQ(riceUnits, 3.2);
+    // The calculation's rows change after the report read them: a switch
+    // counts the rows the report shows, not those of another calculation.
+    fx.db().execute("DELETE FROM w_CalcData");
+
+    z->DataTypeChg(1); // its query is gone: no days, and the log says why
+    EXPECT_EQ(z->DaysCnt, 0);
+    EXPECT_TRUE(z->DayBlocks().empty());
+    EXPECT_EQ(z->CFlag.HeaderRight, QStringLiteral("1単位 ＝ ﾀﾝﾊﾟｸ質 3g"));
+
+    z->DataTypeChg(0);
+    KTErr::SetInstance(nullptr);
+    ASSERT_EQ(z->DaysCnt, 1);
+    ASSERT_EQ(z->DayBlocks()[0].Lines.size(), 4u);
+    EXPECT_EQ(z->DayBlocks()[0].Lines[0].Nutrition[0], riceUnits);
+    EXPECT_EQ(z->DayBlocks()[0].Date, QDate(2026, 5, 1));
+
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("TZinPrint.GetData-DBOpenErr!!"), 1) << text.toStdString();
+}

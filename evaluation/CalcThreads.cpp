@@ -1,0 +1,67 @@
+#include "evaluation/CalcThreads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace zz::calc {
+
+namespace {
+
+std::atomic<int> g_forcedParts{0};
+
+} // namespace
+
+int calcParts(size_t items, size_t minItemsPerPart)
+{
+    if (const int forced = g_forcedParts.load(); forced > 0)
+        return forced;
+    const size_t byItems = minItemsPerPart == 0 ? 1 : items / minItemsPerPart;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::clamp<size_t>(byItems, 1, std::min<size_t>(cores, 4)));
+}
+
+void forceCalcParts(int parts)
+{
+    g_forcedParts.store(std::max(0, parts));
+}
+
+void runInParts(size_t n, int parts, const std::function<void(size_t, size_t)>& f)
+{
+    const size_t count = std::max<size_t>(1, std::min<size_t>(size_t(std::max(parts, 1)), std::max<size_t>(n, 1)));
+    auto bound = [&](size_t k) { return n * k / count; };
+    if (count == 1) {
+        f(0, n);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(count);
+    std::vector<std::thread> threads;
+    threads.reserve(count - 1);
+    auto run = [&](size_t k) {
+        try {
+            f(bound(k), bound(k + 1));
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+    };
+    std::vector<size_t> here{0}; // parts this thread runs: the first, and any no thread could be made for
+    for (size_t k = 1; k < count; ++k) {
+        try {
+            threads.emplace_back(run, k);
+        } catch (const std::system_error&) {
+            here.push_back(k);
+        }
+    }
+    for (size_t k : here)
+        run(k);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+} // namespace zz::calc
