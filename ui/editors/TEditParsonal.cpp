@@ -46,6 +46,8 @@
 
 namespace {
 
+const QString kLoadFailed = QStringLiteral("この分析対象のデータを読み込めませんでした。保存はできません。");
+
 constexpr int kRowHeight = 33;
 constexpr int kRowGap = 1;
 
@@ -142,8 +144,9 @@ TEditParsonal::TEditParsonal(QWidget* owner, TPDataFile* person) : QWidget(owner
     setWindowTitle(QStringLiteral("個人情報"));
     zz::DocumentEnvironment& env = person->FileSystem()->Env();
     m_form = std::make_unique<zz::PersonForm>(env.Connection());
-    // The person's data first: the controls are built on it.
-    person->Load(m_form->Data(), m_form->IB(), m_form->IS(), m_form->IBEmpty, m_form->ISEmpty);
+    // The person's data first: the controls are built on it. A person that
+    // could not be read is shown but never saved over its stored rows.
+    m_loadFailed = !person->Load(m_form->Data(), m_form->IB(), m_form->IS(), m_form->IBEmpty, m_form->ISEmpty);
 
     reculcDialog = [this](qint32* percent) {
         TIBNReculcDialog dlg(this, percent);
@@ -232,6 +235,10 @@ TEditParsonal::TEditParsonal(QWidget* owner, TPDataFile* person) : QWidget(owner
     // Nothing stored yet: leaving the basic data offers the derivation.
     if (m_form->IBEmpty && m_form->ISEmpty)
         m_form->BDataEdited = true;
+    if (m_loadFailed) {
+        BtnSave->setEnabled(false);
+        MsgWarning(kLoadFailed);
+    }
 }
 
 TEditParsonal::~TEditParsonal()
@@ -780,6 +787,10 @@ void TEditParsonal::Button1Click()
 
 bool TEditParsonal::save()
 {
+    if (m_loadFailed) {
+        MsgWarning(kLoadFailed);
+        return false;
+    }
     commitFocus();
     if (!checkBasicData())
         return false;

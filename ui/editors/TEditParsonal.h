@@ -115,6 +115,7 @@ private:
     QPointer<TPDiary> m_diaryWindow;
     std::unique_ptr<zz::PersonForm> m_form;
     bool m_neverSaved = false;
+    bool m_loadFailed = false;
     bool m_filling = false;
     bool m_shownOnce = false;
     bool m_closing = false;

@@ -248,6 +248,38 @@ TEST_F(PersonEditor, AFailedSaveKeepsTheWindowAndItsEditsAndANeverSavedPersonLea
     EXPECT_EQ(Zezozida->RWCon()->query("SELECT COUNT(*) AS n FROM Diary WHERE Code = ?", {diaryCode}).toInt(0, "n"), 0);
 }
 
+TEST_F(PersonEditor, APersonThatCannotBeReadIsNeverSavedOver)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    fillBasicData(ed, QStringLiteral("伊藤"), QStringLiteral("60"));
+    yesTo << zz::messageText(3);
+    ASSERT_TRUE(ed->BtnSaveClick());
+    ed->BtnCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qint32 code = m_person->FileCode();
+
+    // The body data cannot be read: the person opens, says so, and keeps its rows.
+    Zezozida->RWCon()->executeScript("DROP VIEW IF EXISTS temp.prtParsonalData;"
+                                     "CREATE TEMP VIEW prtParsonalData AS SELECT 1 AS unreadable;");
+    shown.clear();
+    m_person->Open(frm->LibraryWindow(ftParson));
+    auto* again = dynamic_cast<TEditParsonal*>(m_person->Form());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(shown.contains("この分析対象のデータを読み込めませんでした。保存はできません。"));
+    EXPECT_FALSE(again->BtnSave->isEnabled());
+    EXPECT_FALSE(again->BtnSaveClick());
+    Zezozida->RWCon()->executeScript("DROP VIEW temp.prtParsonalData;");
+    Zezozida->RWCon()->reapplyLinksAndQueries();
+    EXPECT_DOUBLE_EQ(Zezozida->RWCon()
+                         ->query("SELECT weight FROM ParsonalData WHERE Parson = ?", {code})
+                         .toDouble(0, "weight"),
+                     60);
+    again->Form().Edited = false;
+    again->BtnCloseClick();
+}
+
 TEST_F(PersonEditor, RoadFromTheMainMenuToAStoredPersonWithTheShippedValues)
 {
     TEditParsonal* ed = newPerson();
