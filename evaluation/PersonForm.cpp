@@ -134,9 +134,8 @@ QString PersonForm::IBHeader() const
     return m_data.UserOriginal ? QStringLiteral("   ") : ibTitle();
 }
 
-void PersonForm::NameChanged(const QString& name)
+void PersonForm::NameChanged()
 {
-    Q_UNUSED(name);
     Edited = true;
 }
 

@@ -77,7 +77,7 @@ public:
     bool BDataEdited = false;
 
     // --- control events ---
-    void NameChanged(const QString& name);   // marks the person edited
+    void NameChanged();                      // marks the person edited
     void NameLeft(const QString& name);      // stores it
     void MemoChanged(const QString& memo);
     // The number in the age box when the focus leaves it.

@@ -228,7 +228,7 @@ TEST_F(PersonFormTest, PrintTextsAndTheBasicDataCheck)
     // The memo and the name mark the person, not the basic data.
     auto g = open(30, 1);
     g->MemoChanged("朝食抜き");
-    g->NameChanged("佐");
+    g->NameChanged();
     EXPECT_TRUE(g->Edited);
     EXPECT_FALSE(g->BDataEdited);
     EXPECT_EQ(g->Data().memo, "朝食抜き");

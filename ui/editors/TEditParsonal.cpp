@@ -355,9 +355,9 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
 
-    connect(EditName, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(EditName, &QLineEdit::textEdited, this, [this] {
         if (!m_filling)
-            m_form->NameChanged(t);
+            m_form->NameChanged();
     });
     connect(EditName, &QLineEdit::editingFinished, this, [this] { nameLeft(); });
     connect(EditOlder, &TDecEdit::Left, this, [this](double v) {
