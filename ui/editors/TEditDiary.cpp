@@ -37,7 +37,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -403,19 +402,12 @@ void TEditDiary::showEvent(QShowEvent* e)
 
 void TEditDiary::ShowEditor()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->show();
-    show();
-    raise();
-    activateWindow();
+    zz::showEditorWindow(this);
 }
 
 void TEditDiary::RequestClose()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    zz::closeEditorWindow(this);
 }
 
 int TEditDiary::DropOnDay(const QList<TKTFile*>& menus, const QDate& day)

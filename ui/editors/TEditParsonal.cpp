@@ -594,19 +594,12 @@ void TEditParsonal::showValues()
 
 void TEditParsonal::ShowEditor()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->show();
-    show();
-    raise();
-    activateWindow();
+    zz::showEditorWindow(this);
 }
 
 void TEditParsonal::RequestClose()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    zz::closeEditorWindow(this);
 }
 
 void TEditParsonal::showEvent(QShowEvent* e)

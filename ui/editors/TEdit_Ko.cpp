@@ -12,6 +12,7 @@
 #include "ui/editors/TInputName.h"
 #include "ui/editors/TRyFinder.h"
 #include "ui/results/TKTCalc.h"
+#include "ui/shell/WindowHost.h"
 #include "evaluation/TMeisaiPrint.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -261,19 +261,12 @@ void TEdit_Ko::buildForm()
 
 void TEdit_Ko::ShowEditor()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->show();
-    show();
-    raise();
-    activateWindow();
+    zz::showEditorWindow(this);
 }
 
 void TEdit_Ko::RequestClose()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    zz::closeEditorWindow(this);
 }
 
 // --- lists ---

@@ -1,6 +1,7 @@
 #include "ui/shell/WindowHost.h"
 
 #include <QFileDialog>
+#include <QMdiSubWindow>
 
 namespace zz {
 namespace {
@@ -57,6 +58,23 @@ FolderChooser setFolderChooser(FolderChooser chooser)
     FolderChooser previous = std::move(installedFolderChooser());
     installedFolderChooser() = std::move(chooser);
     return previous;
+}
+
+void showEditorWindow(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->show();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void closeEditorWindow(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
 }
 
 } // namespace zz

@@ -34,6 +34,11 @@ public:
 
 // The installed host; null when there is none.
 WindowHost* windowHost();
+
+// An editor shown, raised and activated, with its MDI frame when it has one.
+void showEditorWindow(QWidget* form);
+// An editor asked to close through its MDI frame when it has one.
+void closeEditorWindow(QWidget* form);
 void setWindowHost(WindowHost* host);
 
 // Asks for a file name to save to; empty when cancelled. Tests answer it.
