@@ -255,7 +255,12 @@ bool TPDataFile::Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn)
 
 QString TPDataFile::GetEditWindowCaption()
 {
-    return QStringLiteral("栄養分析 > ") + (Name.isEmpty() ? QStringLiteral("新規対象") : Name);
+    return CaptionFor(Name);
+}
+
+QString TPDataFile::CaptionFor(const QString& name)
+{
+    return QStringLiteral("栄養分析 > ") + (name.isEmpty() ? QStringLiteral("新規対象") : name);
 }
 
 std::unique_ptr<ClipRecord> TPDataFile::GetSendData()

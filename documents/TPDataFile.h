@@ -34,6 +34,8 @@ public:
     bool Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn);
 
     QString GetEditWindowCaption() override;
+    // The editor's caption for a person of this name.
+    static QString CaptionFor(const QString& name);
     std::unique_ptr<ClipRecord> GetSendData() override;
     bool DeleteQueryExeCute() override;
     void Open(QObject* owner) override;

@@ -667,8 +667,7 @@ void TEditParsonal::nameLeft()
     if (!m_person)
         return;
     // The caption follows the name typed, before the person is saved.
-    const QString caption = QStringLiteral("栄養分析 > ") +
-                            (EditName->text().isEmpty() ? QStringLiteral("新規対象") : EditName->text());
+    const QString caption = TPDataFile::CaptionFor(EditName->text());
     setWindowTitle(caption);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->setWindowTitle(caption);
