@@ -537,37 +537,18 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
   (21, 2, 5, 0, '12005', 1973, 50, 50, 1),
   (21, 2, 6, 0, '01088', 82, 80, 80, 1);
 )SQL");
-    struct Step {
-        int tab;
-        QString rename, renamed; // an unsaved rename first, when given
-        QString remove;
-        QStringList before, after;
-    };
-    const Step steps[] = {
+    const usertest::DishDelete steps[] = {
         {1, {}, {}, "B", {"A", "B", "C"}, {"A", "C"}},
         {1, {}, {}, "A", {"A", "C"}, {"C"}},
         {2, "E", "E改", "F", {"D", "E", "F"}, {"D", "E改"}},
     };
-    for (const Step& s : steps) {
+    for (const usertest::DishDelete& s : steps) {
         SCOPED_TRACE(s.remove.toStdString());
         TEdit_Ko* ed = open(21);
         ASSERT_TRUE(ed);
-        ed->resize(900, 600);
-        ed->show();
-        QApplication::processEvents();
-        ed->TabControl1->setCurrentIndex(s.tab);
-        QApplication::processEvents();
-        ASSERT_EQ(usertest::rowNames(ed->ListView1), s.before);
-        if (!s.rename.isEmpty()) {
-            usertest::renameRow(ed, s.rename, s.renamed);
-            ASSERT_TRUE(ed->Edited()) << "the rename is an unsaved change";
-        }
-        const QStringList asked = usertest::deleteRow(ed, s.remove);
-        EXPECT_EQ(asked.size(), 1) << "the delete question";
-        EXPECT_EQ(usertest::rowNames(ed->ListView1), s.after);
-        EXPECT_TRUE(ed->Edited());
-        if (&s == &steps[2])
-            EXPECT_TRUE(ed->grab().save(QStringLiteral(ZZ_BINARY_DIR "/menu-editor-delete.png")));
+        usertest::deleteDish(ed, s, &s == &steps[2] ? QStringLiteral(ZZ_BINARY_DIR "/menu-editor-delete.png") : QString());
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(usertest::clickAndAnswerYes(ed->BitBtn11).size(), 1) << "the save question";
         EXPECT_FALSE(ed->Edited());
         EXPECT_TRUE(closeWindow(ed));

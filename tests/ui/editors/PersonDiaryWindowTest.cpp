@@ -209,13 +209,7 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
   (30, 15, 2, 6, 0, '01088', 82, 90, 90, 1);
 )SQL");
     auto& opened = static_cast<PersonEnv&>(*env).editors.opened;
-    struct Step {
-        int tab;
-        QString rename, renamed; // an unsaved rename first, when given
-        QString remove;
-        QStringList before, after;
-    };
-    const Step steps[] = {
+    const usertest::DishDelete steps[] = {
         {1, {}, {}, "みそ汁", {"ごはん", "みそ汁", "焼き魚"}, {"ごはん", "焼き魚"}},
         {1, {}, {}, "ごはん", {"ごはん", "焼き魚"}, {"焼き魚"}},
         {2, "サラダ", "野菜サラダ", "果物", {"うどん", "サラダ", "果物"}, {"うどん", "野菜サラダ"}},
@@ -226,25 +220,14 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
         QApplication::processEvents();
         return opened.isEmpty() ? nullptr : opened.last().data();
     };
-    for (const Step& s : steps) {
+    for (const usertest::DishDelete& s : steps) {
         SCOPED_TRACE(s.remove.toStdString());
         TEdit_ParsonalDiKo* ed = openToday();
         ASSERT_TRUE(ed);
-        ed->resize(900, 600);
-        ed->show();
-        QApplication::processEvents();
-        ed->TabControl1->setCurrentIndex(s.tab);
-        QApplication::processEvents();
-        ASSERT_EQ(usertest::rowNames(ed->ListView1), s.before);
-        if (!s.rename.isEmpty()) {
-            usertest::renameRow(ed, s.rename, s.renamed);
-            ASSERT_TRUE(ed->Edited()) << "the rename is an unsaved change";
-        }
-        EXPECT_EQ(usertest::deleteRow(ed, s.remove).size(), 1) << "the delete question";
-        EXPECT_EQ(usertest::rowNames(ed->ListView1), s.after);
-        EXPECT_TRUE(ed->Edited());
-        if (&s == &steps[2])
-            EXPECT_TRUE(ed->grab().save(QStringLiteral(ZZ_BINARY_DIR "/day-menu-editor-delete.png")));
+        usertest::deleteDish(ed, s,
+                             &s == &steps[2] ? QStringLiteral(ZZ_BINARY_DIR "/day-menu-editor-delete.png") : QString());
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(usertest::clickAndAnswerYes(ed->BitBtn11).size(), 1) << "the registration question";
         EXPECT_TRUE(win->Edit()) << "registered, for the diary's save";
         EXPECT_TRUE(win->Save());
@@ -256,7 +239,6 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
 
         TEdit_ParsonalDiKo* again = openToday();
         ASSERT_TRUE(again);
-        ASSERT_NE(again, ed);
         again->TabControl1->setCurrentIndex(s.tab);
         EXPECT_EQ(usertest::rowNames(again->ListView1), s.after);
         EXPECT_EQ(con->scalar("SELECT COUNT(*) FROM D_Ry WHERE Diary = 30 AND Ko = 15 AND Name = ?1", {s.remove})

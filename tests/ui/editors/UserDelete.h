@@ -4,6 +4,7 @@
 // asks, and a name typed into the in-place editor.
 
 #include "ui/editors/TBaseFileForm.h"
+#include "ui/editors/TEdit_Ko.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,40 @@ inline QStringList clickAndAnswerYes(QAbstractButton* button)
     QApplication::processEvents();
     delete watch.data();
     return seen;
+}
+
+} // namespace usertest
+
+namespace usertest {
+
+// One delete in a menu or day-menu editor: the meal tab, an unsaved rename
+// first when given, the dish deleted, the rows before and after.
+struct DishDelete {
+    int tab;
+    QString rename, renamed;
+    QString remove;
+    QStringList before, after;
+};
+
+// Shows the editor on the step's meal tab and does the step as a user does;
+// a screenshot of the result goes to shot when given.
+inline void deleteDish(TEdit_Ko* ed, const DishDelete& s, const QString& shot = {})
+{
+    ed->resize(900, 600);
+    ed->show();
+    QApplication::processEvents();
+    ed->TabControl1->setCurrentIndex(s.tab);
+    QApplication::processEvents();
+    ASSERT_EQ(rowNames(ed->ListView1), s.before);
+    if (!s.rename.isEmpty()) {
+        renameRow(ed, s.rename, s.renamed);
+        ASSERT_TRUE(ed->Edited()) << "the rename is an unsaved change";
+    }
+    EXPECT_EQ(deleteRow(ed, s.remove).size(), 1) << "the delete question";
+    EXPECT_EQ(rowNames(ed->ListView1), s.after);
+    EXPECT_TRUE(ed->Edited());
+    if (!shot.isEmpty())
+        EXPECT_TRUE(ed->grab().save(shot));
 }
 
 } // namespace usertest
