@@ -2,6 +2,7 @@
 
 #include "core/FoodSerialCounter.h"
 #include "core/Messages.h"
+#include "core/TBackupFile.h"
 #include "core/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportFileReader.h"
@@ -40,6 +41,13 @@ bool FileImport::CheckVersion(const TKTHeader& header)
         break;
     }
     return true;
+}
+
+bool FileImport::IsExportHeader(const TKTHeader& header)
+{
+    static const QList<int> fileKinds{ftCallender, ftMenu, ftCook,        ftParson,
+                                      ftWQXMenu,   ftWQXCook, ftProvideMeal, ftDelta};
+    return !TBackupFile::EditionName(header.Edition).isEmpty() && fileKinds.contains(int(header.Type));
 }
 
 void FileImport::ShowMalformed()
@@ -234,6 +242,12 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
             clearStaging(s);
             ShowMalformed();
         }
+        return nullptr;
+    }
+    if (!IsExportHeader(reader.Header())) {
+        log(pre + QStringLiteral("-") + fileName + QStringLiteral(" is not an export file"));
+        clearStaging(s);
+        ShowMalformed();
         return nullptr;
     }
     if (!CheckVersion(reader.Header()))

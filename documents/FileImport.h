@@ -34,6 +34,10 @@ public:
     bool CheckVersion(const exportfile::TKTHeader& header);
     // The message for a file that cannot be read as an export file.
     static void ShowMalformed();
+    // Whether a header is an export file's at all: an edition code of the
+    // program family and a document kind that is written to files. Anything
+    // else is not looked at for its version.
+    static bool IsExportHeader(const exportfile::TKTHeader& header);
     // Why foods cannot be staged, or empty: a food record's classification
     // codes (D_S, tou_cd, zin_cd, syou_cd) must be finite numbers of the
     // integer range the food master keeps them in.

@@ -66,6 +66,8 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         log(pre + QStringLiteral("-") + reader.Error());
         return nullptr;
     }
+    if (!IsExportHeader(reader.Header()))
+        return malformed(fileName + QStringLiteral(" is not an export file"));
     if (!CheckVersion(reader.Header()))
         return nullptr;
     if (reader.Header().Edition != m_env.Program().edition || reader.Header().Type != ftParson)

@@ -121,11 +121,11 @@ bool TDiFile::Save(TDiKoFiles* days)
         {{logName() + QStringLiteral("-Save-DeleteProcess ERR!"),
           [&](db::Connection& c) { c.execute(QStringLiteral("DELETE FROM %1 WHERE Code = ?;").arg(InfoTbl), {Code}); }},
          {logName() + QStringLiteral("-Save-WriteProcess ERR!!"), [&](db::Connection& c) { writeInfoRow(c, now); }},
-         {QString(),
+         {logName() + QStringLiteral("-Save-WriteProcess ERR!!"),
           [&](db::Connection&) {
               for (TDiKoFile* d : edited) {
                   if (!d->WriteForDiary())
-                      Fail(); // the day logged its own line
+                      Fail(); // the day logged its own line; the diary's follows
                   if (bar)
                       bar->step();
               }

@@ -69,6 +69,8 @@ QString TDiKoFile::LogLine(LogStep step) const
         return QStringLiteral("TDiKoFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error");
     case LogStep::SaveDishes:
         return QStringLiteral("TDiKoFile.Save-[") + DataTbl + QStringLiteral("]Write-Error");
+    case LogStep::SaveIngredients:
+        return QStringLiteral("TDiKoFile.Save-[") + DataTbl_s + QStringLiteral("]Write-Error");
     }
     return {};
 }
@@ -270,12 +272,19 @@ bool TDiKoFile::ChangeTheQuantity(double percent, qint32 meal)
     if (!refreshWorks())
         return false;
     // All SET expressions see the old values; the percentage is bound as REAL.
-    const QString ref = QStringLiteral("CAST(IFNULL(q.Ref, 0) AS REAL)");
-    const QString wca = QStringLiteral("CAST(IFNULL(q.Wca, 0) AS REAL)");
+    // Every row of the meal is scaled: a row whose food is no longer in the
+    // master has no refuse or weight-change rate, so its gross weight follows
+    // the rule with both at 0 (gross = net).
+    const auto rate = [this](const char* column) {
+        return QStringLiteral("CAST(IFNULL((SELECT q.%2 FROM QZmst AS q WHERE q.PecNo = %1.PecNo), 0) AS REAL)")
+            .arg(WTbl_s, QLatin1String(column));
+    };
+    const QString ref = rate("Ref");
+    const QString wca = rate("Wca");
     const QString net = QStringLiteral("(CAST(?1 AS REAL) / 100.0) * CAST(%1.Syoumi AS REAL)").arg(WTbl_s);
     const QString sql = QStringLiteral("UPDATE %1 SET Syoumi = %2, "
                                        "Junbi = CASE WHEN %3 < 100.0 THEN %4 ELSE %1.Junbi END "
-                                       "FROM QZmst AS q WHERE q.PecNo = %1.PecNo AND %5 AND %1.Meal = ?2;")
+                                       "WHERE %5 AND %1.Meal = ?2;")
                             .arg(WTbl_s, net, ref, GrossWeightRecalc::netToGrossSql(net, ref, wca),
                                  MenuCondition(WTbl_s));
     const bool ok = RunWrite(

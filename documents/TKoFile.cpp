@@ -77,6 +77,7 @@ QString TKoFile::LogLine(LogStep step) const
     case LogStep::SaveInfo:
         return QStringLiteral("TKoFile.Save-[") + InfoTbl + QStringLiteral("]Write-Error");
     case LogStep::SaveDishes:
+    case LogStep::SaveIngredients:
         return QStringLiteral("TKoFile.Save-TKoFile[") + Name +
                QStringLiteral("]-data&data_s-SaveQueryExeCute-ADOCommandExecute ERR!");
     }
@@ -100,9 +101,21 @@ QString TKoFile::ingredientFragment(const QString& dishes, const QString& ingred
 void TKoFile::copyRows(db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
                        const QString& toDishes, const QString& toIngredients) const
 {
+    copyDishRows(c, fromDishes, toDishes);
+    copyIngredientRows(c, fromDishes, fromIngredients, toIngredients);
+}
+
+void TKoFile::copyDishRows(db::Connection& c, const QString& fromDishes, const QString& toDishes) const
+{
     using namespace zz::PasteFragments;
     c.execute(insertSelect(toDishes, MenuKeys(), menuDishColumns(),
                            selectFragment(fromDishes, menuDishColumns(), MenuCondition(fromDishes))));
+}
+
+void TKoFile::copyIngredientRows(db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
+                                 const QString& toIngredients) const
+{
+    using namespace zz::PasteFragments;
     c.execute(insertSelect(toIngredients, MenuKeys(), menuIngredientColumns(),
                            ingredientFragment(fromDishes, fromIngredients)));
 }
@@ -197,8 +210,9 @@ bool TKoFile::WriteStored(const QDateTime& now)
     return RunWrite(LogLine(LogStep::SaveConnection),
                     {{LogLine(LogStep::SaveDelete), [&](db::Connection&) { if (!DeleteQueryExeCute()) Fail(); }},
                      {LogLine(LogStep::SaveInfo), [&](db::Connection& c) { WriteInfoRow(c, now); }},
-                     {LogLine(LogStep::SaveDishes),
-                      [&](db::Connection& c) { copyRows(c, WTblName, WTbl_s, DataTbl, DataTbl_s); }}},
+                     {LogLine(LogStep::SaveDishes), [&](db::Connection& c) { copyDishRows(c, WTblName, DataTbl); }},
+                     {LogLine(LogStep::SaveIngredients),
+                      [&](db::Connection& c) { copyIngredientRows(c, WTblName, WTbl_s, DataTbl_s); }}},
                     LogLine(LogStep::SaveConnection));
 }
 

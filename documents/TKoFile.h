@@ -61,6 +61,10 @@ protected:
     // another (stored to work, work to stored).
     void copyRows(zz::db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
                   const QString& toDishes, const QString& toIngredients) const;
+    // Its two halves, for a save that names the table that failed.
+    void copyDishRows(zz::db::Connection& c, const QString& fromDishes, const QString& toDishes) const;
+    void copyIngredientRows(zz::db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
+                            const QString& toIngredients) const;
     // The w_CalcData feed of this menu from a pair of tables: grams per
     // person in REAL, a dish without servings counting as one. withGross adds
     // the gross weight, the per-serving weights and the unit, and leaves out
@@ -78,7 +82,7 @@ protected:
     virtual QString InfoCondition() const;
     // Writes this menu's info row (Save).
     virtual void WriteInfoRow(zz::db::Connection& c, const QDateTime& now);
-    enum class LogStep { WorkDelete, WorkInsert, SaveConnection, SaveDelete, SaveInfo, SaveDishes };
+    enum class LogStep { WorkDelete, WorkInsert, SaveConnection, SaveDelete, SaveInfo, SaveDishes, SaveIngredients };
     virtual QString LogLine(LogStep step) const;
     // The save's statements without the marks: delete the stored rows, write
     // the info row and the work rows. Joins the caller's transaction.

@@ -123,6 +123,10 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (
 
 TEST_F(DayMenuTest, ScalingAMealFollowsTheGrossRuleAndLeavesOtherMealsAlone)
 {
+    // A row whose food has gone from the master is scaled with the rest.
+    con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
+                 "(30, 15, 1, 1, 4, '99999', 999999, 30, 36, 1)");
+    ASSERT_EQ(value("SELECT COUNT(*) FROM QZmst WHERE PecNo = 999999"), 0.0);
     TDiKoFile* day = days->SerchDateItem(kDay1);
     ASSERT_TRUE(day->ChangeTheQuantity(50, 1));
     EXPECT_TRUE(day->Edited());
@@ -131,6 +135,7 @@ TEST_F(DayMenuTest, ScalingAMealFollowsTheGrossRuleAndLeavesOtherMealsAlone)
         {1, 2, 40, 50},     // 40 / 0.8
         {1, 3, 40, 62.5},   // 40 / 0.8 * 100 / 80
         {1, 4, 5, 7},       // refuse 100: the gross weight stays
+        {1, 999999, 15, 15}, // not in the master: no refuse, no weight change
         {2, 1, 50, 50},     // lunch untouched
     };
     for (const auto& e : expected) {

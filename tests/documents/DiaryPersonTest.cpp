@@ -174,10 +174,13 @@ TEST_F(DiaryPersonTest, TheDiarySaveWritesEditedAndDeletedDaysInOneCommitAndClea
 
 TEST_F(DiaryPersonTest, AFailedDiarySaveWritesNothingAndKeepsEveryMark)
 {
-    const struct { const char* trigger; QString logLine; } cases[] = {
-        {"BEFORE INSERT ON Diary", "TDiFile[O'Hara \"日記\"]-Save-WriteProcess ERR!!"},
-        {"BEFORE DELETE ON D_Ko", "TDiKoFile[ ]-DeleteQueryExeCute-ADOCommandExecute ERR!"},
-        {"BEFORE INSERT ON D_Ry_s", "TDiKoFile.Save-[D_Ry]Write-Error"},
+    // The failing day's line names the table that failed; the diary adds its own.
+    const QString diaryLine = "TDiFile[O'Hara \"日記\"]-Save-WriteProcess ERR!!";
+    const struct { const char* trigger; QStringList logLines; } cases[] = {
+        {"BEFORE INSERT ON Diary", {diaryLine}},
+        {"BEFORE DELETE ON D_Ko", {"TDiKoFile[ ]-DeleteQueryExeCute-ADOCommandExecute ERR!", diaryLine}},
+        {"BEFORE INSERT ON D_Ry", {"TDiKoFile.Save-[D_Ry]Write-Error", diaryLine}},
+        {"BEFORE INSERT ON D_Ry_s", {"TDiKoFile.Save-[D_Ry_s]Write-Error", diaryLine}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trigger);
@@ -198,7 +201,10 @@ TEST_F(DiaryPersonTest, AFailedDiarySaveWritesNothingAndKeepsEveryMark)
         EXPECT_TRUE(day1->Edited());
         const QList<TDiKoFile*> marked = days.EditedDays();
         EXPECT_EQ(marked.size(), 2);
-        EXPECT_TRUE(env->logs.contains(c.logLine)) << env->logs.join('\n').toStdString();
+        for (const QString& line : c.logLines)
+            EXPECT_TRUE(env->logs.contains(line)) << line.toStdString() << "\n" << env->logs.join('\n').toStdString();
+        EXPECT_FALSE(env->logs.contains("TDiKoFile.Save-[D_Ry]Write-Error") && QString(c.trigger).endsWith("D_Ry_s"))
+            << "the failed table is named";
         // Once the fault is gone the same marks save.
         ASSERT_TRUE(diary(30)->Save(&days));
         EXPECT_TRUE(days.EditedDays().isEmpty());

@@ -340,6 +340,9 @@ TEST_F(FileImportTest, MalformedFilesChangeNothingAndShowTheMessage)
     }
     cases.emplace_back("unknown tag", good + QByteArray(1, char(7)) + QByteArray(40, '\0'));
     cases.emplace_back("cut header", good.left(5));
+    // Files that are no export files at all: not read as an older or newer version.
+    cases.emplace_back("an Access file", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+    cases.emplace_back("a text file", QByteArray("ごはん 150g\r\nみそ汁 200g\r\n"));
     // Without the potato's food record its row has no food to point at.
     QByteArray noFood;
     noFood += good.left(7);
@@ -532,6 +535,9 @@ TEST_F(FileImportTest, MalformedPersonFilesChangeNothingAndShowTheMessage)
             cases.emplace_back(tag, good.left(pos + 1 + ef::recordSize(ftParson, tag) / 2));
     ASSERT_GE(cases.size(), 9u);
     cases.emplace_back(99, good + QByteArray(1, char(12)));
+    // No export files at all (an Access file, a text file): the same message, no version's.
+    cases.emplace_back(-1, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+    cases.emplace_back(-2, QByteArray("ごはん 150g\r\nみそ汁 200g\r\n"));
     for (const auto& [tag, bytes] : cases) {
         shown.clear();
         EXPECT_FALSE(reader.LoadFile(writeVariant(bytes), *b.persons, b.persons->Root())) << tag;

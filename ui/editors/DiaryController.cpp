@@ -370,10 +370,21 @@ bool DiaryController::DeleteRange(const QDate& start, const QDate& end)
                          QStringLiteral("の献立") + QStringLiteral("を削除します。よろしいですか？");
     if (MsgConfirm(text, mbYes | mbNo, mbNo) != mrYes)
         return false;
-    for (QDate d = start; d <= end; d = d.addDays(1))
-        if (TDiKoFile* day = m_days.SerchDateItem(d))
-            removeDay(day);
-    m_edit = true;
+    // A day open in an editor stays, and the user is told which one.
+    bool removed = false;
+    for (QDate d = start; d <= end; d = d.addDays(1)) {
+        TDiKoFile* day = m_days.SerchDateItem(d);
+        if (!day)
+            continue;
+        if (day->Editing()) {
+            MsgInfo(TCalcFlags::DateText(d) + messageText(57));
+            continue;
+        }
+        if (removeDay(day))
+            removed = true;
+    }
+    if (removed)
+        m_edit = true;
     return true;
 }
 

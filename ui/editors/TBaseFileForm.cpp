@@ -40,7 +40,7 @@ constexpr int kDateRole = Qt::UserRole + 2;
 
 TKTFile* docOf(const QTreeWidgetItem* item)
 {
-    return item ? qobject_cast<TKTFile*>(item->data(0, kDocRole).value<QObject*>()) : nullptr;
+    return TBaseFileForm::DocumentOf(item);
 }
 
 // A row of the list: update times sort by time, numbers by value, names
@@ -447,6 +447,16 @@ void TBaseFileForm::SetFiles(TKTFiles* lib)
     MakeTree();
 }
 
+TKTFile* TBaseFileForm::DocumentOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kDocRole).value<QPointer<TKTFile>>().data() : nullptr;
+}
+
+void TBaseFileForm::SetDocument(QTreeWidgetItem* item, TKTFile* doc)
+{
+    item->setData(0, kDocRole, QVariant::fromValue(QPointer<TKTFile>(doc)));
+}
+
 QAction* TBaseFileForm::action(const QString& name) const
 {
     for (QAction* a : m_actions)
@@ -497,7 +507,7 @@ void TBaseFileForm::MakeTree()
     }
     auto* root = new QTreeWidgetItem(TreeView1, {KTFs->RootCaption().isEmpty() ? KTFs->Root()->FileName()
                                                                                : KTFs->RootCaption()});
-    root->setData(0, kDocRole, QVariant::fromValue<QObject*>(KTFs->Root()));
+    SetDocument(root, KTFs->Root());
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     root->setIcon(0, folderIcon);
     QList<QTreeWidgetItem*> queue{root};
@@ -505,7 +515,7 @@ void TBaseFileForm::MakeTree()
         TKTFile* f = docOf(queue[i]);
         for (TKTFile* child : zz::LibraryWindowLogic::ChildFolders(*KTFs, f)) {
             auto* node = new QTreeWidgetItem(queue[i], {child->FileName()});
-            node->setData(0, kDocRole, QVariant::fromValue<QObject*>(child));
+            SetDocument(node, child);
             node->setIcon(0, folderIcon);
             if (zz::LibraryWindowLogic::CanRenameInTree(child))
                 node->setFlags(node->flags() | Qt::ItemIsEditable);
@@ -537,7 +547,7 @@ void TBaseFileForm::MakeList(qint32 rootCode)
             // The program's own date format, whatever the locale.
             cells << DateTimeToStr(f->FileDate());
             auto* item = new ListRow(ListView1, cells);
-            item->setData(0, kDocRole, QVariant::fromValue<QObject*>(f));
+            SetDocument(item, f);
             item->setIcon(0, fileIcon);
             if (f->FileDate().isValid())
                 item->setData(int(cells.size()) - 1, kDateRole, f->FileDate());

@@ -49,6 +49,11 @@ public:
     ~TBaseFileForm() override;
     // Moves a folder's tree node (with its children) under parentNode and returns the new node.
     static QTreeWidgetItem* MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node);
+    // The document a tree or list row shows. A row holds a guarded pointer:
+    // a delete frees documents before the rows are rebuilt, and a row of a
+    // freed document then answers null instead of a dangling address.
+    static TKTFile* DocumentOf(const QTreeWidgetItem* item);
+    static void SetDocument(QTreeWidgetItem* item, TKTFile* doc);
 
     // --- library view ---
     void DataChange(TKTFile* chgRoot) override;

@@ -467,7 +467,7 @@ bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
         }
         else if (auto* tree = qobject_cast<QTreeWidget*>(ev->source()))
             for (QTreeWidgetItem* it : tree->selectedItems())
-                if (auto* doc = qobject_cast<TKTFile*>(it->data(0, Qt::UserRole + 1).value<QObject*>()))
+                if (TKTFile* doc = TBaseFileForm::DocumentOf(it))
                     out << doc;
         QList<TKTFile*> menus;
         for (TKTFile* f : out)

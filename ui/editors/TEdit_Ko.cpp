@@ -36,18 +36,6 @@
 namespace {
 
 constexpr int kSumRowsShown = 12; // rows of the nutrient list shown at least
-// The role under which the library window keeps an item's document.
-constexpr int kDocRole = Qt::UserRole + 1;
-
-TKTFile* docOf(const QTreeWidgetItem* item)
-{
-    return item ? qobject_cast<TKTFile*>(item->data(0, kDocRole).value<QObject*>()) : nullptr;
-}
-
-void setDoc(QTreeWidgetItem* item, TKTFile* f)
-{
-    item->setData(0, kDocRole, QVariant::fromValue<QObject*>(f));
-}
 } // namespace
 
 namespace {
@@ -249,7 +237,7 @@ void TEdit_Ko::buildForm()
             applyMenuStates();
     });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
-        TKTFile* f = docOf(it);
+        TKTFile* f = DocumentOf(it);
         if (f && f->FileType() == ftCook)
             f->Open(qApp);
     });
@@ -295,13 +283,13 @@ void TEdit_Ko::MakeTree()
         return;
     }
     auto* root = new QTreeWidgetItem(TreeView1, {KTFs->RootCaption()});
-    setDoc(root, KTFs->Root());
+    SetDocument(root, KTFs->Root());
     for (TKTFile* meal : m_model->MealFolders()) {
         auto* node = new QTreeWidgetItem(root, {meal->FileName()});
-        setDoc(node, meal);
+        SetDocument(node, meal);
         for (TKoRyouriFile* d : m_model->DishesOf(meal->FileCode())) {
             auto* leaf = new QTreeWidgetItem(node, {d->FileName()});
-            setDoc(leaf, d);
+            SetDocument(leaf, d);
         }
         node->setExpanded(true);
     }
@@ -323,7 +311,7 @@ void TEdit_Ko::MakeList(qint32 mealCode)
             cells << ExtraColumns(d);
             cells << (d->FileDate().isValid() ? QLocale::system().toString(d->FileDate(), fmt) : QString());
             auto* item = new QTreeWidgetItem(ListView1, cells);
-            setDoc(item, d);
+            SetDocument(item, d);
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             for (int c = 1; c < cells.size(); ++c)
                 item->setTextAlignment(c, Qt::Alignment(QFlag(ListView1->headerItem()->textAlignment(c))));
@@ -405,7 +393,7 @@ TKTFile* TEdit_Ko::shownItem() const
     if (TabControl1->currentIndex() > 0) {
         QTreeWidgetItem* it = ListView1->currentItem();
         if (it && it->isSelected())
-            return docOf(it);
+            return DocumentOf(it);
         return m_model->MealFolder(CurrentMeal());
     }
     return SelectedFolder();
@@ -521,9 +509,24 @@ void TEdit_Ko::FileCreateExecute()
     KTFs->SetActiveForm(this);
     if (TKTFile* f = KTFs->CreateNewItem(meal)) {
         f->Open(qApp);
+        // A new dish whose editor goes without registering it is no dish of
+        // the menu: it goes as well, and its row with it.
+        if (auto* ed = dynamic_cast<QObject*>(f->Form())) {
+            QPointer<TKTFile> dish = f;
+            connect(ed, &QObject::destroyed, this, [this, dish] { dropUnregistered(dish); });
+        }
         refreshAfterChange();
         reselect({f});
     }
+}
+
+void TEdit_Ko::dropUnregistered(TKTFile* dish)
+{
+    if (m_closing || !KTFs)
+        return;
+    if (dish && !dish->Editing() && !KTFs->SerchItem(dish))
+        KTFs->FreeItem(dish);
+    refreshAfterChange();
 }
 
 void TEdit_Ko::FileDeleteExecute()
@@ -552,7 +555,7 @@ void TEdit_Ko::ReNameExecute()
         return;
     }
     QTreeWidgetItem* n = TreeView1->currentItem();
-    if (n && docOf(n) && docOf(n)->FileType() == ftCook) {
+    if (n && DocumentOf(n) && DocumentOf(n)->FileType() == ftCook) {
         m_building = true;
         n->setFlags(n->flags() | Qt::ItemIsEditable);
         m_building = false;
@@ -656,7 +659,7 @@ bool TEdit_Ko::eventFilter(QObject* watched, QEvent* e)
     case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(e);
         // On the list the drop goes to the meal shown, wherever it lands.
-        TKTFile* target = tree ? docOf(TreeView1->itemAt(de->position().toPoint()))
+        TKTFile* target = tree ? DocumentOf(TreeView1->itemAt(de->position().toPoint()))
                                : m_model->MealFolder(CurrentMeal());
         if (!DroppedFiles(de->mimeData()).isEmpty()) {
             const bool meal = target && target->FileType() == ftMeal && target->FileSystem() == KTFs;

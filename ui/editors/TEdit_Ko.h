@@ -130,6 +130,8 @@ private:
     std::optional<QString> askName(const QString& current);
     void closeDishEditor(TKoRyouriFile* dish);
     void refreshAfterChange();
+    // After a new dish's editor went: the dish goes unless it was registered.
+    void dropUnregistered(TKTFile* dish);
 
     QPointer<TKoFile> Ko;
     std::unique_ptr<TKo_RyouriFiles> m_koRyFs;

@@ -4,6 +4,7 @@
 #include "core/MsgDialogs.h"
 #include "ui/controls/TplDateEdit.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,7 +51,9 @@ void TPeriod2::showEnd()
     StartEdit->setDisplayError(false);
     const std::optional<QDate> start = StartEdit->Date();
     StartEdit->setDisplayError(true);
-    EndLabel->setText(start ? EndText(start->addDays(Days), StartEdit->GengoStr()) : QString());
+    // The era the selector shows, "西暦" included: GengoStr always holds the
+    // date's era name, whichever display was chosen.
+    EndLabel->setText(start ? EndText(start->addDays(Days), StartEdit->GengoCombo()->currentText()) : QString());
 }
 
 bool TPeriod2::StoreDates()

@@ -165,8 +165,12 @@ TConvFrm::TConvFrm(QWidget* parent)
 TConvFrm::~TConvFrm()
 {
     CloseProgress();
-    if (!dataDir().isEmpty())
+    // The joined backup and the two databases split from it are the user's
+    // older data: none of it stays in the data folder once the window is gone.
+    if (!dataDir().isEmpty()) {
+        m_joiner.Reset();
         m_import.Discard();
+    }
     if (Zezozida)
         Zezozida->WindowClose(this);
     if (ConvFrm == this)

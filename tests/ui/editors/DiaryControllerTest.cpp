@@ -203,6 +203,23 @@ TEST_F(DiaryControllerTest, ADayOpenInAnEditorIsSkippedOnEveryPathAndADayOntoIts
     EXPECT_EQ(days->SerchDateItem(mar(1)), self);
     EXPECT_EQ(dishesOf(mar(1)), before);
     EXPECT_FALSE(fresh.Edit());
+
+    // A range delete over only the open day: it is named and stays; nothing to save.
+    open->Open(nullptr);
+    const QString inUseBatch = "2026年3月2日は編集中のため、一括編集操作が出来ません。";
+    p.texts.clear();
+    EXPECT_TRUE(fresh.DeleteRange(mar(2), mar(2)));
+    EXPECT_EQ(p.texts, QStringList({"2026年3月2日～2026年3月2日の献立を削除します。よろしいですか？", inUseBatch}));
+    EXPECT_EQ(dishesOf(mar(2)), "開いている(1)");
+    EXPECT_FALSE(fresh.Edit());
+    // Over both days: the open day is named and stays, the other goes.
+    p.texts.clear();
+    EXPECT_TRUE(fresh.DeleteRange(mar(1), mar(2)));
+    EXPECT_EQ(p.texts.value(1), inUseBatch);
+    EXPECT_EQ(dishesOf(mar(1)) + "|" + dishesOf(mar(2)), "|開いている(1)");
+    EXPECT_EQ(days->SerchDateItem(mar(2)), open);
+    EXPECT_TRUE(fresh.Edit());
+    open->Close();
 }
 
 TEST_F(DiaryControllerTest, RangesWithoutDataAndPeriodsTellTheUser)

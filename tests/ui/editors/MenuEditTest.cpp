@@ -3,6 +3,7 @@
 // print requests, and drops and pastes restricted to meal folders.
 
 #include "MenuEditFixture.h"
+#include "UserDelete.h"
 
 #include "documents/ExportRecords.h"
 #include "ui/shell/WindowHost.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QDropEvent>
 #include <QMimeData>
@@ -520,4 +522,95 @@ TEST_F(MenuEditTest, ListedDishesAreExportedFromTheUnsavedWorkRows)
     zz::exportfile::decode(file.mid(7 + 1 + 65600 + 1, 104), row);
     EXPECT_EQ(row.PecNo, 1973);
     EXPECT_EQ(row.Syoumi, 120.0);
+}
+
+// Deleting a dish as a user does (row, "削除", "はい" in the real box) from a
+// meal of three, of two, and of a meal whose rows hold an unsaved rename;
+// each time saved, closed and reopened. Writes <build>/menu-editor-delete.png.
+TEST_F(MenuEditTest, ADishDeletedByTheUserIsGoneAfterSaveCloseAndReopen)
+{
+    con->executeScript(R"SQL(
+INSERT INTO Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (21, 4, 5, 2, 'E', 1, '2026-01-02 00:00:00', ''),
+  (21, 5, 6, 2, 'F', 1, '2026-01-02 00:00:00', '');
+INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (21, 2, 5, 0, '12005', 1973, 50, 50, 1),
+  (21, 2, 6, 0, '01088', 82, 80, 80, 1);
+)SQL");
+    const usertest::DishDelete steps[] = {
+        {1, {}, {}, "B", {"A", "B", "C"}, {"A", "C"}},
+        {1, {}, {}, "A", {"A", "C"}, {"C"}},
+        {2, "E", "E改", "F", {"D", "E", "F"}, {"D", "E改"}},
+    };
+    for (const usertest::DishDelete& s : steps) {
+        SCOPED_TRACE(s.remove.toStdString());
+        TEdit_Ko* ed = open(21);
+        ASSERT_TRUE(ed);
+        usertest::deleteDish(ed, s, &s == &steps[2] ? QStringLiteral(ZZ_BINARY_DIR "/menu-editor-delete.png") : QString());
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(usertest::clickAndAnswerYes(ed->BitBtn11).size(), 1) << "the save question";
+        EXPECT_FALSE(ed->Edited());
+        EXPECT_TRUE(closeWindow(ed));
+
+        TEdit_Ko* again = open(21);
+        ASSERT_TRUE(again);
+        again->TabControl1->setCurrentIndex(s.tab);
+        EXPECT_EQ(usertest::rowNames(again->ListView1), s.after);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ko_Lib_Ry WHERE Ko = 21 AND Name = '%1'").arg(s.remove)),
+                  0);
+        EXPECT_TRUE(closeWindow(again));
+    }
+    EXPECT_EQ(con->scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Ko_Lib_Ry WHERE Ko = 21 "
+                          "ORDER BY Meal, sort_no)")
+                  .toString(),
+              "C,D,E改");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib_Ry_s WHERE Ko = 21 AND Ry NOT IN "
+                    "(SELECT Code FROM Ko_Lib_Ry WHERE Ko = 21)"),
+              0)
+        << "no ingredient rows of a deleted dish";
+}
+
+// A dish made with "新規" whose editor is closed with "いいえ" to the
+// registration question leaves nothing behind in the menu.
+TEST_F(MenuEditTest, ANewDishClosedWithoutRegisteringLeavesNoEmptyDish)
+{
+    env->menuFactory.realDishes = con.get();
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    ed->resize(900, 600);
+    ed->show();
+    ed->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const QStringList before = usertest::rowNames(ed->ListView1);
+    const qint64 workRows = count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 21");
+    QTest::mouseClick(ed->BitBtn1, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(env->menuFactory.dishEditors.size(), 1);
+    QPointer<TEditRyouri> dishEd = env->menuFactory.dishEditors.first();
+    ASSERT_TRUE(dishEd);
+    dishEd->show();
+    QTest::mouseClick(dishEd->nameBox(), Qt::LeftButton);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("試作"));
+    QApplication::sendEvent(dishEd->nameBox(), &typed);
+    QStringList asked;
+    QPointer<QTimer> watch = usertest::answerNextBox(QStringLiteral("いいえ"), &asked);
+    QPushButton* close = nullptr;
+    for (QPushButton* b : dishEd->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("閉じる"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete watch.data();
+    EXPECT_EQ(asked, QStringList{zz::messageText(9).replace('\r', '\n')});
+    EXPECT_TRUE(dishEd.isNull());
+    EXPECT_EQ(usertest::rowNames(ed->ListView1), before);
+    EXPECT_EQ(ed->Model().DishesOf(1).size(), before.size());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 21"), workRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM w_Ko_Lib_Ry WHERE Ko = 21 AND (Name IS NULL OR Name = '')"), 0);
+    Answers no(zz::mrNo);
+    EXPECT_TRUE(closeWindow(ed));
 }

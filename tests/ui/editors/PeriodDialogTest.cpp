@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,9 +87,17 @@ TEST(PeriodDialog, ThePasteRangeKeepsItsLengthAndShowsItsEnd)
     EXPECT_EQ(dlg.Days, 6);
     EXPECT_FALSE(dlg.EndEdit->isVisible());
     dlg.StartEdit->setDate(QDate(2026, 12, 28));
+    // The end reads in the display chosen for the start: Western, then the era.
+    dlg.StartEdit->setGengo(false);
     emit dlg.StartEdit->changed(nullptr);
-    EXPECT_TRUE(dlg.EndLabel->text() == "2027 年 01 月 03 日" || dlg.EndLabel->text() == "令和 09 年 01 月 03 日")
-        << dlg.EndLabel->text().toStdString();
+    EXPECT_EQ(dlg.StartEdit->GengoCombo()->currentText(), "西暦");
+    EXPECT_EQ(dlg.EndLabel->text(), "2027 年 01 月 03 日");
+    dlg.StartEdit->setGengo(true);
+    emit dlg.StartEdit->changed(nullptr);
+    EXPECT_EQ(dlg.EndLabel->text(), "令和 09 年 01 月 03 日");
+    dlg.StartEdit->setGengo(false);
+    emit dlg.StartEdit->changed(nullptr);
+    EXPECT_EQ(dlg.EndLabel->text(), "2027 年 01 月 03 日");
     QTest::mouseClick(dlg.OkBtn, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), zz::mrYes);
     EXPECT_EQ(flags.CStart, QDate(2026, 12, 28));

@@ -15,6 +15,7 @@
 #include "ui/results/TKTCalc.h"
 #include "ui/controls/TGridCalendar.h"
 #include "DiaryFixture.h"
+#include "UserDelete.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -184,6 +185,77 @@ TEST_F(PersonDiaryWindowTest, OpenedAndNewDayMenusGetThePerson)
         EXPECT_EQ(editor->FISN, &is);
     }
     EXPECT_NE(win->SelectedDay(), nullptr);
+}
+
+// Deleting a dish in the day-menu editor of a person's diary as a user does
+// (row, "削除", "はい" in the real box): from a meal of three, of two, and of
+// a meal whose rows hold an unsaved rename; each time registered, the diary
+// saved, the editor closed and the day reopened. Writes
+// <build>/day-menu-editor-delete.png.
+TEST_F(PersonDiaryWindowTest, ADishDeletedByTheUserIsGoneAfterSaveCloseAndReopen)
+{
+    con->executeScript(R"SQL(
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 15, 2, 2, 1, 'みそ汁', 1, '2026-01-01 00:00:00', ''),
+  (30, 15, 3, 3, 1, '焼き魚', 1, '2026-01-01 00:00:00', ''),
+  (30, 15, 1, 4, 2, 'うどん', 1, '2026-01-01 00:00:00', ''),
+  (30, 15, 2, 5, 2, 'サラダ', 1, '2026-01-01 00:00:00', ''),
+  (30, 15, 3, 6, 2, '果物', 1, '2026-01-01 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 15, 1, 2, 0, '01088', 82, 50, 50, 1),
+  (30, 15, 1, 3, 0, '01088', 82, 60, 60, 1),
+  (30, 15, 2, 4, 0, '01088', 82, 70, 70, 1),
+  (30, 15, 2, 5, 0, '01088', 82, 80, 80, 1),
+  (30, 15, 2, 6, 0, '01088', 82, 90, 90, 1);
+)SQL");
+    auto& opened = static_cast<PersonEnv&>(*env).editors.opened;
+    const usertest::DishDelete steps[] = {
+        {1, {}, {}, "みそ汁", {"ごはん", "みそ汁", "焼き魚"}, {"ごはん", "焼き魚"}},
+        {1, {}, {}, "ごはん", {"ごはん", "焼き魚"}, {"焼き魚"}},
+        {2, "サラダ", "野菜サラダ", "果物", {"うどん", "サラダ", "果物"}, {"うどん", "野菜サラダ"}},
+    };
+    auto openToday = [&]() -> TEdit_ParsonalDiKo* {
+        clickToday();
+        QTest::mouseClick(win->BtnCreate, Qt::LeftButton);
+        QApplication::processEvents();
+        return opened.isEmpty() ? nullptr : opened.last().data();
+    };
+    for (const usertest::DishDelete& s : steps) {
+        SCOPED_TRACE(s.remove.toStdString());
+        TEdit_ParsonalDiKo* ed = openToday();
+        ASSERT_TRUE(ed);
+        usertest::deleteDish(ed, s,
+                             &s == &steps[2] ? QStringLiteral(ZZ_BINARY_DIR "/day-menu-editor-delete.png") : QString());
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(usertest::clickAndAnswerYes(ed->BitBtn11).size(), 1) << "the registration question";
+        EXPECT_TRUE(win->Edit()) << "registered, for the diary's save";
+        EXPECT_TRUE(win->Save());
+        EXPECT_FALSE(win->Edit());
+        QPointer<TEdit_ParsonalDiKo> gone = ed;
+        EXPECT_TRUE(ed->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete gone.data();
+
+        TEdit_ParsonalDiKo* again = openToday();
+        ASSERT_TRUE(again);
+        again->TabControl1->setCurrentIndex(s.tab);
+        EXPECT_EQ(usertest::rowNames(again->ListView1), s.after);
+        EXPECT_EQ(con->scalar("SELECT COUNT(*) FROM D_Ry WHERE Diary = 30 AND Ko = 15 AND Name = ?1", {s.remove})
+                      .toInt(),
+                  0);
+        EXPECT_TRUE(again->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(con->scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM D_Ry WHERE Diary = 30 AND Ko = 15 "
+                          "ORDER BY Meal, sort_no)")
+                  .toString(),
+              "焼き魚,うどん,野菜サラダ");
+    EXPECT_EQ(con->scalar("SELECT COUNT(*) FROM D_Ry_s WHERE Diary = 30 AND Ko = 15 AND NOT EXISTS (SELECT 1 FROM "
+                          "D_Ry R WHERE R.Diary = 30 AND R.Ko = 15 AND R.Meal = D_Ry_s.Meal AND R.Code = D_Ry_s.Ry)")
+                  .toInt(),
+              0)
+        << "no ingredient rows of a deleted dish";
 }
 
 // The result window reads through the program's connections.

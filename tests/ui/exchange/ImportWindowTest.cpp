@@ -157,6 +157,25 @@ TEST_F(ImportWindowFixture, VolumesJoinOneByOneIntoTheOldVersionsDatabases)
     EXPECT_EQ(zztest::readFile(data(Joiner::kFoodFile)), split);
 }
 
+// The joined backup and the two databases split from it are the user's older
+// data: closing the window removes them from the data folder.
+TEST_F(ImportWindowFixture, ClosingTheWindowRemovesTheJoinedAndSplitFiles)
+{
+    const QStringList vols =
+        makeVolumes(drops.path(), QStringLiteral("kt0401"), "20040401093000", QByteArray(2500, 'F'),
+                    QByteArray(1700, 'R'), 2);
+    dropFiles({vols[0]});
+    dropFiles({vols[1]});
+    ASSERT_TRUE(w->SelectPanel->isVisible());
+    for (const char* f : {Joiner::kJoinedFile, Joiner::kFoodFile, Joiner::kDataFile})
+        ASSERT_TRUE(QFile::exists(data(f))) << f;
+    QTest::mouseClick(w->Button2, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    for (const char* f : {Joiner::kJoinedFile, Joiner::kFoodFile, Joiner::kDataFile})
+        EXPECT_FALSE(QFile::exists(data(f))) << f;
+}
+
 TEST_F(ImportWindowFixture, RefusedDropsShowTheirMessagesInOrderAndKeepTheJoinedFile)
 {
     const QStringList set = makeVolumes(drops.path(), QStringLiteral("kt"), "AAAAAAAAAAAAAA", QByteArray(900, 'a'),
