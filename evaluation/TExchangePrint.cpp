@@ -572,6 +572,9 @@ void TExchangePrint::BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size)
     grid.SetDefaultFontSize(fontSize);
     grid.TitleRows = titleRows;
     grid.TitleCols = 1;
+    // A weight or unit too wide for its cell must not set it apart from the
+    // figures above and below it.
+    grid.OneFigureSizePerColumn = true;
     for (int c = 0; c < cols; ++c)
         grid.GetColumn(c)->SetWidthOfSizeRatio(c == 0 ? FirstColumnShare() : OtherColumnShare());
     SetHeader(grid);
