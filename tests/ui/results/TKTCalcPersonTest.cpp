@@ -88,6 +88,14 @@ protected:
         }
         return w;
     }
+    // 2,000 kcal of the mixed food against the fixture's reference intakes and targets.
+    TKTCalc* showMixedDay()
+    {
+        in.eat(intakefx::kMix, 200);
+        IntakeFixture::fillIB(m_ib);
+        fillIS(m_is);
+        return show(m_ib, m_is);
+    }
     // Clicks the inner page's tab as a user does.
     static void choosePage(TKTCalc* w, int page)
     {
@@ -105,18 +113,16 @@ protected:
     IntakeFixture in;
     std::unique_ptr<TZezozida> central;
     QWidget editor;
+    TIBNutrition m_ib;
+    TISNutrition m_is;
 };
 
 } // namespace
 
 TEST_F(PersonTabTest, ThePersonTabComesFirstAndEachPageCopiesWhatItShows)
 {
-    in.eat(intakefx::kMix, 200); // 2,000 kcal; 4 %E protein, 27 %E fat, 20 %E carbohydrate; 90 mg calcium
-    TIBNutrition ib;
-    IntakeFixture::fillIB(ib);
-    TISNutrition is;
-    fillIS(is);
-    QPointer<TKTCalc> w = show(ib, is);
+    // 2,000 kcal; 4 %E protein, 27 %E fat, 20 %E carbohydrate; 90 mg calcium
+    QPointer<TKTCalc> w = showMixedDay();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->TabCaptions(), (QStringList{"栄養摂取状況", "群別集計表", "糖尿病交換表", "腎臓病交換表"}));
     EXPECT_EQ(w->CurrentPanel(), w->JuPanel);
@@ -231,12 +237,7 @@ TEST_F(PersonTabTest, AFailedRatioQueryKeepsTheDesignTextsAndIsLogged)
 
 TEST_F(PersonTabTest, ThePrintButtonsWriteTheirReports)
 {
-    in.eat(intakefx::kMix, 200);
-    TIBNutrition ib;
-    IntakeFixture::fillIB(ib);
-    TISNutrition is;
-    fillIS(is);
-    QPointer<TKTCalc> w = show(ib, is);
+    QPointer<TKTCalc> w = showMixedDay();
     ASSERT_TRUE(w);
     struct Case { QPushButton* button; int page; const char* size; const char* text; const char* png; };
     const Case cases[] = {
@@ -325,16 +326,11 @@ int edgesInColour(const QImage& image, const QPolygon& ring, QRgb colour)
 // its 100 % ring red, and no line over the PFC chart's figures.
 TEST_F(PersonTabTest, ChartsAndTitlesAreWholeAndColouredAtTheDefaultAndTheSmallestSize)
 {
-    in.eat(intakefx::kMix, 200);
     // The longest composition name of the shipped tables heads a column of the group table.
     delete NutritionPropertys;
     in.fx.db().execute(QStringLiteral("UPDATE NutritionPropertys SET Name = 'コレステロール' WHERE Col = 'Cal'"));
     NutritionPropertys = new TNutritionPropertys(*Zezozida->RWCon());
-    TIBNutrition ib;
-    IntakeFixture::fillIB(ib);
-    TISNutrition is;
-    fillIS(is);
-    QPointer<TKTCalc> w = show(ib, is);
+    QPointer<TKTCalc> w = showMixedDay();
     ASSERT_TRUE(w);
     // The radar as the window fills it for a person with targets for these nutrients.
     const std::pair<const char*, double> targets[] = {
