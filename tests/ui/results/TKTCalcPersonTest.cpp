@@ -353,6 +353,21 @@ TEST_F(PersonTabTest, ChartsAndTitlesAreWholeAndColouredAtTheDefaultAndTheSmalle
 
         choosePage(w, 0);
         expectWholeTitles(w->GridPanel1);
+        // Each gauge's texts whole and apart from one another.
+        for (TIBGraph* g : w->IBObj) {
+            if (g->isHidden())
+                continue;
+            QList<QLabel*> texts = g->findChildren<QLabel*>();
+            texts.removeAll(g->PBox());
+            for (QLabel* t : texts) {
+                EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()), t->contentsRect().width())
+                    << g->ValName().toStdString() << " " << t->text().toStdString();
+                for (QLabel* u : texts)
+                    if (u != t && !t->text().trimmed().isEmpty() && !u->text().trimmed().isEmpty())
+                        EXPECT_FALSE(t->geometry().intersects(u->geometry()))
+                            << t->text().toStdString() << " / " << u->text().toStdString();
+            }
+        }
         EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-person-gauges-%1.png").arg(s.name))));
 
         choosePage(w, 1);
