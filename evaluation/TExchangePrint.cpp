@@ -576,7 +576,7 @@ void TExchangePrint::BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size)
     // figures above and below it.
     grid.OneFigureSizePerColumn = true;
     for (int c = 0; c < cols; ++c)
-        grid.GetColumn(c)->SetWidthOfSizeRatio(c == 0 ? FirstColumnShare() : OtherColumnShare());
+        grid.GetColumn(c)->SetWidthOfSizeRatio(c == 0 ? FirstColumnShare() : c == 1 ? WeightColumnShare() : OtherColumnShare());
     SetHeader(grid);
     int r = titleRows;
     for (const ExchangeRow& row : rows) {

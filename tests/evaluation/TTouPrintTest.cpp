@@ -323,7 +323,8 @@ TEST_F(ExchangeTest, KidneyTableCountsUnitsOnTheChosenBasis)
         TQPGrid& g = *pdf.Grid();
         z->BuildDayTable(g, 0, psA3yoko);
         ASSERT_EQ(g.ColCount(), 21);
-        EXPECT_DOUBLE_EQ(g.GetColumn(0)->WidthOfSizeRatio(), 19.5);
+        EXPECT_DOUBLE_EQ(g.GetColumn(0)->WidthOfSizeRatio(), 17.5);
+        EXPECT_DOUBLE_EQ(g.GetColumn(1)->WidthOfSizeRatio(), 6);
         EXPECT_DOUBLE_EQ(g.GetColumn(20)->WidthOfSizeRatio(), 4);
         EXPECT_DOUBLE_EQ(g.DefaultFontSize(), 10);
         EXPECT_EQ(g.GetCell(14, 0)->Value, QStringLiteral("動物性"));
