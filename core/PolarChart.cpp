@@ -110,12 +110,12 @@ double AlignedLeftF(LabelAlign align, double anchorX, double textWidth)
 }
 
 PolarLayout LayoutPolar(PolarKind kind, QSize size, int graphSize, int limitValue,
-                        const std::vector<TGItem>& items, int markHeight)
+                        const std::vector<TGItem>& items, int markHeight, int graphR)
 {
     PolarLayout l;
     limitValue = ClampLimitValue(limitValue);
     const int writeWidth = std::min(size.width(), size.height());
-    l.GraphR = PolarGraphRadius(writeWidth, ClampGraphSize(graphSize));
+    l.GraphR = graphR > 0 ? graphR : PolarGraphRadius(writeWidth, ClampGraphSize(graphSize));
     l.CentreY = kind == PolarKind::Radar ? size.height() / 2.0 : size.height() / 5.0 * 3.0;
     l.Centre = QPoint(NearInt(size.width() / 2.0), NearInt(l.CentreY));
     l.Radii = PolarRingRadii(l.GraphR, limitValue);

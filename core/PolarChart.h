@@ -66,7 +66,8 @@ int AlignedLeft(LabelAlign align, int anchorX, int textWidth);
 double AlignedLeftF(LabelAlign align, double anchorX, double textWidth);
 
 // Everything the picture needs, for a picture of `size`, with `markHeight`
-// the text height of "◆" in the chart font.
+// the text height of "◆" in the chart font. A `graphR` above 0 replaces the
+// radius the size and graph size give (a chart that leaves room for its names).
 struct PolarLayout {
     QPoint Centre;
     double CentreY = 0;        // unrounded centre height
@@ -82,7 +83,7 @@ struct PolarLayout {
     QPolygon ShareAnchors;     // PFC: where the recommended shares go
 };
 PolarLayout LayoutPolar(PolarKind kind, QSize size, int graphSize, int limitValue,
-                        const std::vector<TGItem>& items, int markHeight);
+                        const std::vector<TGItem>& items, int markHeight, int graphR = 0);
 
 // The parts of the closed value line that lie inside bounds: each segment is cut
 // where it crosses the border, and one wholly outside is left out.

@@ -13,8 +13,10 @@ namespace zz {
 
 namespace {
 
-// Values are kept as their edits show them, so that tabbing through an edit
-// (which re-reads its text) changes nothing.
+// Weights and levels are kept as their edits show them, so that tabbing
+// through an edit (which re-reads its text) changes nothing. The kcal figures
+// are kept in full beside what their edits show: rounding a basal rate before
+// it is multiplied, or a requirement before the day's share, loses a kcal.
 constexpr int weightDigits = 1;
 constexpr int activityDigits = 2;
 constexpr int kcalDigits = 0;
@@ -40,7 +42,7 @@ EneCalcModel::EneCalcModel(db::Connection* db, const PData& person, double energ
     loadFromPerson();
     if (!m_person.SetConst)
         clearForTableMode();
-    m_s.energy = energy;
+    setKcal(m_energy, m_s.energy, energy);
     m_s.percentText = QString::number(percent()) + QStringLiteral("％");
     // The value passed in is already scaled by the day's share; showing the
     // unscaled requirement keeps a direct confirmation from scaling it twice.
@@ -101,19 +103,19 @@ void EneCalcModel::loadFromPerson()
         else if (p.CalcType >= 0)
             m_s.calcType = p.CalcType;
         if (!m_s.setBMS) {
-            m_s.bms = shown(LoadBMS(), kcalDigits);
+            setKcal(m_bms, m_s.bms, LoadBMS());
         } else if (p.BMS != 0) {
-            m_s.bms = shown(p.BMS, kcalDigits);
+            setKcal(m_bms, m_s.bms, p.BMS);
         } else {
             const double w = weightOrPerson(m_s.goalWeight);
-            m_s.bms = shown(w > 0 ? CalcBMS(m_s.calcType, w) : LoadBMS(), kcalDigits);
+            setKcal(m_bms, m_s.bms, w > 0 ? CalcBMS(m_s.calcType, w) : LoadBMS());
         }
     }
     m_s.incWeight = shown(p.IncWeight != 0 ? p.IncWeight : LoadIncWeight(), weightDigits);
     // The storage setting belongs to growing persons; a tick kept from an
     // earlier age would add growth energy to an adult with no way to clear it.
     m_s.setStoreUp = underEighteen() && p.SetStoreUp;
-    m_s.storeUp = shown(p.StoreUp != 0 ? p.StoreUp : LoadStoreUp(), kcalDigits);
+    setKcal(m_storeUp, m_s.storeUp, p.StoreUp != 0 ? p.StoreUp : LoadStoreUp());
     m_s.nutritionType = p.NutritionType == 1 ? 1 : 0;
     m_s.activity = shown(p.Activity != 0 ? p.Activity : LoadActivityLevel(), activityDigits);
     updateStoreUpEnabled();
@@ -125,12 +127,12 @@ void EneCalcModel::constantsOnWithDefaults()
     m_s.goalWeight = shown(m_person.Weight, weightDigits);
     m_s.nutritionType = 0;
     if (m_age > 0) {
-        m_s.bms = shown(m_s.setBMS ? CalcBMS(m_s.calcType, m_s.goalWeight) : LoadBMS(), kcalDigits);
+        setKcal(m_bms, m_s.bms, m_s.setBMS ? CalcBMS(m_s.calcType, m_s.goalWeight) : LoadBMS());
         m_s.activity = shown(LoadActivityLevel(), activityDigits);
     }
     if (underEighteen()) {
         m_s.incWeight = shown(LoadIncWeight(), weightDigits);
-        m_s.storeUp = shown(LoadStoreUp(), kcalDigits);
+        setKcal(m_storeUp, m_s.storeUp, LoadStoreUp());
     }
     renewBmi();
 }
@@ -143,10 +145,10 @@ void EneCalcModel::clearForTableMode()
     m_s.nutritionType = 0;
     m_s.calcType = 0;
     m_s.setBMS = false;
-    m_s.bms = 0;
+    setKcal(m_bms, m_s.bms, 0);
     m_s.incWeight = 0;
     m_s.setStoreUp = false;
-    m_s.storeUp = 0;
+    setKcal(m_storeUp, m_s.storeUp, 0);
     m_s.goalWeightEnabled = m_s.activityEnabled = m_s.nutritionTypeEnabled = m_s.calcTypeEnabled = false;
     m_s.setBMSEnabled = m_s.bmsEnabled = m_s.incWeightEnabled = false;
     m_s.setStoreUpEnabled = m_s.storeUpEnabled = false;
@@ -197,10 +199,10 @@ void EneCalcModel::setSetBMS(bool on)
     m_s.setBMS = on;
     m_s.calcTypeEnabled = m_s.bmsEnabled = on;
     if (on) {
-        if (m_s.bms == 0)
-            m_s.bms = shown(CalcBMS(m_s.calcType, m_s.goalWeight), kcalDigits);
+        if (m_bms == 0)
+            setKcal(m_bms, m_s.bms, CalcBMS(m_s.calcType, m_s.goalWeight));
     } else {
-        m_s.bms = shown(LoadBMS(), kcalDigits);
+        setKcal(m_bms, m_s.bms, LoadBMS());
     }
     ReCulc();
 }
@@ -210,9 +212,9 @@ void EneCalcModel::setSetStoreUp(bool on)
     if (!m_s.setConst || !m_s.setStoreUpEnabled)
         return;
     m_s.setStoreUp = on;
-    if (on && m_s.storeUp == 0) {
+    if (on && m_storeUp == 0) {
         const double gain = m_s.incWeight != 0 ? m_s.incWeight : LoadIncWeight();
-        m_s.storeUp = shown(EnergyRequirement::storageFromGain(LoadStoreUpDe(), gain), kcalDigits);
+        setKcal(m_storeUp, m_s.storeUp, EnergyRequirement::storageFromGain(LoadStoreUpDe(), gain));
     }
     updateStoreUpEnabled();
     ReCulc();
@@ -223,7 +225,7 @@ void EneCalcModel::setCalcType(int method)
     if (!m_s.calcTypeEnabled || method < 0 || method >= m_s.methods.size())
         return;
     m_s.calcType = method;
-    m_s.bms = shown(CalcBMS(method, m_s.goalWeight), kcalDigits);
+    setKcal(m_bms, m_s.bms, CalcBMS(method, m_s.goalWeight));
     ReCulc();
 }
 
@@ -256,39 +258,52 @@ void EneCalcModel::leaveIncWeight(double kgPerYear)
 
 void EneCalcModel::leaveBMS(double kcal)
 {
-    m_s.bms = shown(kcal, kcalDigits);
+    leaveKcal(m_bms, m_s.bms, kcal);
     ReCulc();
 }
 
 void EneCalcModel::leaveStoreUp(double kcal)
 {
-    m_s.storeUp = shown(kcal, kcalDigits);
+    leaveKcal(m_storeUp, m_s.storeUp, kcal);
     ReCulc();
 }
 
 void EneCalcModel::leaveEnergy(double kcal)
 {
-    m_s.energy = shown(kcal, kcalDigits);
+    leaveKcal(m_energy, m_s.energy, kcal);
+}
+
+void EneCalcModel::setKcal(double& exact, double& shownValue, double value)
+{
+    exact = value;
+    shownValue = shown(value, kcalDigits);
+}
+
+void EneCalcModel::leaveKcal(double& exact, double& shownValue, double typed)
+{
+    // The edit hands back its rounded text: an unchanged text keeps the full figure.
+    if (shown(typed, kcalDigits) != shownValue)
+        setKcal(exact, shownValue, typed);
 }
 
 void EneCalcModel::ReCulc()
 {
     if (!m_s.setConst) {
         m_s.energyAddText.clear();
-        m_s.energy = LoadEnergy();
+        setKcal(m_energy, m_s.energy, LoadEnergy());
         return;
     }
     if (m_s.goalWeight <= 0) {
         m_s.goalWeight = shown(m_person.Weight, weightDigits);
         renewBmi();
     }
-    const double bmr = m_s.setBMS ? m_s.bms : LoadBMS();
+    const double bmr = m_s.setBMS ? m_bms : LoadBMS();
     double storage;
     if (m_s.setStoreUp && m_s.setStoreUpEnabled) {
-        storage = m_s.storeUp;
+        storage = m_storeUp;
     } else {
         storage = EnergyRequirement::storageFromGain(LoadStoreUpDe(), m_s.incWeight);
-        m_s.storeUp = shown(storage, kcalDigits);
+        setKcal(m_storeUp, m_s.storeUp, storage);
     }
     const double addition = m_person.Sex == 1 && m_person.Preg >= 1 ? LoadPregEne() : 0;
     m_s.energyAddText = addition > 0
@@ -296,7 +311,7 @@ void EneCalcModel::ReCulc()
         : QString();
     const double eer = EnergyRequirement::constantsMode(m_age, m_person.Sex, m_person.Preg, m_s.goalWeight, bmr,
                                                        m_s.activity, storage, addition, m_s.nutritionType);
-    m_s.energy = shown(eer, kcalDigits);
+    setKcal(m_energy, m_s.energy, eer);
 }
 
 double EneCalcModel::Confirm(PData& person) const
@@ -304,14 +319,14 @@ double EneCalcModel::Confirm(PData& person) const
     person.SetConst = m_s.setConst;
     person.GoalWeight = m_s.goalWeight;
     person.SetBMS = m_s.setBMS;
-    person.BMS = m_s.bms;
+    person.BMS = m_bms;
     person.IncWeight = m_s.incWeight;
     person.SetStoreUp = m_s.setStoreUp;
-    person.StoreUp = m_s.storeUp;
+    person.StoreUp = m_storeUp;
     person.Activity = m_s.activity;
     person.NutritionType = m_s.nutritionType;
     person.CalcType = m_s.calcType;
-    return EnergyRequirement::confirmValue(percent(), m_s.energy);
+    return EnergyRequirement::confirmValue(percent(), m_energy);
 }
 
 double EneCalcModel::CalcBMS(int method, double weight) const

@@ -89,8 +89,9 @@ public:
 
     void ReCulc();
 
-    // Writes the ten settings into person and returns the requirement scaled
-    // once by the day's share, in whole kcal.
+    // Writes the ten settings into person (the kcal settings in full) and
+    // returns the full requirement scaled by the day's share, rounded once to
+    // whole kcal.
     double Confirm(PData& person) const;
 
     // --- the table reads for this person ---
@@ -119,12 +120,19 @@ private:
     void updateStoreUpEnabled();
     double weightOrPerson(double kg) const { return kg > 0 ? kg : m_person.Weight; }
     void renewBmi();
+    // A kcal figure in full and as its edit shows it (whole kcal).
+    static void setKcal(double& exact, double& shownValue, double value);
+    static void leaveKcal(double& exact, double& shownValue, double typed);
 
     db::Connection* m_db;
     PData m_person;
     double m_age;
     int m_energyDigits = 0;
     EneCalcState m_s;
+    // The full figures behind m_s.bms, m_s.storeUp and m_s.energy.
+    double m_bms = 0;
+    double m_storeUp = 0;
+    double m_energy = 0;
 };
 
 } // namespace zz

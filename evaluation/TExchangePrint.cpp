@@ -572,8 +572,11 @@ void TExchangePrint::BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size)
     grid.SetDefaultFontSize(fontSize);
     grid.TitleRows = titleRows;
     grid.TitleCols = 1;
+    // A weight or unit too wide for its cell must not set it apart from the
+    // figures above and below it.
+    grid.OneFigureSizePerColumn = true;
     for (int c = 0; c < cols; ++c)
-        grid.GetColumn(c)->SetWidthOfSizeRatio(c == 0 ? FirstColumnShare() : OtherColumnShare());
+        grid.GetColumn(c)->SetWidthOfSizeRatio(c == 0 ? FirstColumnShare() : c == 1 ? WeightColumnShare() : OtherColumnShare());
     SetHeader(grid);
     int r = titleRows;
     for (const ExchangeRow& row : rows) {

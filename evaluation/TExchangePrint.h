@@ -169,6 +169,9 @@ protected:
 
     virtual double FirstColumnShare() const = 0;
     virtual double OtherColumnShare() const = 0;
+    // The net weight's column: a weight of a day runs to seven characters
+    // ("1332.50"), wider than the unit figures beside it.
+    virtual double WeightColumnShare() const { return OtherColumnShare(); }
     virtual double FontSizeFor(TQPPageSize Size) const = 0;
     // The four header rows of a day's table.
     void SetHeader(TQPGrid& grid);

@@ -28,8 +28,11 @@ public:
     bool RightAlignedSubTitle(int index) const override { return index == 2; }
 
 protected:
-    double FirstColumnShare() const override { return 19.5; }
+    // The weight column takes its extra width from the names, which keep room
+    // for a code and a long food name; nineteen figure columns leave no more.
+    double FirstColumnShare() const override { return 17.5; }
     double OtherColumnShare() const override { return 4; }
+    double WeightColumnShare() const override { return 6; }
     double FontSizeFor(TQPPageSize Size) const override;
 
 private:

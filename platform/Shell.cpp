@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -11,6 +12,7 @@ namespace {
 
 std::mutex g_mutex;
 ViewerHandler g_handler;
+DefaultApplicationQuery g_query;
 
 QUrl toUrl(const QString& fileOrUrl)
 {
@@ -42,6 +44,41 @@ ViewerHandler setViewerHandler(ViewerHandler handler)
     std::lock_guard<std::mutex> lock(g_mutex);
     ViewerHandler previous = std::move(g_handler);
     g_handler = std::move(handler);
+    return previous;
+}
+
+std::optional<QString> defaultApplicationFor(const QString& mimeType)
+{
+    DefaultApplicationQuery query;
+    bool standIn = false;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        query = g_query;
+        standIn = bool(g_handler);
+    }
+    if (query)
+        return query(mimeType);
+    if (standIn)
+        return std::nullopt;
+    QProcess p;
+    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!p.waitForStarted(2000))
+        return std::nullopt;
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+DefaultApplicationQuery setDefaultApplicationQuery(DefaultApplicationQuery query)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    DefaultApplicationQuery previous = std::move(g_query);
+    g_query = std::move(query);
     return previous;
 }
 

@@ -64,6 +64,7 @@ def read_table(path, key_column=None):
 
 def write_seed(folder, name, columns, rows):
     path = os.path.join(folder, name + ".tsv")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\t".join(columns) + "\n")
         for r in rows:
@@ -367,6 +368,40 @@ def stage_of(rows_p):
     return {id(r): i + 1 for i, r in enumerate(rows_p)}
 
 
+# Upper limits for girls and women that the public conversion leaves empty
+# although the published 2020 tables give them (vitamin A, µgRAE/day;
+# phosphorus, mg/day, as for men). Left empty, no screen or report would
+# ever warn a woman about an excess. Pregnancy and lactation add nothing.
+FEMALE_UL = {
+    "VITA_RAE": {("m", "0", "5"): 600, ("m", "6", "11"): 600, ("y", "1", "2"): 600,
+                 ("y", "3", "5"): 850, ("y", "6", "7"): 1200, ("y", "8", "9"): 1500,
+                 ("y", "10", "11"): 1900, ("y", "12", "14"): 2500, ("y", "15", "17"): 2800,
+                 ("y", "18", "29"): 2700, ("y", "30", "49"): 2700, ("y", "50", "64"): 2700,
+                 ("y", "65", "74"): 2700, ("y", "75", "999"): 2700},
+    "P": {("y", "18", "29"): 3000, ("y", "30", "49"): 3000, ("y", "50", "64"): 3000,
+          ("y", "65", "74"): 3000, ("y", "75", "999"): 3000},
+}
+
+
+def fill_female_ul(intake):
+    """Writes FEMALE_UL into the female base rows; a cell the source fills
+    itself must agree with it."""
+    done = set()
+    for r in intake:
+        figures = FEMALE_UL.get(r["name"])
+        if figures is None or r["sex"].strip() != "1":
+            continue
+        key = (r["period_class"], r["reriods"].strip(), r["reriode"].strip())
+        if key not in figures:
+            continue
+        have = r["UL"].strip()
+        assert have in ("", "-") or float(have) == figures[key], (r["name"], key, have)
+        r["UL"] = str(figures[key])
+        done.add((r["name"], key))
+    missing = [(n, k) for n, f in FEMALE_UL.items() for k in f if (n, k) not in done]
+    assert not missing, missing
+
+
 def build_intake_table(src_rows, src_name, use, menstruation_rows):
     cols = ["EAR", "RDA", "AI", "UL", "DG", "GoalUL"]
 
@@ -600,6 +635,7 @@ def main():
     write_seed(out, "ColName", ["Col", "Visible"], [[n[0], n[6]] for n in NUTRIENTS])
 
     intake = read_table(os.path.join(src, "ref2020-intake.txt"))
+    fill_female_ul(intake)
     ib_rows = []
     for i, (col, eq, fe, srcname, use, nm, unit, d, vis, dg) in enumerate(IB_PROPS, start=1):
         ib_rows.append([i, col, eq, float(fe), nm, digits_format(d), nm, None, None, unit, d, vis,

@@ -27,6 +27,7 @@ struct OpenState {
     QString path;
     QString who;
     int tries = 0;
+    int maxTries = kPdfOpenTries;
 };
 
 void scheduleTry(std::shared_ptr<OpenState> state);
@@ -37,7 +38,7 @@ void tryOpen(const std::shared_ptr<OpenState>& state)
         ++state->tries;
         if (openInViewer(state->path))
             return;
-        if (state->tries < kPdfOpenTries) {
+        if (state->tries < state->maxTries) {
             scheduleTry(state);
             return;
         }
@@ -78,7 +79,16 @@ void openPdfDeferred(const QString& path, const QString& who)
     auto state = std::make_shared<OpenState>();
     state->path = path;
     state->who = who;
-    scheduleTry(state);
+    // Waiting and trying again helps only a viewer that starts. When the desktop
+    // names none for PDF files (or cannot tell), one try at once: a failure is
+    // told straight away rather than after the pauses.
+    const std::optional<QString> viewer = defaultApplicationFor(QStringLiteral("application/pdf"));
+    if (viewer && !viewer->isEmpty()) {
+        scheduleTry(state);
+        return;
+    }
+    state->maxTries = 1;
+    QTimer::singleShot(0, [state] { tryOpen(state); });
 }
 
 PdfOpenFailedHandler setPdfOpenFailedHandler(PdfOpenFailedHandler handler)

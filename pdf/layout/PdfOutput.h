@@ -17,8 +17,9 @@ namespace zz {
 // "_3", ... go before ".pdf" instead. Raises PdfError when no file can be created.
 std::unique_ptr<QFile> createPdfOutputFile(const QString& folder, const QDateTime& time);
 
-// Opens the file in the viewer without blocking: after a pause, up to four tries, each
-// after the pause. When all fail, logs "<who>.ShowPDF-Open(<path>) ERR!" and tells the
+// Opens the file in the viewer without blocking. When the desktop names an application
+// for PDF files: after a pause, up to four tries, each after the pause; otherwise one
+// try at once. When all fail, logs "<who>.ShowPDF-Open(<path>) ERR!" and tells the
 // installed PdfOpenFailedHandler the file's path. Needs a running event loop.
 void openPdfDeferred(const QString& path, const QString& who);
 
@@ -30,7 +31,7 @@ PdfOpenFailedHandler setPdfOpenFailedHandler(PdfOpenFailedHandler handler);
 // The pause before each try (3000 ms; tests set 0). Returns the previous value.
 int setPdfOpenPause(int milliseconds);
 
-// The number of tries.
+// The number of tries for a viewer the desktop names.
 inline constexpr int kPdfOpenTries = 4;
 
 } // namespace zz

@@ -122,6 +122,32 @@ void TQPCellBase::Print(TPDFContents* canvas, double cellLeft, double cellTop)
     printText(canvas, cellLeft, cellTop, w, h, indent);
 }
 
+double TQPCellBase::FittedFontSize(TPDFContents* canvas, double width) const
+{
+    const TPDFFontID font = canvas->Font;
+    const double fontSize = canvas->FontSize;
+    canvas->Font = Font;
+    canvas->FontSize = FontSize;
+    const double room = width - Indent * IndentUnit() - 2 * kTextMargin;
+    double textWidth = canvas->TextWidth(Value);
+    double size = FontSize;
+    if (textWidth > room && !Value.isEmpty()) {
+        const double smallest = MinFontSize(FontSize);
+        // Sizes in tenths of a point, rounded down so the text stays inside.
+        size = room > 0 ? std::max(smallest, std::floor(FontSize * room / textWidth * 10) / 10) : smallest;
+        canvas->FontSize = size;
+        textWidth = canvas->TextWidth(Value);
+        while (textWidth > room && size - 0.1 >= smallest - 1e-9) {
+            size = std::round((size - 0.1) * 10) / 10;
+            canvas->FontSize = size;
+            textWidth = canvas->TextWidth(Value);
+        }
+    }
+    canvas->Font = font;
+    canvas->FontSize = fontSize;
+    return size;
+}
+
 void TQPCellBase::printText(TPDFContents* canvas, double cellLeft, double cellTop, double w, double h, double indent)
 {
     canvas->FillColor = FontColor;
@@ -132,15 +158,11 @@ void TQPCellBase::printText(TPDFContents* canvas, double cellLeft, double cellTo
     bool overflow = false;
     if (textWidth > room && !Value.isEmpty()) {
         const double smallest = MinFontSize(FontSize);
-        // Sizes in tenths of a point, rounded down so the text stays inside.
-        double size = room > 0 ? std::floor(FontSize * room / textWidth * 10) / 10 : 0;
+        const double size = room > 0 ? std::floor(FontSize * room / textWidth * 10) / 10 : 0;
         if (size >= smallest) {
-            canvas->FontSize = size;
+            canvas->FontSize = FittedFontSize(canvas, w);
+            canvas->Font = Font;
             textWidth = canvas->TextWidth(Value);
-            while (textWidth > room && canvas->FontSize - 0.1 >= smallest - 1e-9) {
-                canvas->FontSize = std::round((canvas->FontSize - 0.1) * 10) / 10;
-                textWidth = canvas->TextWidth(Value);
-            }
         } else if (IsFigures(Value)) {
             canvas->FontSize = smallest;
             textWidth = canvas->TextWidth(Value);

@@ -45,6 +45,10 @@ public:
     // The width the cell needs for its figures to fit at MinFontSize; 0 for any other
     // text and for cells that draw nothing.
     virtual double NeededWidth(TPDFContents* canvas) const;
+    // The type size the cell's text is drawn in when the cell is `width` wide: its own
+    // size when the text fits, else the largest size in tenths of a point at which it
+    // fits, never below MinFontSize.
+    double FittedFontSize(TPDFContents* canvas, double width) const;
     // The last column the cell spans.
     virtual int LastColumn() const { return ColumnNo; }
 

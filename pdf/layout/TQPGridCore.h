@@ -47,6 +47,9 @@ public:
 
     int TitleRows = 0;
     int TitleCols = 0;
+    // Figures below the title rows in one size per column: the size the widest of
+    // them needs, so that a column of numbers never mixes type sizes.
+    bool OneFigureSizePerColumn = false;
 
     // The first row and column (beyond the titles) the next page starts with; -1 when no
     // continuation is pending.
@@ -278,6 +281,26 @@ auto TQPGridCore<Base, Self, Column, Row, Cell>::PrintTable(const TQPRect& rect)
         Column* last = FColumns[need.last].get();
         if (others + last->Width() < need.width)
             last->SetWidth(need.width - others);
+    }
+
+    if (OneFigureSizePerColumn) {
+        std::map<int, double> sizes;
+        for (const auto& cells : FCell)
+            for (int r = titleRows; r < int(cells.size()); ++r) {
+                const auto& cell = cells[r];
+                if (!Cell::IsFigures(cell->Value))
+                    continue;
+                const double size = cell->FittedFontSize(canvas, cell->Width());
+                auto [it, added] = sizes.emplace(cell->ColumnNo, size);
+                if (!added)
+                    it->second = std::min(it->second, size);
+            }
+        for (const auto& cells : FCell)
+            for (int r = titleRows; r < int(cells.size()); ++r) {
+                const auto& cell = cells[r];
+                if (Cell::IsFigures(cell->Value))
+                    cell->FontSize = std::min(cell->FontSize, sizes[cell->ColumnNo]);
+            }
     }
 
     const int firstCol = std::max(FNextCol, titleCols);

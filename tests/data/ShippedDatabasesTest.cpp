@@ -398,6 +398,69 @@ TEST_F(ShippedDatabases, DerivationSumsGiveThePublishedValues)
     EXPECT_DOUBLE_EQ(w.toDouble(0, "a"), 0.752);
 }
 
+// Women's upper limits of vitamin A and phosphorus as the 2020 tables give them;
+// pregnancy and lactation add nothing to them.
+TEST_F(ShippedDatabases, WomenHaveThePublishedUpperLimitsOfVitaminAAndPhosphorus)
+{
+    auto c = open();
+    struct Case {
+        const char* table;
+        const char* age;
+        double ul;
+    };
+    const Case cases[] = {
+        {"ERe", "0.00", 600},    {"ERe", "0.06", 600},    {"ERe", "1.00", 600},    {"ERe", "3.00", 850},
+        {"ERe", "6.00", 1200},   {"ERe", "8.00", 1500},   {"ERe", "10.00", 1900},  {"ERe", "12.00", 2500},
+        {"ERe", "15.00", 2800},  {"ERe", "18.00", 2700},  {"ERe", "45.00", 2700},  {"ERe", "64.99", 2700},
+        {"ERe", "70.00", 2700},  {"ERe", "80.00", 2700},  {"Pho", "18.00", 3000}, {"Pho", "45.00", 3000},
+        {"Pho", "55.00", 3000}, {"Pho", "70.00", 3000}, {"Pho", "90.00", 3000},
+    };
+    for (const Case& k : cases) {
+        const double age = QString::fromLatin1(k.age).toDouble();
+        const bool canBePregnant = age >= 10.0 && age < 70.0;
+        for (int stage : {0, 1, 2, 3, 4}) {
+            if (stage > 0 && !canBePregnant)
+                continue;
+            const RowSet r = c->query(nutrientQuery(k.table, k.age, 1, stage, false));
+            ASSERT_EQ(r.count(), 1);
+            EXPECT_DOUBLE_EQ(r.toDouble(0, "ULsum"), k.ul) << k.table << " " << k.age << " stage " << stage;
+        }
+    }
+    // Phosphorus has no upper limit below 18, for either sex.
+    EXPECT_DOUBLE_EQ(c->query(nutrientQuery("Pho", "17.00", 1, 0, false)).toDouble(0, "ULsum"), 0.0);
+}
+
+// A figure the tables give one sex in an age band they give the other sex as well:
+// a cell filled for men and empty for women (or the reverse) is a gap in the data.
+TEST_F(ShippedDatabases, NoReferenceFigureIsGivenToOneSexOnly)
+{
+    auto c = open();
+    const RowSet props = c->query("SELECT Col FROM IBNutritionPropertys WHERE Col <> 'Ene'");
+    ASSERT_GT(props.count(), 20);
+    for (int p = 0; p < props.count(); ++p) {
+        const QString t = props.toText(p, "Col");
+        // Bands present for one sex only.
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM %1 a WHERE a.preg = 0 AND a.mens = 0 AND NOT EXISTS "
+                                           "(SELECT 1 FROM %1 b WHERE b.preg = 0 AND b.mens = 0 AND b.Sex <> a.Sex "
+                                           "AND b.older_min = a.older_min AND b.older_max = a.older_max)")
+                                .arg(t))
+                      .toLongLong(),
+                  0)
+            << t.toStdString();
+        for (const char* col : {"EAR", "RDA", "AI", "UL", "DG", "GoalUL"}) {
+            const RowSet gaps = c->query(
+                QStringLiteral("SELECT m.older_min AS lo, m.%2 AS male, f.%2 AS female FROM %1 m JOIN %1 f ON "
+                               "f.older_min = m.older_min AND f.older_max = m.older_max AND f.Sex = 1 AND "
+                               "f.preg = 0 AND f.mens = 0 WHERE m.Sex = 0 AND m.preg = 0 AND m.mens = 0 AND "
+                               "(m.%2 <> 0) <> (f.%2 <> 0)")
+                    .arg(t, QLatin1String(col)));
+            for (int i = 0; i < gaps.count(); ++i)
+                ADD_FAILURE() << t.toStdString() << " " << col << " from " << gaps.toDouble(i, "lo")
+                              << ": men " << gaps.toDouble(i, "male") << ", women " << gaps.toDouble(i, "female");
+        }
+    }
+}
+
 TEST_F(ShippedDatabases, LoadersKeepIngredientsWhoseUnitOrFoodIsGone)
 {
     auto c = open();

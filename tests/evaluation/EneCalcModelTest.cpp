@@ -69,13 +69,13 @@ TEST_F(EneCalc, OpeningCases)
     const Case cases[] = {
         // (36.4 x 50 - 104.6 x 1.6 + 3619) / 4.186 = 1259.35; level II for 30-49: 1.75.
         {"woman of 40, 50 kg, 160 cm, FAO/WHO/UNU",
-         [](PData& p) { p = person(40, 1, 50, 160, true); p.CalcType = 4; }, 1259, RoundOff(1259 * 1.75, 0)},
+         [](PData& p) { p = person(40, 1, 50, 160, true); p.CalcType = 4; }, 1259, 2204},
         // Harris-Benedict falls back to the institute's formula under 18; the
         // storage comes from the weight gain 4.6 kg/year at 3.0 kcal/g.
         {"10-year-old boy asking for Harris-Benedict",
          [](PData& p) { p = person(10, 0, 35, 140, true); p.CalcType = 2; },
          RoundOff(institute(0, 35, 140, 10), 0),
-         RoundOff(RoundOff(institute(0, 35, 140, 10), 0) * 1.65 + 3.0 * 4600 / 365, 0)},
+         RoundOff(institute(0, 35, 140, 10) * 1.65 + 3.0 * 4600 / 365, 0)},
         // 92.8 x 7.5 - 152; the infant bands store nothing per gram of gain.
         {"breast-fed boy of 6 months, 7.5 kg, storage 0",
          [](PData& p) { p = person(0.06, 0, 7.5, 68, true); p.NutritionType = 0; }, 0, 544},
@@ -153,6 +153,49 @@ TEST_F(EneCalc, PercentScalesOnceInBothModes)
     }
 }
 
+// The basal rate 1259.350215 kcal (FAO/WHO/UNU, woman of 40, 50 kg, 160 cm) is
+// shown as 1259 but multiplied in full: 2203.86 kcal is 2204, 80 % of it 1763,
+// and with the mid-pregnancy addition of 250 kcal 2454. Tabbing through the
+// edits, which hand back their rounded texts, keeps the full figures.
+TEST_F(EneCalc, TheRequirementIsComputedInFullAndRoundedOnce)
+{
+    struct Case {
+        int percent, preg;
+        double shownEnergy, result;
+    };
+    const Case cases[] = {{100, 0, 2204, 2204}, {80, 0, 2204, 1763}, {100, 2, 2454, 2454}, {80, 2, 2454, 1963}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.percent << " % stage " << k.preg);
+        PData p = person(40, 1, 50, 160, true);
+        p.CalcType = 4;
+        p.IBPercent = k.percent;
+        p.Preg = k.preg;
+        auto m = open(p);
+        EXPECT_DOUBLE_EQ(m->state().bms, 1259);
+        EXPECT_DOUBLE_EQ(m->state().energy, k.shownEnergy);
+        m->leaveBMS(1259);
+        m->leaveEnergy(k.shownEnergy);
+        EXPECT_DOUBLE_EQ(m->state().energy, k.shownEnergy);
+        PData out = p;
+        EXPECT_DOUBLE_EQ(m->Confirm(out), k.result);
+        EXPECT_NEAR(out.BMS, 1259.350215, 1e-6);
+        // Opened again from what was stored, the same figures come back.
+        auto again = open(out, k.result);
+        EXPECT_DOUBLE_EQ(again->state().energy, k.shownEnergy);
+        EXPECT_DOUBLE_EQ(again->Confirm(out), k.result);
+    }
+    // A figure typed by hand replaces the full one.
+    PData p = person(40, 1, 50, 160, true);
+    p.CalcType = 4;
+    auto m = open(p);
+    m->leaveBMS(1300);
+    EXPECT_DOUBLE_EQ(m->state().energy, 2275);
+    m->leaveEnergy(2100);
+    PData out = p;
+    EXPECT_DOUBLE_EQ(m->Confirm(out), 2100);
+    EXPECT_DOUBLE_EQ(out.BMS, 1300);
+}
+
 TEST_F(EneCalc, APercentOfZeroOrLessReadsAsAFullDay)
 {
     for (int stored : {0, -20}) {
@@ -183,8 +226,8 @@ TEST_F(EneCalc, ConfirmWritesTheTenSettings)
     EXPECT_TRUE(out.SetConst);
     EXPECT_DOUBLE_EQ(out.GoalWeight, 42);
     EXPECT_TRUE(out.SetBMS);
-    // The rate was computed for the weight set when the method was chosen.
-    EXPECT_DOUBLE_EQ(out.BMS, RoundOff(institute(1, 40, 150, 12), 0));
+    // The rate was computed for the weight set when the method was chosen; it is kept in full.
+    EXPECT_DOUBLE_EQ(out.BMS, institute(1, 40, 150, 12));
     EXPECT_DOUBLE_EQ(out.IncWeight, 3);
     EXPECT_TRUE(out.SetStoreUp);
     EXPECT_DOUBLE_EQ(out.StoreUp, 30);

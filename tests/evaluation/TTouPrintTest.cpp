@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 using zztest::ExchangeFixture;
@@ -321,7 +323,8 @@ TEST_F(ExchangeTest, KidneyTableCountsUnitsOnTheChosenBasis)
         TQPGrid& g = *pdf.Grid();
         z->BuildDayTable(g, 0, psA3yoko);
         ASSERT_EQ(g.ColCount(), 21);
-        EXPECT_DOUBLE_EQ(g.GetColumn(0)->WidthOfSizeRatio(), 19.5);
+        EXPECT_DOUBLE_EQ(g.GetColumn(0)->WidthOfSizeRatio(), 17.5);
+        EXPECT_DOUBLE_EQ(g.GetColumn(1)->WidthOfSizeRatio(), 6);
         EXPECT_DOUBLE_EQ(g.GetColumn(20)->WidthOfSizeRatio(), 4);
         EXPECT_DOUBLE_EQ(g.DefaultFontSize(), 10);
         EXPECT_EQ(g.GetCell(14, 0)->Value, QStringLiteral("動物性"));
@@ -388,8 +391,30 @@ TEST_F(ExchangeTest, KidneyDayOfMoreThanAKilogramShowsEveryDigitOnEveryPageSize)
         ASSERT_EQ(dayLine[0], QStringLiteral("日計"));
         EXPECT_EQ(dayLine[1], QStringLiteral("1332.50"));
 
+        // Every figure of a column in one type size, "1332.50" and "20.00" alike.
+        {
+            TQRVPdf pdf(size);
+            TQPGrid& g = *pdf.Grid();
+            z->BuildDayTable(g, 0, size);
+            pdf.Print();
+            for (int c = 1; c < g.ColCount(); ++c) {
+                std::set<double> sizes;
+                for (int r = g.TitleRows; r < g.RowCount(); ++r)
+                    if (TQPCellBase::IsFigures(g.GetCell(c, r)->Value))
+                        sizes.insert(g.GetCell(c, r)->FontSize);
+                EXPECT_LE(sizes.size(), 1u) << size << " column " << c;
+            }
+        }
         const QString path = printAndWait([&] { return z->PrintMain(size); });
         expectValidPdf(path, 1);
+        if (size == psA4tate) {
+            // A picture of the page to look at.
+            QProcess r;
+            r.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                 QStringLiteral("-singlefile"), path,
+                                                 QStringLiteral(ZZ_BINARY_DIR "/kidney-report-a4")});
+            EXPECT_TRUE(r.waitForFinished(30000));
+        }
         const QStringList printed = wordsOfLinesStartingWith(path, QStringLiteral("日計"));
         for (const QString& value : dayLine)
             EXPECT_TRUE(printed.contains(value)) << size << " " << value.toStdString() << " in "

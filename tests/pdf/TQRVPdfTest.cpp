@@ -323,18 +323,41 @@ TEST_F(TQRVPdfTest, UnfinishedFileIsRemoved)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(TQRVPdfTest, ViewerRefusalIsRetriedThenReported)
+// Tries after a pause only for a viewer the desktop names; with none named, or
+// when the desktop cannot tell, one try and the warning at once.
+TEST_F(TQRVPdfTest, ViewerRefusalIsRetriedOnlyForANamedViewerThenReported)
 {
-    viewerAnswer = false;
-    TQRVPdf pdf(psA4tate);
-    const QString path = finish(pdf);
-    waitForOpens(zz::kPdfOpenTries);
-    EXPECT_EQ(opened.size(), zz::kPdfOpenTries);
-    EXPECT_EQ(opened.count(path), zz::kPdfOpenTries);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(path));
-    EXPECT_TRUE(logText().contains("TQRVPdf.ShowPDF-Open(" + path + ") ERR!"));
-    EXPECT_TRUE(QFile::exists(path));
+    struct Case {
+        const char* what;
+        std::optional<QString> viewer;
+        int tries;
+    };
+    const Case cases[] = {{"named viewer", QStringLiteral("org.gnome.Evince.desktop"), zz::kPdfOpenTries},
+                          {"none named", QString(), 1},
+                          {"cannot tell", std::nullopt, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        warnings.clear();
+        const zz::DefaultApplicationQuery oldQuery = zz::setDefaultApplicationQuery(
+            [&c](const QString& mime) -> std::optional<QString> {
+                EXPECT_EQ(mime, QStringLiteral("application/pdf"));
+                return c.viewer;
+            });
+        viewerAnswer = false;
+        TQRVPdf pdf(psA4tate);
+        const QString path = finish(pdf);
+        waitForOpens(c.tries);
+        for (int i = 0; i < 20 && warnings.isEmpty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        zz::setDefaultApplicationQuery(oldQuery);
+        EXPECT_EQ(opened.size(), c.tries);
+        EXPECT_EQ(opened.count(path), c.tries);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(path));
+        EXPECT_TRUE(logText().contains("TQRVPdf.ShowPDF-Open(" + path + ") ERR!"));
+        EXPECT_TRUE(QFile::exists(path));
+    }
 }
 
 TEST_F(TQRVPdfTest, HeaderWithoutDateKeepsTheTitleHeight)

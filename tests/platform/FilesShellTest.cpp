@@ -60,6 +60,45 @@ TEST(Shell, ViewerHandlerReplacesTheDesktopAndCanBeRestored)
     zz::setViewerHandler(previous);
 }
 
+// The desktop's answer comes from xdg-mime: a named application, none, or no answer
+// (no xdg-mime, or one that fails). A stand-in xdg-mime on the search path answers here.
+TEST(Shell, DefaultApplicationIsAskedOfXdgMime)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray oldPath = qgetenv("PATH");
+    struct Case {
+        const char* script;   // null: no xdg-mime at all
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"[ \"$1 $2 $3\" = 'query default application/pdf' ] && echo org.gnome.Evince.desktop\n",
+         QStringLiteral("org.gnome.Evince.desktop")},
+        {"exit 0\n", QString()},
+        {"exit 5\n", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script ? c.script : "none");
+        QFile::remove(bin.filePath("xdg-mime"));
+        if (c.script) {
+            QFile f(bin.filePath("xdg-mime"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("#!/bin/sh\n") + c.script);
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit());
+        const std::optional<QString> got = zz::defaultApplicationFor(QStringLiteral("application/pdf"));
+        qputenv("PATH", oldPath);
+        EXPECT_EQ(got, c.expected);
+    }
+    // A stand-in viewer without a query of its own: the desktop is not asked.
+    const zz::ViewerHandler old = zz::setViewerHandler([](const QString&) { return true; });
+    EXPECT_EQ(zz::defaultApplicationFor(QStringLiteral("application/pdf")), std::nullopt);
+    zz::setViewerHandler(old);
+}
+
 TEST(Version, EditionAndVersionText)
 {
     EXPECT_STREQ(zz::kEditionCode, "KTA");

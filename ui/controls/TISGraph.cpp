@@ -18,17 +18,20 @@ std::vector<TGItem> TISGraph::graphItems()
     return RadarItems(FItems);
 }
 
-void TISGraph::drawKind(QPainter& p, const PolarLayout& l)
+std::vector<PolarLabel> TISGraph::labels(const PolarLayout& l, const QFontMetrics& fm) const
 {
-    drawValueLine(p, l);
+    std::vector<PolarLabel> out;
     const int cx = l.Centre.x() + 2;
-    drawTextOnWhite(p, QPoint(cx, l.Centre.y() - l.Radii.Hrf + 5), QStringLiteral("50"), false);
-    drawTextOnWhite(p, QPoint(cx, l.Centre.y() - l.Radii.Max + 5), QStringLiteral("100"), false);
-    drawTextOnWhite(p, QPoint(cx, l.Centre.y() - l.Radii.Lim + 5), QString::number(LimitValue()), false);
-    const QFontMetrics fm(p.font());
+    const std::pair<int, QString> rings[] = {{l.Radii.Hrf, QStringLiteral("50")},
+                                             {l.Radii.Max, QStringLiteral("100")},
+                                             {l.Radii.Lim, QString::number(LimitValue())}};
+    for (const auto& [r, text] : rings)
+        out.push_back({textBox(QPoint(cx, l.Centre.y() - r + 5), text, fm), text, false, true});
     for (int i = 0; i < int(l.Items.size()); ++i) {
-        const QString& name = FItems[l.Items[i].Index].Name;
+        const QString& name = FItems[size_t(l.Items[size_t(i)].Index)].Name;
         const QSize text(fm.horizontalAdvance(name), fm.height());
-        drawTextOnWhite(p, RadarLabelPos(l.LabelAnchors[i], l.Items[i].Angle, text), name, true);
+        out.push_back({QRect(RadarLabelPos(l.LabelAnchors[i], l.Items[size_t(i)].Angle, text), text), name, true,
+                       true});
     }
+    return out;
 }

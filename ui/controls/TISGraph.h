@@ -17,7 +17,7 @@ public:
 
 protected:
     std::vector<TGItem> graphItems() override;
-    void drawKind(QPainter& p, const PolarLayout& l) override;
+    std::vector<PolarLabel> labels(const PolarLayout& l, const QFontMetrics& fm) const override;
 
 private:
     std::vector<TNItem> FItems;

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <algorithm>
 
 TPFCGraph::TPFCGraph(QWidget* parent)
     : TPolarGraph(PolarKind::PFC, parent)
@@ -31,22 +30,22 @@ std::vector<TGItem> TPFCGraph::graphItems()
     return PFCItems(FItems);
 }
 
-void TPFCGraph::drawKind(QPainter& p, const PolarLayout& l)
+std::vector<PolarLabel> TPFCGraph::labels(const PolarLayout& l, const QFontMetrics& fm) const
 {
-    const QFontMetrics fm(p.font());
+    std::vector<PolarLabel> out;
+    // Names under the value line; a name centred under a corner of a large
+    // chart stays inside, as close to its corner as it can.
     for (int i = 0; i < int(l.Items.size()); ++i) {
-        const QString& name = FItems[l.Items[i].Index].Name;
+        const QString& name = FItems[size_t(l.Items[size_t(i)].Index)].Name;
         const QSize text(fm.horizontalAdvance(name), fm.height());
-        // A name centred under a corner of a large chart would run off the
-        // control: it stays inside, as close to its corner as it can.
-        QPoint at = PFCNamePos(i, l.LabelAnchors[i], text);
-        at.setX(std::clamp(at.x(), 0, std::max(0, width() - text.width())));
-        drawTextOnWhite(p, at, name, true);
+        out.push_back({keptInside(QRect(PFCNamePos(i, l.LabelAnchors[i], text), text)), name, true, false});
     }
+    // The recommended shares over it, on white, so that no line crosses a figure.
     for (int i = 0; i < int(l.Items.size()); ++i) {
-        const QString share = FormatFloat(QStringLiteral("0.0"), FItems[l.Items[i].Index].MaxParcent);
+        const QString share = FormatFloat(QStringLiteral("0.0"), FItems[size_t(l.Items[size_t(i)].Index)].MaxParcent);
         const QSize text(fm.horizontalAdvance(share), fm.height());
-        drawTextOnWhite(p, RadarLabelPos(l.ShareAnchors[i], l.Items[i].Angle, text), share, false);
+        out.push_back({keptInside(QRect(RadarLabelPos(l.ShareAnchors[i], l.Items[size_t(i)].Angle, text), text)),
+                       share, true, true});
     }
-    drawValueLine(p, l);
+    return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The protein/fat/carbohydrate balance as a three-spoke polar chart: each
 // value is the actual energy share over the recommended one, and the
-// recommended share is written beside each corner.
+// recommended share is written beside each corner, over the value line.
 
 #include "core/TPFCItem.h"
 #include "ui/controls/TPolarGraph.h"
@@ -19,7 +19,7 @@ public:
 
 protected:
     std::vector<TGItem> graphItems() override;
-    void drawKind(QPainter& p, const PolarLayout& l) override;
+    std::vector<PolarLabel> labels(const PolarLayout& l, const QFontMetrics& fm) const override;
 
 private:
     void setItem(int index, double value, double maxValue);

@@ -42,6 +42,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,8 +162,23 @@ private:
         for (size_t i = 0; i < m_labels.size() && i < m_percents.size(); ++i) {
             const int w = W * m_percents[i] / 100;
             m_labels[i]->setGeometry(x, 0, w, height());
+            fitText(m_labels[i]);
             x += w;
         }
+    }
+    // A title wraps within its column; one that still does not fit is written
+    // smaller, so that it is never cut.
+    void fitText(QLabel* label) const
+    {
+        QFont f = font();
+        const QRect room = label->contentsRect();
+        for (double points = f.pointSizeF(); points >= 6.0; points -= 0.5) {
+            f.setPointSizeF(points);
+            const QRect need = QFontMetrics(f).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, label->text());
+            if (room.contains(need))
+                break;
+        }
+        label->setFont(f);
     }
     std::vector<int> m_percents;
     std::vector<QLabel*> m_labels;
@@ -470,6 +486,17 @@ void TKTCalc::fillGrid(QTableWidget* grid, const zz::calc::GridCells& cells, int
                 grid->setItem(r, c, dataItem(text, c != 0));
             }
         }
+    }
+    // A column is never narrower than its titles: no nutrient name is cut.
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    for (int c = 0; c < cols; ++c) {
+        int need = 0;
+        for (int r = 0; r < qMin(2, int(cells.size())); ++r)
+            need = qMax(need, grid->itemDelegate()->sizeHint(option, grid->model()->index(r, c)).width());
+        if (need > grid->columnWidth(c))
+            grid->setColumnWidth(c, need);
     }
     // The name columns' titles stand across both header rows.
     for (int c = 0; c < qMin(2, cols) && cells.size() >= 2; ++c) {
@@ -835,6 +862,10 @@ QWidget* TKTCalc::buildTargetPage()
     ISGraph = new TISGraph(page);
     ISGraph->setGraphSize(60);
     ISGraph->setLimitValue(150);
+    ISGraph->setGraphLineColor(Qt::blue);
+    ISGraph->setMaxPercentColor(Qt::red);
+    // Room for the chart and its names beside the grid, however small the window.
+    ISGraph->setMinimumSize(260, 240);
     right->addWidget(ISGraph, 1);
     l->addLayout(right, 1);
     // Shown once there are targets to show.

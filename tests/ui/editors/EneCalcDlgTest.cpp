@@ -158,7 +158,7 @@ TEST_F(EneCalcDlg, TickingTheConstantsModeRecalculates)
     EXPECT_DOUBLE_EQ(energy, 1799); // 2249 x 80 %
     EXPECT_TRUE(p.SetConst);
     EXPECT_DOUBLE_EQ(p.GoalWeight, 55);
-    EXPECT_DOUBLE_EQ(p.BMS, 1285);
+    EXPECT_NEAR(p.BMS, 1285.2343, 1e-9); // kept in full; the edit shows 1285
     EXPECT_DOUBLE_EQ(p.Activity, 1.75);
     EXPECT_EQ(p.CalcType, 2);
     EXPECT_TRUE(p.SetBMS);

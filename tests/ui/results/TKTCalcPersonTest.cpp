@@ -11,9 +11,11 @@
 #include "ui/controls/TBevelPanel.h"
 #include "ui/controls/TIBGraph.h"
 #include "ui/controls/TISGraph.h"
+#include "ui/controls/TPFCGraph.h"
 #include "ui/results/TKTCalc.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -86,6 +88,14 @@ protected:
         }
         return w;
     }
+    // 2,000 kcal of the mixed food against the fixture's reference intakes and targets.
+    TKTCalc* showMixedDay()
+    {
+        in.eat(intakefx::kMix, 200);
+        IntakeFixture::fillIB(m_ib);
+        fillIS(m_is);
+        return show(m_ib, m_is);
+    }
     // Clicks the inner page's tab as a user does.
     static void choosePage(TKTCalc* w, int page)
     {
@@ -103,18 +113,16 @@ protected:
     IntakeFixture in;
     std::unique_ptr<TZezozida> central;
     QWidget editor;
+    TIBNutrition m_ib;
+    TISNutrition m_is;
 };
 
 } // namespace
 
 TEST_F(PersonTabTest, ThePersonTabComesFirstAndEachPageCopiesWhatItShows)
 {
-    in.eat(intakefx::kMix, 200); // 2,000 kcal; 4 %E protein, 27 %E fat, 20 %E carbohydrate; 90 mg calcium
-    TIBNutrition ib;
-    IntakeFixture::fillIB(ib);
-    TISNutrition is;
-    fillIS(is);
-    QPointer<TKTCalc> w = show(ib, is);
+    // 2,000 kcal; 4 %E protein, 27 %E fat, 20 %E carbohydrate; 90 mg calcium
+    QPointer<TKTCalc> w = showMixedDay();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->TabCaptions(), (QStringList{"栄養摂取状況", "群別集計表", "糖尿病交換表", "腎臓病交換表"}));
     EXPECT_EQ(w->CurrentPanel(), w->JuPanel);
@@ -229,12 +237,7 @@ TEST_F(PersonTabTest, AFailedRatioQueryKeepsTheDesignTextsAndIsLogged)
 
 TEST_F(PersonTabTest, ThePrintButtonsWriteTheirReports)
 {
-    in.eat(intakefx::kMix, 200);
-    TIBNutrition ib;
-    IntakeFixture::fillIB(ib);
-    TISNutrition is;
-    fillIS(is);
-    QPointer<TKTCalc> w = show(ib, is);
+    QPointer<TKTCalc> w = showMixedDay();
     ASSERT_TRUE(w);
     struct Case { QPushButton* button; int page; const char* size; const char* text; const char* png; };
     const Case cases[] = {
@@ -259,4 +262,172 @@ TEST_F(PersonTabTest, ThePrintButtonsWriteTheirReports)
         EXPECT_EQ(code, 0);
     }
     delete w;
+}
+
+namespace {
+
+// The texts of a chart: each whole inside the chart, as wide as the text it holds.
+void expectWholeLabels(const TPolarGraph* g, const char* what)
+{
+    const QFontMetrics fm(g->LabelFont());
+    ASSERT_FALSE(g->Labels().empty()) << what;
+    for (const PolarLabel& l : g->Labels()) {
+        EXPECT_TRUE(g->rect().contains(l.Box)) << what << " " << l.Text.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(l.Text), l.Box.width()) << what << " " << l.Text.toStdString();
+    }
+    // Written no smaller than can be read.
+    EXPECT_GE(g->LabelFont().pointSizeF(), 6.0) << what;
+}
+
+// A title of the gauges' strip: the text, wrapped in its label, within the label.
+void expectWholeTitles(QWidget* strip)
+{
+    const QList<QLabel*> titles = strip->findChildren<QLabel*>();
+    ASSERT_GE(titles.size(), 7);
+    for (QLabel* t : titles) {
+        if (t->text().isEmpty())
+            continue;
+        const QRect room = t->contentsRect();
+        const QRect need = QFontMetrics(t->font()).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, t->text());
+        EXPECT_TRUE(room.contains(need)) << t->text().toStdString() << " needs " << need.width() << "x"
+                                         << need.height() << " in " << room.width() << "x" << room.height();
+    }
+}
+
+// Edges of a closed polygon drawn in a colour: along each edge, most sampled points have
+// a pixel of the colour within one pixel (a name or a crossing line may cover a little).
+int edgesInColour(const QImage& image, const QPolygon& ring, QRgb colour)
+{
+    int edges = 0;
+    for (int i = 0; i < ring.size(); ++i) {
+        const QPointF a = ring[i];
+        const QPointF b = ring[(i + 1) % ring.size()];
+        int hits = 0;
+        constexpr int samples = 9;
+        for (int k = 1; k <= samples; ++k) {
+            const QPoint p = (a + (b - a) * (k / double(samples + 1))).toPoint();
+            bool hit = false;
+            for (int dy = -1; dy <= 1 && !hit; ++dy)
+                for (int dx = -1; dx <= 1 && !hit; ++dx) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    hit = image.rect().contains(q) && (image.pixel(q) & 0xFFFFFF) == (colour & 0xFFFFFF);
+                }
+            hits += hit;
+        }
+        edges += hits * 2 > samples;
+    }
+    return edges;
+}
+
+} // namespace
+
+// The targets of the shipped tables' longest names, at the window's default size and at the
+// smallest it allows: every chart text and gauge title whole, the radar's value line blue and
+// its 100 % ring red, and no line over the PFC chart's figures.
+TEST_F(PersonTabTest, ChartsAndTitlesAreWholeAndColouredAtTheDefaultAndTheSmallestSize)
+{
+    // The longest composition name of the shipped tables heads a column of the group table.
+    delete NutritionPropertys;
+    in.fx.db().execute(QStringLiteral("UPDATE NutritionPropertys SET Name = 'コレステロール' WHERE Col = 'Cal'"));
+    NutritionPropertys = new TNutritionPropertys(*Zezozida->RWCon());
+    QPointer<TKTCalc> w = showMixedDay();
+    ASSERT_TRUE(w);
+    // The radar as the window fills it for a person with targets for these nutrients.
+    const std::pair<const char*, double> targets[] = {
+        {"ｴﾈﾙｷﾞｰ", 98},          {"たんぱく質ｴﾈﾙｷﾞｰ比", 104}, {"脂質ｴﾈﾙｷﾞｰ比", 120},
+        {"炭水化物ｴﾈﾙｷﾞｰ比", 92}, {"ビタミンB1", 80},           {"ビタミンC", 130},
+        {"カルシウム", 70},      {"炭水化物", 95},             {"食塩相当量", 140}};
+    w->ISGraph->Item().clear();
+    for (const auto& [name, percent] : targets)
+        w->ISGraph->AddItem(QString::fromUtf8(name), percent, true);
+    // The PFC chart's line in a colour of its own, to be told from the figures' text.
+    w->PFCGraph1->setGraphLineColor(Qt::blue);
+
+    const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize());
+    struct Size { QSize size; const char* name; };
+    for (const Size& s : {Size{QSize(780, 497), "default"}, Size{smallest, "smallest"}}) {
+        SCOPED_TRACE(s.name);
+        w->resize(s.size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->size(), s.size);
+
+        choosePage(w, 0);
+        expectWholeTitles(w->GridPanel1);
+        // Each gauge's texts whole and apart from one another.
+        for (TIBGraph* g : w->IBObj) {
+            if (g->isHidden())
+                continue;
+            QList<QLabel*> texts = g->findChildren<QLabel*>();
+            texts.removeAll(g->PBox());
+            for (QLabel* t : texts) {
+                EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()), t->contentsRect().width())
+                    << g->ValName().toStdString() << " " << t->text().toStdString();
+                for (QLabel* u : texts)
+                    if (u != t && !t->text().trimmed().isEmpty() && !u->text().trimmed().isEmpty())
+                        EXPECT_FALSE(t->geometry().intersects(u->geometry()))
+                            << t->text().toStdString() << " / " << u->text().toStdString();
+            }
+        }
+        EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-person-gauges-%1.png").arg(s.name))));
+
+        choosePage(w, 1);
+        w->ISGraph->Repaint();
+        expectWholeLabels(w->ISGraph, "radar");
+        const PolarLayout& l = w->ISGraph->Layout();
+        EXPECT_EQ(l.Items.size(), std::size(targets));
+        // The edges of the 100 % ring red, those of the value line blue (the line, drawn
+        // later, may cover a ring edge it runs along, the ring figures may cover a line
+        // edge); the plain rings stay black.
+        EXPECT_GE(edgesInColour(w->ISGraph->Picture(), l.MaxRing, qRgb(255, 0, 0)), 6);
+        EXPECT_GE(edgesInColour(w->ISGraph->Picture(), l.ValueLine, qRgb(0, 0, 255)), l.ValueLine.size() - 2);
+        EXPECT_EQ(edgesInColour(w->ISGraph->Picture(), l.HrfRing, qRgb(255, 0, 0)), 0);
+        EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-person-targets-%1.png").arg(s.name))));
+
+        choosePage(w, 2);
+        expectWholeLabels(w->PFCGraph1, "PFC");
+        // No pixel of the value line inside a recommended share's figure.
+        const QImage& pfc = w->PFCGraph1->Picture();
+        for (const PolarLabel& label : w->PFCGraph1->Labels()) {
+            if (!label.OverLine)
+                continue;
+            int blue = 0;
+            for (int y = label.Box.top(); y <= label.Box.bottom(); ++y)
+                for (int x = label.Box.left(); x <= label.Box.right(); ++x)
+                    blue += (pfc.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+            EXPECT_EQ(blue, 0) << label.Text.toStdString();
+        }
+        EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-person-ratios-%1.png").arg(s.name))));
+
+        // The group table's titles within their columns.
+        QTest::mouseClick(w->TabControl1, Qt::LeftButton, {}, w->TabControl1->tabRect(1).center());
+        ASSERT_EQ(w->CurrentPanel(), w->GunPanel);
+        bool named = false;
+        for (int c = 2; c < w->GunGrid->columnCount(); ++c) {
+            const QString title = w->GunGrid->item(0, c)->text();
+            named = named || title == QStringLiteral("コレステロール");
+            EXPECT_LE(w->GunGrid->fontMetrics().horizontalAdvance(title) + 4, w->GunGrid->columnWidth(c))
+                << title.toStdString();
+        }
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-groups-%1.png").arg(s.name))));
+        QTest::mouseClick(w->TabControl1, Qt::LeftButton, {}, w->TabControl1->tabRect(0).center());
+    }
+    delete w;
+}
+
+// The radar on its own at the sizes where names were cut before.
+TEST(TargetRadar, NamesStayWholeInSmallCharts)
+{
+    for (const QSize size : {QSize(300, 300), QSize(360, 420), QSize(420, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        TISGraph g;
+        g.setGraphSize(60);
+        g.setLimitValue(150);
+        for (const char* name : {"ｴﾈﾙｷﾞｰ", "たんぱく質ｴﾈﾙｷﾞｰ比", "脂質ｴﾈﾙｷﾞｰ比", "炭水化物ｴﾈﾙｷﾞｰ比", "ビタミンB1",
+                                 "ビタミンC", "炭水化物", "食塩相当量"})
+            g.AddItem(QString::fromUtf8(name), 100, true);
+        g.resize(size);
+        g.Repaint();
+        expectWholeLabels(&g, "radar");
+    }
 }
