@@ -34,10 +34,11 @@ public:
     bool CheckVersion(const exportfile::TKTHeader& header);
     // The message for a file that cannot be read as an export file.
     static void ShowMalformed();
-    // Why foods cannot be staged, or empty: a food record's classification
-    // codes (D_S, tou_cd, zin_cd, syou_cd) must be finite numbers of the
-    // integer range the food master keeps them in.
-    static QString BadFoodCodes(const QList<exportfile::TZaiRecord>& foods);
+    // The first number of a read file of kind that is out of its bound
+    // (core/ForeignValues.h), named by record and field; empty when all are
+    // in. nutrients names the food records' nutrient slots.
+    static QString OutOfRange(const exportfile::ExportFileReader& reader, TKTFileType kind,
+                              const QStringList& nutrients = {});
 
     // Empties the food staging in a (nested) transaction.
     bool inportZstDelete(db::Connection& c);
@@ -62,7 +63,8 @@ protected:
         QStringList tables;            // the document's staging tables, emptied first
         QString rowsTable;             // the staged ingredient rows (Z_code, PecNo, NewPecNo)
         QString newPecNoLine;          // logged when the rows' serial numbers cannot be set
-        quint8 zaiTag = 0, tanTag = 0;
+        quint8 infoTag = 0, zaiTag = 0, tanTag = 0;
+        QString infoName;              // the head record the file must hold ("dish")
         // Appends the document's rows inside the staging transaction; false
         // (after logging) when a step failed.
         std::function<bool(db::Connection&, const exportfile::ExportFileReader&, const QString& now)> stage;

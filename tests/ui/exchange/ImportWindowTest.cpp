@@ -389,6 +389,31 @@ TEST_F(ImportWindowFixture, StartingTheOldVersionsImportFillsTheLibrariesAndOffe
     EXPECT_TRUE(w.isNull());
 }
 
+// A person out of the person editor's bounds is left out, and the closing
+// message says how many rows were.
+TEST_F(ImportWindowFixture, TheClosingMessageTellsHowManyRowsWereLeftOutForValuesOutOfRange)
+{
+    zz::db::Connection& con = *z->RWCon();
+    const auto [codes, names] = masterFoods(con);
+    QTemporaryDir made;
+    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
+    zz::db::ConnectionFactory::open(made.filePath(QString::fromLatin1(Joiner::kDataFile)))
+        ->execute(QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"体重\" = -60 WHERE \"個人ｷｰ\" = 'P1'"));
+    const QStringList vols = makeVolumes(drops.path(), QStringLiteral("kt"), "20040401093000",
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
+    dropFiles({vols[0]});
+    dropFiles({vols[1]});
+    ASSERT_TRUE(w->SelectPanel->isVisible());
+    shown.clear();
+    QTest::mouseClick(w->Button1, Qt::LeftButton, {}, w->Button1->rect().center());
+    EXPECT_EQ(shown, (std::vector<Shown>{{zz::MsgKind::Information,
+                                          QStringLiteral("データの取り込みが完了しました。\r値が範囲外のため 1 "
+                                                         "件のデータを取り込みませんでした。")}}));
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Parson WHERE Name = '山田'")).toInt(), 0);
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Parson WHERE Name = '佐藤'")).toInt(), 1);
+}
+
 TEST_F(ImportWindowFixture, ACateringImportFailingAtTheMenuCabinetsKeepsTheFoodsAndDishCabinets)
 {
     zz::db::Connection& con = *z->RWCon();
