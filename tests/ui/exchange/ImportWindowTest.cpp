@@ -354,19 +354,28 @@ std::pair<QStringList, QStringList> masterFoods(zz::db::Connection& con)
     return {{r.value(0, 0).toString(), r.value(1, 0).toString()}, {r.value(0, 1).toString(), r.value(1, 1).toString()}};
 }
 
+// The older version's data of two volumes dropped on the window until its
+// choices show; dataScript, when given, runs on its data file first.
+void dropOldVersion(ImportWindowFixture& f, const QString& dataScript = {})
+{
+    const auto [codes, names] = masterFoods(*f.z->RWCon());
+    QTemporaryDir made;
+    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
+    if (!dataScript.isEmpty())
+        zz::db::ConnectionFactory::open(made.filePath(QString::fromLatin1(Joiner::kDataFile)))->executeScript(dataScript);
+    const QStringList vols = makeVolumes(f.drops.path(), QStringLiteral("kt"), "20040401093000",
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
+    f.dropFiles({vols[0]});
+    f.dropFiles({vols[1]});
+}
+
 } // namespace
 
 TEST_F(ImportWindowFixture, StartingTheOldVersionsImportFillsTheLibrariesAndOffersClosing)
 {
     zz::db::Connection& con = *z->RWCon();
-    const auto [codes, names] = masterFoods(con);
-    QTemporaryDir made;
-    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
-    const QStringList vols = makeVolumes(drops.path(), QStringLiteral("kt"), "20040401093000",
-                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
-                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
-    dropFiles({vols[0]});
-    dropFiles({vols[1]});
+    dropOldVersion(*this);
     ASSERT_TRUE(w->SelectPanel->isVisible());
     shown.clear();
     const qint64 dishes = con.scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
@@ -394,16 +403,7 @@ TEST_F(ImportWindowFixture, StartingTheOldVersionsImportFillsTheLibrariesAndOffe
 TEST_F(ImportWindowFixture, TheClosingMessageTellsHowManyRowsWereLeftOutForValuesOutOfRange)
 {
     zz::db::Connection& con = *z->RWCon();
-    const auto [codes, names] = masterFoods(con);
-    QTemporaryDir made;
-    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
-    zz::db::ConnectionFactory::open(made.filePath(QString::fromLatin1(Joiner::kDataFile)))
-        ->execute(QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"体重\" = -60 WHERE \"個人ｷｰ\" = 'P1'"));
-    const QStringList vols = makeVolumes(drops.path(), QStringLiteral("kt"), "20040401093000",
-                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
-                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
-    dropFiles({vols[0]});
-    dropFiles({vols[1]});
+    dropOldVersion(*this, QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"体重\" = -60 WHERE \"個人ｷｰ\" = 'P1';"));
     ASSERT_TRUE(w->SelectPanel->isVisible());
     shown.clear();
     QTest::mouseClick(w->Button1, Qt::LeftButton, {}, w->Button1->rect().center());
