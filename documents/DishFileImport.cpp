@@ -16,6 +16,8 @@ TKTFile* DishFileImport::LoadFile(const QString& fileName, TKTFiles& lib, TKTFil
     s.tables = {QStringLiteral("FileIn_Ry_Lib"), QStringLiteral("FileIn_Ry_Lib_s")};
     s.rowsTable = QStringLiteral("FileIn_Ry_Lib_s");
     s.newPecNoLine = QStringLiteral("TListRy.LoadFile-UpdateFileIn_RyLib_s-NewPecNo-Error");
+    s.infoTag = dishTag::Info;
+    s.infoName = QStringLiteral("dish");
     s.zaiTag = dishTag::Zai;
     s.tanTag = dishTag::Tan;
     s.stage = [this](db::Connection& c, const ExportFileReader& reader, const QString& now) {

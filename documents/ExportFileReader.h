@@ -40,6 +40,14 @@ public:
             }
         return out;
     }
+    // Whether the file holds a record of tag.
+    bool Has(quint8 tag) const
+    {
+        for (const auto& r : m_records)
+            if (r.first == tag)
+                return true;
+        return false;
+    }
     // The last record of tag (a later one replaces an earlier), or a default one.
     template <class Record>
     Record Last(quint8 tag, bool* found = nullptr) const

@@ -1,6 +1,7 @@
 #include "documents/FileImport.h"
 
 #include "core/FoodSerialCounter.h"
+#include "core/ForeignValues.h"
 #include "core/Messages.h"
 #include "core/TBackupFile.h"
 #include "core/MsgDialogs.h"
@@ -55,16 +56,123 @@ void FileImport::ShowMalformed()
     MsgError(messageText(41), mbOK);
 }
 
-QString FileImport::BadFoodCodes(const QList<TZaiRecord>& foods)
+namespace {
+
+using foreign::Field;
+namespace fb = foreign;
+
+QString foodOut(const TZaiRecord& z, const QStringList& nutrients)
 {
-    const auto fits = [](double v) {
-        return std::isfinite(v) && v > double(std::numeric_limits<qint32>::min()) - 1
-            && v < double(std::numeric_limits<qint32>::max()) + 1;
-    };
-    for (const TZaiRecord& z : foods)
-        if (!fits(z.DS) || !fits(z.tou_cd) || !fits(z.zin_cd) || !fits(z.syou_cd))
-            return QStringLiteral("the food record %1 %2 has a classification code out of range").arg(z.ZCode, z.Name);
+    QString why = foreign::firstOut({{QStringLiteral("D_S"), z.DS, fb::kCode},
+                                     {QStringLiteral("tou_cd"), z.tou_cd, fb::kCode},
+                                     {QStringLiteral("zin_cd"), z.zin_cd, fb::kCode},
+                                     {QStringLiteral("syou_cd"), z.syou_cd, fb::kCode},
+                                     {QStringLiteral("Mancd"), z.Mancd, fb::kCode},
+                                     {QStringLiteral("ref"), z.ref, fb::kRefuseRate},
+                                     {QStringLiteral("wca"), z.wca, fb::kWeightChange}});
+    for (int i = 0; why.isEmpty() && i < kNutritionSlots; ++i)
+        why = foreign::firstOut({{nutrients.value(i, QStringLiteral("Nutrition[%1]").arg(i)),
+                                  z.Nutrition[size_t(i)], fb::kNutrient}});
+    return why.isEmpty() ? why : QStringLiteral("TZaiRecord %1 %2: %3").arg(z.ZCode, z.Name, why);
+}
+
+QString unitOut(const TtanRecord& t)
+{
+    const QString why = foreign::firstOut({{QStringLiteral("jyuuryou"), t.jyuuryou, fb::kUnitWeight}});
+    return why.isEmpty() ? why : QStringLiteral("TtanRecord %1 %2: %3").arg(t.ZCode, t.Name, why);
+}
+
+template <class Row>
+QString rowOut(const char* record, const Row& r)
+{
+    const QString why = foreign::firstOut({{QStringLiteral("Syoumi"), r.Syoumi, fb::kGrams},
+                                           {QStringLiteral("Junbi"), r.Junbi, fb::kGrams}});
+    return why.isEmpty() ? why : QStringLiteral("%1 %2 %3: %4").arg(QLatin1String(record), r.ZCode, r.ZName, why);
+}
+
+QString servingsOut(const char* record, const QString& name, qint32 ninzu)
+{
+    const QString why = foreign::firstOut({{QStringLiteral("Ninzu"), double(ninzu), fb::kServings}});
+    return why.isEmpty() ? why : QStringLiteral("%1 %2: %3").arg(QLatin1String(record), name, why);
+}
+
+// The first non-empty result of check over the records of tag.
+template <class Record, class Check>
+QString firstOf(const ExportFileReader& reader, quint8 tag, Check check)
+{
+    for (const Record& r : reader.All<Record>(tag))
+        if (QString why = check(r); !why.isEmpty())
+            return why;
     return {};
+}
+
+} // namespace
+
+QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind, const QStringList& nutrients)
+{
+    QString why;
+    const auto next = [&](const QString& w) {
+        if (why.isEmpty())
+            why = w;
+    };
+    const auto food = [&](const TZaiRecord& z) { return foodOut(z, nutrients); };
+    switch (kind) {
+    case ftCook:
+    case ftWQXCook:
+        next(firstOf<TRInfoRecord>(reader, dishTag::Info, [](const TRInfoRecord& r) {
+            const QString w = foreign::firstOut({{QStringLiteral("Ninzu"), double(r.Ninzu), fb::kServings},
+                                                 {QStringLiteral("kijun"), r.kijun, fb::kNumber}});
+            return w.isEmpty() ? w : QStringLiteral("TRInfoRecord %1: %2").arg(r.Name, w);
+        }));
+        next(firstOf<TRDataRecord>(reader, dishTag::Data, [](const TRDataRecord& r) { return rowOut("TRDataRecord", r); }));
+        next(firstOf<TZaiRecord>(reader, dishTag::Zai, food));
+        next(firstOf<TtanRecord>(reader, dishTag::Tan, unitOut));
+        break;
+    case ftMenu:
+        next(firstOf<TKoRInfoRecord>(reader, menuTag::Dish, [](const TKoRInfoRecord& r) {
+            return servingsOut("TKoRInfoRecord", r.Name, r.Ninzu);
+        }));
+        next(firstOf<TKoDataRecord>(reader, menuTag::Data, [](const TKoDataRecord& r) { return rowOut("TKoDataRecord", r); }));
+        next(firstOf<TZaiRecord>(reader, menuTag::Zai, food));
+        next(firstOf<TtanRecord>(reader, menuTag::Tan, unitOut));
+        break;
+    case ftParson:
+        next(firstOf<TPDataRecord>(reader, personTag::Data, [](const TPDataRecord& r) {
+            const QString w = foreign::firstOut({{QStringLiteral("age"), double(r.age), fb::kAge},
+                                                 {QStringLiteral("tall"), r.tall, fb::kHeight},
+                                                 {QStringLiteral("Weight"), r.Weight, fb::kWeight},
+                                                 {QStringLiteral("GoalWeight"), r.GoalWeight, fb::kNumber},
+                                                 {QStringLiteral("BMS"), r.BMS, fb::kNumber},
+                                                 {QStringLiteral("IncWeight"), r.IncWeight, fb::kNumber},
+                                                 {QStringLiteral("StoreUp"), r.StoreUp, fb::kNumber},
+                                                 {QStringLiteral("Activity"), r.Activity, fb::kNumber}});
+            return w.isEmpty() ? w : QStringLiteral("TPDataRecord: ") + w;
+        }));
+        next(firstOf<TPIBRecord>(reader, personTag::IB, [](const TPIBRecord& r) {
+            const QString w = foreign::firstOut({{QStringLiteral("EAR"), r.EAR, fb::kNumber},
+                                                 {QStringLiteral("RDA"), r.RDA, fb::kNumber},
+                                                 {QStringLiteral("AI"), r.AI, fb::kNumber},
+                                                 {QStringLiteral("UL"), r.UL, fb::kNumber},
+                                                 {QStringLiteral("DG"), r.DG, fb::kNumber},
+                                                 {QStringLiteral("GoalUL"), r.GoalUL, fb::kNumber}});
+            return w.isEmpty() ? w : QStringLiteral("TPIBRecord %1: %2").arg(r.Nutrition, w);
+        }));
+        next(firstOf<TPISRecord>(reader, personTag::IS, [](const TPISRecord& r) {
+            const QString w = foreign::firstOut({{QStringLiteral("IBase"), r.IBase, fb::kNumber},
+                                                 {QStringLiteral("ILimit"), r.ILimit, fb::kNumber}});
+            return w.isEmpty() ? w : QStringLiteral("TPISRecord %1: %2").arg(r.Nutrition, w);
+        }));
+        next(firstOf<TDRInfoRecord>(reader, personTag::Dish, [](const TDRInfoRecord& r) {
+            return servingsOut("TDRInfoRecord", r.Name, r.Ninzu);
+        }));
+        next(firstOf<TDRDataRecord>(reader, personTag::DishData, [](const TDRDataRecord& r) { return rowOut("TDRDataRecord", r); }));
+        next(firstOf<TZaiRecord>(reader, personTag::Zai, food));
+        next(firstOf<TtanRecord>(reader, personTag::Tan, unitOut));
+        break;
+    default:
+        break;
+    }
+    return why;
 }
 
 void FileImport::log(const QString& line)
@@ -260,7 +368,11 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
         ShowMalformed();
         return nullptr;
     }
-    if (const QString why = BadFoodCodes(reader.All<TZaiRecord>(s.zaiTag)); !why.isEmpty()) {
+    // A file without its head record, or with a number out of its bound, is
+    // refused whole: nothing of it may reach the food master or a library.
+    const QString why = !reader.Has(s.infoTag) ? QStringLiteral("no %1 record").arg(s.infoName)
+                                               : OutOfRange(reader, s.recordKind, m_env.NutrientColumns());
+    if (!why.isEmpty()) {
         log(pre + QStringLiteral("-") + fileName + QStringLiteral(": ") + why);
         clearStaging(s);
         ShowMalformed();

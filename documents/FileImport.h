@@ -38,10 +38,11 @@ public:
     // program family and a document kind that is written to files. Anything
     // else is not looked at for its version.
     static bool IsExportHeader(const exportfile::TKTHeader& header);
-    // Why foods cannot be staged, or empty: a food record's classification
-    // codes (D_S, tou_cd, zin_cd, syou_cd) must be finite numbers of the
-    // integer range the food master keeps them in.
-    static QString BadFoodCodes(const QList<exportfile::TZaiRecord>& foods);
+    // The first number of a read file of kind that is out of its bound
+    // (core/ForeignValues.h), named by record and field; empty when all are
+    // in. nutrients names the food records' nutrient slots.
+    static QString OutOfRange(const exportfile::ExportFileReader& reader, TKTFileType kind,
+                              const QStringList& nutrients = {});
 
     // Empties the food staging in a (nested) transaction.
     bool inportZstDelete(db::Connection& c);
@@ -66,7 +67,8 @@ protected:
         QStringList tables;            // the document's staging tables, emptied first
         QString rowsTable;             // the staged ingredient rows (Z_code, PecNo, NewPecNo)
         QString newPecNoLine;          // logged when the rows' serial numbers cannot be set
-        quint8 zaiTag = 0, tanTag = 0;
+        quint8 infoTag = 0, zaiTag = 0, tanTag = 0;
+        QString infoName;              // the head record the file must hold ("dish")
         // Appends the document's rows inside the staging transaction; false
         // (after logging) when a step failed.
         std::function<bool(db::Connection&, const exportfile::ExportFileReader&, const QString& now)> stage;

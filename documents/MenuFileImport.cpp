@@ -16,6 +16,8 @@ TKTFile* MenuFileImport::LoadFile(const QString& fileName, TKTFiles& lib, TKTFil
     s.tables = {QStringLiteral("FileIn_Ko_Lib"), QStringLiteral("FileIn_Ko_Lib_Ry"), QStringLiteral("FileIn_Ko_Lib_Ry_s")};
     s.rowsTable = QStringLiteral("FileIn_Ko_Lib_Ry_s");
     s.newPecNoLine = QStringLiteral("TListKo.LoadFile-UpdateFileIn_Ko_Lib_Ry_s-NewPecNo-Error");
+    s.infoTag = menuTag::Info;
+    s.infoName = QStringLiteral("menu");
     s.zaiTag = menuTag::Zai;
     s.tanTag = menuTag::Tan;
     s.stage = [this](db::Connection& c, const ExportFileReader& reader, const QString& now) {

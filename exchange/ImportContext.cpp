@@ -53,6 +53,31 @@ bool ImportContext::NextCode(const QString& table, qint64 emptyStart, qint64& ou
     }
 }
 
+bool ImportContext::LeaveOut(const QString& step, const QString& table, const QList<Checked>& fields,
+                             const QString& scope, const QString& onOut)
+{
+    for (const Checked& f : fields) {
+        QString out = QStringLiteral("NOT ") + f.bound.sql(table + QLatin1Char('.') + f.column);
+        if (!scope.isEmpty())
+            out = QStringLiteral("(") + scope + QStringLiteral(") AND ") + out;
+        try {
+            const qint64 n =
+                m_con.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, out)).toLongLong();
+            if (n == 0)
+                continue;
+            Log(QStringLiteral("TConvFrm.%1-%2.%3 out of range: %4 row(s) left out").arg(step, table, f.column).arg(n));
+            if (!onOut.isEmpty())
+                m_con.execute(QString(onOut).replace(QStringLiteral("%1"), out));
+            m_con.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, out));
+            m_leftOut += int(n);
+        } catch (const db::DbError&) {
+            Log(QStringLiteral("TConvFrm.%1-\"LeaveOut %2\"ExecuteErr!!").arg(step, table));
+            return false;
+        }
+    }
+    return true;
+}
+
 QString ImportContext::Now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -4,6 +4,7 @@
 // steps build their statements from. A failing statement writes the step's
 // one log line and the step returns false; the driver rolls back.
 
+#include "core/ForeignValues.h"
 #include "core/StepProgress.h"
 #include "exchange/ImportProgress.h"
 #include "platform/db/Database.h"
@@ -33,6 +34,21 @@ public:
     // Max(Code) + 1 of a table, or emptyStart; false (logged) on failure.
     bool NextCode(const QString& table, qint64 emptyStart, qint64& out, const QString& logLine);
 
+    // A staged column and the bound its values must keep.
+    struct Checked {
+        QString column;
+        foreign::Bound bound;
+    };
+    // Leaves out the rows of a staging table (those matching scope, when
+    // given) that hold a value out of its bound, field by field: counted,
+    // logged with the step, table and field, and deleted. Before a deletion
+    // onOut, when given, runs with %1 as the condition that picks the rows
+    // (columns qualified by the table's name). False (logged) on a failure.
+    bool LeaveOut(const QString& step, const QString& table, const QList<Checked>& fields, const QString& scope = {},
+                  const QString& onOut = {});
+    // The rows left out so far for values out of their bounds.
+    int LeftOut() const { return m_leftOut; }
+
     // The moment of a statement, as stored ('YYYY-MM-DD HH:MM:SS').
     static QString Now();
     // The name of an import's root folder: "inport" and the moment.
@@ -50,6 +66,7 @@ private:
     ImportProgress* m_progress;
     PecNoSource m_newPecNo;
     LogWriter m_log;
+    int m_leftOut = 0;
 };
 
 } // namespace zz

@@ -43,8 +43,17 @@ void closeProgress(const ImportDriver::Env& env)
 
 } // namespace
 
+QString ImportDriver::LeftOutText(int leftOut)
+{
+    if (leftOut <= 0)
+        return {};
+    return QStringLiteral("\r値が範囲外のため %1 件のデータを取り込みませんでした。").arg(leftOut);
+}
+
 bool ImportDriver::ConvOldData(const Env& env, Materialiser& m, const QString& dbDir, const OldDataImport::Choice& choice)
 {
+    if (env.leftOut)
+        *env.leftOut = 0;
     if (!env.con)
         return false;
     db::Connection& con = *env.con;
@@ -79,6 +88,8 @@ bool ImportDriver::ConvOldData(const Env& env, Materialiser& m, const QString& d
             return false;
         }
         closeProgress(env);
+        if (env.leftOut)
+            *env.leftOut = ctx.LeftOut();
     }
     if (choice.dishes || choice.menus)
         GrossWeightRecalc::Reculc(con, env.recalcProgress, env.log ? env.log : LogWriter(&TZezozida::log));
@@ -91,6 +102,8 @@ bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& 
     OnyxCommitted done;
     if (committed)
         *committed = done;
+    if (env.leftOut)
+        *env.leftOut = 0;
     if (!env.con)
         return false;
     db::Connection& con = *env.con;
@@ -133,6 +146,9 @@ bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& 
             flag = true;
             if (committed)
                 *committed = done;
+            // Only what was committed counts as left out.
+            if (env.leftOut)
+                *env.leftOut = ctx.LeftOut();
             return true;
         };
         OnyxImport steps(ctx);

@@ -26,7 +26,12 @@ public:
         ImportContext::PecNoSource newPecNo;
         StepProgressFactory recalcProgress;  // the recalculation's own window
         LogWriter log;                        // empty: the program's error log
+        int* leftOut = nullptr;               // set to the rows left out for values out of range
     };
+
+    // The closing message's addition for rows left out for values out of
+    // range (a line of its own); empty when none was.
+    static QString LeftOutText(int leftOut);
 
     // dbDir holds the two databases split from the older version's backup.
     static bool ConvOldData(const Env& env, Materialiser& m, const QString& dbDir, const OldDataImport::Choice& choice);

@@ -49,6 +49,29 @@ QString q(const char* column)
     return ImportContext::Q(u(column));
 }
 
+// The bounds of a staged older food's values: the refuse rate, nutrients.
+QList<ImportContext::Checked> foodChecks()
+{
+    QList<ImportContext::Checked> out;
+    for (const auto& m : kFoodMap) {
+        const QString t = QString::fromLatin1(m[0]);
+        if (t == QLatin1String("Z_Code") || t == QLatin1String("Name"))
+            continue;
+        out.append({t, t == QLatin1String("Ref") ? foreign::kRefuseRate : foreign::kNutrient});
+    }
+    return out;
+}
+
+// Older foods left out for a value out of its bound: the dish and menu rows
+// that use their numbers are left out as unresolved, never pointed at another
+// food of that number.
+const char* const kRefused = "temp.inportZmstRefused";
+
+QString refusedTable()
+{
+    return QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS inportZmstRefused (Z_Code)");
+}
+
 // Staging rows already present in Zmst (same name): they keep their mapping
 // but are not inserted.
 const char* const kPresent = "temp.inportZmstPresent";
@@ -135,7 +158,10 @@ bool OldDataImport::InportZmst()
             return false;
         c.StepProgress();
     }
-    return true;
+    return c.Exec(refusedTable(), writeErr) && c.Exec(QStringLiteral("DELETE FROM ") + QLatin1String(kRefused), writeErr)
+        && c.LeaveOut(QStringLiteral("InportZmst"), QStringLiteral("inportZmst"), foodChecks(), {},
+                      QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
+                          + QStringLiteral(" (Z_Code) SELECT Z_Code FROM inportZmst WHERE %1"));
 }
 
 bool OldDataImport::ConvZmst()
@@ -257,7 +283,12 @@ bool OldDataImport::CopyRyData()
                 QStringLiteral("TConvFrm.InportRy-SQL4ExecuteErr!!")))
         return false;
     c.StepProgress();
-    return true;
+    // A dish out of its bounds goes with its rows; a row out of its bounds alone.
+    return c.LeaveOut(QStringLiteral("InportRy"), QStringLiteral("inportRy_Lib"), {{QStringLiteral("Ninzu"), foreign::kServings}},
+                      QStringLiteral("inportRy_Lib.Type = 4"),
+                      QStringLiteral("DELETE FROM inportRy_Lib_s WHERE OldCode IN "
+                                     "(SELECT inportRy_Lib.OldCode FROM inportRy_Lib WHERE %1)"))
+        && c.LeaveOut(QStringLiteral("InportRy"), QStringLiteral("inportRy_Lib_s"), {{QStringLiteral("Syoumi"), foreign::kGrams}});
 }
 
 bool OldDataImport::walkCodes(const QString& table, const QString& order, qint64 first, const QString& logLine,
@@ -340,6 +371,10 @@ bool OldDataImport::SetRySortNo()
                   err10)
         && c.Exec(QStringLiteral("UPDATE inportRy_Lib_s AS s SET NewZ_Code = "
                                  "(SELECT z.Code FROM Zmst z WHERE z.PecNo = s.PecNo)"),
+                  err10)
+        && c.Exec(refusedTable(), err10)
+        && c.Exec(QStringLiteral("UPDATE inportRy_Lib_s SET PecNo = NULL WHERE Z_code IN (SELECT Z_Code FROM ")
+                      + QLatin1String(kRefused) + QStringLiteral(")"),
                   err10);
 }
 
@@ -433,6 +468,9 @@ bool OldDataImport::CopyKoData()
                          ImportContext::CodeText(QStringLiteral("r.") + key)),
                 late("InsertInportKo_Lib_Ry"), {now}))
         return false;
+    // A dish out of its bounds is left out; its rows then find no dish.
+    if (!c.LeaveOut(QStringLiteral("InportKo"), QStringLiteral("inportKo_Lib_Ry"), {{QStringLiteral("Ninzu"), foreign::kServings}}))
+        return false;
     // A dish code already used in its menu takes the menu's largest + 1.
     try {
         const db::RowSet rows = c.Con().query(QStringLiteral("SELECT rowid, Ko, Code FROM inportKo_Lib_Ry ORDER BY rowid"));
@@ -476,6 +514,8 @@ bool OldDataImport::CopyKoData()
         ingErr);
     if (!copied || !c.Exec(QStringLiteral("DROP TABLE temp.InportKoDish"), ingErr))
         return false;
+    if (!c.LeaveOut(QStringLiteral("InportKo"), QStringLiteral("inportKo_Lib_Ry_s"), {{QStringLiteral("Syoumi"), foreign::kGrams}}))
+        return false;
     c.StepProgress();
     const QString zmstErr = late("Update InportZmst");
     // The gross weight from the food finally used: an older user food that
@@ -488,6 +528,10 @@ bool OldDataImport::CopyKoData()
                     zmstErr)
           && c.Exec(QStringLiteral("UPDATE inportKo_Lib_Ry_s AS s SET NewZ_code = "
                                    "(SELECT z.Code FROM Zmst z WHERE z.PecNo = s.PecNo)"),
+                    zmstErr)
+          && c.Exec(refusedTable(), zmstErr)
+          && c.Exec(QStringLiteral("UPDATE inportKo_Lib_Ry_s SET PecNo = NULL WHERE Z_code IN (SELECT Z_Code FROM ")
+                        + QLatin1String(kRefused) + QStringLiteral(")"),
                     zmstErr)
           && c.Exec(QStringLiteral("UPDATE inportKo_Lib_Ry_s AS s SET Junbi = COALESCE((SELECT CASE WHEN z.Ref < 100 "
                                    "THEN round(%1, 2) ELSE 0 END FROM Zmst z WHERE z.PecNo = s.PecNo), 0)")
@@ -550,6 +594,14 @@ bool OldDataImport::CopyParsonData()
                                "0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM %10 ORDER BY rowid")
                     .arg(key, q("年齢"), q("性別"), q("労作強度"), q("身長"), q("体重"), preg, q("閉経"), q("備考"), person),
                 name("Insert inportParsonalData")))
+        return false;
+    // A person whose data are out of the person editor's bounds is left out whole.
+    if (!c.LeaveOut(QStringLiteral("InportParson"), QStringLiteral("inportParsonalData"),
+                    {{QStringLiteral("age"), foreign::kAge}, {QStringLiteral("tall"), foreign::kHeight},
+                     {QStringLiteral("weight"), foreign::kWeight}},
+                    {},
+                    QStringLiteral("DELETE FROM inportParson WHERE Type = 5 AND OldCode IN "
+                                   "(SELECT inportParsonalData.OldCode FROM inportParsonalData WHERE %1)")))
         return false;
     c.StepProgress();
     qint64 n = 0;

@@ -7,9 +7,12 @@
 //
 // Checked beyond the sanitizers: a file the reader refuses leaves the
 // libraries' and the food master's tables as they were, and the record
-// reader accounts for every byte of a file it accepts.
+// reader accounts for every byte of a file it accepts, and after a drop that
+// imports, every value it staged keeps its bound (core/ForeignValues.h).
 
 #include "FuzzSupport.h"
+
+#include "core/ForeignValues.h"
 
 #include "documents/DishFileImport.h"
 #include "documents/ExportFileReader.h"
@@ -134,6 +137,59 @@ void readAs(const QString& path, qint64 size, TKTFileType kind)
         zzfuzz::broken(QStringLiteral("the records do not account for the file"));
 }
 
+// Aborts when a staged value of an import of kind is out of its bound. A
+// NULL is out too: a NaN turns into one when it is stored.
+void checkStaged(zz::db::Connection& c, TKTFileType kind)
+{
+    namespace fv = zz::foreign;
+    struct Column {
+        QString table, column;
+        fv::Bound bound;
+    };
+    std::vector<Column> cols;
+    const auto foods = [&] {
+        cols.push_back({"inportZmst", "Ref", fv::kRefuseRate});
+        cols.push_back({"inportZmst", "Wca", fv::kWeightChange});
+        for (const char* code : {"D_S", "tou_cd", "zin_cd", "syou_cd"})
+            cols.push_back({"inportZmst", code, fv::kCode});
+        cols.push_back({"inporttan_m", "jyuuryou", fv::kUnitWeight});
+    };
+    switch (kind) {
+    case ftCook:
+        cols = {{"FileIn_Ry_Lib", "Ninzu", fv::kServings}, {"FileIn_Ry_Lib_s", "Syoumi", fv::kGrams},
+                {"FileIn_Ry_Lib_s", "Junbi", fv::kGrams}};
+        foods();
+        break;
+    case ftMenu:
+        cols = {{"FileIn_Ko_Lib_Ry", "Ninzu", fv::kServings}, {"FileIn_Ko_Lib_Ry_s", "Syoumi", fv::kGrams},
+                {"FileIn_Ko_Lib_Ry_s", "Junbi", fv::kGrams}};
+        foods();
+        break;
+    default:
+        cols = {{"FileIn_ParsonalData", "age", fv::kAge},       {"FileIn_ParsonalData", "tall", fv::kHeight},
+                {"FileIn_ParsonalData", "weight", fv::kWeight}, {"FileIn_D_Ry", "Ninzu", fv::kServings},
+                {"FileIn_D_Ry_s", "Syoumi", fv::kGrams},         {"FileIn_D_Ry_s", "Junbi", fv::kGrams}};
+        for (const char* v : {"GoalWeight", "BMS", "IncWeight", "StoreUp", "Activity"})
+            cols.push_back({"FileIn_ParsonalData", v, fv::kNumber});
+        for (const char* v : {"EAR", "RDA", "AI", "UL", "DG", "GoalUL"})
+            cols.push_back({"FileIn_NutritionIB", v, fv::kNumber});
+        for (const char* v : {"IBase", "ILimit"})
+            cols.push_back({"FileIn_NutritionIS", v, fv::kNumber});
+        break;
+    }
+    if (kind != ftParson)
+        for (const QString& n : zz::defaultNutrientColumns())
+            cols.push_back({QStringLiteral("inportZmst"), n, fv::kNutrient});
+    for (const Column& col : cols) {
+        const QString expr = col.table + QLatin1Char('.') + col.column;
+        const qint64 out = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOT %2;")
+                                        .arg(col.table, col.bound.sql(expr, false)))
+                               .toLongLong();
+        if (out > 0)
+            zzfuzz::broken(QStringLiteral("an import staged %1 out of its bound").arg(expr));
+    }
+}
+
 // Frees the objects a drop added to lib (its rows go with the rollback).
 void freeAdded(TKTFiles& lib, int before)
 {
@@ -147,11 +203,16 @@ void drop(Fixture& f)
     const int items[] = {s.dishes->Items().Count(), s.menus->Items().Count(), s.diaries->Items().Count(),
                          s.persons->Items().Count()};
     s.con->begin();
-    TKTFile* got[3] = {
-        zz::DishFileImport(*s.env).LoadFile(f.input, *s.dishes, s.dishes->Root()),
-        zz::MenuFileImport(*s.env).LoadFile(f.input, *s.menus, s.menus->Root()),
-        zz::PersonFileImport(*s.env).LoadFile(f.input, *s.persons, s.persons->Root()),
-    };
+    TKTFile* got[3] = {};
+    got[0] = zz::DishFileImport(*s.env).LoadFile(f.input, *s.dishes, s.dishes->Root());
+    if (got[0])
+        checkStaged(*s.con, ftCook);
+    got[1] = zz::MenuFileImport(*s.env).LoadFile(f.input, *s.menus, s.menus->Root());
+    if (got[1])
+        checkStaged(*s.con, ftMenu);
+    got[2] = zz::PersonFileImport(*s.env).LoadFile(f.input, *s.persons, s.persons->Root());
+    if (got[2])
+        checkStaged(*s.con, ftParson);
     if (verbose)
         std::fprintf(stderr, "dish %s, menu %s, person %s; last log line: %s\n", got[0] ? "imported" : "refused",
                      got[1] ? "imported" : "refused", got[2] ? "imported" : "refused",

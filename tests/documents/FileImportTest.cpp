@@ -25,6 +25,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <functional>
 
 using namespace doctest;
 using namespace zz::db;
@@ -579,11 +580,12 @@ TEST_F(FileImportTest, FoodCodesAndDayNumbersOutOfRangeMakeTheFileMalformed)
         double value;
         QString logged;
     };
-    const QString codes = QStringLiteral("has a classification code out of range");
+    const QString codes = QStringLiteral(": TZaiRecord ");
     const Case cases[] = {
-        {"food group NaN", ftCook, ef::dishTag::Zai, ef::layout::Zai::DS, std::nan(""), codes},
+        {"food group NaN", ftCook, ef::dishTag::Zai, ef::layout::Zai::DS, std::nan(""),
+         QStringLiteral("TZaiRecord 90001 じゃがいも　自家製: D_S = nan")},
         {"diabetes group huge", ftCook, ef::dishTag::Zai, ef::layout::Zai::TouCd, 1e300, codes},
-        {"kidney group below the integers", ftCook, ef::dishTag::Zai, ef::layout::Zai::ZinCd, -9.3e18, codes},
+        {"kidney group below the integers", ftCook, ef::dishTag::Zai, ef::layout::Zai::ZinCd, -9.3e18, "zin_cd = -9.3"},
         {"day far beyond 9999", ftParson, ef::personTag::Day, ef::layout::DKoInfo::Day, 1e300,
          QStringLiteral(": a diary day is no date")},
         {"selected day infinite", ftParson, ef::personTag::Diary, ef::layout::DInfo::SelectDay, INFINITY,
@@ -607,6 +609,115 @@ TEST_F(FileImportTest, FoodCodesAndDayNumbersOutOfRangeMakeTheFileMalformed)
     // The same files with sound numbers go in.
     EXPECT_TRUE(importInto(b, writeVariant(dish)));
     EXPECT_TRUE(zz::PersonFileImport(*b.env).LoadFile(writeVariant(person), *b.persons, b.persons->Root()));
+}
+
+// Numbers out of their bounds, and a file without the head record its kind
+// requires: each file is refused whole with the message for an unreadable
+// file, a log line names the record and the field, nothing is staged and the
+// food master and the libraries stay as they were.
+TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileWhole)
+{
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const QByteArray dish = zztest::readFile(exportDish(9001));
+    const QByteArray menu = zztest::readFile(exportDoc(a.menus->GetMenu(9101)));
+    const QByteArray person = zztest::readFile(exportDoc(a.persons->GetItem(7)));
+    ASSERT_FALSE(dish.isEmpty());
+    ASSERT_FALSE(menu.isEmpty());
+    ASSERT_FALSE(person.isEmpty());
+    const auto counts = b.tableCounts();
+    const double inf = INFINITY, nan = std::nan("");
+    namespace L = ef::layout;
+
+    // The file with the first record of tag changed by edit, or with every
+    // record of tag left out when edit is empty.
+    using Edit = std::function<void(QByteArray&)>;
+    const auto patched = [](const QByteArray& file, TKTFileType kind, quint8 tag, const Edit& edit) {
+        QByteArray out = file.left(7);
+        bool first = true;
+        for (const auto& [t, pos] : recordOffsets(file, kind)) {
+            QByteArray rec = file.mid(pos, 1 + ef::recordSize(kind, t));
+            if (t == tag && !edit)
+                continue;
+            if (t == tag && first) {
+                QByteArray body = rec.mid(1);
+                edit(body);
+                rec = rec.left(1) + body;
+                first = false;
+            }
+            out += rec;
+        }
+        return out;
+    };
+    const auto dbl = [](int offset, double v) { return Edit([=](QByteArray& r) { ef::putDouble(r, offset, v); }); };
+    const auto i32 = [](int offset, qint32 v) { return Edit([=](QByteArray& r) { ef::putI32(r, offset, v); }); };
+    const auto sgl = [](int offset, float v) { return Edit([=](QByteArray& r) { ef::putSingle(r, offset, v); }); };
+    struct Case {
+        const char* what;
+        TKTFileType kind;
+        quint8 tag;
+        Edit edit;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"nutrient infinite", ftCook, ef::dishTag::Zai, dbl(L::Zai::Nutrition, inf), "TZaiRecord"},
+        {"nutrient negative", ftCook, ef::dishTag::Zai, dbl(L::Zai::Nutrition + 8, -500), "Wat = -500"},
+        {"refuse rate 150", ftCook, ef::dishTag::Zai, dbl(L::Zai::Ref, 150), "ref = 150"},
+        {"refuse rate 100", ftMenu, ef::menuTag::Zai, dbl(L::Zai::Ref, 100), "ref = 100"},
+        {"weight change -80", ftCook, ef::dishTag::Zai, dbl(L::Zai::Wca, -80), "wca = -80"},
+        {"weight change 5000", ftMenu, ef::menuTag::Zai, dbl(L::Zai::Wca, 5000), "wca = 5000"},
+        {"unit weight 0", ftCook, ef::dishTag::Tan, dbl(L::Tan::Jyuuryou, 0), "TtanRecord"},
+        {"unit weight NaN", ftCook, ef::dishTag::Tan, dbl(L::Tan::Jyuuryou, nan), "jyuuryou = nan"},
+        {"unit weight -2", ftMenu, ef::menuTag::Tan, dbl(L::Tan::Jyuuryou, -2), "jyuuryou = -2"},
+        {"net infinite", ftCook, ef::dishTag::Data, dbl(L::RData::Syoumi, inf), "TRDataRecord"},
+        {"net -100", ftMenu, ef::menuTag::Data, dbl(L::KoData::Syoumi, -100), "TKoDataRecord"},
+        {"gross -5", ftCook, ef::dishTag::Data, dbl(L::RData::Junbi, -5), "Junbi = -5"},
+        {"gross beyond ten tonnes", ftCook, ef::dishTag::Data, dbl(L::RData::Junbi, 2e7), "Junbi = 20000000"},
+        {"servings -5", ftCook, ef::dishTag::Info, i32(L::RInfo::Ninzu, -5), "TRInfoRecord"},
+        {"servings 0", ftCook, ef::dishTag::Info, i32(L::RInfo::Ninzu, 0), "Ninzu = 0"},
+        {"servings 2^31-1", ftCook, ef::dishTag::Info, i32(L::RInfo::Ninzu, 2147483647), "Ninzu = 2147483647"},
+        {"menu dish servings 100", ftMenu, ef::menuTag::Dish, i32(L::KoRInfo::Ninzu, 100), "TKoRInfoRecord"},
+        {"age -3", ftParson, ef::personTag::Data, sgl(L::PData::Age, -3), "age = -3"},
+        {"height infinite", ftParson, ef::personTag::Data, dbl(L::PData::Tall, inf), "tall = inf"},
+        {"weight -60", ftParson, ef::personTag::Data, dbl(L::PData::Weight, -60), "Weight = -60"},
+        {"diary net NaN", ftParson, ef::personTag::DishData, dbl(L::DRData::Syoumi, nan), "TDRDataRecord"},
+        {"diary dish servings 0", ftParson, ef::personTag::Dish, i32(L::DRInfo::Ninzu, 0), "TDRInfoRecord"},
+        {"reference intake infinite", ftParson, ef::personTag::IB, dbl(L::PIB::RDA, inf), "TPIBRecord"},
+        {"diary food refuse rate 150", ftParson, ef::personTag::Zai, dbl(L::Zai::Ref, 150), "ref = 150"},
+        {"no dish record", ftCook, ef::dishTag::Info, {}, "no dish record"},
+        {"no menu record", ftMenu, ef::menuTag::Info, {}, "no menu record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray& good = c.kind == ftCook ? dish : c.kind == ftMenu ? menu : person;
+        const QString path = writeVariant(patched(good, c.kind, c.tag, c.edit));
+        shown.clear();
+        b.env->logs.clear();
+        const bool imported = c.kind == ftCook   ? importInto(b, path) != nullptr
+                              : c.kind == ftMenu ? importMenu(path) != nullptr
+                                                 : zz::PersonFileImport(*b.env).LoadFile(path, *b.persons,
+                                                                                         b.persons->Root()) != nullptr;
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(shown, QStringList{zz::messageText(41)});
+        EXPECT_EQ(b.tableCounts(), counts);
+        EXPECT_EQ(b.staged(), 0);
+        EXPECT_TRUE(b.env->logs.join("\n").contains(c.logged)) << b.env->logs.join("\n").toStdString();
+    }
+    // A file of the header alone has no dish record either.
+    shown.clear();
+    EXPECT_FALSE(importInto(b, writeVariant(dish.left(7))));
+    EXPECT_EQ(shown, QStringList{zz::messageText(41)});
+    EXPECT_EQ(b.tableCounts(), counts);
+
+    // The bounds' own edges go in: a dish of 99 servings with a rate of 99.9 %,
+    // a weight change of 0 (none given) and a person aged 120.
+    const QByteArray edges = patched(patched(patched(dish, ftCook, ef::dishTag::Info, i32(L::RInfo::Ninzu, 99)), ftCook,
+                                             ef::dishTag::Zai, dbl(L::Zai::Ref, 99.9)),
+                                     ftCook, ef::dishTag::Zai, dbl(L::Zai::Wca, 0));
+    EXPECT_TRUE(importInto(b, writeVariant(edges)));
+    EXPECT_TRUE(importMenu(writeVariant(menu)));
+    EXPECT_TRUE(zz::PersonFileImport(*b.env).LoadFile(
+        writeVariant(patched(person, ftParson, ef::personTag::Data, sgl(L::PData::Age, 120))), *b.persons,
+        b.persons->Root()));
 }
 
 } // namespace

@@ -181,4 +181,52 @@ TEST_F(OldImport, AFailingMenuStepLeavesNothing)
     EXPECT_EQ(count("Parson"), 8);
 }
 
+// Values out of their bounds in the older data: the rows that hold them are
+// left out (a dish and a person whole, with what belongs to them), each field
+// logged, the count told; the rest imports.
+TEST_F(OldImport, RowsWithValuesOutOfTheirBoundsAreLeftOutLoggedAndCounted)
+{
+    const auto edit = [&](const char* file, const QString& sql) {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QString::fromLatin1(file)));
+        c->executeScript(sql);
+    };
+    edit(SplitBackupJoiner::kFoodFile, QStringLiteral("UPDATE \"材料ﾏｽﾀ\" SET \"廃棄率\" = 150 WHERE \"食品番号\" = '50000';"));
+    edit(SplitBackupJoiner::kDataFile, QStringLiteral(R"(
+UPDATE "料理ﾃﾞｰﾀ" SET "人数" = 0 WHERE "料理ｺｰﾄﾞ" = 2;
+UPDATE "料理材料ﾃﾞｰﾀ" SET "正味量" = -150 WHERE "料理ｺｰﾄﾞ" = 1 AND "ﾚｺｰﾄﾞ番号" = 5;
+UPDATE "献立食事ﾃﾞｰﾀ" SET "人数" = 1000 WHERE "献立日付" = 2 AND "食事区分" = 1;
+UPDATE "献立明細ﾃﾞｰﾀ" SET "正味量" = 1e8 WHERE "献立日付" = 1 AND "食事区分" = 1 AND "料理№" = 1 AND "ﾚｺｰﾄﾞ番号" = 1;
+UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "体重" = -60 WHERE "個人ｷｰ" = 'P1';
+UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "身長" = 300 WHERE "個人ｷｰ" = 'P2';
+)"));
+    const qint64 foods = count("Zmst");
+    int leftOut = -1;
+    ImportDriver::Env e = env();
+    e.leftOut = &leftOut;
+    ASSERT_TRUE(ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true}));
+    EXPECT_EQ(leftOut, 7);
+    EXPECT_EQ(ImportDriver::LeftOutText(leftOut), QStringLiteral("\r値が範囲外のため 7 件のデータを取り込みませんでした。"));
+    // 旧X (refuse 150 %) is not added, and its dish row is not pointed at another food.
+    EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Zmst WHERE Name = '旧X'")).toInt(), 0);
+    EXPECT_EQ(count("Zmst"), foods + 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Ry_Lib WHERE Type = 4 ORDER BY Code")),
+              (QStringList{"ご飯と名前がとても長い料理の名前です二十", "孤児"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Z_Code, Syoumi FROM Ry_Lib_s")), QStringList{"50002|10"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Ko_Lib_Ry ORDER BY Ko, Meal, Code")),
+              (QStringList{"ご飯", "汁", "煮物", "麺"}));
+    EXPECT_EQ(count("Ko_Lib_Ry_s"), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Type = 5 ORDER BY Code")),
+              (QStringList{"p1", "p2", "p4", "p5", "p6"}));
+    EXPECT_EQ(count("ParsonalData"), 5);
+    const QString log = dd.log();
+    for (const char* line : {"TConvFrm.InportZmst-inportZmst.Ref out of range: 1 row(s) left out",
+                             "TConvFrm.InportRy-inportRy_Lib.Ninzu out of range: 1 row(s) left out",
+                             "TConvFrm.InportRy-inportRy_Lib_s.Syoumi out of range: 1 row(s) left out",
+                             "TConvFrm.InportKo-inportKo_Lib_Ry.Ninzu out of range: 1 row(s) left out",
+                             "TConvFrm.InportKo-inportKo_Lib_Ry_s.Syoumi out of range: 1 row(s) left out",
+                             "TConvFrm.InportParson-inportParsonalData.tall out of range: 1 row(s) left out",
+                             "TConvFrm.InportParson-inportParsonalData.weight out of range: 1 row(s) left out"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
 } // namespace

@@ -136,4 +136,41 @@ TEST_F(CateringImport, DriverRunsEachStepWithItsLabelAndRecalculatesAfter)
                                    "献立キャビネット変換中/1"}));
 }
 
+// Values out of their bounds in the catering data: a food, a dish (with its
+// rows) and ingredient rows are left out, each field logged, the count told;
+// the rows that used the food are left out as unresolved.
+TEST_F(CateringImport, RowsWithValuesOutOfTheirBoundsAreLeftOutLoggedAndCounted)
+{
+    {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")));
+        c->executeScript(QStringLiteral(R"(
+UPDATE zai_m SET haiki = 150 WHERE syoku_cd = 'C0001';
+UPDATE ry SET ninzu = 0 WHERE code = 2 AND ry_no = 1;
+UPDATE ry_s SET syoumi = -5 WHERE syoku_cd = 'Z99997';
+UPDATE ko_ryouri_s SET jyunbi = 1e9 WHERE syoku_cd = 'C0002';
+)"));
+    }
+    const qint64 foods = count("Zmst");
+    int leftOut = -1;
+    ImportDriver::Env e = env();
+    e.leftOut = &leftOut;
+    ASSERT_TRUE(ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
+                                           OnyxImport::Choice{true, true}));
+    EXPECT_EQ(leftOut, 4);
+    // 給食A is not added: 給食B takes the first free number.
+    EXPECT_EQ(count("Zmst"), foods + 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code, Name FROM Zmst WHERE Code = '20002'")), QStringList{"20002|給食B"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Ry_Lib WHERE Type = 4 ORDER BY Code")),
+              (QStringList{"ご飯", "汁", "孤児"}));
+    // Left: ご飯's row of food1; 給食A's row, the -5 g row and パン's rows are gone.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Z_Code, Syoumi FROM Ry_Lib_s")), QStringList{food1 + QStringLiteral("|8")});
+    EXPECT_EQ(count("Ko_Lib_Ry_s"), 2);
+    const QString log = dd.log();
+    for (const char* line : {"TConvFrm.InportZai-InportZai.haiki out of range: 1 row(s) left out",
+                             "TConvFrm.InportRyCab-Inportry.ninzu out of range: 1 row(s) left out",
+                             "TConvFrm.InportRyCab-Inportry_s.syoumi out of range: 1 row(s) left out",
+                             "TConvFrm.InportKoCab-Inportko_ryouri_s.jyunbi out of range: 1 row(s) left out"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+}
+
 } // namespace

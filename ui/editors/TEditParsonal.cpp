@@ -1,5 +1,6 @@
 #include "ui/editors/TEditParsonal.h"
 
+#include "core/ForeignValues.h"
 #include "core/FormatFloat.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
@@ -278,7 +279,7 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->addWidget(EditName, row++, 1, 1, 3, Qt::AlignLeft);
 
     caption(QStringLiteral("年齢"));
-    EditOlder = decEdit(page, "EditOlder", 0, QStringLiteral("0"), 120);
+    EditOlder = decEdit(page, "EditOlder", 0, QStringLiteral("0"), zz::foreign::kMaxAgeYears);
     CmbSelectUnit = new QComboBox(page);
     CmbSelectUnit->setObjectName(QStringLiteral("CmbSelectUnit"));
     CmbSelectUnit->addItems(zz::PersonForm::unitTexts());
@@ -315,7 +316,7 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->addWidget(CmbPreg, row++, 1, 1, 2, Qt::AlignLeft);
 
     caption(QStringLiteral("身長"));
-    EditHeight = decEdit(page, "EditHeight", 1, QStringLiteral("0.0"), 250);
+    EditHeight = decEdit(page, "EditHeight", 1, QStringLiteral("0.0"), zz::foreign::kMaxHeightCm);
     auto* tallRow = new QHBoxLayout;
     tallRow->addWidget(EditHeight);
     tallRow->addWidget(new QLabel(QStringLiteral("cm"), page));
@@ -323,7 +324,7 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->addLayout(tallRow, row++, 1, 1, 3);
 
     caption(QStringLiteral("体重"));
-    EditWeight = decEdit(page, "EditWeight", 1, QStringLiteral("0.0"), 300);
+    EditWeight = decEdit(page, "EditWeight", 1, QStringLiteral("0.0"), zz::foreign::kMaxWeightKg);
     auto* weightRow = new QHBoxLayout;
     weightRow->addWidget(EditWeight);
     weightRow->addWidget(new QLabel(QStringLiteral("kg"), page));

@@ -5,6 +5,7 @@
 #include "ui/controls/TTextEdit.h"
 #include "ui/shell/Guarded.h"
 #include "core/Common.h"
+#include "core/ForeignValues.h"
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/Messages.h"
@@ -194,7 +195,8 @@ void TEditRyouri::buildForm()
     head->addWidget(new QLabel(QStringLiteral("分量"), this));
     TxtNinzu = new QLineEdit(this);
     TxtNinzu->setObjectName(QStringLiteral("TxtNinzu"));
-    TxtNinzu->setMaxLength(2);
+    // As many digits as the largest count of servings has.
+    TxtNinzu->setMaxLength(int(QString::number(zz::foreign::kMaxServings).size()));
     TxtNinzu->setFixedWidth(40);
     TxtNinzu->setAttribute(Qt::WA_InputMethodEnabled, false);
     TxtNinzu->setText(QStringLiteral("1"));

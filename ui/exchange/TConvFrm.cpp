@@ -300,6 +300,7 @@ void TConvFrm::Button2Click()
 void TConvFrm::StartImport(QPushButton* stop, const std::function<bool()>& driver)
 {
     Converting = true;
+    m_leftOut = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
@@ -314,7 +315,7 @@ void TConvFrm::StartImport(QPushButton* stop, const std::function<bool()>& drive
     }
     QApplication::restoreOverrideCursor();
     if (ok)
-        MsgInfo(QStringLiteral("データの取り込みが完了しました。"));
+        MsgInfo(QStringLiteral("データの取り込みが完了しました。") + zz::ImportDriver::LeftOutText(m_leftOut));
     else
         MsgWarning(QStringLiteral("取り込み作業中にエラーが発生しました。"));
     Converting = false;
@@ -334,9 +335,10 @@ void TConvFrm::Button3Click()
 
 namespace {
 
-zz::ImportDriver::Env importEnv(zz::ImportProgress* progress)
+zz::ImportDriver::Env importEnv(zz::ImportProgress* progress, int* leftOut)
 {
     zz::ImportDriver::Env env;
+    env.leftOut = leftOut;
     env.con = Zezozida ? Zezozida->RWCon() : nullptr;
     env.progress = progress;
     env.newPecNo = [] { return Zezozida ? Zezozida->NewPecNo() : std::nullopt; };
@@ -356,7 +358,7 @@ bool TConvFrm::ConvOnyxData()
     const zz::OnyxImport::Choice choice{CheckBox4->isChecked(), CheckBox6->isChecked()};
     WindowProgress progress(this);
     zz::ImportDriver::OnyxCommitted done;
-    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(&progress), m_import, FileName, choice, &done);
+    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(&progress, &m_leftOut), m_import, FileName, choice, &done);
     // Steps committed before a failure stay: their libraries are read anew too.
     if (done.dishCabinets)
         zz::Libraries::Rebuild(ftCook);
@@ -373,7 +375,7 @@ bool TConvFrm::ConvOldData()
         return false;
     const zz::OldDataImport::Choice choice{CheckBox1->isChecked(), CheckBox3->isChecked(), CheckBox2->isChecked()};
     WindowProgress progress(this);
-    if (!zz::ImportDriver::ConvOldData(importEnv(&progress), m_import, dataDir(), choice))
+    if (!zz::ImportDriver::ConvOldData(importEnv(&progress, &m_leftOut), m_import, dataDir(), choice))
         return false;
     // Every library the import wrote is read anew, so that the new items
     // show and new codes are not handed out twice.

@@ -98,6 +98,7 @@ private:
     zz::Materialiser m_import;
     QPointer<TProgres> frmPro;
     bool m_shownOnce = false;
+    int m_leftOut = 0; // rows the last import left out for values out of range
 };
 
 // The window's global reference (null when it is not open).

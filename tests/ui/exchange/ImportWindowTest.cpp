@@ -373,19 +373,28 @@ std::pair<QStringList, QStringList> masterFoods(zz::db::Connection& con)
     return {{r.value(0, 0).toString(), r.value(1, 0).toString()}, {r.value(0, 1).toString(), r.value(1, 1).toString()}};
 }
 
+// The older version's data of two volumes dropped on the window until its
+// choices show; dataScript, when given, runs on its data file first.
+void dropOldVersion(ImportWindowFixture& f, const QString& dataScript = {})
+{
+    const auto [codes, names] = masterFoods(*f.z->RWCon());
+    QTemporaryDir made;
+    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
+    if (!dataScript.isEmpty())
+        zz::db::ConnectionFactory::open(made.filePath(QString::fromLatin1(Joiner::kDataFile)))->executeScript(dataScript);
+    const QStringList vols = makeVolumes(f.drops.path(), QStringLiteral("kt"), "20040401093000",
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
+                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
+    f.dropFiles({vols[0]});
+    f.dropFiles({vols[1]});
+}
+
 } // namespace
 
 TEST_F(ImportWindowFixture, StartingTheOldVersionsImportFillsTheLibrariesAndOffersClosing)
 {
     zz::db::Connection& con = *z->RWCon();
-    const auto [codes, names] = masterFoods(con);
-    QTemporaryDir made;
-    zztest::writeOldVersion(made.path(), codes[0], codes[1]);
-    const QStringList vols = makeVolumes(drops.path(), QStringLiteral("kt"), "20040401093000",
-                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kFoodFile))),
-                                         zztest::readFile(made.filePath(QString::fromLatin1(Joiner::kDataFile))), 2);
-    dropFiles({vols[0]});
-    dropFiles({vols[1]});
+    dropOldVersion(*this);
     ASSERT_TRUE(w->SelectPanel->isVisible());
     shown.clear();
     const qint64 dishes = con.scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
@@ -406,6 +415,22 @@ TEST_F(ImportWindowFixture, StartingTheOldVersionsImportFillsTheLibrariesAndOffe
     QTest::mouseClick(w->Button2, Qt::LeftButton, {}, w->Button2->rect().center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+// A person out of the person editor's bounds is left out, and the closing
+// message says how many rows were.
+TEST_F(ImportWindowFixture, TheClosingMessageTellsHowManyRowsWereLeftOutForValuesOutOfRange)
+{
+    zz::db::Connection& con = *z->RWCon();
+    dropOldVersion(*this, QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"体重\" = -60 WHERE \"個人ｷｰ\" = 'P1';"));
+    ASSERT_TRUE(w->SelectPanel->isVisible());
+    shown.clear();
+    QTest::mouseClick(w->Button1, Qt::LeftButton, {}, w->Button1->rect().center());
+    EXPECT_EQ(shown, (std::vector<Shown>{{zz::MsgKind::Information,
+                                          QStringLiteral("データの取り込みが完了しました。\r値が範囲外のため 1 "
+                                                         "件のデータを取り込みませんでした。")}}));
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Parson WHERE Name = '山田'")).toInt(), 0);
+    EXPECT_EQ(con.scalar(QStringLiteral("SELECT count(*) FROM Parson WHERE Name = '佐藤'")).toInt(), 1);
 }
 
 TEST_F(ImportWindowFixture, ACateringImportFailingAtTheMenuCabinetsKeepsTheFoodsAndDishCabinets)
