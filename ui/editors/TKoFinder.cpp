@@ -36,6 +36,7 @@ void TKoFinder::Place()
 
 void TKoFinder::showEvent(QShowEvent* e)
 {
-    Place();
+    // After the base, which lays the window out at its shown size.
     TListKo::showEvent(e);
+    Place();
 }

@@ -46,6 +46,7 @@ void TRyFinder::Place()
 
 void TRyFinder::showEvent(QShowEvent* e)
 {
-    Place();
+    // After the base, which lays the window out at its shown size.
     TListRy::showEvent(e);
+    Place();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -183,6 +184,9 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     const QRect room = windowRoom(window);
     if (!room.isValid())
         return;
+    // Measured at the size its layout gives it, not a smaller one it would grow from.
+    if (QLayout* layout = window->layout())
+        layout->activate();
     // The room of a window of the frame is in its MDI area's coordinates.
     QRect field = fieldGlobal;
     if (frame != window) {
