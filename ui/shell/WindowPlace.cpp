@@ -46,7 +46,7 @@ QPoint besideCorner(PlaceSide side, const QSize& size, const QRect& field, int g
 QMargins reservedFrame(const QWidget* w)
 {
     const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
-    return {4, std::max(title, 20) + 8, 4, 4};
+    return {6, std::max(title, 20) + 8, 6, 6};
 }
 
 QMargins frameMargins(const QWidget* w)
@@ -100,6 +100,35 @@ private:
     QWidget* m_window;
     QPoint m_grip;
     bool m_dragging = false;
+};
+
+// Places a top-level window once more when a window manager has drawn its
+// frame: only then are its title bar and border known.
+class PlaceWhenFramed : public QObject {
+public:
+    PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred)
+        : QObject(window), m_window(window), m_field(field), m_preferred(preferred)
+    {
+        setObjectName(QStringLiteral("zzPlaceWhenFramed"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == m_window && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+            && m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+            placeWindowBeside(m_window, m_field, m_preferred);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QRect m_field;
+    std::optional<QPoint> m_preferred;
 };
 
 } // namespace
@@ -208,6 +237,10 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     }
     const WindowSpot spot = placeBeside(size, field, room, preferred);
     frame->move(spot.topLeft + QPoint(border.left(), border.top()));
+    if (!byFrame) {
+        delete window->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed"), Qt::FindDirectChildrenOnly);
+        window->installEventFilter(new PlaceWhenFramed(window, fieldGlobal, preferred));
+    }
 }
 
 void placeWindowBeside(QWidget* window, const QWidget* field, std::optional<QPoint> preferred)

@@ -138,6 +138,17 @@ protected:
 
     TEditDiary* newDiary() { return newDocument<TEditDiary>("plButton1", ftCallender); }
 
+    // The whole screen as the user sees it, written to <build>/windows-<name>-<platform>.png.
+    void shoot(const char* name)
+    {
+        // A window manager maps and frames a window a moment after it is shown.
+        QTest::qWait(QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 400);
+        const QPixmap shot = frm->screen()->grabWindow(0);
+        const QString path = QStringLiteral(ZZ_BINARY_DIR "/windows-") + QString::fromLatin1(name) + QLatin1Char('-')
+                             + QGuiApplication::platformName() + QStringLiteral(".png");
+        EXPECT_TRUE(!shot.isNull() && shot.save(path)) << path.toStdString();
+    }
+
     static void click(QWidget* b)
     {
         ASSERT_TRUE(b && b->isVisible());
@@ -174,6 +185,8 @@ TEST_F(WindowsWhereAUserLooks, TheDishFinderOfADayMenuStandsBesideItsTabsAndList
         ASSERT_NE(finder, nullptr);
         QApplication::processEvents();
         expectBeside(finder, zz::globalRect(ed->TabControl1).united(zz::globalRect(ed->Panels)));
+        if (edge == Edge::BottomRight)
+            shoot("dish-finder");
         // Its own close button is there for a screen without window manager.
         auto* close = finder->findChild<QPushButton*>(QStringLiteral("BtnClose"));
         ASSERT_NE(close, nullptr);
@@ -210,6 +223,8 @@ TEST_F(WindowsWhereAUserLooks, TheDiaryFindersAndBatchEditStandBesideTheirFields
         ASSERT_NE(dishes, nullptr);
         QApplication::processEvents();
         expectBeside(dishes, frameOnScreen(batch));
+        if (edge == Edge::BottomRight)
+            shoot("batch-edit");
         expectClosedByEscape(dishes);
         expectClosedByEscape(batch);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -239,7 +254,10 @@ TEST_F(WindowsWhereAUserLooks, TheFoodFinderAndLookupOfADishEditorStandBesideIts
         const QRect balloon(lookup->pos() + QPoint(lookup->mirrored() ? 28 : 0, 0), QSize(246, 346));
         EXPECT_TRUE(available().contains(balloon)) << balloon.x() << "," << balloon.y();
         EXPECT_LE(balloon.intersected(cellOnScreen).width(), 2) << "only the pointer's tip touches the cell";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (edge == Edge::Bottom)
+            shoot("food-lookup");
+        // Esc where the typing goes (the grid keeps the focus while the lookup shows).
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Escape);
         EXPECT_FALSE(lookup->isVisible());
 
         // The food finder beside the grid, inside the frame.
@@ -261,6 +279,8 @@ TEST_F(WindowsWhereAUserLooks, TheFoodFinderAndLookupOfADishEditorStandBesideIts
         if (std::max(freeRight, freeLeft) > frame.width() + 4 || std::max(freeAbove, freeBelow) > frame.height() + 4) {
             EXPECT_TRUE(covered.isEmpty());
         }
+        if (edge == Edge::BottomRight)
+            shoot("food-finder");
         expectClosedByEscape(finder);
         EXPECT_EQ(dish->zaiFinder(), nullptr);
     }
@@ -340,6 +360,7 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (
     EXPECT_EQ(mdi()->activeSubWindow(), diaryFrame);
     EXPECT_EQ(front(), diaryFrame);
     EXPECT_NE(front(), subOf(frmMainMenu));
+    shoot("diary-in-front");
 }
 
 } // namespace
