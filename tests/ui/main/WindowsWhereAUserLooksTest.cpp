@@ -71,7 +71,8 @@ protected:
     {
         QMdiSubWindow* sub = subOf(form);
         ASSERT_NE(sub, nullptr);
-        sub->resize(size);
+        // Never smaller than its layout allows: its own texts would overlap.
+        sub->resize(size.expandedTo(sub->minimumSizeHint()));
         const QSize area = mdi()->viewport()->size();
         const int right = area.width() - sub->width();
         const int bottom = area.height() - sub->height();
