@@ -10,6 +10,8 @@
 #include "ui/shell/Guarded.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "ui/shell/WindowHost.h"
+#include "ui/shell/WindowPlace.h"
+#include "ui/editors/LibraryWindowLogic.h"
 #include "core/TZezozida.h"
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
@@ -25,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -945,4 +949,51 @@ int TBaseFileForm::DropOn(TKTFile* target, const QMimeData* data)
         DataChange(target);
     }
     return done;
+}
+
+void TBaseFileForm::MakeFinder(QAction* add)
+{
+    setWindowFlag(Qt::Tool);
+    m_actions << add;
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* addBtn = new QPushButton(add->text(), this);
+    addBtn->setObjectName(QStringLiteral("Btn") + add->objectName());
+    connect(addBtn, &QPushButton::clicked, add, &QAction::trigger);
+    row->addWidget(addBtn);
+    // Without a window manager there is no title bar to close it by.
+    auto* closeBtn = new QPushButton(QStringLiteral("閉じる"), this);
+    closeBtn->setObjectName(QStringLiteral("BtnClose"));
+    connect(closeBtn, &QPushButton::clicked, this, &QWidget::close);
+    row->addWidget(closeBtn);
+    if (auto* lay = qobject_cast<QBoxLayout*>(layout()))
+        lay->addLayout(row);
+    zz::makeWindowHandy(this);
+}
+
+void TBaseFileForm::PlaceFinder(const QRect& served)
+{
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return;
+    // The wished corner: right of the owner and above it, kept inside the
+    // frame's width; the placement moves it when it would cover the field.
+    QWidget* ownerFrame = owner;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(owner->parentWidget()); sub && sub->mdiArea())
+        ownerFrame = sub;
+    QPoint preferred;
+    const int width = zz::frameRect(this).width();
+    if (ownerFrame != owner) {
+        QWidget* viewport = ownerFrame->parentWidget();
+        const auto p = zz::LibraryWindowLogic::FinderPlacement(ownerFrame->x(), ownerFrame->y(), width,
+                                                               viewport->width());
+        preferred = viewport->mapToGlobal(QPoint(p.left, p.top));
+    } else {
+        const QRect outer = owner->frameGeometry();
+        const QRect room = zz::windowRoom(owner);
+        const auto p = zz::LibraryWindowLogic::FinderPlacement(outer.left() - room.left(), outer.top() - room.top(),
+                                                               width, room.width());
+        preferred = room.topLeft() + QPoint(p.left, p.top);
+    }
+    zz::placeWindowBeside(this, served.isValid() ? served : zz::globalRect(owner), preferred);
 }

@@ -145,6 +145,13 @@ protected:
     void buildMenus();
     void contextMenu(bool onTree, const QPoint& pos);
     int dateColumn() const { return ListView1->columnCount() - 1; }
+    // Makes this window a finder of its owner: a top-level tool window with
+    // the command `add` and "閉じる" as buttons; Esc closes it and a drag on
+    // its background moves it.
+    void MakeFinder(QAction* add);
+    // Places the finder beside its owner, clear of the field it serves
+    // (global rectangle; the owner itself when empty).
+    void PlaceFinder(const QRect& served);
 
     TKTFiles* KTFs = nullptr;
     TKTFileType m_kind;

@@ -1,5 +1,7 @@
 #include "ui/editors/TEditDiary.h"
 
+#include "ui/shell/WindowPlace.h"
+
 #include "core/FormatFloat.h"
 #include "core/HolidayChk.h"
 #include "core/Messages.h"
@@ -652,6 +654,9 @@ void TEditDiary::BatchClick()
     m_batchFlags = TCalcFlags();
     m_batchFlags.CStart = m_batchFlags.CEnd = m_selected;
     BatchFrm = new TfrmBatch(this, &m_batchFlags);
+    // Beside the calendar whose days it changes, never over it.
+    zz::placeWindowBeside(BatchFrm, Calendar);
+    zz::makeWindowHandy(BatchFrm);
     BatchFrm->show();
 }
 
@@ -672,6 +677,8 @@ void TEditDiary::FindClick()
         return;
     KoFinder = new TKoFinder(this, menus);
     KoFinder->OnClose = [this] { KoFinder = nullptr; };
+    // The calendar takes the menus: the finder keeps clear of it.
+    KoFinder->ServedField = [this] { return zz::globalRect(Calendar); };
     // "追加" puts the found menu on the selected day, by the drop's rules.
     KoFinder->OnAdd = [this](TKTFile* menu) {
         if (menu && menu->FileType() == ftMenu)

@@ -1,5 +1,7 @@
 #include "ui/editors/TEditRyouri.h"
 
+#include "ui/shell/WindowPlace.h"
+
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
 #include "ui/controls/TTextEdit.h"
@@ -745,6 +747,8 @@ void TEditRyouri::ZFindExecute()
     ZaiLookUp->hide();
     if (!ZaiFinder) {
         ZaiFinder = TZaiFinder::FromGlobals(&m_con, this, this);
+        // The ingredient grid takes the foods: the finder keeps clear of it.
+        ZaiFinder->ServedField = [this] { return zz::globalRect(ZaiGrid); };
         if (zz::windowHost() && zz::windowHost()->mdiArea() && m_frame)
             zz::windowHost()->AddChild(ZaiFinder);
     }

@@ -1,5 +1,7 @@
 #include "ui/editors/TEdit_Ko.h"
 
+#include "ui/shell/WindowPlace.h"
+
 #include "core/FormatFloat.h"
 #include "core/TNutritionPropertys.h"
 #include "documents/DishFileImport.h"
@@ -718,6 +720,8 @@ void TEdit_Ko::FileFindExecute()
                 refreshAfterChange();
         };
         RyFinder->OnClose = [this] { RyFinder = nullptr; };
+        // The meal tabs and the dish list take the dishes: the finder keeps clear of them.
+        RyFinder->ServedField = [this] { return zz::globalRect(TabControl1).united(zz::globalRect(Panels)); };
     }
     RyFinder->show();
     RyFinder->raise();

@@ -2,6 +2,7 @@
 
 #include "ui/controls/TStringGridEx.h"
 #include "ui/shell/Guarded.h"
+#include "ui/shell/WindowPlace.h"
 #include "ui/editors/TEditRyouri.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@
 namespace {
 
 // The balloon: a body with rounded corners and a pointer on its right side
-// whose tip touches the cell.
+// whose tip touches the cell (mirrored: on its left side, the body right of
+// the cell).
 constexpr int kBodyWidth = 226;
 constexpr int kBodyHeight = 346;
 constexpr int kPointerX = 222;
@@ -26,7 +28,7 @@ constexpr int kPointerHeight = 19;
 constexpr int kBelowForm = 15;     // the pop-up may end this far below the using form
 constexpr int kPointerReach = 30;  // how far the pop-up reaches right of the cell's left edge
 
-QPainterPath balloon(int pointerY)
+QPainterPath balloon(int pointerY, bool mirrored)
 {
     QPainterPath body;
     body.addRoundedRect(QRectF(0.5, 0.5, kBodyWidth - 1, kBodyHeight - 1), 8, 8);
@@ -35,7 +37,10 @@ QPainterPath balloon(int pointerY)
     pointer.lineTo(kPointerX + kPointerWidth, pointerY + kPointerHeight / 2.0);
     pointer.lineTo(kPointerX - 6, pointerY + kPointerHeight);
     pointer.closeSubpath();
-    return body.united(pointer);
+    const QPainterPath shape = body.united(pointer);
+    if (!mirrored)
+        return shape;
+    return QTransform(-1, 0, 0, 1, TFindZaiLite::kWidth, 0).map(shape);
 }
 
 // The dish editor window as the pop-up's user.
@@ -101,21 +106,24 @@ zz::LookupPlacement TFindZaiLite::Placement(const QRect& cell, const QSize& popu
     int top = cell.top();
     if (top + popup.height() > formBottom)
         top = formBottom - popup.height() + kBelowForm;
-    int left = cell.left() - popup.width() + kPointerReach;
-    // The balloon (not the window's cut-away rest) stays inside the screen at
-    // the bottom, right and top. At the left edge it stays beside the cell,
-    // partly off the screen: covering the cell being typed would be worse.
+    // The balloon (not the window's cut-away rest) stands left of the cell,
+    // its tip 2 pixels into it; where the screen has no room on the left it
+    // stands right of the cell, mirrored. Either way it stays on the screen.
+    const QSize visible(std::min(popup.width(), kPointerX + kPointerWidth), std::min(popup.height(), kBodyHeight));
+    const int cutAway = popup.width() - visible.width();
+    QPoint at(cell.left() - popup.width() + kPointerReach, top);
+    bool mirrored = false;
     if (screen.isValid()) {
-        const int visibleWidth = std::min(popup.width(), kPointerX + kPointerWidth);
-        const int visibleHeight = std::min(popup.height(), kBodyHeight);
-        left = std::min(left, screen.left() + screen.width() - visibleWidth);
-        top = std::min(top, screen.top() + screen.height() - visibleHeight);
-        top = std::max(top, screen.top());
+        const zz::WindowSpot spot =
+            zz::placeBeside(visible, cell, screen, std::nullopt, {zz::PlaceSide::Left, zz::PlaceSide::Right},
+                            -(kPointerReach - cutAway), top);
+        mirrored = spot.side == zz::PlaceSide::Right;
+        at = spot.topLeft - QPoint(mirrored ? cutAway : 0, 0);
     }
     // The pointer stands at the height of the cell, inside the body.
-    const int pointerY = std::clamp(cell.top() + cell.height() / 2 - kPointerHeight / 2 - top, 2,
+    const int pointerY = std::clamp(cell.top() + cell.height() / 2 - kPointerHeight / 2 - at.y(), 2,
                                     kBodyHeight - kPointerHeight - 2);
-    return {QPoint(left, top), pointerY};
+    return {at, pointerY, mirrored};
 }
 
 void TFindZaiLite::MoveLookUp(const QRect& cellGlobal)
@@ -132,13 +140,19 @@ void TFindZaiLite::MoveLookUp(const QRect& cellGlobal)
     const zz::LookupPlacement p = Placement(cellGlobal, size(), form, screen);
     move(p.topLeft);
     m_pointerY = p.pointerY;
+    if (p.mirrored != m_mirrored) {
+        m_mirrored = p.mirrored;
+        // The list and the search box stand in the body, which changed sides.
+        for (QWidget* w : {static_cast<QWidget*>(ZaiList), static_cast<QWidget*>(lookupEdit)})
+            w->move(kWidth - w->x() - w->width(), w->y());
+    }
     DrawLookUp();
 }
 
 void TFindZaiLite::DrawLookUp()
 {
     // The shape is the balloon; the rest of the window is cut away.
-    setMask(QRegion(balloon(m_pointerY).toFillPolygon().toPolygon()));
+    setMask(QRegion(balloon(m_pointerY, m_mirrored).toFillPolygon().toPolygon()));
     update();
 }
 
@@ -148,7 +162,7 @@ void TFindZaiLite::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(palette().color(QPalette::ToolTipText), 1));
     p.setBrush(palette().color(QPalette::ToolTipBase));
-    p.drawPath(balloon(m_pointerY));
+    p.drawPath(balloon(m_pointerY, m_mirrored));
 }
 
 void TFindZaiLite::fill(const QList<zz::LookupFood>& foods)

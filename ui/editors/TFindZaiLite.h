@@ -30,6 +30,7 @@ public:
 struct LookupPlacement {
     QPoint topLeft;   // global position of the pop-up
     int pointerY = 0; // top of the pointer inside the pop-up
+    bool mirrored = false; // right of the cell, the pointer on the left
 };
 
 } // namespace zz
@@ -46,7 +47,7 @@ public:
     // global frame) on a screen (available area): it stands left of the cell
     // with its pointer at the cell's height; when it would reach past the
     // form's bottom it ends 15 pixels below the form. Its balloon is kept
-    // inside the screen at the bottom, right and top edges.
+    // inside the screen; with no room left of the cell it stands right of it.
     static zz::LookupPlacement Placement(const QRect& cell, const QSize& popup, const QRect& form, const QRect& screen);
 
     // Places the pop-up beside the cell, shows it on the food PecNo and gives
@@ -67,6 +68,7 @@ public:
     const zz::LookupFood* currentFood() const;
     qint32 bCode() const { return BCode; }
     int pointerY() const { return m_pointerY; }
+    bool mirrored() const { return m_mirrored; }
     // Hands the current food to the using form (Enter in the list).
     void Pick();
     // Double-click: the same, the using form and its grid focused first.
@@ -100,4 +102,5 @@ private:
     qint32 BCode = 0;
     bool m_filtered = false;
     int m_pointerY = 15;
+    bool m_mirrored = false;
 };

@@ -16,6 +16,8 @@ public:
 
     std::function<void(TKTFile*)> OnAdd;
     std::function<void()> OnClose;
+    // The owner's field the finder must not cover (global); the owner when unset.
+    std::function<QRect()> ServedField;
 
     void AddKoExecute();
     void ReNameExecute() override {}

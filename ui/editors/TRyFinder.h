@@ -16,11 +16,13 @@ public:
 
     std::function<void(const QList<TKTFile*>&)> OnAdd;
     std::function<void()> OnClose;
+    // The owner's field the finder must not cover (global); the owner when unset.
+    std::function<QRect()> ServedField;
 
     // The selected rows go to the owner.
     void AddRyExecute();
     void ReNameExecute() override {}
-    // Places the finder beside its owner inside the main window.
+    // Places the finder beside its owner, clear of the field it serves.
     void Place();
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/editors/TZaiFinder.h"
 
 #include "ui/shell/Guarded.h"
+#include "ui/shell/WindowPlace.h"
 #include "core/TGunList.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TTouList.h"
@@ -14,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 
 namespace {
@@ -83,6 +83,7 @@ TZaiFinder::TZaiFinder(zz::db::Connection* connection, std::vector<zz::FoodColum
     f.setPixelSize(12);
     ZaiList()->setFont(f);
     ZaiList()->setAllColumnsShowFocus(false);
+    zz::makeWindowHandy(this);
 }
 
 TZaiFinder::~TZaiFinder() = default;
@@ -109,22 +110,23 @@ void TZaiFinder::FormShow()
     if (m_ownerForm)
         setWindowTitle(zz::ZaiFinderLogic::caption(m_ownerForm->windowTitle()));
     EditFilter()->setFocus();
+    // The wished corner beside the editor; the placement moves it when it
+    // would cover the editor's grid or leave the room.
     QWidget* self = frame();
-    QPoint ownerAt;
-    int mainWidth = 0;
+    const QRect room = zz::windowRoom(this);
+    if (!room.isValid())
+        return;
+    QPoint ownerAt = room.topLeft();
     if (m_ownerForm) {
         QWidget* owner = m_ownerForm;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(owner->parentWidget()))
             owner = sub;
-        ownerAt = owner->pos();
+        ownerAt = owner->isWindow() ? owner->frameGeometry().topLeft() - room.topLeft() : owner->pos();
     }
-    if (self->parentWidget()) {
-        mainWidth = self->parentWidget()->width(); // the MDI area
-    } else if (QScreen* s = screen()) {
-        mainWidth = s->availableGeometry().width();
-    }
-    if (mainWidth > 0)
-        self->move(zz::ZaiFinderLogic::placement(ownerAt, self->size(), mainWidth));
+    QPoint preferred = zz::ZaiFinderLogic::placement(ownerAt, zz::frameRect(this).size(), room.width());
+    preferred = self != this ? self->parentWidget()->mapToGlobal(preferred) : preferred + room.topLeft();
+    const QRect served = ServedField ? ServedField() : zz::globalRect(m_ownerForm);
+    zz::placeWindowBeside(this, served, preferred);
 }
 
 void TZaiFinder::showEvent(QShowEvent* event)

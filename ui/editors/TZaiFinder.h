@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QPushButton;
 
@@ -38,6 +40,9 @@ public:
     QList<zz::PickedFood> SelectedFoods() const;
     QAction* AddRyAction() const { return m_addRy; }
     QPushButton* BitBtn4() const { return m_bitBtn4; }
+
+    // The editor's field the finder must not cover (global); the editor when unset.
+    std::function<QRect()> ServedField;
 
 protected:
     void OpenFoodEditor(const QString& pecNoText) override;

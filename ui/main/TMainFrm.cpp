@@ -118,6 +118,9 @@ TMainFrm::TMainFrm(QWidget* parent)
     // Only the food master opens maximised; the window activated after it
     // keeps its own size.
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A closing window hands the focus to the one used before it, never to
+    // the first one opened (the main menu).
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdi);
     // Each cascaded window leaves the title bar of the one before it in view.
     m_cascade = zz::MdiCascade(std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2));

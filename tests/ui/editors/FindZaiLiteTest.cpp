@@ -79,8 +79,9 @@ TEST(FindZaiLitePlacement, BesideTheCellAndInsideTheScreen)
         {"just inside right", QRect(1270, 200, 60, 20), QRect(900, 100, 800, 600), QPoint(1026, 200), 2},
         // Above the screen's top: down to the top edge.
         {"screen top", QRect(500, -30, 60, 20), QRect(100, -100, 800, 600), QPoint(256, 0), 2},
-        // At the left edge it stays beside the cell rather than cover it.
-        {"screen left", QRect(120, 200, 60, 20), QRect(80, 100, 800, 600), QPoint(120 - 244, 200), 2},
+        // At the left edge there is no room beside the cell: the balloon
+        // stands right of it, mirrored, its tip 2 pixels into the cell.
+        {"screen left", QRect(120, 200, 60, 20), QRect(80, 100, 800, 600), QPoint(179 - 1 - 28, 200), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,6 +91,13 @@ TEST(FindZaiLitePlacement, BesideTheCellAndInsideTheScreen)
         // The pointer's tip touches the cell's left edge unless the screen moved the pop-up.
         if (p.topLeft.x() == c.cell.left() - 244) {
             EXPECT_EQ(p.topLeft.x() + 246, c.cell.left() + 2);
+        }
+        // The balloon lies wholly on the screen; mirrored, its tip is 2 pixels into the cell's right edge.
+        const QRect balloon(p.topLeft + QPoint(p.mirrored ? 28 : 0, 0), QSize(246, 346));
+        EXPECT_TRUE(screen.contains(balloon)) << balloon.x() << "," << balloon.y();
+        EXPECT_EQ(p.mirrored, c.cell.left() - 244 < screen.left());
+        if (p.mirrored) {
+            EXPECT_EQ(balloon.left(), c.cell.right() - 1);
         }
     }
 }

@@ -1,0 +1,262 @@
+#include "ui/shell/WindowPlace.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace zz {
+namespace {
+
+QPoint keptInside(QPoint at, const QSize& size, const QRect& area)
+{
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - size.height())));
+    return at;
+}
+
+qint64 covered(const QRect& frame, const QRect& field)
+{
+    const QRect both = frame.intersected(field);
+    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+}
+
+QPoint besideCorner(PlaceSide side, const QSize& size, const QRect& field, int gap, std::optional<int> along)
+{
+    switch (side) {
+    case PlaceSide::Right: return {field.left() + field.width() + gap, along.value_or(field.top())};
+    case PlaceSide::Left: return {field.left() - gap - size.width(), along.value_or(field.top())};
+    case PlaceSide::Below: return {along.value_or(field.left()), field.top() + field.height() + gap};
+    case PlaceSide::Above: return {along.value_or(field.left()), field.top() - gap - size.height()};
+    }
+    return field.topLeft();
+}
+
+// Title bar and border that a window manager is still to draw around a
+// top-level window whose frame is not known yet.
+QMargins reservedFrame(const QWidget* w)
+{
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+    return {6, std::max(title, 20) + 8, 6, 6};
+}
+
+QMargins frameMargins(const QWidget* w)
+{
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    if (w->isVisible() && outer != inner)
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    return reservedFrame(w);
+}
+
+// Moves a top-level window by a drag on its background.
+class WindowDragger : public QObject {
+public:
+    explicit WindowDragger(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A window of the frame moves by its MDI title bar.
+        if (watched != m_window || !m_window->isWindow())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton)
+                return false;
+            m_dragging = true;
+            m_grip = e->globalPosition().toPoint() - m_window->pos();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (!m_dragging || !(e->buttons() & Qt::LeftButton))
+                return false;
+            m_window->move(e->globalPosition().toPoint() - m_grip);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!m_dragging)
+                return false;
+            m_dragging = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* m_window;
+    QPoint m_grip;
+    bool m_dragging = false;
+};
+
+// Places a top-level window once more when a window manager has drawn its
+// frame: only then are its title bar and border known.
+class PlaceWhenFramed : public QObject {
+public:
+    PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred)
+        : QObject(window), m_window(window), m_field(field), m_preferred(preferred)
+    {
+        setObjectName(QStringLiteral("zzPlaceWhenFramed"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == m_window && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+            && m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+            placeWindowBeside(m_window, m_field, m_preferred);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QRect m_field;
+    std::optional<QPoint> m_preferred;
+};
+
+} // namespace
+
+WindowSpot placeBeside(const QSize& size, const QRect& field, const QRect& area, std::optional<QPoint> preferred,
+                       const QList<PlaceSide>& sides, int gap, std::optional<int> along)
+{
+    WindowSpot spot;
+    if (preferred) {
+        const QRect there(*preferred, size);
+        if (area.contains(there) && !there.intersects(field)) {
+            spot.topLeft = *preferred;
+            spot.preferred = true;
+            spot.clear = true;
+            return spot;
+        }
+    }
+    if (!field.isValid()) {
+        spot.topLeft = keptInside(preferred.value_or(area.center() - QPoint(size.width() / 2, size.height() / 2)),
+                                  size, area);
+        spot.clear = true;
+        return spot;
+    }
+    qint64 least = -1;
+    for (PlaceSide side : sides) {
+        const QPoint at = keptInside(besideCorner(side, size, field, gap, along), size, area);
+        const qint64 cover = covered(QRect(at, size), field);
+        if (least < 0 || cover < least) {
+            least = cover;
+            spot.topLeft = at;
+            spot.side = side;
+            spot.clear = cover == 0;
+        }
+        if (cover == 0)
+            break;
+    }
+    return spot;
+}
+
+QWidget* windowFrame(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && sub->mdiArea())
+        return sub;
+    return window;
+}
+
+QRect windowRoom(const QWidget* window)
+{
+    QScreen* screen = window->screen();
+    if (!screen && window->parentWidget())
+        screen = window->parentWidget()->screen();
+    if (!screen)
+        screen = QApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && sub->mdiArea()) {
+        QWidget* viewport = sub->mdiArea()->viewport();
+        const QRect inside(QPoint(0, 0), viewport->size());
+        if (!available.isValid() || !viewport->isVisible())
+            return inside;
+        const QRect onScreen(viewport->mapFromGlobal(available.topLeft()), available.size());
+        return inside.intersected(onScreen);
+    }
+    return available;
+}
+
+QRect frameRect(QWidget* window)
+{
+    QWidget* frame = windowFrame(window);
+    if (frame != window)
+        return frame->geometry();
+    return window->geometry().marginsAdded(frameMargins(window));
+}
+
+QRect globalRect(const QWidget* w)
+{
+    return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
+}
+
+void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<QPoint> preferred)
+{
+    QWidget* frame = windowFrame(window);
+    const QRect room = windowRoom(window);
+    if (!room.isValid())
+        return;
+    // Measured at the size its layout gives it, not a smaller one it would grow from.
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    // The room of a window of the frame is in its MDI area's coordinates.
+    QRect field = fieldGlobal;
+    if (frame != window) {
+        QWidget* viewport = frame->parentWidget();
+        if (field.isValid())
+            field.moveTopLeft(viewport->mapFromGlobal(field.topLeft()));
+        if (preferred)
+            preferred = viewport->mapFromGlobal(*preferred);
+    }
+    // A top-level window whose frame is not drawn yet is moved by its inside:
+    // the border reserved for the frame is added to where the frame goes.
+    const bool byFrame = frame != window || (window->isVisible() && window->frameGeometry() != window->geometry());
+    const QMargins border = byFrame ? QMargins() : frameMargins(window);
+    QSize size = frameRect(window).size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        frame->resize(frame->width() - std::max(0, size.width() - room.width()),
+                      frame->height() - std::max(0, size.height() - room.height()));
+        size = frameRect(window).size();
+    }
+    const WindowSpot spot = placeBeside(size, field, room, preferred);
+    frame->move(spot.topLeft + QPoint(border.left(), border.top()));
+    if (!byFrame) {
+        delete window->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed"), Qt::FindDirectChildrenOnly);
+        window->installEventFilter(new PlaceWhenFramed(window, fieldGlobal, preferred));
+    }
+}
+
+void placeWindowBeside(QWidget* window, const QWidget* field, std::optional<QPoint> preferred)
+{
+    placeWindowBeside(window, globalRect(field), preferred);
+}
+
+void makeWindowHandy(QWidget* window)
+{
+    // A dialog closes on Esc by itself.
+    if (!qobject_cast<QDialog*>(window)) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(escape, &QShortcut::activated, window, [window] { windowFrame(window)->close(); });
+    }
+    window->installEventFilter(new WindowDragger(window));
+}
+
+} // namespace zz
