@@ -322,3 +322,61 @@ TEST(BackupRestore, RefusedBackupFromTheWindowIsToldInJapanese)
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("busy.KTB"))));
     EXPECT_TRUE(live.dd.log().contains("CreateBackUp Exception : The database is in use (open transaction)."));
 }
+
+// A member that is a sound SQLite file of another layout, with its size and
+// digest right: refused before any live file moves, the file and what it
+// lacks on the second line.
+TEST(BackupRestore, MemberOfAnotherLayoutIsRefusedBeforeAnyFileMoves)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    QTemporaryDir out;
+    const QString foreign = out.filePath(QStringLiteral("foreign.db"));
+    zz::db::ConnectionFactory::createNew(foreign)->execute(QStringLiteral("CREATE TABLE Other (x INTEGER)"));
+    std::vector<std::pair<QByteArray, QByteArray>> files;
+    for (const QString& f : live.z->DBFiles())
+        files.emplace_back(f.toLatin1(), f == QLatin1String("KTK.mdb") ? zztest::readFile(foreign)
+                                                                       : zztest::readFile(live.dd.file(f)));
+    const QString backup = out.filePath(QStringLiteral("layout.KTB"));
+    ASSERT_TRUE(zztest::writeFile(backup, makeKtb("KTA", live.z->Maj(), live.z->Min(), live.z->Rev(), files)));
+    const auto before = live.snapshot();
+    LibraryCounter libs;
+    Messages m;
+    TfrmBackUp frm;
+    EXPECT_FALSE(frm.DropFiles({backup}));
+    EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
+                                    kReadError + QStringLiteral("\rKTK.mdb: \"KTK.mdb\" has no table Dummy")}));
+    EXPECT_EQ(live.snapshot(), before);
+    EXPECT_TRUE(live.leftovers().isEmpty()) << live.leftovers().join(' ').toStdString();
+    EXPECT_NE(live.z->RWCon(), nullptr);
+    EXPECT_TRUE(libs.allLoaded());
+}
+
+// The files are replaced but cannot be linked (here the main database's
+// pristine copy is gone): the window says the restore failed, never that it
+// is complete.
+TEST(BackupRestore, LinkingFailureAfterTheReplacementIsReportedAsAFailure)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("b.KTB"));
+    {
+        Messages m;
+        TBackupFile w(live.dd.path(), live.z->ProgramCode(), live.z->Maj(), live.z->Min(), live.z->Rev(),
+                      live.z->DBFiles());
+        ASSERT_TRUE(w.CreateBackUp(backup));
+    }
+    ASSERT_TRUE(QFile::remove(live.dd.file(QStringLiteral("Kaltri2.mdb"))));
+    LibraryCounter libs;
+    Messages m;
+    TfrmBackUp frm;
+    frm.DropFiles({backup});
+    EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
+                                    kReadError}));
+    EXPECT_FALSE(m.texts.contains(kReadDone));
+    EXPECT_TRUE(live.dd.log().contains("TZezozida.ClearWorks-Copy[Kaltri.mdb] ERR!")) << live.dd.log().toStdString();
+    EXPECT_TRUE(frm.isEnabled());
+}
