@@ -85,23 +85,6 @@ struct Startup {
     std::unique_ptr<TZezozida> zz;
 };
 
-// Writes random bytes over `pages` pages of a file from page `from` on.
-bool scramblePages(const QString& path, int from, int pages)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite) || f.size() < qint64(from + pages) * 4096 || !f.seek(qint64(from) * 4096))
-        return false;
-    QByteArray noise(4096 * pages, '\0');
-    quint32 x = 88172645u;
-    for (char& c : noise) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = char(x);
-    }
-    return f.write(noise) == noise.size();
-}
-
 } // namespace
 
 TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
@@ -149,7 +132,7 @@ TEST(DataFolderAtStartup, DamagedDataFileIsNamed)
     zztest::DataDir dd;
     ZZ_REQUIRE_SHIPPED(dd);
     const QString ktc = dd.file(QStringLiteral("KTC.mdb"));
-    ASSERT_TRUE(scramblePages(ktc, 2, qMin<qint64>(20, QFileInfo(ktc).size() / 4096 - 3)));
+    ASSERT_TRUE(zztest::scramblePages(ktc, 2, qMin<qint64>(20, QFileInfo(ktc).size() / 4096 - 3)));
     Startup start(dd);
     const zz::DataFolderFault fault = start.zz->CheckDataFolder();
     EXPECT_EQ(fault.kind, zz::DataFolderFault::Damaged);

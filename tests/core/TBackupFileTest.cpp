@@ -398,24 +398,6 @@ TEST(BackupReader, UnreadableBackupGivesTheSystemReason)
 
 namespace {
 
-// Overwrites one page in the middle of a database with random bytes: SQLite
-// still opens the file, its integrity check fails.
-bool overwritePage(const QString& path, int page = 3)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite) || f.size() < qint64(page + 1) * 4096 || !f.seek(qint64(page) * 4096))
-        return false;
-    QByteArray noise(4096, '\0');
-    quint32 x = 2463534242u;
-    for (char& c : noise) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = char(x);
-    }
-    return f.write(noise) == noise.size();
-}
-
 // The markers of both files: "liveA liveB" is the old set, "keptA keptB"
 // the restored one.
 std::string markerSet(const SmallEdition& ed)
@@ -443,7 +425,7 @@ bool restore(const SmallEdition& ed)
 TEST(BackupWriter, DamagedDataFileRefusesTheBackupAndNamesTheFile)
 {
     SmallEdition ed;
-    ASSERT_TRUE(overwritePage(QDir(ed.source()).filePath(QStringLiteral("B.mdb"))));
+    ASSERT_TRUE(zztest::scramblePages(QDir(ed.source()).filePath(QStringLiteral("B.mdb")), 3, 1));
     const QByteArray earlier("an earlier backup");
     ASSERT_TRUE(zztest::writeFile(ed.backupPath(), earlier));
     zztest::LogCapture log;

@@ -203,6 +203,10 @@ struct ImportFixture : ::testing::Test {
             .toLongLong();
     }
 
+    // Runs an import whose progress (and its recalculation's) ends the
+    // process at the k-th call (0: never); calls receives how many there were.
+    bool runImportStoppingAt(int k, int* calls, const std::function<bool(const zz::ImportDriver::Env&)>& import);
+
     DataDir dd;
     QTemporaryDir foreign;
     std::unique_ptr<KTErr> log;
@@ -246,6 +250,20 @@ struct StoppingBar : zz::StepProgress {
 } // namespace zztest
 
 namespace zztest {
+
+inline bool ImportFixture::runImportStoppingAt(int k, int* calls,
+                                              const std::function<bool(const zz::ImportDriver::Env&)>& import)
+{
+    StopAtCall at{k};
+    StoppingProgress p(at);
+    zz::ImportDriver::Env e = env();
+    e.progress = &p;
+    e.recalcProgress = [&at](const QString&, const QString&, int) { return std::make_unique<StoppingBar>(at); };
+    const bool ok = import(e);
+    if (calls)
+        *calls = at.calls;
+    return ok;
+}
 
 // The calls at which a stopped run is tried: all of them when they are few,
 // otherwise the first ones, a spread, and every one of the last `tail` (the

@@ -190,17 +190,9 @@ TEST_F(OldImport, StoppedAtAnyPointLeavesNoImportOrAWholeOneWithItsGrossWeights)
     const auto saved = saveFolder();
     const qint64 foods = count("Zmst");
     const auto run = [&](int k, int* calls) {
-        zztest::StopAtCall at{k};
-        zztest::StoppingProgress p(at);
-        ImportDriver::Env e = env();
-        e.progress = &p;
-        e.recalcProgress = [&at](const QString&, const QString&, int) {
-            return std::make_unique<zztest::StoppingBar>(at);
-        };
-        const bool ok = ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
-        if (calls)
-            *calls = at.calls;
-        return ok;
+        return runImportStoppingAt(k, calls, [&](const ImportDriver::Env& e) {
+            return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
+        });
     };
     int total = 0;
     ASSERT_TRUE(run(0, &total));

@@ -145,17 +145,9 @@ TEST_F(CateringImport, StoppedAtAnyPointKeepsOnlyWholeStepsWithTheirGrossWeights
     const qint64 foods = count("Zmst");
     const QString onyx = QDir(dir).filePath(QStringLiteral("onyx.mdb"));
     const auto run = [&](int k, int* calls) {
-        zztest::StopAtCall at{k};
-        zztest::StoppingProgress p(at);
-        ImportDriver::Env e = env();
-        e.progress = &p;
-        e.recalcProgress = [&at](const QString&, const QString&, int) {
-            return std::make_unique<zztest::StoppingBar>(at);
-        };
-        const bool ok = ImportDriver::ConvOnyxData(e, mat, onyx, OnyxImport::Choice{true, true});
-        if (calls)
-            *calls = at.calls;
-        return ok;
+        return runImportStoppingAt(k, calls, [&](const ImportDriver::Env& e) {
+            return ImportDriver::ConvOnyxData(e, mat, onyx, OnyxImport::Choice{true, true});
+        });
     };
     int total = 0;
     ASSERT_TRUE(run(0, &total));
