@@ -740,9 +740,8 @@ zz::BackupResult TBackupFile::SettleRestore(const QString& dbDir)
     }
     const auto fail = [&](const QString& what, const QString& path, int error) {
         const QString err = qt_error_string(error);
-        const QString reason = what + QStringLiteral(": ") + err;
-        TZezozida::log(QStringLiteral("SettleRestore Exception : ") + reason);
-        return zz::BackupResult::failure(reason, systemError(path, err), error);
+        return zz::BackupResult::failure(QStringLiteral("SettleRestore Exception : ") + what + QStringLiteral(": ") + err,
+                                         systemError(path, err), error);
     };
     QStringList files;
     if (!readJournal(journal, files))
@@ -814,7 +813,9 @@ zz::BackupResult TBackupFile::SettleRestore(const QString& dbDir)
             removeSidecars(copy(f));
         }
     }
-    TZezozida::log(forward ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
-                           : QStringLiteral("SettleRestore : the interrupted restore was undone."));
-    return zz::BackupResult::success();
+    // Start-up opens the log after this: the caller writes the line.
+    zz::BackupResult done = zz::BackupResult::success();
+    done.reason = forward ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                          : QStringLiteral("SettleRestore : the interrupted restore was undone.");
+    return done;
 }

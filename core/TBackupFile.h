@@ -144,6 +144,8 @@ public:
     // Start-up, before any data file is opened: finishes or undoes a
     // replacement that was stopped half way (its journal is found in dbDir).
     // Succeeds when there was none or the folder now holds one whole set.
+    // It writes no log line (the log is opened later): the result's reason
+    // is the line to write, when there is one.
     static zz::BackupResult SettleRestore(const QString& dbDir);
 
     // SQLite's integrity check of one database file (quick: quick_check, which

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -193,10 +194,12 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
         fault.cause = zz::causeText(error);
         fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(error);
     };
-    if (!m_settled) {
-        m_settled.ok = true; // reported once
-        log(QStringLiteral("TZezozida.SettleRestore ERR! ") + m_settled.reason);
-        const int error = m_settled.error ? m_settled.error : EIO;
+    // Reported once: the log was not open when the folder was settled.
+    const zz::BackupResult settled = std::exchange(m_settled, zz::BackupResult::success());
+    if (!settled.reason.isEmpty())
+        log(settled.reason);
+    if (!settled) {
+        const int error = settled.error ? settled.error : EIO;
         systemFault(DBDir + TBackupFile::JournalName(), error,
                     zz::causeText(error).isEmpty() ? zz::DataFolderFault::Unsettled
                                                    : zz::DataFolderFault::NotWritable);

@@ -109,6 +109,7 @@ TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
             return file.ReadBackUp(backup) && file.ReplaceDataFiles();
         });
         ASSERT_TRUE(end == zztest::ChildEnd::Stopped || end == zztest::ChildEnd::Finished);
+        const bool journal = QFileInfo::exists(dd.file(TBackupFile::JournalName()));
         Startup start(dd);
         // Settled before anything else: the journal was written before the
         // first rename, so the restored set is completed.
@@ -116,6 +117,8 @@ TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
         EXPECT_FALSE(QFileInfo::exists(dd.file(TBackupFile::JournalName())));
         const zz::DataFolderFault fault = start.zz->CheckDataFolder();
         EXPECT_FALSE(fault) << fault.detail.toStdString();
+        EXPECT_EQ(dd.log().contains("SettleRestore : the interrupted restore was completed.\r\n"), journal)
+            << dd.log().toStdString();
         EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
         EXPECT_FALSE(dd.log().contains("ERR!")) << dd.log().toStdString();
         if (end == zztest::ChildEnd::Finished)

@@ -586,12 +586,12 @@ TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
         ASSERT_NE(end, zztest::ChildEnd::Crashed);
         ASSERT_NE(end, zztest::ChildEnd::Failed);
         const bool journal = QFileInfo::exists(ed.liveFile(TBackupFile::JournalName()));
-        zztest::LogCapture log;
         const zz::BackupResult settled = TBackupFile::SettleRestore(ed.live());
         EXPECT_TRUE(settled) << settled.reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
         EXPECT_EQ(markerSet(ed), end == zztest::ChildEnd::Stopped && !journal && k == 1 ? "liveA liveB" : "keptA keptB");
-        EXPECT_EQ(journal, log.has("SettleRestore : the interrupted restore was completed.")) << log.lines().toStdString();
+        EXPECT_EQ(settled.reason, journal ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                                          : QString());
         // No extracted copy waits beside a restored file.
         if (markerSet(ed) == "keptA keptB")
             for (const QString& f : kSmallFiles)

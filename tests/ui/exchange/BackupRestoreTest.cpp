@@ -16,6 +16,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -379,4 +381,29 @@ TEST(BackupRestore, LinkingFailureAfterTheReplacementIsReportedAsAFailure)
     EXPECT_FALSE(m.texts.contains(kReadDone));
     EXPECT_TRUE(live.dd.log().contains("TZezozida.ClearWorks-Copy[Kaltri.mdb] ERR!")) << live.dd.log().toStdString();
     EXPECT_TRUE(frm.isEnabled());
+}
+
+// "開　始" on a data file with a damaged page: no backup is written, the
+// message names the file and sends the user to an earlier backup.
+TEST(BackupRestore, BackupOfADamagedFileIsRefusedNamingTheFile)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    zz::installBackupWriter(*live.z);
+    live.z->CloseConnection();
+    ASSERT_TRUE(zztest::scramblePages(live.dd.file(QStringLiteral("KTC.mdb")), 2, 4));
+    ASSERT_TRUE(live.z->CreateConnection());
+    QTemporaryDir out;
+    const auto oldDialog = zz::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("damaged")); });
+    Messages m;
+    TfrmBackUp frm;
+    frm.show();
+    QTest::mouseClick(frm.Button2, Qt::LeftButton);
+    zz::setSaveFileChooser(oldDialog);
+    EXPECT_EQ(m.texts, QStringList{kWriteError + QStringLiteral("\rデータファイル「KTC.mdb」が破損しています。\r"
+                                                                "以前に作成したバックアップデータの読み込みを行ってください。")});
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    EXPECT_TRUE(live.dd.log().contains("CreateBackUp Exception : Integrity check of \"KTC.mdb\"")) << live.dd.log().toStdString();
 }
