@@ -213,7 +213,8 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
                 outcome = zz::BackupResult::failure(QStringLiteral("The restored files cannot be opened."));
         } catch (const std::exception& e) {
             zz::handleException(this, e);
-            outcome = zz::BackupResult::failure(QString::fromUtf8(e.what()));
+            if (outcome)
+                outcome = zz::BackupResult::failure(QString::fromUtf8(e.what()));
         }
     }
     if (outcome) {
