@@ -93,12 +93,13 @@ bool makeFolder(const QString& dir, int extraMb)
     if (extraMb <= 0)
         return true;
     auto con = zz::db::ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTK.mdb")));
-    con->execute(QStringLiteral("CREATE TABLE BenchBulk (id INTEGER PRIMARY KEY, v BLOB)"));
-    con->execute(QStringLiteral("CREATE INDEX BenchBulkV ON BenchBulk (substr(v, 1, 16))"));
-    zz::db::Transaction t(*con);
-    for (int i = 0; i < extraMb * 16; ++i)
-        con->execute(QStringLiteral("INSERT INTO BenchBulk (v) VALUES (randomblob(65536))"));
-    t.commit();
+    // Rows of about the diaries' size, with an index: about 5250 to the MB.
+    con->execute(QStringLiteral("CREATE TABLE BenchBulk (id INTEGER PRIMARY KEY, Ko INTEGER, Name TEXT, Syoumi REAL)"));
+    con->execute(QStringLiteral("CREATE INDEX BenchBulkKo ON BenchBulk (Ko)"));
+    con->execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT ?1) "
+                                "INSERT INTO BenchBulk (Ko, Name, Syoumi) "
+                                "SELECT abs(random()) % 100000, hex(randomblob(80)), i * 1.5 FROM c"),
+                 {qint64(extraMb) * 5250});
     return true;
 }
 
