@@ -51,7 +51,8 @@ QString updateSql(const QString& table, const QString& extraWhere)
 
 } // namespace
 
-bool GrossWeightRecalc::Reculc(db::Connection& c, const StepProgressFactory& progress, const LogWriter& log)
+bool GrossWeightRecalc::Reculc(db::Connection& c, const StepProgressFactory& progress, const LogWriter& log,
+                               bool keepList)
 {
     auto logLine = [&](const char* line) {
         if (log)
@@ -117,7 +118,8 @@ bool GrossWeightRecalc::Reculc(db::Connection& c, const StepProgressFactory& pro
         step();
 
         try {
-            c.execute(QStringLiteral("DELETE FROM w_chg_zai;"));
+            if (!keepList)
+                c.execute(QStringLiteral("DELETE FROM w_chg_zai;"));
             tx.commit();
         } catch (const std::exception&) {
             logLine("TZaiSct.ReCulc--w_chg_Zai Delete-ADOCommandExecute ERR!");

@@ -21,8 +21,13 @@ public:
     // shows no progress window) when w_chg_zai is empty. All tables change in
     // one transaction: on a failure the line is logged, nothing is written and
     // w_chg_zai keeps its rows for the next run. True when nothing failed.
+    //
+    // Inside an open transaction it is a part of that transaction (an import
+    // recalculates before it commits, so that no import stays without its
+    // gross weights). keepList leaves w_chg_zai as it is, for a caller whose
+    // later steps add rows of the same foods.
     static bool Reculc(db::Connection& c, const StepProgressFactory& progress = {},
-                       const LogWriter& log = {});
+                       const LogWriter& log = {}, bool keepList = false);
 
     // The rule in C++ (editors, imports). Returns oldGross for Ref >= 100.
     static double netToGross(double net, double ref, double wca, double oldGross);

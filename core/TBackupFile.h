@@ -9,10 +9,22 @@
 // into place only when it is complete, so a failure leaves an earlier backup of
 // that name as it was and no partial file.
 //
+// Writing checks every data file first (SQLite's integrity check): a damaged
+// file refuses the backup, so that no backup is made that cannot be restored.
+//
 // Reading extracts every file to DBDir + name + "2" and checks it there
-// (recorded size, MD5 digest, SQLite header, integrity check); only when every
-// copy is sound do the copies replace the live files. A backup made by another
-// platform's build (whose payload is not SQLite) is refused like a damaged one.
+// (recorded size, MD5 digest, SQLite header, integrity check, the tables the
+// catalogue KTTables.mdb places in that file with the live file's columns);
+// only when every copy is sound do the copies replace the live files. A backup
+// made by another platform's build (whose payload is not SQLite) is refused
+// like a damaged one.
+//
+// The replacement is one recoverable step: a journal file ("Restore.jnl")
+// naming the files is written and synced before the first rename and removed
+// when the new set is complete; SettleRestore, run at start-up before anything
+// opens the data files, completes a replacement it finds half done (or puts
+// the old files back when the new set cannot be completed). The moved-aside
+// old files are deleted only after the journal is gone.
 //
 // Nothing here shows a message: each step returns its result, and the window
 // that asked tells the user.
@@ -41,13 +53,18 @@ struct BackupResult {
     QString notice;
     QString detail;
     QString reason;
+    int error = 0;      // the system error (errno) behind the failure, 0 when none
+    QString cause;      // what the user can do about it, in the user's words; may be empty
 
     explicit operator bool() const { return ok; }
     static BackupResult success();
-    static BackupResult failure(const QString& reason, const QString& detail = QString());
+    // The cause line follows from the error (disk full, read-only folder,
+    // permission denied).
+    static BackupResult failure(const QString& reason, const QString& detail = QString(), int error = 0);
 };
 
-// text, followed by the result's detail on a second line when there is one.
+// text, followed by the result's cause and then its detail, each on a line of
+// its own when there is one.
 QString withDetail(const QString& text, const BackupResult& result);
 
 // The save dialog's answer made a backup name: ".KTB" is appended unless the
@@ -124,10 +141,25 @@ public:
     // Deletes leftover extracted copies and the older version's scratch file.
     void RemoveLeftovers();
 
+    // Start-up, before any data file is opened: finishes or undoes a
+    // replacement that was stopped half way (its journal is found in dbDir).
+    // Succeeds when there was none or the folder now holds one whole set.
+    // It writes no log line (the log is opened later): the result's reason
+    // is the line to write, when there is one.
+    static zz::BackupResult SettleRestore(const QString& dbDir);
+
+    // SQLite's integrity check of one database file (quick: quick_check, which
+    // leaves out the index contents): "ok" or what is wrong.
+    static QString CheckDatabase(const QString& path, bool quick);
+
+    // The journal of a replacement in progress.
+    static QString JournalName() { return QStringLiteral("Restore.jnl"); }
+
 private:
     QString extracted(const QString& f) const { return m_dir + f + QStringLiteral("2"); }
     QString aside(const QString& f) const { return m_dir + f + QStringLiteral(".old"); }
     void removeExtracted();
+    QString checkMember(const QString& file, const QString& copyPath) const;
 
     QString m_dir;
     QString m_code;

@@ -1,5 +1,6 @@
 #include "core/TZezozida.h"
 
+#include "core/FileFaults.h"
 #include "core/KTErr.h"
 #include "platform/Settings.h"
 #include "platform/Version.h"
@@ -9,6 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using zz::db::Connection;
 using zz::db::ConnectionFactory;
@@ -138,8 +145,11 @@ void TZezozida::init()
     // SQLite needs no connection string: every connection is opened by the
     // factory on the main database.
     DefConStr = DBPath;
-    GetMaxPecNo();
     m_dbFiles = EditionFiles(lPgCode);
+    // Before anything opens a data file: a restore stopped half way is
+    // completed or undone here.
+    m_settled = TBackupFile::SettleRestore(DBDir);
+    GetMaxPecNo();
 }
 
 QStringList TZezozida::EditionFiles(const QString& editionCode)
@@ -173,6 +183,76 @@ std::optional<qint32> TZezozida::NewPecNo()
     if (!m_con)
         return std::nullopt;
     return m_serials.NewPecNo(*m_con);
+}
+
+zz::DataFolderFault TZezozida::CheckDataFolder()
+{
+    zz::DataFolderFault fault;
+    const auto systemFault = [&](const QString& path, int error,
+                                 zz::DataFolderFault::Kind kind = zz::DataFolderFault::NotWritable) {
+        fault.kind = kind;
+        fault.cause = zz::causeText(error);
+        fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(error);
+    };
+    // Reported once: the log was not open when the folder was settled.
+    const zz::BackupResult settled = std::exchange(m_settled, zz::BackupResult::success());
+    if (!settled.reason.isEmpty())
+        log(settled.reason);
+    if (!settled) {
+        const int error = settled.error ? settled.error : EIO;
+        systemFault(DBDir + TBackupFile::JournalName(), error,
+                    zz::causeText(error).isEmpty() ? zz::DataFolderFault::Unsettled
+                                                   : zz::DataFolderFault::NotWritable);
+        return fault;
+    }
+    // A write that reaches the disk: a full disk, a read-only folder and a
+    // refused permission show here, not as a failed preparation later.
+    {
+        const QString probe = DBDir + QStringLiteral("KTProbe.tmp");
+        const QByteArray block(4096, '\0');
+        int fd = -1;
+        int error = zz::fileFault("startup-probe");
+        if (error == 0) {
+            fd = ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
+                error = errno ? errno : EIO;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(QFile::encodeName(probe).constData());
+        if (error != 0) {
+            systemFault(DBDir, error);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Write[%1] ERR! %2").arg(DBDir, qt_error_string(error)));
+            return fault;
+        }
+    }
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        const QString path = dbFile(f);
+        if (!QFileInfo::exists(path)) {
+            fault.kind = zz::DataFolderFault::Damaged;
+            fault.file = f;
+            fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(ENOENT);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Missing[%1] ERR!").arg(f));
+            return fault;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            systemFault(path, error);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Write[%1] ERR! %2").arg(f, qt_error_string(error)));
+            return fault;
+        }
+        ::close(fd);
+        const QString check = TBackupFile::CheckDatabase(path, true);
+        if (check != QLatin1String("ok")) {
+            fault.kind = zz::DataFolderFault::Damaged;
+            fault.file = f;
+            fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + check.left(200);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Check[%1] ERR! %2").arg(f, check.left(200)));
+            return fault;
+        }
+    }
+    return fault;
 }
 
 bool TZezozida::ClearWorks()

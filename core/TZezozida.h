@@ -42,6 +42,21 @@ public:
     virtual void WndMenuDel(QWidget* form) = 0;
 };
 
+// What start-up found wrong with the data folder, before the preparation.
+struct DataFolderFault {
+    enum Kind {
+        None,
+        NotWritable,  // the folder or a data file cannot be written (the data is intact)
+        Damaged,      // a data file is missing or fails its check
+        Unsettled,    // an interrupted restore could not be settled
+    };
+    Kind kind = None;
+    QString file;     // the damaged file
+    QString cause;    // the cause line of a system error; may be empty
+    QString detail;   // the system's account
+    explicit operator bool() const { return kind != None; }
+};
+
 // Writes a backup of the edition's databases to the given file.
 using BackupWriter = std::function<BackupResult(const QString& targetPath)>;
 
@@ -87,8 +102,13 @@ public:
     zz::db::Connection* RWCon() const { return m_con.get(); }
     zz::db::Connection* ROCon() const { return m_con.get(); }
 
-    // --- database preparation (start-up order: ClearWorks, LinkDummy,
-    //     Linkedchk, OpenDummy, CreateConnection) ---
+    // --- database preparation (start-up order: CheckDataFolder, ClearWorks,
+    //     LinkDummy, Linkedchk, OpenDummy, CreateConnection) ---
+    // An interrupted restore is settled when this object is made, before any
+    // data file is opened. This reports how that went, then tries a write in
+    // the data folder and on each data file and runs SQLite's quick check on
+    // each data file. The first fault found, with its log line.
+    zz::DataFolderFault CheckDataFolder();
     // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
     bool ClearWorks();
     // Links each data database's Dummy table ("Dummy" + file stem).
@@ -165,6 +185,7 @@ private:
     QString lVerString;
     QString lPgCode;
     QStringList m_dbFiles;
+    zz::BackupResult m_settled;
 
     std::unique_ptr<zz::db::Connection> m_con;      // RWCon = ROCon
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking

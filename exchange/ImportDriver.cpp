@@ -41,6 +41,12 @@ void closeProgress(const ImportDriver::Env& env)
         env.progress->Close();
 }
 
+bool recalculate(const ImportDriver::Env& env, db::Connection& con, bool keepList)
+{
+    return GrossWeightRecalc::Reculc(con, env.recalcProgress, env.log ? env.log : LogWriter(&TZezozida::log),
+                                     keepList);
+}
+
 } // namespace
 
 QString ImportDriver::LeftOutText(int leftOut)
@@ -79,20 +85,23 @@ bool ImportDriver::ConvOldData(const Env& env, Materialiser& m, const QString& d
             con.rollback();
             return false;
         }
+        closeProgress(env);
+        // The gross weights belong to the import: recalculated before it
+        // commits, so that a stop leaves no import or a whole one.
+        if ((choice.dishes || choice.menus) && !recalculate(env, con, false)) {
+            con.rollback();
+            return false;
+        }
         try {
             con.commit();
         } catch (const db::DbError&) {
-            closeProgress(env);
             con.rollback();
             ctx.Log(QStringLiteral("TConvFrm.ConvOldData-CommitTrans ERR!"));
             return false;
         }
-        closeProgress(env);
         if (env.leftOut)
             *env.leftOut = ctx.LeftOut();
     }
-    if (choice.dishes || choice.menus)
-        GrossWeightRecalc::Reculc(con, env.recalcProgress, env.log ? env.log : LogWriter(&TZezozida::log));
     return true;
 }
 
@@ -132,7 +141,9 @@ bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& 
             }
             if (label)
                 ctx.SetProgress(QString::fromUtf8(label), 1);
-            if (!run()) {
+            // Each step commits with the gross weights of what it brought;
+            // the list stays for the steps after it.
+            if (!run() || !recalculate(env, con, true)) {
                 con.rollback();
                 return false;
             }
@@ -165,13 +176,16 @@ bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& 
             if (ok && choice.menuCabinets)
                 ok = step("献立キャビネット変換中", [&] { return steps.InportKoCab(); }, done.menuCabinets);
         }
-        if (!ok) {
-            closeProgress(env);
-            return false;
-        }
         closeProgress(env);
+        // Every committed step has its gross weights: the list is done with.
+        try {
+            con.execute(QStringLiteral("DELETE FROM w_chg_zai;"));
+        } catch (const db::DbError&) {
+            ctx.Log(QStringLiteral("TZaiSct.ReCulc--w_chg_Zai Delete-ADOCommandExecute ERR!"));
+        }
+        if (!ok)
+            return false;
     }
-    GrossWeightRecalc::Reculc(con, env.recalcProgress, env.log ? env.log : LogWriter(&TZezozida::log));
     return true;
 }
 

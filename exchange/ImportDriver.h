@@ -2,12 +2,14 @@
 // The two imports run end to end on the shared connection, without the
 // window: the foreign tables materialised and attached, the staging tables
 // emptied, the steps run in their transactions, the gross weights
-// recalculated after. The window shows the messages and rebuilds the
+// recalculated inside them. The window shows the messages and rebuilds the
 // libraries afterwards.
 //
-// The older version's data: one transaction; a failing step leaves nothing.
-// The catering database: one transaction per step; a failing step is rolled
-// back alone and the steps committed before it stay.
+// The older version's data: one transaction, the recalculation included; a
+// failing step leaves nothing.
+// The catering database: one transaction per step, each with the
+// recalculation of what it brought; a failing step is rolled back alone and
+// the steps committed before it stay, with their gross weights.
 
 #include "core/StepProgress.h"
 #include "exchange/ImportContext.h"

@@ -106,12 +106,18 @@ bool makeBackupEdition(const QString& dir)
         int n = 0;
         for (const QString& f : backupFiles()) {
             auto con = zz::db::ConnectionFactory::createNew(QDir(dir).filePath(f));
+            con->execute(QStringLiteral("CREATE TABLE Dummy (id INTEGER)"));
             con->execute(QStringLiteral("CREATE TABLE T (k INTEGER PRIMARY KEY, v TEXT)"));
             con->execute(QStringLiteral("CREATE INDEX T_v ON T (v)"));
             for (int i = 0; i < 3 + n; ++i)
                 con->execute(QStringLiteral("INSERT INTO T (v) VALUES (?)"), {f + QString::number(i)});
             ++n;
         }
+        // The table catalogue the reader checks each member against.
+        auto cat = zz::db::ConnectionFactory::createNew(QDir(dir).filePath(QStringLiteral("KTTables.mdb")));
+        cat->execute(QStringLiteral("CREATE TABLE Tables (TableName TEXT, LinkName TEXT, DBName TEXT)"));
+        for (const QString& f : backupFiles())
+            cat->execute(QStringLiteral("INSERT INTO Tables VALUES ('T', ?1, ?2)"), {QStringLiteral("T_") + f, f});
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot write the backup edition: %s\n", e.what());

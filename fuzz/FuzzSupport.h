@@ -74,7 +74,8 @@ void addOwnFoods(zz::db::Connection& c);
 
 // The small edition the backup target reads: two tiny databases.
 const QStringList& backupFiles();
-// Writes the edition's databases into dir, each with a table T of a few rows.
+// Writes the edition's databases into dir, each with a table T of a few rows
+// and the Dummy table, and the table catalogue KTTables.mdb naming T in each.
 bool makeBackupEdition(const QString& dir);
 
 } // namespace zzfuzz

@@ -78,6 +78,24 @@ private:
     QByteArray m_oldConf, m_oldXdg;
 };
 
+// Writes random bytes over `pages` whole pages (of 4096 bytes) of a database
+// from page `from` on: SQLite still opens the file, its checks fail.
+inline bool scramblePages(const QString& path, int from, int pages)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < qint64(from + pages) * 4096 || !f.seek(qint64(from) * 4096))
+        return false;
+    QByteArray noise(4096 * pages, '\0');
+    quint32 x = 88172645u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return f.write(noise) == noise.size();
+}
+
 } // namespace zztest
 
 #define ZZ_REQUIRE_SHIPPED(dd)                                             \

@@ -8,6 +8,9 @@
 
 #include "LogCapture.h"
 #include "StartupFixture.h"
+#include "StopAtStep.h"
+
+#include "core/FileFaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +18,10 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -56,10 +63,12 @@ QStringList filesIn(const QString& dir)
 
 const QStringList kSmallFiles{QStringLiteral("A.mdb"), QStringLiteral("B.mdb")};
 
-// A database of a few pages whose table T holds `rows` rows of the marker.
+// A database of a few pages whose table T holds `rows` rows of the marker,
+// with the Dummy table every linked file has.
 void makeDatabase(const QString& path, const QString& marker, int rows = 200)
 {
     auto con = zz::db::ConnectionFactory::createNew(path);
+    con->execute(QStringLiteral("CREATE TABLE Dummy (id INTEGER)"));
     con->execute(QStringLiteral("CREATE TABLE T (v TEXT)"));
     zz::db::Transaction t(*con);
     for (int i = 0; i < rows; ++i)
@@ -108,6 +117,11 @@ struct SmallEdition {
             makeDatabase(QDir(live()).filePath(f), QStringLiteral("live") + f.left(1));
             makeDatabase(QDir(source()).filePath(f), QStringLiteral("kept") + f.left(1));
         }
+        // The table catalogue: T in each file.
+        auto cat = zz::db::ConnectionFactory::createNew(liveFile(QStringLiteral("KTTables.mdb")));
+        cat->execute(QStringLiteral("CREATE TABLE Tables (TableName TEXT, LinkName TEXT, DBName TEXT)"));
+        for (const QString& f : kSmallFiles)
+            cat->execute(QStringLiteral("INSERT INTO Tables VALUES ('T', ?1, ?2)"), {QStringLiteral("T") + f.left(1), f});
     }
     QString live() const { return m_tmp.filePath(QStringLiteral("live")); }
     QString source() const { return m_tmp.filePath(QStringLiteral("source")); }
@@ -297,7 +311,7 @@ TEST(BackupReader, RestoreRemovesTheJournalFilesOfTheReplacedDatabases)
     const zz::BackupResult replaced = file.ReplaceDataFiles();
     ASSERT_TRUE(replaced) << replaced.reason.toStdString();
 
-    EXPECT_EQ(filesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb");
+    EXPECT_EQ(filesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb KTTables.mdb");
     for (const QString& f : kSmallFiles)
         EXPECT_EQ(zztest::readFile(ed.liveFile(f)), zztest::readFile(QDir(ed.source()).filePath(f))) << f.toStdString();
     // Opened as the program opens it, the restored file holds the backup's rows.
@@ -380,4 +394,260 @@ TEST(BackupReader, UnreadableBackupGivesTheSystemReason)
     EXPECT_FALSE(read);
     EXPECT_TRUE(read.detail.startsWith(missing + QStringLiteral(": "))) << read.detail.toStdString();
     EXPECT_EQ(zz::withDetail(QStringLiteral("text"), read), QStringLiteral("text\r") + read.detail);
+}
+
+namespace {
+
+// The markers of both files: "liveA liveB" is the old set, "keptA keptB"
+// the restored one.
+std::string markerSet(const SmallEdition& ed)
+{
+    return (markers(ed.liveFile(QStringLiteral("A.mdb"))) + QLatin1Char(' ')
+            + markers(ed.liveFile(QStringLiteral("B.mdb"))))
+        .toStdString();
+}
+
+bool wholeSet(const std::string& set)
+{
+    return set == "liveA liveB" || set == "keptA keptB";
+}
+
+bool restore(const SmallEdition& ed)
+{
+    TBackupFile file = ed.over(ed.live());
+    return file.ReadBackUp(ed.backupPath()) && file.ReplaceDataFiles();
+}
+
+} // namespace
+
+// A data file with a damaged page refuses the backup: the failure names the
+// file and sends the user to an earlier backup; nothing is written.
+TEST(BackupWriter, DamagedDataFileRefusesTheBackupAndNamesTheFile)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(zztest::scramblePages(QDir(ed.source()).filePath(QStringLiteral("B.mdb")), 3, 1));
+    const QByteArray earlier("an earlier backup");
+    ASSERT_TRUE(zztest::writeFile(ed.backupPath(), earlier));
+    zztest::LogCapture log;
+    const zz::BackupResult r = ed.over(ed.source()).CreateBackUp(ed.backupPath());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.cause, zz::damagedFileText(QStringLiteral("B.mdb")) + QStringLiteral("\r")
+                           + zz::restoreEarlierBackupText());
+    EXPECT_EQ(zz::withDetail(QStringLiteral("text"), r), QStringLiteral("text\r") + r.cause);
+    EXPECT_TRUE(log.lines().startsWith("CreateBackUp Exception : Integrity check of \"B.mdb\"")) << log.lines().toStdString();
+    EXPECT_EQ(zztest::readFile(ed.backupPath()), earlier);
+    EXPECT_EQ(filesIn(ed.m_tmp.path()).join(' ').toStdString(), "b.KTB");
+}
+
+// A sound SQLite file of another layout, with size and digest right, is
+// refused before any live file moves: it must hold the tables the catalogue
+// places in its file (and the Dummy table) with the live file's columns.
+TEST(BackupReader, MemberOfAnotherLayoutIsRefusedAndTheLiveFilesStay)
+{
+    const struct {
+        const char* what;
+        const char* ddl;
+        const char* reason;
+    } cases[] = {
+        {"one foreign table", "CREATE TABLE Other (x INTEGER)", "\"A.mdb\" has no table Dummy"},
+        {"no Dummy table", "CREATE TABLE T (v TEXT)", "\"A.mdb\" has no table Dummy"},
+        {"a column missing", "CREATE TABLE Dummy (id INTEGER); CREATE TABLE T (w TEXT)", "\"A.mdb\" has no column T.v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallEdition ed;
+        const QString a = QDir(ed.source()).filePath(QStringLiteral("A.mdb"));
+        ASSERT_TRUE(QFile::remove(a));
+        zz::db::ConnectionFactory::createNew(a)->executeScript(QString::fromLatin1(c.ddl));
+        ASSERT_TRUE(ed.writeBackup());
+        const auto before = ed.snapshot();
+        zztest::LogCapture log;
+        TBackupFile file = ed.over(ed.live());
+        const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.reason.toStdString(), c.reason);
+        EXPECT_EQ(read.detail, QStringLiteral("A.mdb: ") + read.reason);
+        EXPECT_TRUE(log.has((QStringLiteral("ReadBackUp Exception : ") + read.reason).toUtf8().constData())) << log.lines().toStdString();
+        EXPECT_FALSE(file.ReplaceDataFiles());
+        EXPECT_EQ(ed.snapshot(), before);
+        EXPECT_EQ(markerSet(ed), "liveA liveB");
+    }
+}
+
+// Without the table catalogue nothing tells what a member must hold: refused.
+TEST(BackupReader, BackupIsRefusedWithoutTheTableCatalogue)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(ed.writeBackup());
+    ASSERT_TRUE(QFile::remove(ed.liveFile(QStringLiteral("KTTables.mdb"))));
+    const auto before = ed.snapshot();
+    TBackupFile file = ed.over(ed.live());
+    const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(read.reason.startsWith(QStringLiteral("The table catalogue cannot be read"))) << read.reason.toStdString();
+    EXPECT_EQ(ed.snapshot(), before);
+}
+
+// A full disk, a read-only folder, a refused permission (injected: the tests
+// run as root, whom permissions do not stop): the cause line names it, the
+// system's text follows, the earlier backup and the live files stay.
+TEST(BackupFaults, SystemErrorsAreNamedWithTheSystemsDetail)
+{
+    const struct {
+        const char* step;
+        int error;
+        const char* cause;
+    } cases[] = {
+        {"backup-write", ENOSPC, "ディスクの空き容量が不足しています。"},
+        {"backup-create", EROFS, "読み取り専用のフォルダには書き込めません。"},
+        {"backup-create", EACCES, "アクセス権がありません。"},
+        {"restore-extract", ENOSPC, "ディスクの空き容量が不足しています。"},
+        {"restore-extract", EROFS, "読み取り専用のフォルダには書き込めません。"},
+        {"restore-journal", ENOSPC, "ディスクの空き容量が不足しています。"},
+        {"restore-replace", EACCES, "アクセス権がありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.error));
+        SmallEdition ed;
+        const bool backup = std::string(c.step).rfind("backup", 0) == 0;
+        const QByteArray earlier("an earlier backup");
+        if (backup)
+            ASSERT_TRUE(zztest::writeFile(ed.backupPath(), earlier));
+        else
+            ASSERT_TRUE(ed.writeBackup());
+        const auto before = ed.snapshot();
+        zz::BackupResult r;
+        {
+            zztest::InjectedFault fault(c.step, c.error);
+            if (backup) {
+                r = ed.over(ed.source()).CreateBackUp(ed.backupPath());
+            } else {
+                TBackupFile file = ed.over(ed.live());
+                r = file.ReadBackUp(ed.backupPath());
+                if (r)
+                    r = file.ReplaceDataFiles();
+                file.RemoveLeftovers();
+            }
+            EXPECT_GE(fault.calls(), 1);
+        }
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.cause.toStdString(), c.cause);
+        EXPECT_TRUE(r.detail.endsWith(QStringLiteral(": ") + qt_error_string(c.error))) << r.detail.toStdString();
+        EXPECT_EQ(zz::withDetail(QStringLiteral("text"), r), QStringLiteral("text\r") + r.cause + QStringLiteral("\r") + r.detail);
+        if (backup)
+            EXPECT_EQ(zztest::readFile(ed.backupPath()), earlier);
+        EXPECT_EQ(ed.snapshot(), before);
+    }
+}
+
+// The same on real file systems where the test may make them: a tmpfs too
+// small for the backup, and one mounted read-only.
+TEST(BackupFaults, FullAndReadOnlyFileSystems)
+{
+    SmallEdition ed;
+    const QString mnt = ed.m_tmp.filePath(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    const QByteArray m = QFile::encodeName(mnt);
+    if (::mount("tmpfs", m.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << qt_error_string(errno).toStdString()
+                     << "); the injected errors cover the texts";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{m};
+    const QString target = QDir(mnt).filePath(QStringLiteral("b.KTB"));
+
+    const zz::BackupResult full = ed.over(ed.source()).CreateBackUp(target);
+    EXPECT_FALSE(full);
+    EXPECT_EQ(full.error, ENOSPC);
+    EXPECT_EQ(full.cause, zz::causeText(ENOSPC));
+    EXPECT_TRUE(filesIn(mnt).isEmpty()) << filesIn(mnt).join(' ').toStdString();
+
+    ASSERT_EQ(::mount("tmpfs", m.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const zz::BackupResult readOnly = ed.over(ed.source()).CreateBackUp(target);
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(readOnly.error, EROFS);
+    EXPECT_EQ(readOnly.cause, zz::causeText(EROFS));
+    EXPECT_TRUE(readOnly.detail.startsWith(target + QStringLiteral(": "))) << readOnly.detail.toStdString();
+}
+
+// The replacement stopped (as by a kill) before each of its steps, then the
+// start-up's settling: one whole set every time, no journal left, and the
+// restored set whenever the journal had been written.
+TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
+{
+    int k = 1;
+    for (; k < 100; ++k) {
+        SCOPED_TRACE(k);
+        SmallEdition ed;
+        ASSERT_TRUE(ed.writeBackup());
+        const zztest::ChildEnd end = zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); });
+        ASSERT_NE(end, zztest::ChildEnd::Crashed);
+        ASSERT_NE(end, zztest::ChildEnd::Failed);
+        const bool journal = QFileInfo::exists(ed.liveFile(TBackupFile::JournalName()));
+        const zz::BackupResult settled = TBackupFile::SettleRestore(ed.live());
+        EXPECT_TRUE(settled) << settled.reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
+        EXPECT_EQ(markerSet(ed), end == zztest::ChildEnd::Stopped && !journal && k == 1 ? "liveA liveB" : "keptA keptB");
+        EXPECT_EQ(settled.reason, journal ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                                          : QString());
+        // No extracted copy waits beside a restored file.
+        if (markerSet(ed) == "keptA keptB")
+            for (const QString& f : kSmallFiles)
+                EXPECT_FALSE(QFileInfo::exists(ed.liveFile(f + QStringLiteral("2")))) << f.toStdString();
+        if (end == zztest::ChildEnd::Finished)
+            break;
+    }
+    // Two files each moved aside and in, the journal, the two old files.
+    EXPECT_GE(k, 7);
+}
+
+// A stop while the start-up settles an earlier stop: the next start still
+// finds one whole set.
+TEST(BackupReader, StopWhileSettlingIsSettledAtTheNextStart)
+{
+    for (int k = 2; k <= 4; ++k) {
+        for (int j = 1; j < 30; ++j) {
+            SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(j));
+            SmallEdition ed;
+            ASSERT_TRUE(ed.writeBackup());
+            ASSERT_EQ(zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); }),
+                      zztest::ChildEnd::Stopped);
+            const zztest::ChildEnd settling = zztest::runStoppedAtStep(
+                j, "restore-replace", [&] { return bool(TBackupFile::SettleRestore(ed.live())); });
+            ASSERT_NE(settling, zztest::ChildEnd::Crashed);
+            EXPECT_TRUE(TBackupFile::SettleRestore(ed.live()));
+            EXPECT_EQ(markerSet(ed), "keptA keptB");
+            EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
+            if (settling == zztest::ChildEnd::Finished)
+                break;
+        }
+    }
+}
+
+// A step that fails (not a stop): the replacement is undone at once, the old
+// set stays and no journal is left; a failure after the new set is complete
+// leaves the restored set.
+TEST(BackupReader, FailureAtEveryStepOfTheReplacementLeavesOneWholeSet)
+{
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE(k);
+        SmallEdition ed;
+        ASSERT_TRUE(ed.writeBackup());
+        TBackupFile file = ed.over(ed.live());
+        ASSERT_TRUE(file.ReadBackUp(ed.backupPath()));
+        zz::BackupResult r;
+        int calls = 0;
+        {
+            zztest::InjectedFault fault("restore-replace", EIO, k);
+            r = file.ReplaceDataFiles();
+            calls = fault.calls();
+        }
+        EXPECT_TRUE(TBackupFile::SettleRestore(ed.live()));
+        EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
+        EXPECT_EQ(markerSet(ed), r ? "keptA keptB" : "liveA liveB");
+        if (calls < k)
+            break; // the step was never reached: the run had no fault
+    }
 }

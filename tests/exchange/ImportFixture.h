@@ -10,14 +10,18 @@
 #include "exchange/Materialiser.h"
 #include "platform/db/Database.h"
 
+#include "core/GrossWeightRecalc.h"
+
 #include "ForeignFixtures.h"
 #include "StartupFixture.h"
+#include "StopAtStep.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace zztest {
@@ -142,6 +146,67 @@ struct ImportFixture : ::testing::Test {
                           .arg(QString::fromLatin1(table)));
     }
 
+    // ---- stopping an import as a kill would ----
+
+    // The data folder's files, to start each stopped run from the same state.
+    std::map<QString, QByteArray> saveFolder() const
+    {
+        std::map<QString, QByteArray> m;
+        for (const QString& f : QDir(dd.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files))
+            m[f] = readFile(dd.file(f));
+        return m;
+    }
+    // Puts the saved files back (the program closed) and starts again.
+    void restoreFolder(const std::map<QString, QByteArray>& saved)
+    {
+        closeProgram();
+        for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
+            if (f.endsWith(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
+                QFile::remove(dd.file(f));
+        for (const auto& [name, bytes] : saved)
+            ASSERT_TRUE(writeFile(dd.file(name), bytes)) << name.toStdString();
+        ASSERT_TRUE(startProgram());
+    }
+    void closeProgram()
+    {
+        Zezozida = nullptr;
+        z.reset();
+    }
+    // The program's start-up on the folder as it is.
+    bool startProgram()
+    {
+        z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
+        Zezozida = z.get();
+        return !z->CheckDataFolder() && z->ClearWorks() && z->LinkDummy(false) && z->Linkedchk(false)
+            && z->OpenDummy() && z->CreateConnection();
+    }
+    // Imported rows of food1 whose gross weight is not the one rule's.
+    qint64 wrongGrossWeights()
+    {
+        qint64 n = 0;
+        for (const char* t : {"Ry_Lib_s", "Ko_Lib_Ry_s"})
+            n += con().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE PecNo = ?1 AND Syoumi IS NOT NULL "
+                                             "AND abs(IFNULL(Junbi, -1) - %2) > 0.005")
+                                  .arg(QString::fromLatin1(t),
+                                       zz::GrossWeightRecalc::netToGrossSql(QStringLiteral("Syoumi"),
+                                                                            QStringLiteral("20.0"),
+                                                                            QStringLiteral("80.0"))),
+                              {pec1})
+                     .toLongLong();
+        return n;
+    }
+    qint64 rowsOfFood1()
+    {
+        return con().scalar(QStringLiteral("SELECT (SELECT count(*) FROM Ry_Lib_s WHERE PecNo = ?1) + "
+                                           "(SELECT count(*) FROM Ko_Lib_Ry_s WHERE PecNo = ?1)"),
+                            {pec1})
+            .toLongLong();
+    }
+
+    // Runs an import whose progress (and its recalculation's) ends the
+    // process at the k-th call (0: never); calls receives how many there were.
+    bool runImportStoppingAt(int k, int* calls, const std::function<bool(const zz::ImportDriver::Env&)>& import);
+
     DataDir dd;
     QTemporaryDir foreign;
     std::unique_ptr<KTErr> log;
@@ -151,5 +216,66 @@ struct ImportFixture : ::testing::Test {
     QString food1, food2;
     qint64 pec1 = 0, pec2 = 0;
 };
+
+// An import's progress (and its recalculation's) that ends the process at
+// the k-th call of either, the calls counted together; with k = 0 it only
+// counts.
+struct StopAtCall {
+    int k = 0;
+    int calls = 0;
+    void hit()
+    {
+        if (++calls == k)
+            stopHere();
+    }
+};
+
+struct StoppingProgress : zz::ImportProgress {
+    explicit StoppingProgress(StopAtCall& at) : m_at(at) {}
+    void Show() override { m_at.hit(); }
+    void SetProgress(const QString&, int) override { m_at.hit(); }
+    void StepProgress() override { m_at.hit(); }
+    void Close() override { m_at.hit(); }
+    StopAtCall& m_at;
+};
+
+struct StoppingBar : zz::StepProgress {
+    explicit StoppingBar(StopAtCall& at) : m_at(at) {}
+    void setLabel(const QString&) override { m_at.hit(); }
+    void step() override { m_at.hit(); }
+    int value() const override { return 0; }
+    StopAtCall& m_at;
+};
+
+} // namespace zztest
+
+namespace zztest {
+
+inline bool ImportFixture::runImportStoppingAt(int k, int* calls,
+                                              const std::function<bool(const zz::ImportDriver::Env&)>& import)
+{
+    StopAtCall at{k};
+    StoppingProgress p(at);
+    zz::ImportDriver::Env e = env();
+    e.progress = &p;
+    e.recalcProgress = [&at](const QString&, const QString&, int) { return std::make_unique<StoppingBar>(at); };
+    const bool ok = import(e);
+    if (calls)
+        *calls = at.calls;
+    return ok;
+}
+
+// The calls at which a stopped run is tried: all of them when they are few,
+// otherwise the first ones, a spread, and every one of the last `tail` (the
+// end of the import and the whole recalculation); then one past the end (the
+// run that finishes).
+inline std::vector<int> stopPoints(int total, int tail)
+{
+    std::vector<int> out;
+    for (int k = 1; k <= total + 1; ++k)
+        if (total <= 40 || k <= 3 || k % (total / 12 + 1) == 0 || k > total - tail)
+            out.push_back(k);
+    return out;
+}
 
 } // namespace zztest

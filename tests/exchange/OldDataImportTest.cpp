@@ -229,4 +229,43 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "身長" = 300 WHERE "個人ｷｰ" 
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
+// The import stopped (as by a kill) at any of its progress calls, the one
+// between the import's last step and the recalculation and each of the
+// recalculation's included, then the program started again: no import, or
+// the whole one with its gross weights.
+TEST_F(OldImport, StoppedAtAnyPointLeavesNoImportOrAWholeOneWithItsGrossWeights)
+{
+    const auto saved = saveFolder();
+    const qint64 foods = count("Zmst");
+    const auto run = [&](int k, int* calls) {
+        return runImportStoppingAt(k, calls, [&](const ImportDriver::Env& e) {
+            return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
+        });
+    };
+    int total = 0;
+    ASSERT_TRUE(run(0, &total));
+    ASSERT_GT(rowsOfFood1(), 0);
+    ASSERT_EQ(wrongGrossWeights(), 0);
+    for (const int k : zztest::stopPoints(total, 10)) {
+        SCOPED_TRACE(k);
+        restoreFolder(saved);
+        ASSERT_EQ(count("Ry_Lib"), 0);
+        const zztest::ChildEnd end = zztest::runInChild([&] { return run(k, nullptr); });
+        ASSERT_EQ(end, k <= total ? zztest::ChildEnd::Stopped : zztest::ChildEnd::Finished);
+        closeProgram();
+        ASSERT_TRUE(startProgram()) << dd.log().toStdString();
+        if (end == zztest::ChildEnd::Stopped) {
+            for (const char* t : {"Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry_s", "Parson"})
+                EXPECT_EQ(count(t), 0) << t;
+            EXPECT_EQ(count("Zmst"), foods);
+        } else {
+            EXPECT_EQ(count("Ry_Lib"), 6);
+            EXPECT_EQ(count("Ko_Lib"), 4);
+            EXPECT_EQ(count("Parson"), 8);
+            EXPECT_GT(rowsOfFood1(), 0);
+            EXPECT_EQ(wrongGrossWeights(), 0);
+        }
+    }
+}
+
 } // namespace

@@ -173,4 +173,46 @@ UPDATE ko_ryouri_s SET jyunbi = 1e9 WHERE syoku_cd = 'C0002';
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
+// The import stopped (as by a kill) at any of its progress calls, those of
+// each step's recalculation included, then the program started again: every
+// step is there whole with its gross weights or not at all, in order.
+TEST_F(CateringImport, StoppedAtAnyPointKeepsOnlyWholeStepsWithTheirGrossWeights)
+{
+    const auto saved = saveFolder();
+    const qint64 foods = count("Zmst");
+    const QString onyx = QDir(dir).filePath(QStringLiteral("onyx.mdb"));
+    const auto run = [&](int k, int* calls) {
+        return runImportStoppingAt(k, calls, [&](const ImportDriver::Env& e) {
+            return ImportDriver::ConvOnyxData(e, mat, onyx, OnyxImport::Choice{true, true});
+        });
+    };
+    int total = 0;
+    ASSERT_TRUE(run(0, &total));
+    ASSERT_GT(rowsOfFood1(), 0);
+    ASSERT_EQ(wrongGrossWeights(), 0);
+    bool sawFoodsOnly = false, sawDishesOnly = false;
+    for (const int k : zztest::stopPoints(total, 40)) {
+        SCOPED_TRACE(k);
+        restoreFolder(saved);
+        const zztest::ChildEnd end = zztest::runInChild([&] { return run(k, nullptr); });
+        ASSERT_EQ(end, k <= total ? zztest::ChildEnd::Stopped : zztest::ChildEnd::Finished);
+        closeProgram();
+        ASSERT_TRUE(startProgram()) << dd.log().toStdString();
+        const qint64 addedFoods = count("Zmst") - foods, dishes = count("Ry_Lib"), menus = count("Ko_Lib");
+        EXPECT_TRUE(addedFoods == 0 || addedFoods == 2) << addedFoods;
+        EXPECT_TRUE(dishes == 0 || dishes == 7) << dishes;
+        EXPECT_TRUE(menus == 0 || menus == 5) << menus;
+        EXPECT_TRUE(addedFoods > 0 || dishes == 0);
+        EXPECT_TRUE(dishes > 0 || menus == 0);
+        EXPECT_EQ(wrongGrossWeights(), 0);
+        sawFoodsOnly = sawFoodsOnly || (addedFoods > 0 && dishes == 0);
+        sawDishesOnly = sawDishesOnly || (dishes > 0 && menus == 0);
+        if (end == zztest::ChildEnd::Finished)
+            EXPECT_EQ(menus, 5);
+    }
+    // Stops fell between the steps as well as inside them.
+    EXPECT_TRUE(sawFoodsOnly);
+    EXPECT_TRUE(sawDishesOnly);
+}
+
 } // namespace

@@ -201,21 +201,23 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
             outcome = backup.ReplaceDataFiles();
             restored = bool(outcome);
             progress.IncValue();
-            if (restored) {
-                Zezozida->ClearWorks();
-                Zezozida->Linkedchk(false);
-                Zezozida->LinkDummy(false);
-            }
+            // The files are replaced; a failure to link them is a failed
+            // restore all the same.
+            if (restored && !(Zezozida->ClearWorks() && Zezozida->Linkedchk(false) && Zezozida->LinkDummy(false)))
+                outcome = zz::BackupResult::failure(QStringLiteral("Linking the restored files failed."));
         }
         // A library that cannot be loaded goes to the application's handler;
         // the window must not stay disabled.
         try {
-            rebuild(progress, restored);
+            if (!rebuild(progress, restored) && outcome)
+                outcome = zz::BackupResult::failure(QStringLiteral("The restored files cannot be opened."));
         } catch (const std::exception& e) {
             zz::handleException(this, e);
+            if (outcome)
+                outcome = zz::BackupResult::failure(QString::fromUtf8(e.what()));
         }
     }
-    if (restored) {
+    if (outcome) {
         MsgInfo(QStringLiteral("バックアップの読み込みが完了しました。"));
     } else {
         if (!outcome.notice.isEmpty())
@@ -226,9 +228,9 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
     return restored;
 }
 
-void TfrmBackUp::rebuild(TProgres& progress, bool restored)
+bool TfrmBackUp::rebuild(TProgres& progress, bool restored)
 {
-    Zezozida->OpenDummy();
+    const bool opened = Zezozida->OpenDummy();
     const bool connected = Zezozida->CreateConnection();
     if (restored) {
         // The restored food master decides the next serial number, and the
@@ -238,7 +240,7 @@ void TfrmBackUp::rebuild(TProgres& progress, bool restored)
             KTClipBord->Clear();
     }
     if (!connected || !Zezozida->RWCon())
-        return;
+        return false;
     if (IBNutritionPropertys) {
         delete IBNutritionPropertys;
         IBNutritionPropertys = new TIBNutritionPropertys(*Zezozida->RWCon());
@@ -246,6 +248,7 @@ void TfrmBackUp::rebuild(TProgres& progress, bool restored)
     progress.IncValue();
     zz::Libraries::FreeAll();
     zz::Libraries::LoadAll([&progress] { progress.IncValue(); });
+    return opened;
 }
 
 void TfrmBackUp::closeEvent(QCloseEvent* event)

@@ -54,7 +54,7 @@ protected:
 private:
     void FormShow();
     // Connections, libraries and property tables over the current files.
-    void rebuild(class TProgres& progress, bool restored);
+    bool rebuild(class TProgres& progress, bool restored); // false when the restored files cannot be opened
     bool m_shownOnce = false;
     int m_firstTab = 0;
     QString m_initialFolder;

@@ -1,6 +1,7 @@
 #include "ui/main/TMainFrm.h"
 
 #include "ui/shell/Guarded.h"
+#include "core/FileFaults.h"
 #include "core/JpegDecoder.h"
 #include "core/KTErr.h"
 #include "core/Messages.h"
@@ -190,6 +191,9 @@ void TMainFrm::runStartup()
     step();
 
     m_splash->ShowMessage(QStringLiteral("Initializing Works...."));
+    m_folderFault = Zezozida->CheckDataFolder();
+    if (m_folderFault)
+        throw std::runtime_error("TZezozida.CheckDataFolder failed");
     Zezozida->setProgressSink(m_splash);
     if (!Zezozida->ClearWorks())
         throw std::runtime_error("TZezozida.ClearWorks failed");
@@ -252,7 +256,21 @@ void TMainFrm::showEvent(QShowEvent* event)
 void TMainFrm::FormShow()
 {
     if (m_startingError) {
-        MsgWarning(zz::messageText(58), zz::mbOK, zz::mbOK);
+        const auto lines = [](const QStringList& parts) {
+            QStringList kept;
+            for (const QString& p : parts)
+                if (!p.isEmpty())
+                    kept << p;
+            return kept.join(QStringLiteral("\r"));
+        };
+        const zz::DataFolderFault& f = m_folderFault;
+        const bool intact = f.kind == zz::DataFolderFault::NotWritable;
+        if (intact)
+            MsgWarning(lines({zz::folderNotWritableText(), f.cause, f.detail}), zz::mbOK, zz::mbOK);
+        else if (f.kind == zz::DataFolderFault::Damaged)
+            MsgWarning(lines({zz::damagedFileText(f.file), zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
+        else
+            MsgWarning(lines({zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
         MenuItemDisable();
         // The user was told to restart or to restore: the exit stays usable
         // and the window opens on its restore tab.
@@ -260,8 +278,11 @@ void TMainFrm::FormShow()
             m_systemMenu->menuAction()->setEnabled(true);
             exit->setEnabled(true);
         }
-        if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
-            backUp->SelectRestoreTab();
+        // The data is intact when only the folder cannot be written: no
+        // restore is offered for it.
+        if (!intact)
+            if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
+                backUp->SelectRestoreTab();
     } else {
         MainMenuShow();
     }

@@ -107,6 +107,7 @@ private:
     QMenu* m_windowMenu = nullptr;
     QImage m_background;
     bool m_startingError = true;
+    zz::DataFolderFault m_folderFault; // what start-up found wrong with the data folder
     bool m_created = false;
     bool m_destroyed = false;
     bool m_shown = false;

@@ -16,6 +16,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -321,4 +323,87 @@ TEST(BackupRestore, RefusedBackupFromTheWindowIsToldInJapanese)
     EXPECT_EQ(m.texts, QStringList{kWriteError});
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("busy.KTB"))));
     EXPECT_TRUE(live.dd.log().contains("CreateBackUp Exception : The database is in use (open transaction)."));
+}
+
+// A member that is a sound SQLite file of another layout, with its size and
+// digest right: refused before any live file moves, the file and what it
+// lacks on the second line.
+TEST(BackupRestore, MemberOfAnotherLayoutIsRefusedBeforeAnyFileMoves)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    QTemporaryDir out;
+    const QString foreign = out.filePath(QStringLiteral("foreign.db"));
+    zz::db::ConnectionFactory::createNew(foreign)->execute(QStringLiteral("CREATE TABLE Other (x INTEGER)"));
+    std::vector<std::pair<QByteArray, QByteArray>> files;
+    for (const QString& f : live.z->DBFiles())
+        files.emplace_back(f.toLatin1(), f == QLatin1String("KTK.mdb") ? zztest::readFile(foreign)
+                                                                       : zztest::readFile(live.dd.file(f)));
+    const QString backup = out.filePath(QStringLiteral("layout.KTB"));
+    ASSERT_TRUE(zztest::writeFile(backup, makeKtb("KTA", live.z->Maj(), live.z->Min(), live.z->Rev(), files)));
+    const auto before = live.snapshot();
+    LibraryCounter libs;
+    Messages m;
+    TfrmBackUp frm;
+    EXPECT_FALSE(frm.DropFiles({backup}));
+    EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
+                                    kReadError + QStringLiteral("\rKTK.mdb: \"KTK.mdb\" has no table Dummy")}));
+    EXPECT_EQ(live.snapshot(), before);
+    EXPECT_TRUE(live.leftovers().isEmpty()) << live.leftovers().join(' ').toStdString();
+    EXPECT_NE(live.z->RWCon(), nullptr);
+    EXPECT_TRUE(libs.allLoaded());
+}
+
+// The files are replaced but cannot be linked (here the main database's
+// pristine copy is gone): the window says the restore failed, never that it
+// is complete.
+TEST(BackupRestore, LinkingFailureAfterTheReplacementIsReportedAsAFailure)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("b.KTB"));
+    {
+        Messages m;
+        TBackupFile w(live.dd.path(), live.z->ProgramCode(), live.z->Maj(), live.z->Min(), live.z->Rev(),
+                      live.z->DBFiles());
+        ASSERT_TRUE(w.CreateBackUp(backup));
+    }
+    ASSERT_TRUE(QFile::remove(live.dd.file(QStringLiteral("Kaltri2.mdb"))));
+    LibraryCounter libs;
+    Messages m;
+    TfrmBackUp frm;
+    frm.DropFiles({backup});
+    EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
+                                    kReadError}));
+    EXPECT_FALSE(m.texts.contains(kReadDone));
+    EXPECT_TRUE(live.dd.log().contains("TZezozida.ClearWorks-Copy[Kaltri.mdb] ERR!")) << live.dd.log().toStdString();
+    EXPECT_TRUE(frm.isEnabled());
+}
+
+// "開　始" on a data file with a damaged page: no backup is written, the
+// message names the file and sends the user to an earlier backup.
+TEST(BackupRestore, BackupOfADamagedFileIsRefusedNamingTheFile)
+{
+    Live live;
+    if (!live.ok)
+        GTEST_SKIP() << "shipped databases not built";
+    zz::installBackupWriter(*live.z);
+    live.z->CloseConnection();
+    ASSERT_TRUE(zztest::scramblePages(live.dd.file(QStringLiteral("KTC.mdb")), 2, 4));
+    ASSERT_TRUE(live.z->CreateConnection());
+    QTemporaryDir out;
+    const auto oldDialog = zz::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("damaged")); });
+    Messages m;
+    TfrmBackUp frm;
+    frm.show();
+    QTest::mouseClick(frm.Button2, Qt::LeftButton);
+    zz::setSaveFileChooser(oldDialog);
+    EXPECT_EQ(m.texts, QStringList{kWriteError + QStringLiteral("\rデータファイル「KTC.mdb」が破損しています。\r"
+                                                                "以前に作成したバックアップデータの読み込みを行ってください。")});
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    EXPECT_TRUE(live.dd.log().contains("CreateBackUp Exception : Integrity check of \"KTC.mdb\"")) << live.dd.log().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "ui/shell/Guarded.h"
 #include "ui/shell/WindowHost.h"
 #include "ui/exchange/TfrmBackUp.h"
+#include "core/FileFaults.h"
 #include "core/KTErr.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
@@ -17,6 +18,7 @@
 #include "ui/main/TfrmMainMenu.h"
 
 #include "StartupFixture.h"
+#include "StopAtStep.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -269,7 +271,13 @@ TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
         TMainFrm frm;
         start(frm);
         EXPECT_TRUE(frm.StartingErrorOccurred());
-        EXPECT_TRUE(answers.shown.contains(kStartError));
+        // The damaged file is named above the start-up error, the system's
+        // account below it.
+        ASSERT_EQ(answers.shown.size(), 1);
+        const QString shown = answers.shown.first();
+        EXPECT_TRUE(shown.startsWith(zz::damagedFileText(QStringLiteral("KTR.mdb")) + QStringLiteral("\r") + kStartError
+                                     + QStringLiteral("\r") + dd.file(QStringLiteral("KTR.mdb")) + QStringLiteral(": ")))
+            << shown.toStdString();
         EXPECT_NE(qobject_cast<TfrmBackUp*>(frm.BackUpWindow()), nullptr);
         EXPECT_EQ(frmMainMenu, nullptr);
         // The user was told to restore: the window is on its restore tab.
@@ -311,6 +319,35 @@ TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
     EXPECT_TRUE(QFileInfo::exists(dd.file(QStringLiteral("KTR.mdb"))));
     EXPECT_TRUE(dd.leftovers().isEmpty());
     EXPECT_TRUE(dd.log().contains("\r\nEnd"));
+}
+
+// A data folder that cannot be written: the user is told so, with the cause
+// and the system's account, and is not sent to restore a backup of intact
+// data. (Injected: the tests run as root, whom permissions do not stop.)
+TEST(TMainFrm, FolderThatCannotBeWrittenIsNotCalledDamaged)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    {
+        zztest::InjectedFault fault("startup-probe", ENOSPC);
+        TMainFrm frm;
+        start(frm);
+        EXPECT_TRUE(frm.StartingErrorOccurred());
+        ASSERT_EQ(answers.shown.size(), 1);
+        EXPECT_EQ(answers.shown.first(), zz::folderNotWritableText() + QStringLiteral("\r")
+                                             + QStringLiteral("ディスクの空き容量が不足しています。\r") + dd.path()
+                                             + QStringLiteral("/: ") + qt_error_string(ENOSPC));
+        EXPECT_FALSE(answers.shown.contains(kStartError));
+        EXPECT_EQ(frm.BackUpWindow(), nullptr);
+        EXPECT_EQ(frmMainMenu, nullptr);
+        EXPECT_TRUE(dd.log().contains("TZezozida.CheckDataFolder-Write[")) << dd.log().toStdString();
+        answers.yes << kExit;
+        frm.close();
+        frm.FormDestroy();
+    }
+    for (const QString& f : TZezozida::EditionFiles(QStringLiteral("KTA")))
+        EXPECT_EQ(zztest::DataDir::integrity(dd.file(f)), QStringLiteral("ok")) << f.toStdString();
 }
 
 TEST(TMainFrm, SettingsChoicesSurviveARestart)
