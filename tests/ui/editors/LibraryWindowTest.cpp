@@ -3,7 +3,7 @@
 // dish columns, the finders' placement and the name dialog; the person
 // library window's export on the shipped databases.
 
-#include "../../documents/DocFixture.h"
+#include "DocFixture.h"
 
 #include "common/ShippedCopy.h"
 

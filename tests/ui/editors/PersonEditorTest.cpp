@@ -27,7 +27,7 @@
 #include "ui/editors/TEdit_DiKo.h"
 #include "ui/results/TKTCalc.h"
 #include "StartedProgram.h"
-#include "../../evaluation/DishPrintFixture.h"
+#include "DishPrintFixture.h"
 
 #include <QApplication>
 #include <QAbstractScrollArea>
