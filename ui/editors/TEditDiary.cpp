@@ -92,7 +92,7 @@ TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary) : QWidget(owner), m_diary
             return std::nullopt;
         return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
     };
-    calcRequest = [this](const TCalcFlags& flags, QWidget* owner) { CalcForm = TKTCalc::ShowResult(flags, owner); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) { CalcForm = TKTCalc::ShowResult(flags, parent); };
     printRequest = [](const TCalcFlags& flags, bool toClipboard) {
         if (toClipboard)
             return TMeisaiPrint::CopyToClipboard(flags).copied;
@@ -468,8 +468,8 @@ bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
         }
         else if (auto* tree = qobject_cast<QTreeWidget*>(ev->source()))
             for (QTreeWidgetItem* it : tree->selectedItems())
-                if (auto* doc = qobject_cast<TKTFile*>(it->data(0, Qt::UserRole + 1).value<QObject*>()))
-                    out << doc;
+                if (auto* held = qobject_cast<TKTFile*>(it->data(0, Qt::UserRole + 1).value<QObject*>()))
+                    out << held;
         QList<TKTFile*> menus;
         for (TKTFile* f : out)
             if (f->FileType() == ftMenu)
