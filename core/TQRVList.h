@@ -28,12 +28,14 @@ public:
     TQRVList(const TQRVList&) = delete;
     TQRVList& operator=(const TQRVList&) = delete;
 
+    // The untyped access below is not virtual: the typed lists hide it with
+    // their own Get/Put/Add and reach it as TQRVList::Get.
     // The value at index; nullptr when the index is outside 0..Count-1.
-    virtual void* Get(int index) const;
+    void* Get(int index) const;
     // Replaces the value at index; appends when index >= Count.
-    virtual void Put(int index, void* value);
+    void Put(int index, void* value);
     // Appends; returns the new index.
-    virtual int Add(void* value);
+    int Add(void* value);
     // Moves an item (see the .cpp for the placement rules): moving down
     // (from < to) places it at `to`, moving up (from > to) at `to` + 1, except
     // that adjacent indexes swap values and the two ends turn the ring.

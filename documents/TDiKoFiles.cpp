@@ -24,9 +24,9 @@ void setDayTables(TFileInfo& fi)
 }
 } // namespace
 
-TDiKoFiles::TDiKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl,
+TDiKoFiles::TDiKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl,
                        TKTFile* diary)
-    : TKoFiles(env, DB, Tbl, InfoTbl, NoRead{}), m_diary(diary)
+    : TKoFiles(env, DB, Tbl, infoTbl, NoRead{}), m_diary(diary)
 {
     RootName = QStringLiteral("献立ダイアリー");
     FileIConIndex = 5;

@@ -7,8 +7,8 @@
 using namespace zz;
 
 TDi_RyouriFiles::TDi_RyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl,
-                                 const QString& InfoTbl, TDiKoFile* koFile)
-    : TKo_RyouriFiles(env, DB, Tbl, InfoTbl, koFile, NoRead{}), m_day(koFile)
+                                 const QString& infoTbl, TDiKoFile* koFile)
+    : TKo_RyouriFiles(env, DB, Tbl, infoTbl, koFile, NoRead{}), m_day(koFile)
 {
     const qint32 d = koFile ? koFile->DiaryCode() : 0;
     const qint32 k = koFile ? koFile->FileCode() : 0;

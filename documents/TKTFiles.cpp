@@ -10,8 +10,8 @@
 
 using namespace zz;
 
-TKTFiles::TKTFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl)
-    : m_env(env), DBPath(DB), TblName(Tbl), InfoTbl(InfoTbl)
+TKTFiles::TKTFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl)
+    : m_env(env), DBPath(DB), TblName(Tbl), InfoTbl(infoTbl)
 {
 }
 

@@ -4,8 +4,8 @@
 
 using namespace zz;
 
-TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl)
-    : TKTFiles(env, DB, Tbl, InfoTbl)
+TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl)
+    : TKTFiles(env, DB, Tbl, infoTbl)
 {
     RootName = QStringLiteral("献立ライブラリ");
     FileIConIndex = 5;
@@ -14,8 +14,8 @@ TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& T
     ReadAll();
 }
 
-TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl, NoRead)
-    : TKTFiles(env, DB, Tbl, InfoTbl)
+TKoFiles::TKoFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl, NoRead)
+    : TKTFiles(env, DB, Tbl, infoTbl)
 {
 }
 

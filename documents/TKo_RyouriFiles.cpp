@@ -9,8 +9,8 @@
 using namespace zz;
 
 TKo_RyouriFiles::TKo_RyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl,
-                                 const QString& InfoTbl, TKoFile* koFile)
-    : TKTFiles(env, DB, Tbl, InfoTbl), m_ko(koFile), m_koCode(koFile ? koFile->FileCode() : 0)
+                                 const QString& infoTbl, TKoFile* koFile)
+    : TKTFiles(env, DB, Tbl, infoTbl), m_ko(koFile), m_koCode(koFile ? koFile->FileCode() : 0)
 {
     RootName = QStringLiteral("食事");
     FileIConIndex = 4;
@@ -20,8 +20,8 @@ TKo_RyouriFiles::TKo_RyouriFiles(DocumentEnvironment& env, const QString& DB, co
 }
 
 TKo_RyouriFiles::TKo_RyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl,
-                                 const QString& InfoTbl, TKoFile* koFile, NoRead)
-    : TKTFiles(env, DB, Tbl, InfoTbl), m_ko(koFile), m_koCode(koFile ? koFile->FileCode() : 0)
+                                 const QString& infoTbl, TKoFile* koFile, NoRead)
+    : TKTFiles(env, DB, Tbl, infoTbl), m_ko(koFile), m_koCode(koFile ? koFile->FileCode() : 0)
 {
     RootName = QStringLiteral("食事");
     FileIConIndex = 4;

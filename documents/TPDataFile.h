@@ -25,6 +25,7 @@ public:
     // record per reference-intake nutrient, in property order. The empty
     // flags tell that nothing was stored. False when a read failed.
     bool Load(PData& data, TIBNutrition& ibn, TISNutrition& isn, bool& ibEmpty, bool& isEmpty);
+    using TKTFile::Load; // the document's own load stays reachable beside the person's
     bool LoadPData(PData& data);
     bool LoadIB(TIBNutrition& ibn, bool& empty);
     bool LoadIS(TISNutrition& isn, bool& empty);

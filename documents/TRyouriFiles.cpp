@@ -4,8 +4,8 @@
 
 using namespace zz;
 
-TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& InfoTbl)
-    : TKTFiles(env, DB, Tbl, InfoTbl)
+TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl)
+    : TKTFiles(env, DB, Tbl, infoTbl)
 {
     RootName = QStringLiteral("料理ライブラリ");
     FileIConIndex = 4;

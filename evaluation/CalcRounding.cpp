@@ -142,11 +142,11 @@ void Rounder::roundProducts(const Rounder* round, const double* scales, size_t n
         fast &= unsigned(fastRound(factor * values[i] / divisor, scales[i], out[i]));
     if (fast)
         return;
-    for (size_t i = 0; i < n; ++i) {
-        const double v = factor * values[i] / divisor;
+    for (size_t k = 0; k < n; ++k) {
+        const double v = factor * values[k] / divisor;
         double r = 0;
-        if (!fastRound(v, scales[i], r))
-            out[i] = round[i].full(v);
+        if (!fastRound(v, scales[k], r))
+            out[k] = round[k].full(v);
     }
 }
 

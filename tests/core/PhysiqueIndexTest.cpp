@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"no weight", 0, 0, 0, 170, 30, 0.0, ""},
         Case{"no height", 0, 0, 60, 0, 30, 0.0, ""},
         Case{"no height for a child", 0, 0, 30, 0, 10, 0.0, ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(PhysiqueIndex, ReadsTheStandardWeightFromBaseWeightC)
 {

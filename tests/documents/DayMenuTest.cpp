@@ -234,9 +234,11 @@ TEST_F(DayMenuTest, ADeletedDayIsStoredUntilTheSaveAndGoneAfterAReload)
     ASSERT_TRUE(days->EditedDays().contains(day));
     EXPECT_NE(days->CreateNewDiKoItem(nullptr, kDay3)->FileCode(), 17);
 
-    for (TDiKoFile* d : days->EditedDays())
-        if (d->PreDeleted())
+    for (TDiKoFile* d : days->EditedDays()) {
+        if (d->PreDeleted()) {
             ASSERT_TRUE(d->Save());
+        }
+    }
     days->ForgetSavedDeletions();
     EXPECT_FALSE(watch);
     EXPECT_EQ(count("SELECT COUNT(*) FROM D_Ko WHERE Diary = 30 AND Code = 17"), 0);

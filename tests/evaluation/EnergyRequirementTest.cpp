@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         BmsCase{"man of 60, Schofield", 3, 0, 65, 165, 60, 0, (0.049 * 65 + 2.459) * 1000 / 4.186},
         BmsCase{"man of 59, FAO/WHO/UNU", 4, 0, 65, 165, 59, 0, (47.2 * 65 + 66.9 * 1.65 + 3769) / 4.186},
         BmsCase{"unknown method", 7, 0, 65, 165, 40, 0, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(EnergyRequirement, WomanOf40ByMethod4IsAbout1259)
 {

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      person(double(0.06f), 0), 0, Status::Derived, 3.5, 5.0, 0},
         NutrientCase{"an age outside every band keeps earlier values", person(55, 0), 0,
                      Status::NoRow, 0, 0, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(IntakeCalc, PercentScalesBeforeRoundingAtThePropertysDigits)
 {
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnergyCase{"eight-month-old boy", person(0.08, 0), 1, 650.0},
         EnergyCase{"80 percent of the day", person(30, 0, false, 0, 80), 1, 2120.0},
         EnergyCase{"no base row and no stage: nothing", person(30, 0), 7, std::nullopt}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 struct TargetCase {
     IntakeValues ib;

@@ -201,9 +201,9 @@ TEST_F(REiyouPrintTest, AMissingQueryIsLoggedAndNothingIsPrinted)
     addServing(1, QStringLiteral("01088"), CalcFixture::kRice, 150);
     TREiyouPrint p = make();
     EXPECT_FALSE(p.PrintMain(TCalcFlags::DishNutrientList(7, QStringLiteral("肉じゃが")), 100));
-    const QString log = logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("TRMeisaiPrint.GetData-ADOQuery.Open ERR!"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Massage:")));
+    const QString logged = logText();
+    EXPECT_TRUE(logged.contains(QStringLiteral("TRMeisaiPrint.GetData-ADOQuery.Open ERR!"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Massage:")));
     EXPECT_TRUE(pdfFiles().isEmpty());
 
     TREiyouPrint nowhere(tmp.filePath("missing/Kaltri.mdb"), fx.properties());

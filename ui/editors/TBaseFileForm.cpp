@@ -107,9 +107,9 @@ protected:
             t = t ? t : m_form->SelectedFolder();
         return t;
     }
-    bool filesDropped(const QMimeData* data) const
+    bool filesDropped(const QMimeData* mime) const
     {
-        return !m_isTree && !TBaseFileForm::DroppedFiles(data).isEmpty();
+        return !m_isTree && !TBaseFileForm::DroppedFiles(mime).isEmpty();
     }
     void dragEnterEvent(QDragEnterEvent* e) override
     {
@@ -915,10 +915,10 @@ QStringList TBaseFileForm::DroppedFiles(const QMimeData* data)
     return files;
 }
 
-int TBaseFileForm::DropFiles(const QMimeData* data)
+int TBaseFileForm::DropFiles(const QMimeData* mime)
 {
     int done = 0;
-    for (const QString& file : DroppedFiles(data)) {
+    for (const QString& file : DroppedFiles(mime)) {
         try {
             if (LoadFile(file))
                 ++done;
@@ -929,13 +929,13 @@ int TBaseFileForm::DropFiles(const QMimeData* data)
     return done;
 }
 
-int TBaseFileForm::DropOn(TKTFile* target, const QMimeData* data)
+int TBaseFileForm::DropOn(TKTFile* target, const QMimeData* mime)
 {
     if (!target)
         target = SelectedFolder();
     if (!KTFs || !target || target->FileSystem() != KTFs || !zz::LibraryWindowLogic::AcceptsDrop(target))
         return 0;
-    const QList<TKTFile*> items = zz::LibraryDragMime::ItemsOf(data);
+    const QList<TKTFile*> items = zz::LibraryDragMime::ItemsOf(mime);
     QList<TKTFiles*> sources;
     for (TKTFile* f : items)
         if (f->FileSystem() && f->FileSystem() != KTFs && !sources.contains(f->FileSystem()))

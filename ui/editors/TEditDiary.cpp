@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -93,7 +94,7 @@ TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary) : QWidget(owner), m_diary
             return std::nullopt;
         return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
     };
-    calcRequest = [this](const TCalcFlags& flags, QWidget* owner) { CalcForm = TKTCalc::ShowResult(flags, owner); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) { CalcForm = TKTCalc::ShowResult(flags, parent); };
     printRequest = [](const TCalcFlags& flags, bool toClipboard) {
         if (toClipboard)
             return TMeisaiPrint::CopyToClipboard(flags).copied;
@@ -469,8 +470,8 @@ bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
         }
         else if (auto* tree = qobject_cast<QTreeWidget*>(ev->source()))
             for (QTreeWidgetItem* it : tree->selectedItems())
-                if (TKTFile* doc = TBaseFileForm::DocumentOf(it))
-                    out << doc;
+                if (TKTFile* held = TBaseFileForm::DocumentOf(it))
+                    out << held;
         QList<TKTFile*> menus;
         for (TKTFile* f : out)
             if (f->FileType() == ftMenu)

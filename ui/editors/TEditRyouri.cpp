@@ -257,11 +257,11 @@ void TEditRyouri::buildForm()
     const QFontMetrics cellFm(ZaiGrid->font());
     int titleHeight = ZaiGrid->defaultRowHeight();
     for (int i = 0; i < 6; ++i) {
-        const QString head = QString::fromUtf8(heads[i]);
+        const QString title = QString::fromUtf8(heads[i]);
         int width = widths[i];
         if (const TGridColumn* col = ZaiGrid->GridColumns().Items(i)) {
             const QFontMetrics fm(col->FixCellFont());
-            width = std::max(width, fm.horizontalAdvance(head) + 2 * kTitlePadding + 4);
+            width = std::max(width, fm.horizontalAdvance(title) + 2 * kTitlePadding + 4);
             titleHeight = std::max(titleHeight, fm.height() + 2 * kTitlePadding);
         }
         if (i == kFoodCol)
@@ -269,7 +269,7 @@ void TEditRyouri::buildForm()
         if (i == kNetCol || i == kGrossCol)
             width = std::max(width, cellFm.horizontalAdvance(QStringLiteral("999999.00")) + 8);
         ZaiGrid->setColWidths(i, width);
-        ZaiGrid->setCells(i, 0, head);
+        ZaiGrid->setCells(i, 0, title);
     }
     ZaiGrid->setDefaultRowHeight(std::max(ZaiGrid->defaultRowHeight(), cellFm.height() + 6));
     ZaiGrid->setRowHeights(0, std::max(titleHeight, ZaiGrid->defaultRowHeight()));

@@ -618,9 +618,9 @@ void TEdit_Ko::PasteExecute()
     refreshAfterChange();
 }
 
-bool TEdit_Ko::AcceptsDrop(TKTFile* target, const QMimeData* data) const
+bool TEdit_Ko::AcceptsDrop(TKTFile* target, const QMimeData* mime) const
 {
-    return m_model->AcceptsDrop(target, zz::LibraryDragMime::ItemsOf(data));
+    return m_model->AcceptsDrop(target, zz::LibraryDragMime::ItemsOf(mime));
 }
 
 bool TEdit_Ko::LoadFile(const QString& fileName)
@@ -639,12 +639,12 @@ bool TEdit_Ko::LoadFile(const QString& fileName)
     return true;
 }
 
-int TEdit_Ko::DropDishes(TKTFile* target, const QMimeData* data)
+int TEdit_Ko::DropDishes(TKTFile* target, const QMimeData* mime)
 {
     if (!KTFs)
         return 0;
     KTFs->SetActiveForm(this);
-    const int done = m_model->Drop(target, zz::LibraryDragMime::ItemsOf(data));
+    const int done = m_model->Drop(target, zz::LibraryDragMime::ItemsOf(mime));
     if (done > 0)
         refreshAfterChange();
     return done;

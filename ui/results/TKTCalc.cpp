@@ -220,14 +220,14 @@ TBevelPanel* captionPanel(const QString& caption, QWidget* parent, bool value)
 
 } // namespace
 
-TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& Flags)
-    : QWidget(nullptr), Ftype(Flags.FileType), Flags(Flags), m_owner(AOwner)
+TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags)
+    : QWidget(nullptr), Ftype(flags.FileType), Flags(flags), m_owner(AOwner)
 {
     buildForm();
 }
 
-TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& Flags, PPData PData, TIBNutrition* IBVal, TISNutrition* ISVal)
-    : QWidget(nullptr), Ftype(Flags.FileType), Flags(Flags), m_owner(AOwner), FPData(PData), IBValues(IBVal),
+TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags, PPData PData, TIBNutrition* IBVal, TISNutrition* ISVal)
+    : QWidget(nullptr), Ftype(flags.FileType), Flags(flags), m_owner(AOwner), FPData(PData), IBValues(IBVal),
       ISValues(ISVal)
 {
     buildForm();

@@ -13,7 +13,7 @@
 #include "documents/TKoFile.h"
 #include "documents/TKoFiles.h"
 
-#include "../../documents/DocFixture.h"
+#include "DocFixture.h"
 
 #include <QTemporaryDir>
 

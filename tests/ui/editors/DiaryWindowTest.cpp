@@ -234,8 +234,9 @@ TEST_F(DiaryWindowTest, ClosingAsksToSaveAndStaysOpenWhenTheSaveDoesNotHappen)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(p.texts.value(0), zz::messageText(8));
-        if (c.saveFails)
+        if (c.saveFails) {
             EXPECT_EQ(p.texts.value(1), "保存中にエラーが発生しました。");
+        }
         EXPECT_EQ(con->scalar("SELECT COUNT(*) FROM D_Ko WHERE Diary = 30 AND Day = '2026-03-20'").toInt(),
                   c.stored ? 1 : 0);
         if (win) {

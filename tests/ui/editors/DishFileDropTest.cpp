@@ -2,7 +2,7 @@
 // synthetic drop of three files imports them in order, a refused one (another
 // kind of document) does not stop the next.
 
-#include "../../documents/DocFixture.h"
+#include "DocFixture.h"
 
 #include "common/ShippedCopy.h"
 
@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>

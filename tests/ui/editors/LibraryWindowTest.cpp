@@ -3,7 +3,7 @@
 // dish columns, the finders' placement and the name dialog; the person
 // library window's export on the shipped databases.
 
-#include "../../documents/DocFixture.h"
+#include "DocFixture.h"
 
 #include "common/ShippedCopy.h"
 
@@ -681,7 +681,7 @@ TEST_F(LibraryWindowTest, ExportWritesEverySelectedDishIntoTheChosenFolder)
          "ALTER TABLE zmst ADD COLUMN tou_cd INTEGER DEFAULT 9; ALTER TABLE zmst ADD COLUMN zin_cd INTEGER DEFAULT 10;"
          "ALTER TABLE zmst ADD COLUMN syou_cd INTEGER DEFAULT 190;");
     QTemporaryDir target;
-    FolderAnswer answer(target.path());
+    FolderAnswer folderAnswer(target.path());
     auto w = window();
     w->resize(900, 420);
     w->show();
@@ -694,9 +694,9 @@ TEST_F(LibraryWindowTest, ExportWritesEverySelectedDishIntoTheChosenFolder)
     ASSERT_EQ(menu, w->FilesMenu);
     clickEntry(menu, QStringLiteral("エクスポート"));
 
-    EXPECT_EQ(answer.asked, QStringList{QStringLiteral("ファイルエクスポート")});
+    EXPECT_EQ(folderAnswer.asked, QStringList{QStringLiteral("ファイルエクスポート")});
     const QString removable = zz::firstRemovableDrive();
-    EXPECT_EQ(answer.startedAt, removable.isEmpty() ? QDir::homePath() : removable);
+    EXPECT_EQ(folderAnswer.startedAt, removable.isEmpty() ? QDir::homePath() : removable);
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("カレー.KTR"), QStringLiteral("ハンバーグ.KTR")}));
     EXPECT_TRUE(questions.isEmpty()) << questions.join(" | ").toStdString();
@@ -709,7 +709,7 @@ TEST_F(LibraryWindowTest, FailedExportsLeaveNoFileAndShowOneMessageAfterAllWereT
 {
     // This food master lacks columns the food records need: every export fails.
     QTemporaryDir target;
-    FolderAnswer answer(target.path());
+    FolderAnswer folderAnswer(target.path());
     auto w = window();
     w->resize(900, 420);
     w->show();
@@ -722,7 +722,7 @@ TEST_F(LibraryWindowTest, FailedExportsLeaveNoFileAndShowOneMessageAfterAllWereT
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
 
-    EXPECT_EQ(answer.asked.size(), 1);
+    EXPECT_EQ(folderAnswer.asked.size(), 1);
     EXPECT_EQ(questions, QStringList{QStringLiteral("エクスポート中にエラーが発生しました。")});
     EXPECT_EQ(env->logs.filter(QStringLiteral("TRyouriFile.FileExport-[カレー]-Write ERR!")).size(), 1);
     EXPECT_EQ(env->logs.filter(QStringLiteral("TRyouriFile.FileExport-[ハンバーグ]-Write ERR!")).size(), 1);

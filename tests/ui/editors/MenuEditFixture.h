@@ -16,7 +16,7 @@
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"
 
-#include "../../documents/DocFixture.h"
+#include "DocFixture.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -56,8 +56,9 @@ TEST(PeriodDialog, AcceptsOrderedDatesThroughEitherButtonAndRefusesAnEndBeforeTh
         Recorder r;
         QTest::mouseClick(dlg.*c.button, Qt::LeftButton);
         EXPECT_EQ(r.texts.isEmpty(), !c.warned);
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(r.texts.first(), "終了日の日付は、開始日以降になるように指定して下さい。");
+        }
         if (c.result < 0) {
             EXPECT_TRUE(dlg.isVisible());
             EXPECT_EQ(flags.CStart, QDate(2026, 2, 2));

@@ -29,7 +29,7 @@
 #include "ui/shell/WindowHost.h"
 #include "documents/ExportRecords.h"
 #include "TestSupport.h"
-#include "../../documents/DocFixture.h"
+#include "DocFixture.h"
 #include "common/ShippedCopy.h"
 #include "documents/TRyouriFiles.h"
 #include "ui/results/TKTCalc.h"
@@ -39,6 +39,8 @@
 
 #include "StartedProgram.h"
 
+#include <QListWidget>
+#include <QLineEdit>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // The detail listing's clipboard copy from a window: the text is on the
 // clipboard first, then the window says "クリップボードへコピーされました。".
 
-#include "../../evaluation/CalcFixture.h"
+#include "CalcFixture.h"
 
 #include "core/MsgDialogs.h"
 #include "core/TZezozida.h"

@@ -1,8 +1,8 @@
 // The result window's person tab: the gauges, the target grid with its radar,
 // the balance and ratio page, their copies and their prints.
 
-#include "../../evaluation/DishPrintFixture.h"
-#include "../../evaluation/IntakeReportFixture.h"
+#include "DishPrintFixture.h"
+#include "IntakeReportFixture.h"
 
 #include "core/TIBNutritionPropertys.h"
 #include "core/TNutritionPropertys.h"

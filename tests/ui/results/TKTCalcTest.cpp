@@ -1,5 +1,5 @@
-#include "../../evaluation/CalcFixture.h"
-#include "../../evaluation/ExchangeFixture.h"
+#include "CalcFixture.h"
+#include "ExchangeFixture.h"
 
 #include "core/MsgDialogs.h"
 #include "core/TIBNutrition.h"

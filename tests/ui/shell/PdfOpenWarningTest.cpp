@@ -1,4 +1,5 @@
-// The shell shows the warning when the viewer cannot open a report file.
+// The shell's services (ShellServices) show the warning when the viewer cannot
+// open a report file; the report side of the retries is tested in tests/pdf.
 
 #include "core/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"

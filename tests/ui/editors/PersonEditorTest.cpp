@@ -27,8 +27,9 @@
 #include "ui/editors/TEdit_DiKo.h"
 #include "ui/results/TKTCalc.h"
 #include "StartedProgram.h"
-#include "../../evaluation/DishPrintFixture.h"
+#include "DishPrintFixture.h"
 
+#include <QGroupBox>
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QComboBox>

@@ -1,0 +1,3 @@
+#pragma once
+// Fixture: a model header that keeps every rule.
+#include <QString>

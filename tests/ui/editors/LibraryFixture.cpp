@@ -1,2 +1,0 @@
-// The document tests' database and environment, shared with the library window tests.
-#include "../../documents/DocFixture.cpp"
