@@ -407,11 +407,6 @@ std::string markerSet(const SmallEdition& ed)
         .toStdString();
 }
 
-bool wholeSet(const std::string& set)
-{
-    return set == "liveA liveB" || set == "keptA keptB";
-}
-
 bool restore(const SmallEdition& ed)
 {
     TBackupFile file = ed.over(ed.live());
@@ -535,8 +530,9 @@ TEST(BackupFaults, SystemErrorsAreNamedWithTheSystemsDetail)
         EXPECT_EQ(r.cause.toStdString(), c.cause);
         EXPECT_TRUE(r.detail.endsWith(QStringLiteral(": ") + qt_error_string(c.error))) << r.detail.toStdString();
         EXPECT_EQ(zz::withDetail(QStringLiteral("text"), r), QStringLiteral("text\r") + r.cause + QStringLiteral("\r") + r.detail);
-        if (backup)
+        if (backup) {
             EXPECT_EQ(zztest::readFile(ed.backupPath()), earlier);
+        }
         EXPECT_EQ(ed.snapshot(), before);
     }
 }
@@ -593,9 +589,10 @@ TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
         EXPECT_EQ(settled.reason, journal ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
                                           : QString());
         // No extracted copy waits beside a restored file.
-        if (markerSet(ed) == "keptA keptB")
+        if (markerSet(ed) == "keptA keptB") {
             for (const QString& f : kSmallFiles)
                 EXPECT_FALSE(QFileInfo::exists(ed.liveFile(f + QStringLiteral("2")))) << f.toStdString();
+        }
         if (end == zztest::ChildEnd::Finished)
             break;
     }

@@ -632,7 +632,7 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
     // record of tag left out when edit is empty.
     using Edit = std::function<void(QByteArray&)>;
     const auto patched = [](const QByteArray& file, TKTFileType kind, quint8 tag, const Edit& edit) {
-        QByteArray out = file.left(7);
+        QByteArray patchedFile = file.left(7);
         bool first = true;
         for (const auto& [t, pos] : recordOffsets(file, kind)) {
             QByteArray rec = file.mid(pos, 1 + ef::recordSize(kind, t));
@@ -644,9 +644,9 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
                 rec = rec.left(1) + body;
                 first = false;
             }
-            out += rec;
+            patchedFile += rec;
         }
-        return out;
+        return patchedFile;
     };
     const auto dbl = [](int offset, double v) { return Edit([=](QByteArray& r) { ef::putDouble(r, offset, v); }); };
     const auto i32 = [](int offset, qint32 v) { return Edit([=](QByteArray& r) { ef::putI32(r, offset, v); }); };

@@ -219,7 +219,7 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "身長" = 300 WHERE "個人ｷｰ" 
     EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Type = 5 ORDER BY Code")),
               (QStringList{"p1", "p2", "p4", "p5", "p6"}));
     EXPECT_EQ(count("ParsonalData"), 5);
-    const QString log = dd.log();
+    const QString logged = dd.log();
     for (const char* line : {"TConvFrm.InportZmst-inportZmst.Ref out of range: 1 row(s) left out",
                              "TConvFrm.InportRy-inportRy_Lib.Ninzu out of range: 1 row(s) left out",
                              "TConvFrm.InportRy-inportRy_Lib_s.Syoumi out of range: 1 row(s) left out",
@@ -227,7 +227,7 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "身長" = 300 WHERE "個人ｷｰ" 
                              "TConvFrm.InportKo-inportKo_Lib_Ry_s.Syoumi out of range: 1 row(s) left out",
                              "TConvFrm.InportParson-inportParsonalData.tall out of range: 1 row(s) left out",
                              "TConvFrm.InportParson-inportParsonalData.weight out of range: 1 row(s) left out"})
-        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
 }
 
 // The import stopped (as by a kill) at any of its progress calls, the one

@@ -165,12 +165,12 @@ UPDATE ko_ryouri_s SET jyunbi = 1e9 WHERE syoku_cd = 'C0002';
     // Left: ご飯's row of food1; 給食A's row, the -5 g row and パン's rows are gone.
     EXPECT_EQ(rows(QStringLiteral("SELECT Z_Code, Syoumi FROM Ry_Lib_s")), QStringList{food1 + QStringLiteral("|8")});
     EXPECT_EQ(count("Ko_Lib_Ry_s"), 2);
-    const QString log = dd.log();
+    const QString logged = dd.log();
     for (const char* line : {"TConvFrm.InportZai-InportZai.haiki out of range: 1 row(s) left out",
                              "TConvFrm.InportRyCab-Inportry.ninzu out of range: 1 row(s) left out",
                              "TConvFrm.InportRyCab-Inportry_s.syoumi out of range: 1 row(s) left out",
                              "TConvFrm.InportKoCab-Inportko_ryouri_s.jyunbi out of range: 1 row(s) left out"})
-        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
 }
 
 // The import stopped (as by a kill) at any of its progress calls, those of
@@ -207,8 +207,9 @@ TEST_F(CateringImport, StoppedAtAnyPointKeepsOnlyWholeStepsWithTheirGrossWeights
         EXPECT_EQ(wrongGrossWeights(), 0);
         sawFoodsOnly = sawFoodsOnly || (addedFoods > 0 && dishes == 0);
         sawDishesOnly = sawDishesOnly || (dishes > 0 && menus == 0);
-        if (end == zztest::ChildEnd::Finished)
+        if (end == zztest::ChildEnd::Finished) {
             EXPECT_EQ(menus, 5);
+        }
     }
     // Stops fell between the steps as well as inside them.
     EXPECT_TRUE(sawFoodsOnly);
