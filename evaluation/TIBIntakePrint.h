@@ -14,6 +14,7 @@
 #include "core/PData.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
+#include "pdf/layout/TQPPrintItem.h"
 
 #include <QString>
 
@@ -82,6 +83,18 @@ public:
     // The nutrient table: title rows and one row per printed row, at most
     // maxRows of them (negative: all). Returns the number of data rows.
     static int SetNutrientTable(TQPGridEx& grid, const std::vector<TIBIntakeRec>& rows, int ibPercent, int maxRows);
+    // The title (the request's main title, else defaultTitle) and the one
+    // subtitle (the request's Title2).
+    static void SetTitles(TQRVPdfEx& pdf, const TCalcFlags& Flags, const QString& defaultTitle, bool printDate);
+    // The remarks box at the given place: "備考:" and the person's memo.
+    static void AddRemarks(TQRVPdfEx& pdf, TPrintItemType type, int top, int left, int width, int height,
+                           const PData* person);
+    // The columns of a nutrient table (shares of the width in per cent): the
+    // name column left-aligned with its left line, the others right-aligned,
+    // every one with its right line.
+    static void SetTableColumns(TQPGridEx& grid, const std::vector<double>& widths);
+    // A data row of a nutrient table: 30 high, closed by its bottom line.
+    static void SetDataRow(TQPGridEx& grid, int r);
 
 private:
     std::vector<IBNutritionProperty> m_props;

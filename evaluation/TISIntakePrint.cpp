@@ -9,7 +9,6 @@
 #include "evaluation/TIBIntakePrint.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintRader.h"
-#include "pdf/layout/TQPPrintText.h"
 #include "pdf/layout/TQRVPdfEx.h"
 
 namespace {
@@ -68,10 +67,7 @@ void TISIntakePrint::MakeData()
 void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const
 {
     const FontSizes fs = fontSizes(Size);
-    pdf.PrintDate = printDate;
-    pdf.Title.Value = CFlag.MainTitle.isEmpty() ? QStringLiteral("栄養摂取目標到達度") : CFlag.MainTitle;
-    pdf.SetSubTitleRows(1);
-    pdf.SubTitle[0].Value = CFlag.Title2;
+    TIBIntakePrint::SetTitles(pdf, CFlag, QStringLiteral("栄養摂取目標到達度"), printDate);
 
     std::vector<const TISIntakeRec*> printed;
     for (const TISIntakeRec& r : ISIRec)
@@ -115,11 +111,7 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     for (const TISIntakeRec* r : printed)
         radar->AddItem(r->IBP->Name, r->Parcent, true);
 
-    TQPPrintText* remarks = pdf.TextBox(pdf.AddTextBox());
-    remarks->PrintType = gtDocHead;
-    remarks->SetPrintItemRect(81, 46, 54, 19);
-    remarks->SetDefaultFontSize(13);
-    remarks->Value = QStringLiteral("備考:\r\n") + (FPData ? FPData->memo : QString());
+    TIBIntakePrint::AddRemarks(pdf, gtDocHead, 81, 46, 54, 19, FPData);
 
     TQPGridEx* table = pdf.Grid(pdf.AddGrid());
     table->PrintType = gtDocMain;
@@ -130,13 +122,7 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     table->SetColCount(5);
     table->SetRowCount(2 + int(printed.size()));
     table->TitleRows = 2;
-    const double widths[] = {35, 18, 15, 15, 15};
-    for (int c = 0; c < 5; ++c) {
-        table->GetColumn(c)->SetWidthOfSizeRatio(widths[c]);
-        table->GetColumn(c)->SetAlign(c == 0 ? alLeft : alRight);
-        table->GetColumn(c)->SetLLineWrite(c == 0);
-        table->GetColumn(c)->SetRLineWrite(true);
-    }
+    TIBIntakePrint::SetTableColumns(*table, {35, 18, 15, 15, 15});
     const char* row0[] = {"栄養素", "摂取量", "摂取目標", "到達度", "耐 容"};
     for (int c = 0; c < 5; ++c) {
         const TQPAlign align = c == 1 ? alRight : alCenter;
@@ -154,9 +140,7 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
         const TISIntakeRec& d = *printed[i];
         const int r = 2 + int(i);
         const QString& fmt = d.IBP->Format;
-        table->GetRow(r)->SetHeight(30);
-        table->GetRow(r)->SetTLineWrite(false);
-        table->GetRow(r)->SetBLineWrite(true);
+        TIBIntakePrint::SetDataRow(*table, r);
         table->GetCell(0, r)->Value = d.IBP->Name;
         table->GetCell(1, r)->Value = TIBIntakePrint::IntakeText(d.Intake, fmt, d.IBP->PTanni);
         table->GetCell(2, r)->Value = FormatFloat(fmt, d.ISVal);
