@@ -16,24 +16,6 @@ namespace {
 
 const QString kEnergyName = QStringLiteral("ｴﾈﾙｷﾞｰ");
 
-struct FontSizes {
-    double person;
-    double table;
-};
-
-FontSizes fontSizes(TQPPageSize size)
-{
-    switch (size) {
-    case psA4tate:
-    case psA4yoko: return {11, 9};
-    case psA3tate: return {13, 11};
-    case psA3yoko: return {10, 10};
-    case psB4tate:
-    case psB4yoko: return {13, 13};
-    }
-    return {11, 9};
-}
-
 } // namespace
 
 TIBIntakePrint::TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData)
@@ -230,6 +212,19 @@ int TIBIntakePrint::SetNutrientTable(TQPGridEx& grid, const std::vector<TIBIntak
     return int(printed.size());
 }
 
+TIBIntakePrint::FontSizes TIBIntakePrint::FontSizesOf(TQPPageSize size, FontSizes a3Landscape)
+{
+    switch (size) {
+    case psA4tate:
+    case psA4yoko: return {11, 9};
+    case psA3tate: return {13, 11};
+    case psA3yoko: return a3Landscape;
+    case psB4tate:
+    case psB4yoko: return {13, 13};
+    }
+    return {11, 9};
+}
+
 void TIBIntakePrint::SetTitles(TQRVPdfEx& pdf, const TCalcFlags& Flags, const QString& defaultTitle, bool printDate)
 {
     pdf.PrintDate = printDate;
@@ -267,7 +262,7 @@ void TIBIntakePrint::SetDataRow(TQPGridEx& grid, int r)
 
 void TIBIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const
 {
-    const FontSizes fs = fontSizes(Size);
+    const FontSizes fs = FontSizesOf(Size, {10, 10});
     SetTitles(pdf, CFlag, QStringLiteral("栄養摂取状況"), printDate);
 
     TQPGridEx* person = pdf.Grid(pdf.AddGrid());

@@ -83,6 +83,13 @@ public:
     // The nutrient table: title rows and one row per printed row, at most
     // maxRows of them (negative: all). Returns the number of data rows.
     static int SetNutrientTable(TQPGridEx& grid, const std::vector<TIBIntakeRec>& rows, int ibPercent, int maxRows);
+    // The font sizes of the person's table and of the nutrient table by page
+    // size; a3Landscape is the pair of A3 landscape, which each report sets.
+    struct FontSizes {
+        double person;
+        double table;
+    };
+    static FontSizes FontSizesOf(TQPPageSize size, FontSizes a3Landscape);
     // The title (the request's main title, else defaultTitle) and the one
     // subtitle (the request's Title2).
     static void SetTitles(TQRVPdfEx& pdf, const TCalcFlags& Flags, const QString& defaultTitle, bool printDate);

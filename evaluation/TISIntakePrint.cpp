@@ -11,28 +11,6 @@
 #include "pdf/layout/TQPPrintRader.h"
 #include "pdf/layout/TQRVPdfEx.h"
 
-namespace {
-
-struct FontSizes {
-    double person;
-    double table;
-};
-
-FontSizes fontSizes(TQPPageSize size)
-{
-    switch (size) {
-    case psA4tate:
-    case psA4yoko: return {11, 9};
-    case psA3tate: return {13, 11};
-    case psA3yoko:
-    case psB4tate:
-    case psB4yoko: return {13, 13};
-    }
-    return {11, 9};
-}
-
-} // namespace
-
 TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TISNutrition& ISVal, PPData PData)
     : TISIntakePrint(Gun, Flags, ISVal, PData, TIBIntakePrint::LoadedProperties())
 {
@@ -66,7 +44,7 @@ void TISIntakePrint::MakeData()
 
 void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const
 {
-    const FontSizes fs = fontSizes(Size);
+    const TIBIntakePrint::FontSizes fs = TIBIntakePrint::FontSizesOf(Size, {13, 13});
     TIBIntakePrint::SetTitles(pdf, CFlag, QStringLiteral("栄養摂取目標到達度"), printDate);
 
     std::vector<const TISIntakeRec*> printed;
