@@ -6,7 +6,6 @@
 #include "core/TIBNutrition.h"
 #include "core/TIBNutritionPropertys.h"
 #include "core/TValType.h"
-#include "evaluation/ReportSource.h"
 #include "evaluation/TGunPrint.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintText.h"
@@ -25,7 +24,7 @@ TIBIntakePrint::TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TI
 
 TIBIntakePrint::TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData,
                                std::vector<IBNutritionProperty> properties)
-    : GunData(&Gun), CFlag(Flags), IBValues(&IBVal), FPData(PData), m_props(std::move(properties))
+    : TIntakeReport(QStringLiteral("TIBIntakePrint"), Gun, Flags, PData, std::move(properties)), IBValues(&IBVal)
 {
     MakeData();
 }
@@ -281,18 +280,4 @@ void TIBIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     table->SetDefaultFontSize(fs.table);
     // Every printed row, on further pages when needed.
     SetNutrientTable(*table, IBIRec, FPData ? FPData->IBPercent : 100, -1);
-}
-
-bool TIBIntakePrint::PrintMain(TQPPageSize Size)
-{
-    try {
-        TQRVPdfEx pdf(Size);
-        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
-        pdf.Print();
-        pdf.ShowPDF();
-        return true;
-    } catch (const std::exception& e) {
-        KTErr_Write(QStringLiteral("TIBIntakePrint.PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
-        return false;
-    }
 }

@@ -10,20 +10,15 @@
 // of energy become percent of the energy intake (0 when there is no energy).
 // A link that names no composition nutrient gives 0 and a log line.
 
-#include "core/IBNutritionProperty.h"
-#include "core/PData.h"
-#include "evaluation/TCalcFlags.h"
-#include "pdf/layout/QRVPdfTypes.h"
+#include "evaluation/TIntakeReport.h"
 #include "pdf/layout/TQPPrintItem.h"
 
 #include <QString>
 
 #include <vector>
 
-class TGunPrint;
 class TIBNutrition;
 class TQPGridEx;
-class TQRVPdfEx;
 
 // One nutrient of the report.
 struct TIBIntakeRec {
@@ -32,30 +27,21 @@ struct TIBIntakeRec {
     double EAR = 0, RDA = 0, AI = 0, DG = 0, GUL = 0, UL = 0;
 };
 
-class TIBIntakePrint {
+class TIBIntakePrint : public TIntakeReport {
 public:
     // On the loaded reference-intake properties.
     TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData);
     // On a given property list (tools, tests).
     TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData,
                    std::vector<IBNutritionProperty> properties);
-    TIBIntakePrint(const TIBIntakePrint&) = delete;
-    TIBIntakePrint& operator=(const TIBIntakePrint&) = delete;
 
     std::vector<TIBIntakeRec> IBIRec; // one per property, in property order
-    const TGunPrint* GunData = nullptr;
-    TCalcFlags CFlag;
     TIBNutrition* IBValues = nullptr;
-    PPData FPData = nullptr;
 
     int GetCount() const { return int(IBIRec.size()); }
     // Builds the rows from the food-group totals and the person's reference intakes.
     void MakeData();
-    // Builds the PDF for the page size and opens it; false (and a log line) when
-    // the file could not be written.
-    bool PrintMain(TQPPageSize Size);
-    // Lays the report out on an engine document (used by PrintMain; tests read it back).
-    void BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const;
+    void BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const override;
 
     // --- shared with the target and assessment reports ---
     // The daily intake of each property (property order), energy shares in
@@ -102,7 +88,4 @@ public:
     static void SetTableColumns(TQPGridEx& grid, const std::vector<double>& widths);
     // A data row of a nutrient table: 30 high, closed by its bottom line.
     static void SetDataRow(TQPGridEx& grid, int r);
-
-private:
-    std::vector<IBNutritionProperty> m_props;
 };

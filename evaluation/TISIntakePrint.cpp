@@ -2,9 +2,7 @@
 
 #include "core/FormatFloat.h"
 #include "core/ISNutritions.h"
-#include "core/KTErr.h"
 #include "core/TISNutrition.h"
-#include "evaluation/ReportSource.h"
 #include "evaluation/TGunPrint.h"
 #include "evaluation/TIBIntakePrint.h"
 #include "pdf/layout/TQPGridEx.h"
@@ -18,7 +16,7 @@ TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TI
 
 TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TISNutrition& ISVal, PPData PData,
                                std::vector<IBNutritionProperty> properties)
-    : GunData(&Gun), CFlag(Flags), ISValues(&ISVal), FPData(PData), m_props(std::move(properties))
+    : TIntakeReport(QStringLiteral("TISIntakePrint"), Gun, Flags, PData, std::move(properties)), ISValues(&ISVal)
 {
     MakeData();
 }
@@ -124,19 +122,5 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
         table->GetCell(2, r)->Value = FormatFloat(fmt, d.ISVal);
         table->GetCell(3, r)->Value = FormatFloat(QStringLiteral("0.00"), d.Parcent) + QStringLiteral("%");
         table->GetCell(4, r)->Value = d.ULVal > 0 ? FormatFloat(fmt, d.ULVal) : QStringLiteral("-");
-    }
-}
-
-bool TISIntakePrint::PrintMain(TQPPageSize Size)
-{
-    try {
-        TQRVPdfEx pdf(Size);
-        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
-        pdf.Print();
-        pdf.ShowPDF();
-        return true;
-    } catch (const std::exception& e) {
-        KTErr_Write(QStringLiteral("TISIntakePrint.PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
-        return false;
     }
 }
