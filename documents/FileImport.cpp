@@ -191,6 +191,26 @@ bool FileImport::step(const QString& line, const std::function<void()>& f)
     }
 }
 
+db::Connection* FileImport::emptyStaging(const QString& pre, const QStringList& tables)
+{
+    db::Connection* c = nullptr;
+    if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { c = &m_env.Connection(); }))
+        return nullptr;
+    if (!step(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"), [&] {
+            c->begin();
+            try {
+                for (const QString& t : tables)
+                    c->execute(QStringLiteral("DELETE FROM %1;").arg(t));
+                c->commit();
+            } catch (const std::exception&) {
+                c->rollback();
+                throw;
+            }
+        }))
+        return nullptr;
+    return c;
+}
+
 bool FileImport::inportZstDelete(db::Connection& c)
 {
     if (!step(QStringLiteral("TBaseFileForm.inportZstDelete-DeleteQueryExeCute-ADOConnection ERR!"), [&] { c.begin(); }))
@@ -381,20 +401,8 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
     if (!folder)
         return nullptr; // nowhere to paste: nothing is staged or merged
 
-    db::Connection* c = nullptr;
-    if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { c = &m_env.Connection(); }))
-        return nullptr;
-    if (!step(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"), [&] {
-            c->begin();
-            try {
-                for (const QString& t : s.tables)
-                    c->execute(QStringLiteral("DELETE FROM %1;").arg(t));
-                c->commit();
-            } catch (const std::exception&) {
-                c->rollback();
-                throw;
-            }
-        }))
+    db::Connection* c = emptyStaging(pre, s.tables);
+    if (!c)
         return nullptr;
     if (!step(pre + QStringLiteral("--ADODataSet[") + s.tables.value(0) + QStringLiteral("]Open ERR!"),
               [&] { c->begin(); }))

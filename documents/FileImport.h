@@ -83,6 +83,10 @@ protected:
     void clearStaging(const DocumentStaging& s);
     // Runs f; on an exception logs line and returns false.
     bool step(const QString& line, const std::function<void()>& f);
+    // The first steps of a staging: takes the connection and empties tables
+    // (a document's staging tables) in a transaction of their own. Null after
+    // the failed step's line, starting with pre, went to the log.
+    db::Connection* emptyStaging(const QString& pre, const QStringList& tables);
 };
 
 } // namespace zz

@@ -102,20 +102,8 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         if (!foodNames.contains(r.PecNo))
             return malformed(fileName + QStringLiteral(": an ingredient row has no food record"));
 
-    db::Connection* c = nullptr;
-    if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { c = &m_env.Connection(); }))
-        return nullptr;
-    if (!step(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"), [&] {
-            c->begin();
-            try {
-                for (const QString& t : stagingTables())
-                    c->execute(QStringLiteral("DELETE FROM %1;").arg(t));
-                c->commit();
-            } catch (const std::exception&) {
-                c->rollback();
-                throw;
-            }
-        }))
+    db::Connection* c = emptyStaging(pre, stagingTables());
+    if (!c)
         return nullptr;
     if (!step(pre + QStringLiteral("--ADODataSet[FileIn_Parson]Open ERR!"), [&] { c->begin(); }))
         return nullptr;

@@ -1,6 +1,5 @@
 #include "documents/TDiFile.h"
 
-#include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TDiKoFiles.h"
@@ -69,24 +68,6 @@ bool TDiFile::DeleteQueryExeCute()
                               c.execute(QStringLiteral("DELETE FROM %1 WHERE Diary = ?;").arg(QLatin1String(t)), {Code});
                       }}},
                     execLine);
-}
-
-void TDiFile::Open(QObject* owner)
-{
-    if (FType == ftPMCallender)
-        return; // a catering diary has no window
-    if (!EditForm) {
-        auto* e = env();
-        EditorFactory* factory = e ? e->Editors() : nullptr;
-        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
-        if (!ed)
-            return; // no window: the diary is not marked open
-        EditForm = ed;
-    }
-    Opend = true;
-    // A person's diary lives inside the person editor, which shows it.
-    if (FType == ftCallender)
-        EditForm->ShowEditor();
 }
 
 void TDiFile::writeInfoRow(db::Connection& c, const QDateTime& now)

@@ -25,7 +25,6 @@ public:
     QString GetEditWindowCaption() override;
     std::unique_ptr<ClipRecord> GetSendData() override;
     bool DeleteQueryExeCute() override;
-    void Open(QObject* owner) override;
     // The info row only (the day menus are written by Save(days)).
     bool Save() override;
     // Writes the info row, every edited day of days and the deleted days in
@@ -41,6 +40,13 @@ public:
     // units they use. Throws on a failed query or write (the person's
     // export then removes its unfinished file).
     void FileExport(QIODevice& out, zz::db::Connection& c) const;
+
+protected:
+    bool HasEditor() const override { return true; }
+    // A catering diary has no window.
+    bool PrepareOpen() override { return FType != ftPMCallender; }
+    // A person's diary lives inside the person editor, which shows it.
+    bool ShowsEditor() const override { return FType == ftCallender; }
 
 private:
     QString logName() const;

@@ -3,7 +3,6 @@
 #include "core/GrossWeightRecalc.h"
 #include "core/TKTClipBord.h"
 #include "core/Messages.h"
-#include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/PasteFragments.h"
 #include "documents/TDi_RyouriFiles.h"
@@ -111,20 +110,9 @@ std::unique_ptr<TDi_RyouriFiles> TDiKoFile::GetDayDishes()
     return std::make_unique<TDi_RyouriFiles>(*e, DBPath, QStringLiteral("w_D_RyTree"), WTblName, this);
 }
 
-void TDiKoFile::Open(QObject* owner)
+bool TDiKoFile::PrepareOpen()
 {
-    if (!EditForm) {
-        if (!refreshWorks())
-            return;
-        auto* e = env();
-        EditorFactory* factory = e ? e->Editors() : nullptr;
-        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
-        if (!ed)
-            return;
-        EditForm = ed;
-    }
-    Opend = true;
-    EditForm->ShowEditor();
+    return refreshWorks();
 }
 
 void TDiKoFile::Close()

@@ -35,7 +35,6 @@ public:
 
     QString GetEditWindowCaption() override;
     std::unique_ptr<ClipRecord> GetSendData() override;
-    void Open(QObject* owner) override;
     // Closing keeps the work rows of an edited day (the diary saves them).
     void Close() override;
     // Writes the day (or, once deleted, removes its rows) and clears the mark.
@@ -67,6 +66,8 @@ public:
     void PreSave();
 
 protected:
+    // An edited day keeps its work rows; an unedited one reloads them.
+    bool PrepareOpen() override;
     QString KindName() const override;
     QList<zz::PasteFragments::NewKey> MenuKeys() const override;
     QString InfoCondition() const override;

@@ -264,9 +264,28 @@ void TKTFile::SetControlFlag(bool value)
 
 void TKTFile::Open(QObject* owner)
 {
-    Opend = true;
-    if (auto* ed = dynamic_cast<DocumentEditor*>(owner))
+    if (!HasEditor()) {
+        Opend = true;
+        if (auto* ed = dynamic_cast<DocumentEditor*>(owner))
+            EditForm = ed;
+        return;
+    }
+    if (!EditForm) {
+        // Opening an open document again only raises its editor: preparing
+        // it again would throw away its unsaved edits.
+        if (!PrepareOpen())
+            return;
+        auto* e = env();
+        EditorFactory* factory = e ? e->Editors() : nullptr;
+        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
+        if (!ed)
+            return; // no editor: the document is not marked open
         EditForm = ed;
+        EditorMade();
+    }
+    Opend = true;
+    if (ShowsEditor())
+        EditForm->ShowEditor();
 }
 
 void TKTFile::Close()

@@ -87,7 +87,11 @@ public:
     virtual bool Load();
     virtual void Register();
     virtual void SetControlFlag(bool value);
-    virtual void Open(QObject* owner);
+    // Opens the document. A kind with an editor window has it made once (by
+    // the library's editor factory) and raised; when none is made, the
+    // document stays closed. Any other kind is only marked open, owner
+    // becoming its editor when it is one.
+    void Open(QObject* owner);
     virtual void Close();
     virtual void FormClose();
     virtual bool Save();
@@ -174,6 +178,16 @@ protected:
     // Takes the fields a pasted row carries: Name, Mk_Date when not null and
     // the kind when the row has a valid Type. Kinds add their own.
     virtual void ReadBackRow(const zz::db::RowSet& rows, int row);
+    // --- hooks of Open() ---
+    // True for the kinds that have an editor window of their own.
+    virtual bool HasEditor() const { return false; }
+    // Runs before the editor is made; false leaves the document closed.
+    virtual bool PrepareOpen() { return true; }
+    // Runs once the editor has been made (the document is not yet marked open).
+    virtual void EditorMade() {}
+    // Whether Open() raises the editor.
+    virtual bool ShowsEditor() const { return true; }
+
     // Tells the library's windows (the active one excluded).
     void refreshLibrary();
 

@@ -1,6 +1,5 @@
 #include "documents/TKoFile.h"
 
-#include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportRecords.h"
 #include "documents/PasteFragments.h"
@@ -156,23 +155,12 @@ std::unique_ptr<TKo_RyouriFiles> TKoFile::GetRyourifiles()
     return std::make_unique<TKo_RyouriFiles>(*e, DBPath, QStringLiteral("w_Ko_Lib_RyTree"), WTblName, this);
 }
 
-void TKoFile::Open(QObject* owner)
+bool TKoFile::PrepareOpen()
 {
-    if (!EditForm) {
-        // Opening an open menu again only raises its editor: reloading here
-        // would throw away its unsaved edits.
-        if (!reloadWorks())
-            return;
-        pEdited = false;
-        auto* e = env();
-        EditorFactory* factory = e ? e->Editors() : nullptr;
-        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
-        if (!ed)
-            return;
-        EditForm = ed;
-    }
-    Opend = true;
-    EditForm->ShowEditor();
+    if (!reloadWorks())
+        return false;
+    pEdited = false;
+    return true;
 }
 
 void TKoFile::Close()

@@ -35,7 +35,6 @@ public:
     QString GetEditWindowCaption() override;
     std::unique_ptr<ClipRecord> GetSendData() override;
     bool DeleteQueryExeCute() override;
-    void Open(QObject* owner) override;
     // Closing drops the menu's unsaved work rows.
     void Close() override;
     bool Save() override;
@@ -51,6 +50,10 @@ public:
     static const QStringList& menuIngredientColumns();
 
 protected:
+    bool HasEditor() const override { return true; }
+    // The work rows are loaded from the stored ones and the mark cleared.
+    bool PrepareOpen() override;
+
     // Replaces the work rows by the stored rows (one transaction).
     bool reloadWorks();
     // The select fragment of the ingredient rows of ingredients whose dish

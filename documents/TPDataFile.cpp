@@ -5,7 +5,6 @@
 #include "core/TIBNutrition.h"
 #include "core/TIBNutritionPropertys.h"
 #include "core/TISNutrition.h"
-#include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiFiles.h"
@@ -303,20 +302,6 @@ bool TPDataFile::DeleteQueryExeCute()
                                             {Code});
                       }}},
                     execLine);
-}
-
-void TPDataFile::Open(QObject* owner)
-{
-    if (!EditForm) {
-        auto* e = env();
-        EditorFactory* factory = e ? e->Editors() : nullptr;
-        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
-        if (!ed)
-            return; // no window: the person is not marked open
-        EditForm = ed;
-    }
-    Opend = true;
-    EditForm->ShowEditor();
 }
 
 bool TPDataFile::Save()

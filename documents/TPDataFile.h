@@ -39,7 +39,6 @@ public:
     static QString CaptionFor(const QString& name);
     std::unique_ptr<ClipRecord> GetSendData() override;
     bool DeleteQueryExeCute() override;
-    void Open(QObject* owner) override;
     // A person is saved with its data; this writes nothing.
     bool Save() override;
     // Deletes the person and its diary; an open person deletes neither.
@@ -53,6 +52,9 @@ public:
     QStringList IntakeFields() const;
     // The ParsonalData columns after Parson, in stored order.
     static const QStringList& dataColumns();
+
+protected:
+    bool HasEditor() const override { return true; }
 
 private:
     qint32 FDiaryCd = 0;

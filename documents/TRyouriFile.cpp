@@ -184,22 +184,12 @@ bool TRyouriFile::Load()
     return LoadRows(ed->Rows());
 }
 
-void TRyouriFile::Open(QObject* owner)
+void TRyouriFile::EditorMade()
 {
-    if (!EditForm) {
-        auto* e = env();
-        EditorFactory* factory = e ? e->Editors() : nullptr;
-        DocumentEditor* ed = factory ? factory->CreateEditor(*this, owner) : nullptr;
-        if (!ed)
-            return; // no editor: the document is not open
-        EditForm = ed;
-        Opend = true;
-        Load();
-        if (DishEditor* de = dishEditor())
-            de->LoadFileData();
-    }
-    Opend = true;
-    EditForm->ShowEditor();
+    Opend = true; // Load() reads into an open document's editor only
+    Load();
+    if (DishEditor* de = dishEditor())
+        de->LoadFileData();
 }
 
 bool TRyouriFile::DeleteQueryExeCute()

@@ -39,7 +39,6 @@ public:
     std::unique_ptr<ClipRecord> GetSendData() override;
     bool DeleteQueryExeCute() override;
     bool Load() override;
-    void Open(QObject* owner) override;
     // Saves what the open editor holds (servings box and row list).
     bool Save() override;
     bool ReceiveDB(TKTFile* recFolder, const ClipRecord& recData) override;
@@ -49,6 +48,10 @@ public:
     bool FileExport(const QString& expDir) override;
 
 protected:
+    bool HasEditor() const override { return true; }
+    // The new editor is filled from the stored rows.
+    void EditorMade() override;
+
     zz::DishEditor* dishEditor() const;
     // Reads the nutrient columns of row into the totals (NULL reads as 0).
     void readTotals(const zz::db::RowSet& rows, int row);

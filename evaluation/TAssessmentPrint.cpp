@@ -8,7 +8,6 @@
 #include "evaluation/TGunPrint.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintPFC.h"
-#include "pdf/layout/TQPPrintText.h"
 #include "pdf/layout/TQRVPdfEx.h"
 
 namespace {
@@ -132,11 +131,7 @@ void TAssessmentPrint::BuildReport(TQRVPdfEx& pdf, bool printDate) const
     table->SetDefaultFontSize(10);
     TIBIntakePrint::SetNutrientTable(*table, IBIRec, FPData ? FPData->IBPercent : 100, kMaxNutrientRows);
 
-    TQPPrintText* remarks = pdf.TextBox(pdf.AddTextBox());
-    remarks->PrintType = gtDocHead;
-    remarks->SetPrintItemRect(78, 65, 35, 22);
-    remarks->SetDefaultFontSize(13);
-    remarks->Value = QStringLiteral("備考:\r\n") + (FPData ? FPData->memo : QString());
+    TIBIntakePrint::AddRemarks(pdf, gtDocHead, 78, 65, 35, 22, FPData);
 
     TQPGridEx* ratios = pdf.Grid(pdf.AddGrid());
     ratios->PrintType = gtDocHead;

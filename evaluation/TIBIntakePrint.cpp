@@ -6,7 +6,6 @@
 #include "core/TIBNutrition.h"
 #include "core/TIBNutritionPropertys.h"
 #include "core/TValType.h"
-#include "evaluation/ReportSource.h"
 #include "evaluation/TGunPrint.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintText.h"
@@ -15,24 +14,6 @@
 namespace {
 
 const QString kEnergyName = QStringLiteral("ｴﾈﾙｷﾞｰ");
-
-struct FontSizes {
-    double person;
-    double table;
-};
-
-FontSizes fontSizes(TQPPageSize size)
-{
-    switch (size) {
-    case psA4tate:
-    case psA4yoko: return {11, 9};
-    case psA3tate: return {13, 11};
-    case psA3yoko: return {10, 10};
-    case psB4tate:
-    case psB4yoko: return {13, 13};
-    }
-    return {11, 9};
-}
 
 } // namespace
 
@@ -43,7 +24,7 @@ TIBIntakePrint::TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TI
 
 TIBIntakePrint::TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData,
                                std::vector<IBNutritionProperty> properties)
-    : GunData(&Gun), CFlag(Flags), IBValues(&IBVal), FPData(PData), m_props(std::move(properties))
+    : TIntakeReport(QStringLiteral("TIBIntakePrint"), Gun, Flags, PData, std::move(properties)), IBValues(&IBVal)
 {
     MakeData();
 }
@@ -194,21 +175,13 @@ int TIBIntakePrint::SetNutrientTable(TQPGridEx& grid, const std::vector<TIBIntak
     grid.TitleRows = 2;
     grid.SetRowCount(2 + int(printed.size()));
     grid.SetGraphCol(7);
-    const double widths[] = {18, 10, 7.6, 7.6, 7.6, 11, 7.6, 30};
-    for (int c = 0; c < 8; ++c) {
-        grid.GetColumn(c)->SetWidthOfSizeRatio(widths[c]);
-        grid.GetColumn(c)->SetAlign(c == 0 ? alLeft : alRight);
-        grid.GetColumn(c)->SetLLineWrite(c == 0);
-        grid.GetColumn(c)->SetRLineWrite(true);
-    }
+    SetTableColumns(grid, {18, 10, 7.6, 7.6, 7.6, 11, 7.6, 30});
     SetHeader(grid, ibPercent);
 
     for (size_t i = 0; i < printed.size(); ++i) {
         const TIBIntakeRec& d = *printed[i];
         const int r = 2 + int(i);
-        grid.GetRow(r)->SetHeight(30);
-        grid.GetRow(r)->SetTLineWrite(false);
-        grid.GetRow(r)->SetBLineWrite(true);
+        SetDataRow(grid, r);
         const QString& fmt = d.IBP->Format;
         const auto orDash = [&](double v) { return v > 0 ? FormatFloat(fmt, v) : QStringLiteral("-"); };
         grid.GetCell(0, r)->Value = d.IBP->Name;
@@ -238,13 +211,58 @@ int TIBIntakePrint::SetNutrientTable(TQPGridEx& grid, const std::vector<TIBIntak
     return int(printed.size());
 }
 
+TIBIntakePrint::FontSizes TIBIntakePrint::FontSizesOf(TQPPageSize size, FontSizes a3Landscape)
+{
+    switch (size) {
+    case psA4tate:
+    case psA4yoko: return {11, 9};
+    case psA3tate: return {13, 11};
+    case psA3yoko: return a3Landscape;
+    case psB4tate:
+    case psB4yoko: return {13, 13};
+    }
+    return {11, 9};
+}
+
+void TIBIntakePrint::SetTitles(TQRVPdfEx& pdf, const TCalcFlags& Flags, const QString& defaultTitle, bool printDate)
+{
+    pdf.PrintDate = printDate;
+    pdf.Title.Value = Flags.MainTitle.isEmpty() ? defaultTitle : Flags.MainTitle;
+    pdf.SetSubTitleRows(1);
+    pdf.SubTitle[0].Value = Flags.Title2;
+}
+
+void TIBIntakePrint::AddRemarks(TQRVPdfEx& pdf, TPrintItemType type, int top, int left, int width, int height,
+                                const PData* person)
+{
+    TQPPrintText* remarks = pdf.TextBox(pdf.AddTextBox());
+    remarks->PrintType = type;
+    remarks->SetPrintItemRect(top, left, width, height);
+    remarks->SetDefaultFontSize(13);
+    remarks->Value = QStringLiteral("備考:\r\n") + (person ? person->memo : QString());
+}
+
+void TIBIntakePrint::SetTableColumns(TQPGridEx& grid, const std::vector<double>& widths)
+{
+    for (int c = 0; c < int(widths.size()); ++c) {
+        grid.GetColumn(c)->SetWidthOfSizeRatio(widths[size_t(c)]);
+        grid.GetColumn(c)->SetAlign(c == 0 ? alLeft : alRight);
+        grid.GetColumn(c)->SetLLineWrite(c == 0);
+        grid.GetColumn(c)->SetRLineWrite(true);
+    }
+}
+
+void TIBIntakePrint::SetDataRow(TQPGridEx& grid, int r)
+{
+    grid.GetRow(r)->SetHeight(30);
+    grid.GetRow(r)->SetTLineWrite(false);
+    grid.GetRow(r)->SetBLineWrite(true);
+}
+
 void TIBIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const
 {
-    const FontSizes fs = fontSizes(Size);
-    pdf.PrintDate = printDate;
-    pdf.Title.Value = CFlag.MainTitle.isEmpty() ? QStringLiteral("栄養摂取状況") : CFlag.MainTitle;
-    pdf.SetSubTitleRows(1);
-    pdf.SubTitle[0].Value = CFlag.Title2;
+    const FontSizes fs = FontSizesOf(Size, {10, 10});
+    SetTitles(pdf, CFlag, QStringLiteral("栄養摂取状況"), printDate);
 
     TQPGridEx* person = pdf.Grid(pdf.AddGrid());
     person->PrintType = gtDocHead;
@@ -252,11 +270,7 @@ void TIBIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     person->SetDefaultFontSize(fs.person);
     SetPersonTable(*person, FPData, {25, 25, 25, 25});
 
-    TQPPrintText* remarks = pdf.TextBox(pdf.AddTextBox());
-    remarks->PrintType = gtDocFoot;
-    remarks->SetPrintItemRect(80, 0, 100, 20);
-    remarks->SetDefaultFontSize(13);
-    remarks->Value = QStringLiteral("備考:\r\n") + (FPData ? FPData->memo : QString());
+    AddRemarks(pdf, gtDocFoot, 80, 0, 100, 20, FPData);
 
     TQPGridEx* table = pdf.Grid(pdf.AddGrid());
     table->PrintType = gtDocMain;
@@ -266,18 +280,4 @@ void TIBIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     table->SetDefaultFontSize(fs.table);
     // Every printed row, on further pages when needed.
     SetNutrientTable(*table, IBIRec, FPData ? FPData->IBPercent : 100, -1);
-}
-
-bool TIBIntakePrint::PrintMain(TQPPageSize Size)
-{
-    try {
-        TQRVPdfEx pdf(Size);
-        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
-        pdf.Print();
-        pdf.ShowPDF();
-        return true;
-    } catch (const std::exception& e) {
-        KTErr_Write(QStringLiteral("TIBIntakePrint.PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
-        return false;
-    }
 }

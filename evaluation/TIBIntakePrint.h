@@ -10,19 +10,15 @@
 // of energy become percent of the energy intake (0 when there is no energy).
 // A link that names no composition nutrient gives 0 and a log line.
 
-#include "core/IBNutritionProperty.h"
-#include "core/PData.h"
-#include "evaluation/TCalcFlags.h"
-#include "pdf/layout/QRVPdfTypes.h"
+#include "evaluation/TIntakeReport.h"
+#include "pdf/layout/TQPPrintItem.h"
 
 #include <QString>
 
 #include <vector>
 
-class TGunPrint;
 class TIBNutrition;
 class TQPGridEx;
-class TQRVPdfEx;
 
 // One nutrient of the report.
 struct TIBIntakeRec {
@@ -31,30 +27,21 @@ struct TIBIntakeRec {
     double EAR = 0, RDA = 0, AI = 0, DG = 0, GUL = 0, UL = 0;
 };
 
-class TIBIntakePrint {
+class TIBIntakePrint : public TIntakeReport {
 public:
     // On the loaded reference-intake properties.
     TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData);
     // On a given property list (tools, tests).
     TIBIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TIBNutrition& IBVal, PPData PData,
                    std::vector<IBNutritionProperty> properties);
-    TIBIntakePrint(const TIBIntakePrint&) = delete;
-    TIBIntakePrint& operator=(const TIBIntakePrint&) = delete;
 
     std::vector<TIBIntakeRec> IBIRec; // one per property, in property order
-    const TGunPrint* GunData = nullptr;
-    TCalcFlags CFlag;
     TIBNutrition* IBValues = nullptr;
-    PPData FPData = nullptr;
 
     int GetCount() const { return int(IBIRec.size()); }
     // Builds the rows from the food-group totals and the person's reference intakes.
     void MakeData();
-    // Builds the PDF for the page size and opens it; false (and a log line) when
-    // the file could not be written.
-    bool PrintMain(TQPPageSize Size);
-    // Lays the report out on an engine document (used by PrintMain; tests read it back).
-    void BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const;
+    void BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const override;
 
     // --- shared with the target and assessment reports ---
     // The daily intake of each property (property order), energy shares in
@@ -82,7 +69,23 @@ public:
     // The nutrient table: title rows and one row per printed row, at most
     // maxRows of them (negative: all). Returns the number of data rows.
     static int SetNutrientTable(TQPGridEx& grid, const std::vector<TIBIntakeRec>& rows, int ibPercent, int maxRows);
-
-private:
-    std::vector<IBNutritionProperty> m_props;
+    // The font sizes of the person's table and of the nutrient table by page
+    // size; a3Landscape is the pair of A3 landscape, which each report sets.
+    struct FontSizes {
+        double person;
+        double table;
+    };
+    static FontSizes FontSizesOf(TQPPageSize size, FontSizes a3Landscape);
+    // The title (the request's main title, else defaultTitle) and the one
+    // subtitle (the request's Title2).
+    static void SetTitles(TQRVPdfEx& pdf, const TCalcFlags& Flags, const QString& defaultTitle, bool printDate);
+    // The remarks box at the given place: "備考:" and the person's memo.
+    static void AddRemarks(TQRVPdfEx& pdf, TPrintItemType type, int top, int left, int width, int height,
+                           const PData* person);
+    // The columns of a nutrient table (shares of the width in per cent): the
+    // name column left-aligned with its left line, the others right-aligned,
+    // every one with its right line.
+    static void SetTableColumns(TQPGridEx& grid, const std::vector<double>& widths);
+    // A data row of a nutrient table: 30 high, closed by its bottom line.
+    static void SetDataRow(TQPGridEx& grid, int r);
 };

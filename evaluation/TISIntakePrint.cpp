@@ -2,37 +2,12 @@
 
 #include "core/FormatFloat.h"
 #include "core/ISNutritions.h"
-#include "core/KTErr.h"
 #include "core/TISNutrition.h"
-#include "evaluation/ReportSource.h"
 #include "evaluation/TGunPrint.h"
 #include "evaluation/TIBIntakePrint.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintRader.h"
-#include "pdf/layout/TQPPrintText.h"
 #include "pdf/layout/TQRVPdfEx.h"
-
-namespace {
-
-struct FontSizes {
-    double person;
-    double table;
-};
-
-FontSizes fontSizes(TQPPageSize size)
-{
-    switch (size) {
-    case psA4tate:
-    case psA4yoko: return {11, 9};
-    case psA3tate: return {13, 11};
-    case psA3yoko:
-    case psB4tate:
-    case psB4yoko: return {13, 13};
-    }
-    return {11, 9};
-}
-
-} // namespace
 
 TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TISNutrition& ISVal, PPData PData)
     : TISIntakePrint(Gun, Flags, ISVal, PData, TIBIntakePrint::LoadedProperties())
@@ -41,7 +16,7 @@ TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TI
 
 TISIntakePrint::TISIntakePrint(const TGunPrint& Gun, const TCalcFlags& Flags, TISNutrition& ISVal, PPData PData,
                                std::vector<IBNutritionProperty> properties)
-    : GunData(&Gun), CFlag(Flags), ISValues(&ISVal), FPData(PData), m_props(std::move(properties))
+    : TIntakeReport(QStringLiteral("TISIntakePrint"), Gun, Flags, PData, std::move(properties)), ISValues(&ISVal)
 {
     MakeData();
 }
@@ -67,11 +42,8 @@ void TISIntakePrint::MakeData()
 
 void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDate) const
 {
-    const FontSizes fs = fontSizes(Size);
-    pdf.PrintDate = printDate;
-    pdf.Title.Value = CFlag.MainTitle.isEmpty() ? QStringLiteral("栄養摂取目標到達度") : CFlag.MainTitle;
-    pdf.SetSubTitleRows(1);
-    pdf.SubTitle[0].Value = CFlag.Title2;
+    const TIBIntakePrint::FontSizes fs = TIBIntakePrint::FontSizesOf(Size, {13, 13});
+    TIBIntakePrint::SetTitles(pdf, CFlag, QStringLiteral("栄養摂取目標到達度"), printDate);
 
     std::vector<const TISIntakeRec*> printed;
     for (const TISIntakeRec& r : ISIRec)
@@ -115,11 +87,7 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     for (const TISIntakeRec* r : printed)
         radar->AddItem(r->IBP->Name, r->Parcent, true);
 
-    TQPPrintText* remarks = pdf.TextBox(pdf.AddTextBox());
-    remarks->PrintType = gtDocHead;
-    remarks->SetPrintItemRect(81, 46, 54, 19);
-    remarks->SetDefaultFontSize(13);
-    remarks->Value = QStringLiteral("備考:\r\n") + (FPData ? FPData->memo : QString());
+    TIBIntakePrint::AddRemarks(pdf, gtDocHead, 81, 46, 54, 19, FPData);
 
     TQPGridEx* table = pdf.Grid(pdf.AddGrid());
     table->PrintType = gtDocMain;
@@ -130,13 +98,7 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     table->SetColCount(5);
     table->SetRowCount(2 + int(printed.size()));
     table->TitleRows = 2;
-    const double widths[] = {35, 18, 15, 15, 15};
-    for (int c = 0; c < 5; ++c) {
-        table->GetColumn(c)->SetWidthOfSizeRatio(widths[c]);
-        table->GetColumn(c)->SetAlign(c == 0 ? alLeft : alRight);
-        table->GetColumn(c)->SetLLineWrite(c == 0);
-        table->GetColumn(c)->SetRLineWrite(true);
-    }
+    TIBIntakePrint::SetTableColumns(*table, {35, 18, 15, 15, 15});
     const char* row0[] = {"栄養素", "摂取量", "摂取目標", "到達度", "耐 容"};
     for (int c = 0; c < 5; ++c) {
         const TQPAlign align = c == 1 ? alRight : alCenter;
@@ -154,27 +116,11 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
         const TISIntakeRec& d = *printed[i];
         const int r = 2 + int(i);
         const QString& fmt = d.IBP->Format;
-        table->GetRow(r)->SetHeight(30);
-        table->GetRow(r)->SetTLineWrite(false);
-        table->GetRow(r)->SetBLineWrite(true);
+        TIBIntakePrint::SetDataRow(*table, r);
         table->GetCell(0, r)->Value = d.IBP->Name;
         table->GetCell(1, r)->Value = TIBIntakePrint::IntakeText(d.Intake, fmt, d.IBP->PTanni);
         table->GetCell(2, r)->Value = FormatFloat(fmt, d.ISVal);
         table->GetCell(3, r)->Value = FormatFloat(QStringLiteral("0.00"), d.Parcent) + QStringLiteral("%");
         table->GetCell(4, r)->Value = d.ULVal > 0 ? FormatFloat(fmt, d.ULVal) : QStringLiteral("-");
-    }
-}
-
-bool TISIntakePrint::PrintMain(TQPPageSize Size)
-{
-    try {
-        TQRVPdfEx pdf(Size);
-        BuildReport(pdf, Size, zz::calc::ReportSource::printDate());
-        pdf.Print();
-        pdf.ShowPDF();
-        return true;
-    } catch (const std::exception& e) {
-        KTErr_Write(QStringLiteral("TISIntakePrint.PrintMain-") + QString::fromUtf8(e.what()) + QStringLiteral(" ERR!"));
-        return false;
     }
 }

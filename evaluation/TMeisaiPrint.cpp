@@ -22,7 +22,6 @@ namespace {
 
 const QString kWeightFormat = QStringLiteral("0.00");
 constexpr TColor kLightGrey = 190 | (190 << 8) | (190 << 16);
-constexpr int kTitleRows = 4;
 
 int requiredColumn(const zz::db::RowSet& rs, const QString& name)
 {
@@ -92,22 +91,11 @@ bool TMeisaiPrint::GetData()
     RecCount = 0;
     const QString readErr = QStringLiteral("TMeisaiPrint.GetData-ADODataSet[P_ko_meisai]Reading ERR!");
 
-    std::shared_ptr<zz::db::Connection> c;
-    try {
-        c = m_source.open();
-    } catch (const std::exception&) {
-        KTErr_Write(QStringLiteral("TMeisaiPrint.GetData-ADOConnection ERR!"));
-        return false;
-    }
-
     zz::db::RowSet rs;
-    try {
-        rs = c->query(QStringLiteral("SELECT * FROM P_ko_meisai"));
-    } catch (const std::exception& e) {
-        KTErr_Write(readErr);
-        KTErr_Write(QStringLiteral("Massage:") + QString::fromUtf8(e.what()));
+    if (!ReadRowSet(
+            m_source, QStringLiteral("TMeisaiPrint"),
+            [](zz::db::Connection& c) { return c.query(QStringLiteral("SELECT * FROM P_ko_meisai")); }, readErr, rs))
         return false;
-    }
 
     try {
         const int cDate = requiredColumn(rs, QStringLiteral("Date"));
@@ -177,13 +165,72 @@ TQPPageSize TMeisaiPrint::PageSizeOf(const TCalcFlags& Flags)
     return TQPPageSize(Flags.PageSize);
 }
 
-std::vector<int> TMeisaiPrint::visibleColumns() const
+bool TMeisaiPrint::ReadRowSet(const zz::calc::ReportSource& source, const QString& kind,
+                              const std::function<zz::db::RowSet(zz::db::Connection&)>& query,
+                              const QString& queryLine, zz::db::RowSet& rows)
+{
+    std::shared_ptr<zz::db::Connection> c;
+    try {
+        c = source.open();
+    } catch (const std::exception&) {
+        KTErr_Write(kind + QStringLiteral(".GetData-ADOConnection ERR!"));
+        return false;
+    }
+    try {
+        rows = query(*c);
+    } catch (const std::exception& e) {
+        KTErr_Write(queryLine);
+        KTErr_Write(QStringLiteral("Massage:") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> TMeisaiPrint::VisibleColumns(const std::vector<NutritionProperty>& properties)
 {
     std::vector<int> out;
-    for (size_t i = 0; i < m_props.size(); ++i)
-        if (m_props[i].Visible)
+    for (size_t i = 0; i < properties.size(); ++i)
+        if (properties[i].Visible)
             out.push_back(int(i));
     return out;
+}
+
+void TMeisaiPrint::StartTable(TQPGrid& g, int cols, int rows, TQPPageSize Size)
+{
+    g.SetRowCount(0);
+    g.SetColCount(0);
+    g.SetColCount(cols);
+    g.SetRowCount(rows);
+    g.TitleRows = kTitleRows;
+    g.TitleCols = 1;
+    for (int c = 0; c < cols; ++c)
+        g.GetColumn(c)->SetWidthOfStrLen(c == 0 ? FirstColumnChars(Size) : 4);
+}
+
+void TMeisaiPrint::SetValueTitles(TQPGrid& g, const std::vector<NutritionProperty>& properties,
+                                  const std::vector<int>& visible)
+{
+    auto cell = [&](int c, int r) -> TQPCell& { return *g.GetCell(c, r); };
+    cell(1, 0).Value = QStringLiteral("正味量");
+    cell(1, 3).Value = QStringLiteral("(g)");
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const NutritionProperty& p = properties[size_t(visible[k])];
+        const int c = 2 + int(k);
+        cell(c, 0).Value = p.PName1;
+        cell(c, 1).Value = p.PName2;
+        cell(c, 2).Value = p.PName3;
+        cell(c, 3).Value = p.PTanni;
+    }
+}
+
+void TMeisaiPrint::SetValues(TQPGrid& g, int r, double weight, const std::vector<NutritionProperty>& properties,
+                             const std::vector<int>& visible, const std::function<double(size_t)>& nutrient)
+{
+    g.GetCell(1, r)->Value = FormatFloat(kWeightFormat, weight);
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const size_t p = size_t(visible[k]);
+        g.GetCell(2 + int(k), r)->Value = FormatFloat(properties[p].Format, nutrient(p));
+    }
 }
 
 std::vector<TMeisaiPrint::DayTable> TMeisaiPrint::BuildDays() const
@@ -260,36 +307,18 @@ std::vector<TMeisaiPrint::DayTable> TMeisaiPrint::BuildDays() const
 
 void TMeisaiPrint::SetHeader(TQPGrid& g, TQPPageSize Size) const
 {
-    const std::vector<int> visible = visibleColumns();
+    const std::vector<int> visible = VisibleColumns(m_props);
     const int cols = 2 + int(visible.size());
     // The table restarts from fresh columns and its title rows.
-    g.SetRowCount(0);
-    g.SetColCount(0);
-    g.SetColCount(cols);
-    g.SetRowCount(kTitleRows);
-    g.TitleRows = kTitleRows;
-    g.TitleCols = 1;
-    for (int c = 0; c < cols; ++c) {
-        TQPColumn* col = g.GetColumn(c);
-        col->SetWidthOfStrLen(c == 0 ? FirstColumnChars(Size) : 4);
-        if (c >= 1)
-            col->SetAlign(alCenter);
-    }
+    StartTable(g, cols, kTitleRows, Size);
+    for (int c = 1; c < cols; ++c)
+        g.GetColumn(c)->SetAlign(alCenter);
 
     auto cell = [&](int c, int r) -> TQPCell& { return *g.GetCell(c, r); };
     cell(0, 0).Value = QStringLiteral("食事");
-    cell(1, 0).Value = QStringLiteral("正味量");
     cell(0, 1).Value = QStringLiteral("料理名");
     cell(0, 2).Value = QStringLiteral("材料名");
-    cell(1, 3).Value = QStringLiteral("(g)");
-    for (size_t k = 0; k < visible.size(); ++k) {
-        const NutritionProperty& p = m_props[size_t(visible[k])];
-        const int c = 2 + int(k);
-        cell(c, 0).Value = p.PName1;
-        cell(c, 1).Value = p.PName2;
-        cell(c, 2).Value = p.PName3;
-        cell(c, 3).Value = p.PTanni;
-    }
+    SetValueTitles(g, m_props, visible);
     // The four lines read as one band; the name column steps in under "食事".
     for (int r = 1; r < kTitleRows; ++r)
         g.GetRow(r)->SetTLineWrite(false);
@@ -319,7 +348,6 @@ void TMeisaiPrint::AddRyHeader(TQPGrid& g, int r, const ListRow& row) const
 
 void TMeisaiPrint::AddZaiRows(TQPGrid& g, int r, const ListRow& row, bool aboveHasBottom) const
 {
-    const std::vector<int> visible = visibleColumns();
     TQPRow* line = g.GetRow(r);
     line->SetAlign(alRight);
     line->SetTLineWrite(!aboveHasBottom);
@@ -329,16 +357,11 @@ void TMeisaiPrint::AddZaiRows(TQPGrid& g, int r, const ListRow& row, bool aboveH
     name.Value = row.Label;
     name.Align = alLeft;
     name.Indent = 2;
-    g.GetCell(1, r)->Value = FormatFloat(kWeightFormat, row.Weight);
-    for (size_t k = 0; k < visible.size(); ++k) {
-        const size_t p = size_t(visible[k]);
-        g.GetCell(2 + int(k), r)->Value = FormatFloat(m_props[p].Format, row.Nutrition[p]);
-    }
+    SetValues(g, r, row.Weight, m_props, VisibleColumns(m_props), [&](size_t p) { return row.Nutrition[p]; });
 }
 
 void TMeisaiPrint::AddSumRow(TQPGrid& g, int r, const ListRow& row) const
 {
-    const std::vector<int> visible = visibleColumns();
     TQPRow* line = g.GetRow(r);
     line->SetAlign(alRight);
     line->SetFill(true);
@@ -348,11 +371,7 @@ void TMeisaiPrint::AddSumRow(TQPGrid& g, int r, const ListRow& row) const
     TQPCell& name = *g.GetCell(0, r);
     name.Value = row.Label;
     name.Indent = row.Kind == RowKind::RySum ? 1 : 0;
-    g.GetCell(1, r)->Value = FormatFloat(kWeightFormat, row.Weight);
-    for (size_t k = 0; k < visible.size(); ++k) {
-        const size_t p = size_t(visible[k]);
-        g.GetCell(2 + int(k), r)->Value = FormatFloat(m_props[p].Format, row.Nutrition[p]);
-    }
+    SetValues(g, r, row.Weight, m_props, VisibleColumns(m_props), [&](size_t p) { return row.Nutrition[p]; });
 }
 
 void TMeisaiPrint::BuildDayTable(TQPGrid& g, const DayTable& day, TQPPageSize Size) const
@@ -432,7 +451,7 @@ bool TMeisaiPrint::PrintMain(const TCalcFlags& Flags)
 
 QString TMeisaiPrint::ClipBordText() const
 {
-    const std::vector<int> visible = visibleColumns();
+    const std::vector<int> visible = VisibleColumns(m_props);
     const QString tab = QStringLiteral("\t");
     const QString crlf = QStringLiteral("\r\n");
     QString out = QStringLiteral("日付\t食事名\t料理名\t材料名\t正味量");

@@ -27,10 +27,16 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TQPGrid;
 class TQRVPdf;
+
+namespace zz::db {
+class Connection;
+class RowSet;
+} // namespace zz::db
 
 class TMeisaiPrint {
 public:
@@ -100,6 +106,29 @@ public:
     // The request's page size; a code outside the enumeration is A4 portrait.
     static TQPPageSize PageSizeOf(const TCalcFlags& Flags);
 
+    // --- the parts both ingredient listings (menu and dish) share ---
+    // The title rows above every listing table.
+    static constexpr int kTitleRows = 4;
+    // Opens source and reads its rows through query. A failure logs
+    // kind + ".GetData-ADOConnection ERR!", or queryLine and the message, and
+    // returns false.
+    static bool ReadRowSet(const zz::calc::ReportSource& source, const QString& kind,
+                           const std::function<zz::db::RowSet(zz::db::Connection&)>& query, const QString& queryLine,
+                           zz::db::RowSet& rows);
+    // The indexes of the shown nutrient properties, in property order.
+    static std::vector<int> VisibleColumns(const std::vector<NutritionProperty>& properties);
+    // Restarts grid with fresh columns (the name column as wide as the page
+    // size wants, the others four "□") and rows, the first kTitleRows of them
+    // title rows.
+    static void StartTable(TQPGrid& grid, int cols, int rows, TQPPageSize Size);
+    // The title cells of the weight column and of each shown nutrient (its
+    // three name lines and its unit).
+    static void SetValueTitles(TQPGrid& grid, const std::vector<NutritionProperty>& properties,
+                               const std::vector<int>& visible);
+    // Row r's net weight ("0.00") and its shown nutrients, each in its format.
+    static void SetValues(TQPGrid& grid, int r, double weight, const std::vector<NutritionProperty>& properties,
+                          const std::vector<int>& visible, const std::function<double(size_t)>& nutrient);
+
     // The day tables of RecData: runs of one date, inside them runs of one
     // meal, inside those runs of one dish, with the totals after each run.
     std::vector<DayTable> BuildDays() const;
@@ -125,7 +154,6 @@ private:
     void AddRyHeader(TQPGrid& grid, int r, const ListRow& row) const;
     void AddZaiRows(TQPGrid& grid, int r, const ListRow& row, bool aboveHasBottom) const;
     void AddSumRow(TQPGrid& grid, int r, const ListRow& row) const; // dish, meal and day totals
-    std::vector<int> visibleColumns() const;
 
     zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;

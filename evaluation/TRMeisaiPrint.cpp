@@ -1,6 +1,5 @@
 #include "evaluation/TRMeisaiPrint.h"
 
-#include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/TNutritionPropertys.h"
 #include "evaluation/CalcRounding.h"
@@ -14,13 +13,12 @@
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 
-#include <memory>
+#include <functional>
 
 namespace {
 
-const QString kWeightFormat = QStringLiteral("0.00");
 constexpr TColor kLightGrey = 190 | (190 << 8) | (190 << 16);
-constexpr int kTitleRows = 4;
+constexpr int kTitleRows = TMeisaiPrint::kTitleRows;
 
 } // namespace
 
@@ -49,22 +47,10 @@ bool TRMeisaiPrint::Print(const TCalcFlags& Flags)
 bool TRMeisaiPrint::ReadRows(const zz::calc::ReportSource& source, const std::vector<NutritionProperty>& properties,
                              std::vector<DataRec>& out)
 {
-    std::shared_ptr<zz::db::Connection> c;
-    try {
-        c = source.open();
-    } catch (const std::exception&) {
-        KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOConnection ERR!"));
-        return false;
-    }
-
     zz::db::RowSet rows;
-    try {
-        rows = zz::calc::openRyMeisai(*c);
-    } catch (const std::exception& e) {
-        KTErr_Write(QStringLiteral("TRMeisaiPrint.GetData-ADOQuery.Open ERR!"));
-        KTErr_Write(QStringLiteral("Massage:") + QString::fromUtf8(e.what()));
+    if (!TMeisaiPrint::ReadRowSet(source, QStringLiteral("TRMeisaiPrint"), zz::calc::openRyMeisai,
+                                  QStringLiteral("TRMeisaiPrint.GetData-ADOQuery.Open ERR!"), rows))
         return false;
-    }
 
     QStringList fields;
     for (const NutritionProperty& p : properties)
@@ -110,39 +96,19 @@ void TRMeisaiPrint::BuildReport(TQRVPdf& pdf, const TCalcFlags& Flags, bool prin
     pdf.SetSubTitleRows(3);
     pdf.SubTitle[0].Value = Flags.Title1;
 
-    std::vector<size_t> visible;
-    for (size_t i = 0; i < m_props.size(); ++i)
-        if (m_props[i].Visible)
-            visible.push_back(i);
-
+    const std::vector<int> visible = TMeisaiPrint::VisibleColumns(m_props);
     TQPGrid& g = *pdf.Grid();
     const int cols = 2 + int(visible.size());
     const int first = kTitleRows;
     const int totalRow = first + int(RecData.size());
-    g.SetRowCount(0);
-    g.SetColCount(0);
-    g.SetColCount(cols);
-    g.SetRowCount(totalRow + 1);
-    g.TitleRows = kTitleRows;
-    g.TitleCols = 1;
-    for (int c = 0; c < cols; ++c)
-        g.GetColumn(c)->SetWidthOfStrLen(c == 0 ? TMeisaiPrint::FirstColumnChars(size) : 4);
+    TMeisaiPrint::StartTable(g, cols, totalRow + 1, size);
     g.GetColumn(cols - 1)->SetRLineWrite(true);
 
     auto cell = [&](int c, int r) -> TQPCell& { return *g.GetCell(c, r); };
 
     // Title rows: one band of four lines closed by the bottom line of the last.
     cell(0, 0).Value = QStringLiteral("材料名");
-    cell(1, 0).Value = QStringLiteral("正味量");
-    cell(1, 3).Value = QStringLiteral("(g)");
-    for (size_t k = 0; k < visible.size(); ++k) {
-        const NutritionProperty& p = m_props[visible[k]];
-        const int c = 2 + int(k);
-        cell(c, 0).Value = p.PName1;
-        cell(c, 1).Value = p.PName2;
-        cell(c, 2).Value = p.PName3;
-        cell(c, 3).Value = p.PTanni;
-    }
+    TMeisaiPrint::SetValueTitles(g, m_props, visible);
     for (int r = 0; r < kTitleRows; ++r)
         for (int c = 1; c < cols; ++c)
             cell(c, r).Align = alCenter;
@@ -150,10 +116,8 @@ void TRMeisaiPrint::BuildReport(TQRVPdf& pdf, const TCalcFlags& Flags, bool prin
         g.GetRow(r)->SetTLineWrite(false);
     g.GetRow(kTitleRows - 1)->SetBLineWrite(true);
 
-    auto values = [&](int r, double weight, auto nutrient) {
-        cell(1, r).Value = FormatFloat(kWeightFormat, weight);
-        for (size_t k = 0; k < visible.size(); ++k)
-            cell(2 + int(k), r).Value = FormatFloat(m_props[visible[k]].Format, nutrient(visible[k]));
+    auto values = [&](int r, double weight, const std::function<double(size_t)>& nutrient) {
+        TMeisaiPrint::SetValues(g, r, weight, m_props, visible, nutrient);
     };
 
     for (size_t i = 0; i < RecData.size(); ++i) {

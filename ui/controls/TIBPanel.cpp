@@ -2,53 +2,18 @@
 
 #include "ui/controls/TInputPanel.h"
 
-#include <QLabel>
-
-namespace {
-
-// Tags of the row's input panels, in row order (the goal's panel is 4).
-constexpr int kTags[5] = {0, 1, 2, 4, 3};
-
-} // namespace
-
+// The panels in row order: EAR, RDA, AI, DG, UL (the goal's panel is tag 4).
 TIBPanel::TIBPanel(QWidget* parent)
-    : TBevelPanel(parent)
+    : TIntakeRowPanel(parent, 35, {{0, 10}, {1, 10}, {2, 10}, {4, 15}, {3, 10}})
 {
-    FNameLabel = new QLabel(FValName, this);
-    FTanniLabel = new QLabel(FValTanni, this);
-    for (QLabel* l : {FNameLabel, FTanniLabel})
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int i = 0; i < 5; ++i) {
-        FPanels[i] = new TInputPanel(this);
-        FPanels[i]->setProperty("tag", kTags[i]);
-        TInputPanel* panel = FPanels[i];
-        connect(panel, &TInputPanel::Change, this, [this, panel] { panelChanged(panel); });
-    }
-    resize(width(), 33);
-    layoutChildren();
 }
 
-void TIBPanel::setOne(double& field, double value, TInputPanel* panel, bool second)
-{
-    if (field == value)
-        return;
-    field = value;
-    // The panel's own change is this one: the row raises it once.
-    FSetting = true;
-    if (second)
-        panel->setValue2(value);
-    else
-        panel->setValue(value);
-    FSetting = false;
-    emit Change();
-}
-
-void TIBPanel::setEAR(double value) { setOne(FEAR, value, EARPanel(), false); }
-void TIBPanel::setRDA(double value) { setOne(FRDA, value, RDAPanel(), false); }
-void TIBPanel::setAI(double value) { setOne(FAI, value, AIPanel(), false); }
-void TIBPanel::setDG(double value) { setOne(FDG, value, DGPanel(), false); }
+void TIBPanel::setEAR(double value) { setOne(FEAR, value, EARPanel()); }
+void TIBPanel::setRDA(double value) { setOne(FRDA, value, RDAPanel()); }
+void TIBPanel::setAI(double value) { setOne(FAI, value, AIPanel()); }
+void TIBPanel::setDG(double value) { setOne(FDG, value, DGPanel()); }
 void TIBPanel::setGUL(double value) { setOne(FGUL, value, DGPanel(), true); }
-void TIBPanel::setUL(double value) { setOne(FUL, value, ULPanel(), false); }
+void TIBPanel::setUL(double value) { setOne(FUL, value, ULPanel()); }
 
 void TIBPanel::setULValType(TValType value)
 {
@@ -56,70 +21,26 @@ void TIBPanel::setULValType(TValType value)
     FULValType = value;
 }
 
-void TIBPanel::setValFormat(const QString& value)
+bool TIBPanel::TakeValue(int tag, TInputPanel* panel)
 {
-    FValFormat = value;
-    for (TInputPanel* p : FPanels)
-        p->setValFormat(value);
-}
-
-void TIBPanel::setValName(const QString& value)
-{
-    FValName = value;
-    FNameLabel->setText(value);
-}
-
-void TIBPanel::setValTanni(const QString& value)
-{
-    FValTanni = value;
-    FTanniLabel->setText(value);
-}
-
-void TIBPanel::panelChanged(TInputPanel* panel)
-{
-    if (FSetting)
-        return;
-    switch (panel->property("tag").toInt()) {
+    switch (tag) {
     case 0:
         FEAR = panel->Value();
-        break;
+        return true;
     case 1:
         FRDA = panel->Value();
-        break;
+        return true;
     case 2:
         FAI = panel->Value();
-        break;
+        return true;
     case 3:
         FUL = panel->Value();
-        break;
+        return true;
     case 4:
         FDG = panel->Value();
         FGUL = panel->Value2();
-        break;
+        return true;
     default:
-        return;
-    }
-    emit Change();
-}
-
-void TIBPanel::resizeEvent(QResizeEvent* event)
-{
-    TBevelPanel::resizeEvent(event);
-    layoutChildren();
-}
-
-void TIBPanel::layoutChildren()
-{
-    const int W = width();
-    const int h = height() - 2;
-    int x = 2;
-    FNameLabel->setGeometry(x, 2, W * 35 / 100, h);
-    x += FNameLabel->width();
-    FTanniLabel->setGeometry(x, 2, W * 10 / 100, h);
-    x += FTanniLabel->width();
-    const int shares[5] = {10, 10, 10, 15, 10};
-    for (int i = 0; i < 5; ++i) {
-        FPanels[i]->setGeometry(x, 1, W * shares[i] / 100, h);
-        x += FPanels[i]->width();
+        return false;
     }
 }
