@@ -1,6 +1,5 @@
 #include "documents/AppDocumentEnvironment.h"
 
-#include "core/MsgDialogs.h"
 #include "core/TKTClipBord.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
@@ -36,7 +35,8 @@ std::unique_ptr<StepProgress> AppDocumentEnvironment::Progress(const QString& ca
 
 void AppDocumentEnvironment::ShowError(const QString& text)
 {
-    MsgError(text);
+    if (m_showError)
+        m_showError(text);
 }
 
 void AppDocumentEnvironment::SetBusy(bool busy)

@@ -1,10 +1,12 @@
 #pragma once
 // The document environment of the running program: the central object's
 // shared connection and error log, the program clipboard, the composition
-// property order, the error box, and the progress windows and editors that
-// the window layers install.
+// property order, and the error box, progress windows and editors that the
+// window layers install.
 
 #include "documents/DocumentEnvironment.h"
+
+#include <functional>
 
 namespace zz {
 
@@ -27,11 +29,14 @@ public:
     void setProgressFactory(StepProgressFactory f) { m_progress = std::move(f); }
     const StepProgressFactory& progressFactory() const { return m_progress; }
     void setEditorFactory(EditorFactory* f) { m_editors = f; }
+    // Set at start-up to the window shell's error box; until then no box is shown.
+    void setErrorPresenter(std::function<void(const QString&)> f) { m_showError = std::move(f); }
     // The clipboard's owner installs it; without one the global KTClipBord is used.
     void setClipBoard(TKTClipBord* c) { m_clipboard = c; }
 
 private:
     StepProgressFactory m_progress;
+    std::function<void(const QString&)> m_showError;
     EditorFactory* m_editors = nullptr;
     TKTClipBord* m_clipboard = nullptr;
     int m_busy = 0;

@@ -4,7 +4,6 @@
 #include "core/ForeignValues.h"
 #include "core/Messages.h"
 #include "core/TBackupFile.h"
-#include "core/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportFileReader.h"
 #include "documents/TKTFiles.h"
@@ -14,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zz {
 
@@ -33,10 +33,10 @@ bool FileImport::CheckVersion(const TKTHeader& header)
     const DocumentEnvironment::ProgramStamp p = m_env.Program();
     switch (CompareVersion(p.maj, p.min, header)) {
     case Version::Older:
-        MsgWarning(messageText(49), mbOK);
+        m_notice = {MsgKind::Warning, messageText(49)};
         return false;
     case Version::Newer:
-        MsgWarning(messageText(50), mbOK);
+        m_notice = {MsgKind::Warning, messageText(50)};
         return false;
     case Version::Same:
         break;
@@ -51,9 +51,9 @@ bool FileImport::IsExportHeader(const TKTHeader& header)
     return !TBackupFile::EditionName(header.Edition).isEmpty() && fileKinds.contains(int(header.Type));
 }
 
-void FileImport::ShowMalformed()
+void FileImport::SetMalformed()
 {
-    MsgError(messageText(41), mbOK);
+    m_notice = {MsgKind::Error, messageText(41)};
 }
 
 namespace {
@@ -196,32 +196,24 @@ db::Connection* FileImport::emptyStaging(const QString& pre, const QStringList& 
     db::Connection* c = nullptr;
     if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { c = &m_env.Connection(); }))
         return nullptr;
-    if (!step(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"), [&] {
-            c->begin();
-            try {
-                for (const QString& t : tables)
-                    c->execute(QStringLiteral("DELETE FROM %1;").arg(t));
-                c->commit();
-            } catch (const std::exception&) {
-                c->rollback();
-                throw;
-            }
-        }))
+    if (!step(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"), [&] { EmptyTables(*c, tables); }))
         return nullptr;
     return c;
 }
 
 bool FileImport::inportZstDelete(db::Connection& c)
 {
-    if (!step(QStringLiteral("TBaseFileForm.inportZstDelete-DeleteQueryExeCute-ADOConnection ERR!"), [&] { c.begin(); }))
+    std::optional<db::Transaction> tx;
+    if (!step(QStringLiteral("TBaseFileForm.inportZstDelete-DeleteQueryExeCute-ADOConnection ERR!"),
+              [&] { tx.emplace(c); }))
         return false;
     const bool ok = step(QStringLiteral("-TBaseFileForm.inportZstDeleteDeleteQueryExeCute-ADOCommandExecute ERR!"), [&] {
         c.execute(QStringLiteral("DELETE FROM inportZmst;"));
         c.execute(QStringLiteral("DELETE FROM inporttan_m;"));
-        c.commit();
+        tx->commit();
     });
     if (!ok)
-        c.rollback();
+        tx->rollback();
     return ok;
 }
 
@@ -281,9 +273,10 @@ bool FileImport::LoadZmst(db::Connection& c, const QList<TZaiRecord>& foods, con
 bool FileImport::inportZmst()
 {
     db::Connection* c = nullptr;
+    std::optional<db::Transaction> tx;
     if (!step(QStringLiteral("TBaseFileForm.inportZmst-DBConnection-Error"), [&] {
             c = &m_env.Connection();
-            c->begin();
+            tx.emplace(*c);
         }))
         return false;
     const QStringList nuts = m_env.NutrientColumns();
@@ -306,11 +299,11 @@ bool FileImport::inportZmst()
     // No structured bindings here: a lambda may not capture them before clang 16.
     for (const auto& s : steps)
         if (!step(s.first, [&] { c->execute(s.second); })) {
-            c->rollback();
+            tx->rollback();
             return false;
         }
-    if (!step(QStringLiteral("TBaseFileForm.inportZmst-DBConnection-Error"), [&] { c->commit(); })) {
-        c->rollback();
+    if (!step(QStringLiteral("TBaseFileForm.inportZmst-DBConnection-Error"), [&] { tx->commit(); })) {
+        tx->rollback();
         return false;
     }
     return true;
@@ -339,19 +332,19 @@ bool FileImport::ChkInportRys(const QString& table, QString& missing)
     });
 }
 
+void FileImport::EmptyTables(db::Connection& c, const QStringList& tables)
+{
+    db::Transaction tx(c);
+    for (const QString& t : tables)
+        c.execute(QStringLiteral("DELETE FROM %1;").arg(t));
+    tx.commit();
+}
+
 void FileImport::clearStaging(const DocumentStaging& s)
 {
     try {
         db::Connection& c = m_env.Connection();
-        c.begin();
-        try {
-            for (const QString& t : s.tables)
-                c.execute(QStringLiteral("DELETE FROM %1;").arg(t));
-            c.commit();
-        } catch (const std::exception&) {
-            c.rollback();
-            throw;
-        }
+        EmptyTables(c, s.tables);
         inportZstDelete(c);
     } catch (const std::exception&) {
         log(s.logPrefix + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"));
@@ -362,20 +355,21 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
                                     TKTFile* folder)
 {
     const QString pre = s.logPrefix;
+    m_notice = {};
     ExportFileReader reader;
     const ExportFileReader::Status head = reader.readHeader(fileName);
     if (head != ExportFileReader::Status::Ok) {
         log(pre + QStringLiteral("-") + reader.Error());
         if (head == ExportFileReader::Status::Malformed) {
             clearStaging(s);
-            ShowMalformed();
+            SetMalformed();
         }
         return nullptr;
     }
     if (!IsExportHeader(reader.Header())) {
         log(pre + QStringLiteral("-") + fileName + QStringLiteral(" is not an export file"));
         clearStaging(s);
-        ShowMalformed();
+        SetMalformed();
         return nullptr;
     }
     if (!CheckVersion(reader.Header()))
@@ -385,7 +379,7 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
     if (reader.readRecords(s.recordKind) != ExportFileReader::Status::Ok) {
         log(pre + QStringLiteral("-") + reader.Error());
         clearStaging(s);
-        ShowMalformed();
+        SetMalformed();
         return nullptr;
     }
     // A file without its head record, or with a number out of its bound, is
@@ -395,7 +389,7 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
     if (!why.isEmpty()) {
         log(pre + QStringLiteral("-") + fileName + QStringLiteral(": ") + why);
         clearStaging(s);
-        ShowMalformed();
+        SetMalformed();
         return nullptr;
     }
     if (!folder)
@@ -404,8 +398,9 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
     db::Connection* c = emptyStaging(pre, s.tables);
     if (!c)
         return nullptr;
+    std::optional<db::Transaction> tx;
     if (!step(pre + QStringLiteral("--ADODataSet[") + s.tables.value(0) + QStringLiteral("]Open ERR!"),
-              [&] { c->begin(); }))
+              [&] { tx.emplace(*c); }))
         return nullptr;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     bool ok = s.stage(*c, reader, now);
@@ -422,18 +417,18 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
                       .toLongLong() > 0;
     });
     if (!ok) {
-        c->rollback();
+        tx->rollback();
         return nullptr;
     }
     if (orphans) {
-        c->rollback();
+        tx->rollback();
         log(pre + QStringLiteral("-") + fileName + QStringLiteral(": an ingredient row has no food record"));
         clearStaging(s);
-        ShowMalformed();
+        SetMalformed();
         return nullptr;
     }
-    if (!step(pre + QStringLiteral("--ADODataSetWrite ERR!"), [&] { c->commit(); })) {
-        c->rollback();
+    if (!step(pre + QStringLiteral("--ADODataSetWrite ERR!"), [&] { tx->commit(); })) {
+        tx->rollback();
         return nullptr;
     }
     if (!inportZmst())

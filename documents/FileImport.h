@@ -4,9 +4,10 @@
 // portion units (inportZmst, inporttan_m), their merge into the local food
 // master and the check that a staged table's foods exist here. Failures are
 // logged through the environment; only the version check and a malformed
-// file show a message.
+// file leave a message, which the window shows after the import.
 
 #include "core/ClipRecord.h"
+#include "core/Messages.h"
 #include "documents/ExportRecords.h"
 
 #include <QList>
@@ -26,14 +27,23 @@ class FileImport {
 public:
     explicit FileImport(DocumentEnvironment& env) : m_env(env) {}
 
+    // What the window tells the user after an import: a warning or an error
+    // box with text; no text when there is nothing to tell.
+    struct Message {
+        MsgKind kind = MsgKind::Information;
+        QString text;
+    };
+    // The message of the last import.
+    const Message& Notice() const { return m_notice; }
+
     enum class Version { Same, Older, Newer };
     // Major and minor are compared one by one; the revision, edition and type are not looked at.
     static Version CompareVersion(int progMaj, int progMin, const exportfile::TKTHeader& header);
-    // True only for the program's own major and minor version; otherwise the
-    // older- or newer-version message.
+    // True only for the program's own major and minor version; otherwise
+    // false with the older- or newer-version message as the notice.
     bool CheckVersion(const exportfile::TKTHeader& header);
-    // The message for a file that cannot be read as an export file.
-    static void ShowMalformed();
+    // Makes the notice the message for a file that cannot be read as an export file.
+    void SetMalformed();
     // Whether a header is an export file's at all: an edition code of the
     // program family and a document kind that is written to files. Anything
     // else is not looked at for its version.
@@ -78,7 +88,10 @@ protected:
     TKTFile* ImportDocument(const QString& fileName, const DocumentStaging& s, TKTFiles& lib, TKTFile* folder);
 
     DocumentEnvironment& m_env;
+    Message m_notice;
     void log(const QString& line);
+    // Empties tables in a transaction of their own; throws when it fails.
+    static void EmptyTables(db::Connection& c, const QStringList& tables);
     // Empties a document's staging tables and the food staging.
     void clearStaging(const DocumentStaging& s);
     // Runs f; on an exception logs line and returns false.

@@ -1,6 +1,5 @@
 #include "documents/PersonFileImport.h"
 
-#include "core/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportFileReader.h"
 #include "documents/TDiFiles.h"
@@ -13,6 +12,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace zz {
 
@@ -38,24 +38,16 @@ QString PersonFileImport::UnknownFoodsText(const QString& fileName, const QStrin
 TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& persons, TKTFile* folder)
 {
     const QString pre = QStringLiteral("TListParsonal.LoadFile");
+    m_notice = {};
     // A malformed file leaves nothing staged and tells the user.
     const auto malformed = [&](const QString& why) {
         log(pre + QStringLiteral("-") + why);
         try {
-            db::Connection& c = m_env.Connection();
-            c.begin();
-            try {
-                for (const QString& t : stagingTables())
-                    c.execute(QStringLiteral("DELETE FROM %1;").arg(t));
-                c.commit();
-            } catch (const std::exception&) {
-                c.rollback();
-                throw;
-            }
+            EmptyTables(m_env.Connection(), stagingTables());
         } catch (const std::exception&) {
             log(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"));
         }
-        ShowMalformed();
+        SetMalformed();
         return nullptr;
     };
     ExportFileReader reader;
@@ -105,7 +97,8 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
     db::Connection* c = emptyStaging(pre, stagingTables());
     if (!c)
         return nullptr;
-    if (!step(pre + QStringLiteral("--ADODataSet[FileIn_Parson]Open ERR!"), [&] { c->begin(); }))
+    std::optional<db::Transaction> tx;
+    if (!step(pre + QStringLiteral("--ADODataSet[FileIn_Parson]Open ERR!"), [&] { tx.emplace(*c); }))
         return nullptr;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // Infant ages are months / 100; the file keeps them in single precision.
@@ -161,9 +154,9 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
                            {diary.Code, r.Ko, r.Meal, r.Ry, r.Sort, r.PecNo, r.ZCode,
                             foodNames.value(r.PecNo, r.ZName), r.Syoumi, r.Junbi});
         }) &&
-        step(pre + QStringLiteral("--ADODataSetWrite ERR!"), [&] { c->commit(); });
+        step(pre + QStringLiteral("--ADODataSetWrite ERR!"), [&] { tx->commit(); });
     if (!ok) {
-        c->rollback();
+        tx->rollback();
         return nullptr;
     }
 
@@ -171,7 +164,7 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
     if (!ChkInportRys(QStringLiteral("FileIn_D_Ry_s"), missing))
         return nullptr;
     if (!missing.isEmpty()) {
-        MsgWarning(UnknownFoodsText(fileName, missing), mbOK);
+        m_notice = {MsgKind::Warning, UnknownFoodsText(fileName, missing)};
         return nullptr;
     }
     // The rows take the local serial number of their food: the one of the same
@@ -209,11 +202,12 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
                                         "FileIn_NutritionIS.ILimit FROM FileIn_NutritionIS;");
 
     // The diary and the person in one transaction: both land or neither.
-    if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { c->begin(); }))
+    std::optional<db::Transaction> pasteTx;
+    if (!step(pre + QStringLiteral("-DBConnection-Error"), [&] { pasteTx.emplace(*c); }))
         return nullptr;
     TKTFile* newDiary = diaries->Receive(diaries->Root(), diaryClip);
     if (!newDiary) {
-        c->rollback();
+        pasteTx->rollback();
         return nullptr;
     }
     auto* person = dynamic_cast<TPDataFile*>(persons.CreateNewItem(folder));
@@ -224,8 +218,8 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         pasted = person->ReceiveDB(folder, personClip);
         m_env.SetBusy(false);
     }
-    if (!pasted || !step(pre + QStringLiteral("-DBConnection-Error"), [&] { c->commit(); })) {
-        c->rollback();
+    if (!pasted || !step(pre + QStringLiteral("-DBConnection-Error"), [&] { pasteTx->commit(); })) {
+        pasteTx->rollback();
         if (person)
             persons.FreeItem(person);
         diaries->FreeItem(newDiary);

@@ -1,7 +1,7 @@
 #pragma once
 // The reader of dropped person files: stages the person and the diary in the
-// FileIn_* tables, refuses a file whose diary uses a food unknown here (with
-// the list of those foods), points the diary's rows at the local serial
+// FileIn_* tables, refuses a file whose diary uses a food unknown here (its
+// notice lists those foods), points the diary's rows at the local serial
 // numbers of their foods and pastes the diary and the person together: both
 // land or neither does.
 

@@ -1,7 +1,6 @@
 #include "documents/TDiKoFiles.h"
 
 #include "core/Messages.h"
-#include "core/MsgDialogs.h"
 #include "core/TKTClipBord.h"
 #include "documents/TDiKoFile.h"
 #include "platform/db/Database.h"
@@ -119,7 +118,15 @@ TDiKoFile* TDiKoFiles::SerchDateItem(const QDate& date) const
     return found;
 }
 
-TDiKoFile* TDiKoFiles::Receive(TKTFile* recFolder, const ClipRecord& recData, const QDate& date)
+QString TDiKoFiles::ReplaceQuestion(const ClipRecord& recData, const QDate& date) const
+{
+    TDiKoFile* existing = SerchDateItem(date);
+    if (!existing || recData.KTFile.data() == existing || existing->Editing())
+        return {};
+    return date.toString(QStringLiteral("yyyy年M月d日")) + messageText(21);
+}
+
+TDiKoFile* TDiKoFiles::Receive(TKTFile* recFolder, const ClipRecord& recData, const QDate& date, bool replace)
 {
     TDiKoFile* existing = SerchDateItem(date);
     if (existing) {
@@ -130,8 +137,7 @@ TDiKoFile* TDiKoFiles::Receive(TKTFile* recFolder, const ClipRecord& recData, co
             existing->Delete(); // shows the in-use message
             return nullptr;
         }
-        const QString text = date.toString(QStringLiteral("yyyy年M月d日")) + messageText(21);
-        if (MsgInfo(text, mbYes | mbNo) != mrYes)
+        if (!replace)
             return nullptr;
         Delete(existing);
         if (SerchDateItem(date))

@@ -29,10 +29,14 @@ public:
     TDiKoFile* CreateNewDiKoItem(TKTFile* parent, const QDate& date);
     // The day menu of that date (the last one in list order), or null.
     TDiKoFile* SerchDateItem(const QDate& date) const;
+    // The question to ask before pasting recData onto date when the paste
+    // would replace another day menu; empty when there is nothing to ask.
+    QString ReplaceQuestion(const ClipRecord& recData, const QDate& date) const;
     // Pastes a menu or day menu onto a date. Nothing happens for a paste onto
     // the source's own day or onto a day whose menu is open; another day menu
-    // on that date is replaced only when the user agrees.
-    TDiKoFile* Receive(TKTFile* recFolder, const ClipRecord& recData, const QDate& date);
+    // on that date is replaced only when replace says so (the user agreed to
+    // ReplaceQuestion).
+    TDiKoFile* Receive(TKTFile* recFolder, const ClipRecord& recData, const QDate& date, bool replace);
     using TKTFiles::Receive;
 
     // Empties w_CalcData and feeds every day menu from first to last (both

@@ -4,8 +4,10 @@
 #include "core/TZezozida.h"
 #include "exchange/ImportStaging.h"
 #include "exchange/Materialiser.h"
+#include "platform/db/Database.h"
 
 #include <functional>
+#include <optional>
 
 namespace zz {
 
@@ -71,8 +73,9 @@ bool ImportDriver::ConvOldData(const Env& env, Materialiser& m, const QString& d
         if (!attached.open(env))
             return false;
         ImportContext ctx(con, env.progress, env.newPecNo, env.log);
+        std::optional<db::Transaction> tx;
         try {
-            con.begin();
+            tx.emplace(con);
         } catch (const db::DbError&) {
             ctx.Log(QStringLiteral("TConvFrm.ConvOldData-BeginTrans ERR!"));
             return false;
@@ -82,20 +85,20 @@ bool ImportDriver::ConvOldData(const Env& env, Materialiser& m, const QString& d
         OldDataImport steps(ctx);
         if (!steps.Run(choice)) {
             closeProgress(env);
-            con.rollback();
+            tx->rollback();
             return false;
         }
         closeProgress(env);
         // The gross weights belong to the import: recalculated before it
         // commits, so that a stop leaves no import or a whole one.
         if ((choice.dishes || choice.menus) && !recalculate(env, con, false)) {
-            con.rollback();
+            tx->rollback();
             return false;
         }
         try {
-            con.commit();
+            tx->commit();
         } catch (const db::DbError&) {
-            con.rollback();
+            tx->rollback();
             ctx.Log(QStringLiteral("TConvFrm.ConvOldData-CommitTrans ERR!"));
             return false;
         }
@@ -133,8 +136,9 @@ bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& 
         }
         // One transaction per step: a failure rolls back that step only.
         const auto step = [&](const char* label, const std::function<bool()>& run, bool& flag) {
+            std::optional<db::Transaction> tx;
             try {
-                con.begin();
+                tx.emplace(con);
             } catch (const db::DbError&) {
                 ctx.Log(QStringLiteral("TConvFrm.ConvOnyxData-BeginTrans ERR!"));
                 return false;
@@ -144,13 +148,13 @@ bool ImportDriver::ConvOnyxData(const Env& env, Materialiser& m, const QString& 
             // Each step commits with the gross weights of what it brought;
             // the list stays for the steps after it.
             if (!run() || !recalculate(env, con, true)) {
-                con.rollback();
+                tx->rollback();
                 return false;
             }
             try {
-                con.commit();
+                tx->commit();
             } catch (const db::DbError&) {
-                con.rollback();
+                tx->rollback();
                 ctx.Log(QStringLiteral("TConvFrm.ConvOnyxData-CommitTrans ERR!"));
                 return false;
             }

@@ -69,6 +69,15 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
     }
     void TearDown() override { zz::setMsgDialogHook({}); }
 
+    // A paste onto a date as the diary window makes it: the question first,
+    // then the paste with the answer.
+    TDiKoFile* pasteOnto(const ClipRecord& rec, const QDate& date)
+    {
+        const QString question = days->ReplaceQuestion(rec, date);
+        const bool replace = !question.isEmpty() && MsgInfo(question, zz::mbYes | zz::mbNo) == zz::mrYes;
+        return days->Receive(nullptr, rec, date, replace);
+    }
+
     qint64 count(const QString& sql) { return con->scalar(sql).toLongLong(); }
     double value(const QString& sql) { return con->scalar(sql).toDouble(); }
 
@@ -163,19 +172,19 @@ TEST_F(DayMenuTest, PasteOntoADateAsksOnlyWhereItMayReplace)
     auto fromD2 = d2->GetSendData();
 
     // No keeps the day.
-    EXPECT_EQ(days->Receive(nullptr, *fromD2, kDay1), nullptr);
+    EXPECT_EQ(pasteOnto(*fromD2, kDay1), nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(days->SerchDateItem(kDay1), d1);
 
     // Onto its own date: nothing, no question.
     auto fromD1 = d1->GetSendData();
-    EXPECT_EQ(days->Receive(nullptr, *fromD1, kDay1), nullptr);
+    EXPECT_EQ(pasteOnto(*fromD1, kDay1), nullptr);
     EXPECT_EQ(asked, 1);
 
     // Onto a day whose menu is open: nothing, no question.
     d1->Open(nullptr);
     ASSERT_TRUE(d1->Editing());
-    EXPECT_EQ(days->Receive(nullptr, *fromD2, kDay1), nullptr);
+    EXPECT_EQ(pasteOnto(*fromD2, kDay1), nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(days->SerchDateItem(kDay1), d1);
     d1->Close();
@@ -185,7 +194,7 @@ TEST_F(DayMenuTest, PasteOntoADateAsksOnlyWhereItMayReplace)
 
     // Yes replaces it; the old day waits for the save.
     answer = zz::mrYes;
-    TDiKoFile* pasted = days->Receive(nullptr, *fromD2, kDay1);
+    TDiKoFile* pasted = pasteOnto(*fromD2, kDay1);
     ASSERT_TRUE(pasted);
     EXPECT_EQ(days->SerchDateItem(kDay1), pasted);
     EXPECT_TRUE(pasted->Edited());

@@ -156,6 +156,17 @@ INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (7, 'Ene', 180
     }
     void TearDown() override { zz::setMsgDialogHook(hookOld); }
 
+    // An import as the library window makes it: the reader's notice is what
+    // the user is shown.
+    template <class Reader, class... Args>
+    TKTFile* load(Reader&& reader, Args&&... args)
+    {
+        TKTFile* f = reader.LoadFile(std::forward<Args>(args)...);
+        if (!reader.Notice().text.isEmpty())
+            shown << reader.Notice().text;
+        return f;
+    }
+
     QString exportDish(qint32 code) { return exportDoc(a.dishes->GetDish(code)); }
     QString exportDoc(TKTFile* doc)
     {
@@ -171,12 +182,12 @@ INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (7, 'Ene', 180
     TKTFile* importMenu(const QString& path)
     {
         zz::MenuFileImport reader(*b.env);
-        return reader.LoadFile(path, *b.menus, b.menus->Root());
+        return load(reader, path, *b.menus, b.menus->Root());
     }
     TKTFile* importInto(Installation& to, const QString& path)
     {
         zz::DishFileImport reader(*to.env);
-        return reader.LoadFile(path, *to.dishes, to.dishes->Root());
+        return load(reader, path, *to.dishes, to.dishes->Root());
     }
     QString writeVariant(const QByteArray& bytes)
     {
@@ -459,7 +470,7 @@ TEST_F(FileImportTest, PersonWithUnknownFoodIsRefusedWithTheListAndOnlyKnownFood
     ASSERT_FALSE(path.isEmpty()) << a.env->logs.join("\n").toStdString();
     zz::PersonFileImport reader(*b.env);
     const auto counts = b.tableCounts();
-    EXPECT_FALSE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_FALSE(load(reader, path, *b.persons, b.persons->Root()));
     EXPECT_EQ(shown, QStringList{path + QStringLiteral("で使用されている材料\r\n90001 じゃがいも　自家製\r\n"
                                                        "は材料データに登録されていません。\r\n"
                                                        "ファイルをインポートする事は出来ません。")});
@@ -469,7 +480,7 @@ TEST_F(FileImportTest, PersonWithUnknownFoodIsRefusedWithTheListAndOnlyKnownFood
     // the long-named food is known by its full name from the file's food record.
     b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
     shown.clear();
-    TKTFile* person = reader.LoadFile(path, *b.persons, b.persons->Root());
+    TKTFile* person = load(reader, path, *b.persons, b.persons->Root());
     ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
     EXPECT_TRUE(shown.isEmpty());
     const qint64 diary = qobject_cast<TPDataFile*>(person)->DiaryCD();
@@ -508,18 +519,18 @@ TEST_F(FileImportTest, PersonAndDiaryLandTogetherOrNotAtAll)
     zz::PersonFileImport reader(*b.env);
     const auto counts = b.tableCounts();
     const int diaryItems = b.diaries->Items().Count();
-    EXPECT_FALSE(reader.LoadFile(path, *b.persons, nullptr)) << "no folder: nothing is pasted";
+    EXPECT_FALSE(load(reader, path, *b.persons, nullptr)) << "no folder: nothing is pasted";
     EXPECT_EQ(b.tableCounts(), counts);
 
     // The person's rows cannot be written: the diary pasted before it goes too.
     b.con->execute("CREATE TEMP TRIGGER refuse_person BEFORE INSERT ON ParsonalData BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    EXPECT_FALSE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_FALSE(load(reader, path, *b.persons, b.persons->Root()));
     EXPECT_EQ(b.tableCounts(), counts);
     EXPECT_EQ(b.diaries->Items().Count(), diaryItems);
     EXPECT_TRUE(b.env->logs.contains(QStringLiteral("TPDataFile.ReceiveDB--InsertQueryExecute-ADOCommandExecute ERR!")))
         << b.env->logs.join("\n").toStdString();
     b.con->execute("DROP TRIGGER refuse_person;");
-    EXPECT_TRUE(reader.LoadFile(path, *b.persons, b.persons->Root()));
+    EXPECT_TRUE(load(reader, path, *b.persons, b.persons->Root()));
     EXPECT_EQ(b.diaries->Items().Count(), diaryItems + 1);
 }
 
@@ -541,7 +552,7 @@ TEST_F(FileImportTest, MalformedPersonFilesChangeNothingAndShowTheMessage)
     cases.emplace_back(-2, QByteArray("ごはん 150g\r\nみそ汁 200g\r\n"));
     for (const auto& [tag, bytes] : cases) {
         shown.clear();
-        EXPECT_FALSE(reader.LoadFile(writeVariant(bytes), *b.persons, b.persons->Root())) << tag;
+        EXPECT_FALSE(load(reader, writeVariant(bytes), *b.persons, b.persons->Root())) << tag;
         EXPECT_EQ(shown, QStringList{zz::messageText(41)}) << tag;
         EXPECT_EQ(b.tableCounts(), counts) << tag;
         EXPECT_EQ(b.staged(), 0) << tag;
@@ -599,7 +610,7 @@ TEST_F(FileImportTest, FoodCodesAndDayNumbersOutOfRangeMakeTheFileMalformed)
         b.env->logs.clear();
         const bool imported = c.kind == ftCook
             ? importInto(b, path) != nullptr
-            : zz::PersonFileImport(*b.env).LoadFile(path, *b.persons, b.persons->Root()) != nullptr;
+            : load(zz::PersonFileImport(*b.env), path, *b.persons, b.persons->Root()) != nullptr;
         EXPECT_FALSE(imported);
         EXPECT_EQ(shown, QStringList{zz::messageText(41)});
         EXPECT_EQ(b.tableCounts(), counts);
@@ -608,7 +619,7 @@ TEST_F(FileImportTest, FoodCodesAndDayNumbersOutOfRangeMakeTheFileMalformed)
     }
     // The same files with sound numbers go in.
     EXPECT_TRUE(importInto(b, writeVariant(dish)));
-    EXPECT_TRUE(zz::PersonFileImport(*b.env).LoadFile(writeVariant(person), *b.persons, b.persons->Root()));
+    EXPECT_TRUE(load(zz::PersonFileImport(*b.env), writeVariant(person), *b.persons, b.persons->Root()));
 }
 
 // Numbers out of their bounds, and a file without the head record its kind
@@ -694,7 +705,7 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
         b.env->logs.clear();
         const bool imported = c.kind == ftCook   ? importInto(b, path) != nullptr
                               : c.kind == ftMenu ? importMenu(path) != nullptr
-                                                 : zz::PersonFileImport(*b.env).LoadFile(path, *b.persons,
+                                                 : load(zz::PersonFileImport(*b.env), path, *b.persons,
                                                                                          b.persons->Root()) != nullptr;
         EXPECT_FALSE(imported);
         EXPECT_EQ(shown, QStringList{zz::messageText(41)});
@@ -715,7 +726,7 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
                                      ftCook, ef::dishTag::Zai, dbl(L::Zai::Wca, 0));
     EXPECT_TRUE(importInto(b, writeVariant(edges)));
     EXPECT_TRUE(importMenu(writeVariant(menu)));
-    EXPECT_TRUE(zz::PersonFileImport(*b.env).LoadFile(
+    EXPECT_TRUE(load(zz::PersonFileImport(*b.env), 
         writeVariant(patched(person, ftParson, ef::personTag::Data, sgl(L::PData::Age, 120))), *b.persons,
         b.persons->Root()));
 }

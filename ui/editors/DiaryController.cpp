@@ -150,7 +150,10 @@ bool DiaryController::removeDay(TDiKoFile* day)
 
 TDiKoFile* DiaryController::pasteOnto(const QDate& d, const Staged& s)
 {
-    return m_days.Receive(nullptr, stagedRecord(s.dishTable, s.rowTable), d);
+    const ClipRecord rec = stagedRecord(s.dishTable, s.rowTable);
+    const QString question = m_days.ReplaceQuestion(rec, d);
+    const bool replace = !question.isEmpty() && MsgInfo(question, mbYes | mbNo) == mrYes;
+    return m_days.Receive(nullptr, rec, d, replace);
 }
 
 bool DiaryController::appendTo(TDiKoFile* day, const Staged& s)

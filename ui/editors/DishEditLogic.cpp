@@ -3,6 +3,9 @@
 #include "core/Common.h"
 #include "core/FormatFloat.h"
 #include "core/GrossWeightRecalc.h"
+#include "platform/db/Database.h"
+
+#include <optional>
 
 namespace zz {
 
@@ -89,9 +92,10 @@ DishInputProblem DishEditLogic::CheckInput(const QString& name, const QString& s
 bool DishEditLogic::WriteCalcData(db::Connection& c, const RyDataList& rows, int servings, const QDateTime& now,
                                   const LogWriter& log)
 {
+    std::optional<db::Transaction> tx;
     auto fail = [&](const char* line) {
-        if (c.inTransaction())
-            c.rollback();
+        if (tx)
+            tx->rollback();
         if (log)
             log(QString::fromUtf8(line));
         return false;
@@ -99,7 +103,7 @@ bool DishEditLogic::WriteCalcData(db::Connection& c, const RyDataList& rows, int
     if (servings <= 0)
         return false;
     try {
-        c.begin();
+        tx.emplace(c);
     } catch (const db::DbError&) {
         return fail(kDeleteFailed);
     }
@@ -122,7 +126,7 @@ bool DishEditLogic::WriteCalcData(db::Connection& c, const RyDataList& rows, int
         return fail(kWriteFailed);
     }
     try {
-        c.commit();
+        tx->commit();
     } catch (const db::DbError&) {
         return fail(kWriteFailed);
     }

@@ -13,6 +13,7 @@
 #include "ui/shell/WindowPlace.h"
 #include "ui/editors/LibraryWindowLogic.h"
 #include "core/TZezozida.h"
+#include "documents/FileImport.h"
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
 
@@ -927,6 +928,17 @@ int TBaseFileForm::DropFiles(const QMimeData* mime)
         }
     }
     return done;
+}
+
+void TBaseFileForm::ShowImportNotice(const zz::FileImport& reader)
+{
+    const zz::FileImport::Message& m = reader.Notice();
+    if (m.text.isEmpty())
+        return;
+    if (m.kind == zz::MsgKind::Error)
+        MsgError(m.text, zz::mbOK);
+    else
+        MsgWarning(m.text, zz::mbOK);
 }
 
 int TBaseFileForm::DropOn(TKTFile* target, const QMimeData* mime)

@@ -27,6 +27,7 @@ class QTreeWidgetItem;
 class TNutritionPropertys;
 class TKTFile;
 class TKTFiles;
+namespace zz { class FileImport; }
 
 namespace zz {
 // The payload of a drag started in a library window: the dragged documents
@@ -118,6 +119,8 @@ public:
     int DropFiles(const QMimeData* data);
     // Imports one export file into the selected folder; the base imports nothing.
     virtual bool LoadFile(const QString& /*fileName*/) { return false; }
+    // Shows what an import of a dropped file had to tell, if anything.
+    static void ShowImportNotice(const zz::FileImport& reader);
 
     QTreeWidget* TreeView1 = nullptr;
     QTreeWidget* ListView1 = nullptr;

@@ -632,7 +632,9 @@ bool TEdit_Ko::LoadFile(const QString& fileName)
         return false;
     KTFs->SetActiveForm(this);
     zz::DishFileImport reader(KTFs->Env());
-    if (!reader.LoadFile(fileName, *KTFs, target))
+    const bool loaded = reader.LoadFile(fileName, *KTFs, target);
+    ShowImportNotice(reader);
+    if (!loaded)
         return false;
     m_model->SetEdit(true);
     refreshAfterChange();

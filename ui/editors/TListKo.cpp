@@ -16,7 +16,9 @@ bool TListKo::LoadFile(const QString& fileName)
     if (!KTFs || !folder)
         return false;
     zz::MenuFileImport reader(KTFs->Env());
-    if (!reader.LoadFile(fileName, *KTFs, folder))
+    const bool loaded = reader.LoadFile(fileName, *KTFs, folder);
+    ShowImportNotice(reader);
+    if (!loaded)
         return false;
     MakeList(folder->FileCode());
     return true;

@@ -17,7 +17,9 @@ bool TListParsonal::LoadFile(const QString& fileName)
     if (!persons || !folder)
         return false;
     zz::PersonFileImport reader(persons->Env());
-    if (!reader.LoadFile(fileName, *persons, folder))
+    const bool loaded = reader.LoadFile(fileName, *persons, folder);
+    ShowImportNotice(reader);
+    if (!loaded)
         return false;
     MakeList(folder->FileCode());
     return true;

@@ -42,7 +42,9 @@ bool TListRy::LoadFile(const QString& fileName)
     if (!RyFs || !folder)
         return false;
     zz::DishFileImport reader(RyFs->Env());
-    if (!reader.LoadFile(fileName, *RyFs, folder))
+    const bool loaded = reader.LoadFile(fileName, *RyFs, folder);
+    ShowImportNotice(reader);
+    if (!loaded)
         return false;
     MakeList(folder->FileCode());
     return true;

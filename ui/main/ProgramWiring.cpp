@@ -2,6 +2,7 @@
 
 #include "ui/main/TMainFrm.h"
 #include "ui/shell/TProgres.h"
+#include "core/MsgDialogs.h"
 #include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
@@ -113,6 +114,7 @@ void installDocumentWiring(TMainFrm& mainWindow)
     auto& env = AppDocumentEnvironment::instance();
     env.setEditorFactory(&editorFactory());
     env.setProgressFactory(TProgres::factory(&mainWindow));
+    env.setErrorPresenter([](const QString& text) { MsgError(text); });
 }
 
 } // namespace zz
