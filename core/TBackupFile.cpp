@@ -225,20 +225,6 @@ QString backupFileName(const QString& chosen)
     return chosen + QStringLiteral(".KTB");
 }
 
-void installBackupWriter(TZezozida& z)
-{
-    TZezozida* zp = &z;
-    z.setBackupWriter([zp](const QString& target) {
-        // A write in progress could leave the files between two states.
-        if (zp->RWCon() && zp->RWCon()->inTransaction()) {
-            const QString reason = QStringLiteral("The database is in use (open transaction).");
-            TZezozida::log(QStringLiteral("CreateBackUp Exception : ") + reason);
-            return BackupResult::failure(reason);
-        }
-        return TBackupFile(*zp).CreateBackUp(target);
-    });
-}
-
 } // namespace zz
 
 namespace zz::ktb {

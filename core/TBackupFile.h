@@ -71,11 +71,6 @@ QString withDetail(const QString& text, const BackupResult& result);
 // name ends with it exactly.
 QString backupFileName(const QString& chosen);
 
-// Installs the writer into the central object so that its CreateBackUp
-// writes ".KTB" files. The writer refuses while the shared connection has an
-// open transaction (the files must be quiet while they are read).
-void installBackupWriter(TZezozida& z);
-
 } // namespace zz
 
 namespace zz::ktb {

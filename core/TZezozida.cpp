@@ -1,6 +1,7 @@
 #include "core/TZezozida.h"
 
 #include "core/FileFaults.h"
+#include "core/TBackupFile.h"
 #include "core/KTErr.h"
 #include "platform/Settings.h"
 #include "platform/Version.h"
@@ -597,7 +598,11 @@ bool TZezozida::ChkWindowClosed(const QWidget* form)
 
 zz::BackupResult TZezozida::CreateBackUp(const QString& targetPath)
 {
-    if (!m_backupWriter)
-        return zz::BackupResult::failure(QStringLiteral("No backup writer installed."));
-    return m_backupWriter(targetPath);
+    // A write in progress could leave the files between two states.
+    if (RWCon() && RWCon()->inTransaction()) {
+        const QString reason = QStringLiteral("The database is in use (open transaction).");
+        log(QStringLiteral("CreateBackUp Exception : ") + reason);
+        return zz::BackupResult::failure(reason);
+    }
+    return TBackupFile(*this).CreateBackUp(targetPath);
 }

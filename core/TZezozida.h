@@ -57,9 +57,6 @@ struct DataFolderFault {
     explicit operator bool() const { return kind != None; }
 };
 
-// Writes a backup of the edition's databases to the given file.
-using BackupWriter = std::function<BackupResult(const QString& targetPath)>;
-
 } // namespace zz
 
 class TZezozida {
@@ -159,9 +156,10 @@ public:
     using WindowExistsCheck = std::function<bool(const QWidget* form)>;
     static void setWindowExistsCheck(WindowExistsCheck check);
 
-    // --- backup (the writer is installed by the backup module) ---
-    void setBackupWriter(zz::BackupWriter writer) { m_backupWriter = std::move(writer); }
-    bool hasBackupWriter() const { return bool(m_backupWriter); }
+    // --- backup ---
+    // Writes a ".KTB" backup of the edition's databases; refuses while the
+    // shared connection has an open transaction (the files must be quiet
+    // while they are read).
     zz::BackupResult CreateBackUp(const QString& targetPath);
 
     // Writes one line to the error log (KTErr) when it exists.
@@ -191,7 +189,6 @@ private:
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking
     zz::ProgressSink* m_progress = nullptr;
     zz::WindowMenuHost* m_menuHost = nullptr;
-    zz::BackupWriter m_backupWriter;
 };
 
 // The program's central object; null before start-up and after shut-down.

@@ -17,9 +17,15 @@ AppDocumentEnvironment& AppDocumentEnvironment::instance()
 
 db::Connection& AppDocumentEnvironment::Connection()
 {
-    if (!Zezozida || !Zezozida->RWCon())
+    db::Connection* con = SharedConnection();
+    if (!con)
         throw db::DbError(QStringLiteral("The shared connection is not open"));
-    return *Zezozida->RWCon();
+    return *con;
+}
+
+db::Connection* AppDocumentEnvironment::SharedConnection()
+{
+    return Zezozida ? Zezozida->RWCon() : nullptr;
 }
 
 void AppDocumentEnvironment::Log(const QString& line)

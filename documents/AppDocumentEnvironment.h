@@ -15,6 +15,7 @@ public:
     static AppDocumentEnvironment& instance();
 
     db::Connection& Connection() override;
+    db::Connection* SharedConnection() override;
     void Log(const QString& line) override;
     std::unique_ptr<StepProgress> Progress(const QString& caption, const QString& label, int maximum) override;
     void ShowError(const QString& text) override;

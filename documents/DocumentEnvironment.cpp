@@ -16,6 +16,15 @@ const QStringList& defaultNutrientColumns()
     return cols;
 }
 
+db::Connection* DocumentEnvironment::SharedConnection()
+{
+    try {
+        return &Connection();
+    } catch (const db::DbError&) {
+        return nullptr;
+    }
+}
+
 DocumentEnvironment::ProgramStamp DocumentEnvironment::Program()
 {
     return {QString::fromLatin1(kEditionCode), kVersionMajor, kVersionMinor, kVersionRelease};

@@ -22,6 +22,8 @@ public:
 
     // The shared connection; throws db::DbError when there is none.
     virtual db::Connection& Connection() = 0;
+    // The shared connection, or null when there is none.
+    virtual db::Connection* SharedConnection();
     virtual void Log(const QString& line) = 0;
     // A progress window, or null for none.
     virtual std::unique_ptr<StepProgress> Progress(const QString& caption, const QString& label,

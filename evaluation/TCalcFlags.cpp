@@ -109,13 +109,12 @@ TCalcFlags TCalcFlags::DiaryPeriodListing(TKTFileType diaryKind, qint32 diaryCod
     return f;
 }
 
-TCalcFlags TCalcFlags::PersonPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, PPData person,
-                                               const QString& diaryName, const QDate& start, const QDate& end)
+TCalcFlags TCalcFlags::PersonPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
+                                               const QDate& start, const QDate& end)
 {
     TCalcFlags f;
     f.FileType = diaryKind;
     f.DCode = diaryCode;
-    f.ParsonalData = person;
     f.CStart = start;
     f.CEnd = end;
     f.Title1 = QStringLiteral("分析対象：") + diaryName;

@@ -18,7 +18,6 @@ struct TCalcFlags {
     qint32 DCode = 0;              // diary code; 0 when no diary is involved
     qint32 KCode = 0;              // menu or day-menu code
     qint32 RCode = 0;              // dish code
-    PPData ParsonalData = nullptr; // the person of a person-diary period request (not owned)
     QDate CStart;                  // first day of a diary period
     QDate CEnd;                    // last day of a diary period
     QString MainTitle;             // empty: the report's own title
@@ -51,8 +50,8 @@ struct TCalcFlags {
     // The plain diary's detail listing of a period: the report's title is "献立明細表".
     static TCalcFlags DiaryPeriodListing(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
                                          const QDate& start, const QDate& end);
-    static TCalcFlags PersonPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, PPData person,
-                                              const QString& diaryName, const QDate& start, const QDate& end);
+    static TCalcFlags PersonPeriodCalculation(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
+                                              const QDate& start, const QDate& end);
     static TCalcFlags PersonPeriodListing(TKTFileType diaryKind, qint32 diaryCode, const QString& diaryName,
                                           const QDate& start, const QDate& end);
     // --- dish editor ---

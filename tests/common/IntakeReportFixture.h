@@ -79,7 +79,7 @@ public:
 
     TCalcFlags flags()
     {
-        return TCalcFlags::PersonPeriodCalculation(ftPsnlCallender, 16, &person, QStringLiteral("山田"),
+        return TCalcFlags::PersonPeriodCalculation(ftPsnlCallender, 16, QStringLiteral("山田"),
                                                    QDate(2026, 5, 1), QDate(2026, 5, 7));
     }
     // The food-group report of the period: its SumRec holds the daily intakes.

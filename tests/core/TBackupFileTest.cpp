@@ -247,18 +247,15 @@ TEST(BackupWriter, ChosenNameGetsExtensionUnlessItEndsWithItExactly)
         EXPECT_EQ(zz::backupFileName(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.name)) << c.chosen;
 }
 
-// The installed writer refuses while a transaction is open on the shared
-// connection: the files would be copied between two states.
-TEST(BackupWriter, InstalledWriterWaitsForAQuietDatabase)
+// The central object's backup refuses while a transaction is open on the
+// shared connection: the files would be copied between two states.
+TEST(BackupWriter, CentralBackupWaitsForAQuietDatabase)
 {
     zztest::DataDir dd;
     if (!dd.ok())
         GTEST_SKIP() << "shipped databases not built";
     TZezozida z(QStringLiteral("/usr/bin/zezozida"));
     ASSERT_TRUE(z.ClearWorks() && z.Linkedchk(false) && z.LinkDummy(false) && z.CreateConnection());
-    EXPECT_FALSE(z.hasBackupWriter());
-    zz::installBackupWriter(z);
-    ASSERT_TRUE(z.hasBackupWriter());
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("t.KTB"));
     CapturedMessages msgs;

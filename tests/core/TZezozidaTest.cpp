@@ -7,6 +7,9 @@
 #include "StartupFixture.h"
 
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -305,16 +308,12 @@ TEST(TZezozida, PrintDateReadsFalseUntilWritten)
 }
 
 
-TEST(TZezozida, BackupGoesThroughTheInstalledWriter)
+// Without its data files the central object writes no backup and says so.
+TEST(TZezozida, BackupOfAMissingDataFolderFailsAndWritesNothing)
 {
     TZezozida z(QString(), QStringLiteral("/nowhere"), QString(), QString());
-    EXPECT_FALSE(z.hasBackupWriter());
-    EXPECT_FALSE(z.CreateBackUp(QStringLiteral("/tmp/x.KTB")));
-    QString target;
-    z.setBackupWriter([&](const QString& path) {
-        target = path;
-        return zz::BackupResult::success();
-    });
-    EXPECT_TRUE(z.CreateBackUp(QStringLiteral("/tmp/x.KTB")));
-    EXPECT_EQ(target, QStringLiteral("/tmp/x.KTB"));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("x.KTB"));
+    EXPECT_FALSE(z.CreateBackUp(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }

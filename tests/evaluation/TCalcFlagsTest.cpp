@@ -6,7 +6,6 @@ using namespace zz::calc;
 
 TEST(TCalcFlags, EachOriginFillsItsFieldsAndLeavesTheRestZero)
 {
-    PData person;
     const QDate d1(2026, 4, 1), d2(2026, 4, 30);
     struct Case {
         const char* origin;
@@ -29,7 +28,7 @@ TEST(TCalcFlags, EachOriginFillsItsFieldsAndLeavesTheRestZero)
          "分析対象:山田", "2026年4月1日", 3, false},
         {"diary period", TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", d1, d2), ftCallender, 16, 0, 0,
          "山田", "2026年4月1日 ～ 2026年4月30日", 0, true},
-        {"person period", TCalcFlags::PersonPeriodCalculation(ftPsnlCallender, 16, &person, "山田", d1, d2),
+        {"person period", TCalcFlags::PersonPeriodCalculation(ftPsnlCallender, 16, "山田", d1, d2),
          ftPsnlCallender, 16, 0, 0, "分析対象：山田", "集計期間：2026年4月1日 ～ 2026年4月30日", 3, true},
         {"person listing", TCalcFlags::PersonPeriodListing(ftPsnlCallender, 16, "山田", d1, d2), ftPsnlCallender, 16, 0,
          0, "分析対象 : 山田", "", 3, true},
@@ -57,8 +56,6 @@ TEST(TCalcFlags, EachOriginFillsItsFieldsAndLeavesTheRestZero)
         EXPECT_EQ(c.f.CStart.isValid(), c.period);
         EXPECT_EQ(c.f.CEnd.isValid(), c.period);
     }
-    EXPECT_EQ(cases[7].f.ParsonalData, &person);
-    EXPECT_EQ(cases[6].f.ParsonalData, nullptr);
     EXPECT_EQ(cases[6].f.CEnd, d2);
 }
 

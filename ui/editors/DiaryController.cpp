@@ -401,7 +401,7 @@ std::optional<TCalcFlags> DiaryController::PeriodCalculation(const QDate& start,
         return std::nullopt; // no result under this title with another document's rows
     const TKTFileType kind = m_diary ? m_diary->FileType() : ftCallender;
     if (personDiary())
-        return TCalcFlags::PersonPeriodCalculation(kind, m_diary->FileCode(), m_person, diaryName(), start, end);
+        return TCalcFlags::PersonPeriodCalculation(kind, m_diary->FileCode(), diaryName(), start, end);
     return TCalcFlags::DiaryPeriodCalculation(kind, m_diary ? m_diary->FileCode() : 0, diaryName(), start, end);
 }
 

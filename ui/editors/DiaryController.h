@@ -113,8 +113,6 @@ public:
     int BatchInjection(const QDate& start, const QDate& end, qint32 meal, TRyouriFile* dish);
     // Scales meal's quantities on every day that holds a menu.
     int BatchChangeTheQuantity(const QDate& start, const QDate& end, qint32 meal, double percent);
-    // The person whose diary this is (person diaries' period requests).
-    void SetPerson(PPData person) { m_person = person; }
 
     // The in-use message of a day (message 46).
     static QString InUseText(const QDate& d);
@@ -145,7 +143,6 @@ private:
     TDiKoFiles& m_days;
     bool m_edit = false;
     int m_stageSerial = 0;
-    PPData m_person = nullptr;
 };
 
 } // namespace zz

@@ -68,14 +68,15 @@ bool readsAsNumber(const QString& s)
 }
 } // namespace
 
-TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary) : QWidget(owner), m_diary(diary)
+TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary)
+    : QWidget(owner), m_diary(diary), m_env(diary->FileSystem()->Env())
 {
     setObjectName(QStringLiteral("TEditDiary"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_days = std::make_unique<TDiKoFiles>(env(), QString(), QStringLiteral("D_Ko"), QStringLiteral("D_Ko"), diary);
+    m_days = std::make_unique<TDiKoFiles>(m_env, QString(), QStringLiteral("D_Ko"), QStringLiteral("D_Ko"), diary);
     m_days->FormAdd(this);
     m_ctl = std::make_unique<zz::DiaryController>(diary, *m_days);
-    m_worker = std::make_unique<zz::DiaryGridWorker>(env().Connection());
+    m_worker = std::make_unique<zz::DiaryGridWorker>(m_env.Connection());
     connect(m_worker.get(), &zz::DiaryGridWorker::Rebuilt, this,
             [this](quint64 generation, const QString& error) { onRebuilt(generation, error); });
 
@@ -94,7 +95,7 @@ TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary) : QWidget(owner), m_diary
             return std::nullopt;
         return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
     };
-    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) { CalcForm = TKTCalc::ShowResult(flags, parent); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) { CalcForm = TKTCalc::ShowResult(flags, parent, m_env.SharedConnection()); };
     printRequest = [](const TCalcFlags& flags, bool toClipboard) {
         if (toClipboard)
             return TMeisaiPrint::CopyToClipboard(flags).copied;
@@ -136,14 +137,9 @@ TEditDiary::~TEditDiary()
         m_diary->Close();
 }
 
-zz::DocumentEnvironment& TEditDiary::env() const
-{
-    return m_diary->FileSystem()->Env();
-}
-
 TKTClipBord* TEditDiary::clipboard() const
 {
-    return env().ClipBoard();
+    return m_env.ClipBoard();
 }
 
 void TEditDiary::buildForm()
@@ -290,9 +286,9 @@ void TEditDiary::fillGrid(qint32 diary, qint32 day, bool edited)
     drawHeader();
     zz::db::RowSet rows;
     try {
-        rows = zz::GridBuilder::read(env().Connection(), diary, day, edited);
+        rows = zz::GridBuilder::read(m_env.Connection(), diary, day, edited);
     } catch (const std::exception&) {
-        env().Log(QStringLiteral("TEditDiary-GridDataCreateDone-ADOQuery ERR!"));
+        m_env.Log(QStringLiteral("TEditDiary-GridDataCreateDone-ADOQuery ERR!"));
         return;
     }
     const auto props = visibleNutrients();
@@ -364,7 +360,7 @@ void TEditDiary::SelectDate(const QDate& d)
 void TEditDiary::onRebuilt(quint64 generation, const QString& error)
 {
     if (!error.isEmpty())
-        env().Log(error);
+        m_env.Log(error);
     // An earlier selection's result never replaces a newer grid.
     if (generation != m_generation || m_closing)
         return;
@@ -697,12 +693,12 @@ bool TEditDiary::Save()
         return false; // nothing saved, the window stays with its changes
     bool ok = false;
     try {
-        zz::db::Transaction tx(env().Connection(), zz::db::Transaction::Join);
+        zz::db::Transaction tx(m_env.Connection(), zz::db::Transaction::Join);
         ok = (*name == m_diary->FileName() || m_diary->SetFileName(*name)) && m_diary->Save(m_days.get());
         if (ok)
             tx.commit();
     } catch (const std::exception&) {
-        env().Log(QStringLiteral("TEditDiary-Save-DBConnection-Error"));
+        m_env.Log(QStringLiteral("TEditDiary-Save-DBConnection-Error"));
         ok = false;
     }
     if (!ok) {

@@ -104,6 +104,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     // A day menu's editor was opened or shown (person diaries hand it the person).
     virtual void DayOpened(TDiKoFile*) {}
+    zz::DocumentEnvironment& Env() const { return m_env; }
 
 private:
     void buildForm();
@@ -112,10 +113,12 @@ private:
     void onRebuilt(quint64 generation, const QString& error);
     void refresh();
     bool closeDayEditors();
-    zz::DocumentEnvironment& env() const;
     TKTClipBord* clipboard() const;
 
     QPointer<TDiFile> m_diary;
+    // The program as this window reaches it: its diary library's environment,
+    // taken once at construction.
+    zz::DocumentEnvironment& m_env;
     std::unique_ptr<TDiKoFiles> m_days;
     std::unique_ptr<zz::DiaryController> m_ctl;
     std::unique_ptr<zz::DiaryGridWorker> m_worker;

@@ -153,8 +153,8 @@ TEditParsonal::TEditParsonal(QWidget* owner, TPDataFile* person) : QWidget(owner
         TIBNReculcDialog dlg(this, percent);
         return dlg.exec();
     };
-    energyDialog = [this](PData* p, double* energy) {
-        TEneCalcDlg dlg(this, p, energy);
+    energyDialog = [this, envp = &env](PData* p, double* energy) {
+        TEneCalcDlg dlg(this, p, energy, envp->SharedConnection());
         return dlg.exec() == QDialog::Accepted;
     };
 

@@ -99,7 +99,7 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
         m_model.dishCode = RyFile->FileCode();
         setWindowTitle(RyFile->GetEditWindowCaption());
     }
-    calcRequest = [](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor, &m_con); };
     listingPrint = [](const TCalcFlags& flags) { return TRMeisaiPrint::Print(flags); };
     referenceGramsDialog = [this](double& grams) {
         TFrmParGram dlg(this, &grams);

@@ -5,6 +5,7 @@
 #include "core/FormatFloat.h"
 #include "core/TNutritionPropertys.h"
 #include "documents/DishFileImport.h"
+#include "documents/DocumentEnvironment.h"
 #include "documents/TKTFiles.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoRyouriFile.h"
@@ -65,7 +66,9 @@ TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles>
 {
     setObjectName(QStringLiteral("TEdit_Ko"));
     m_model = std::make_unique<zz::MenuEditModel>(ko, m_koRyFs.get(), m_props);
-    calcRequest = [](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
+        TKTCalc::ShowResult(flags, editor, libraryConnection());
+    };
     printRequest = [](const TCalcFlags& flags) { return TMeisaiPrint::Print(flags); };
     nameDialog = [this](const QString& current) { return askName(current); };
 
@@ -109,6 +112,11 @@ TEdit_Ko::~TEdit_Ko()
     m_koRyFs.reset();
     if (Ko)
         Ko->Close();
+}
+
+zz::db::Connection* TEdit_Ko::libraryConnection() const
+{
+    return Ko && Ko->FileSystem() ? Ko->FileSystem()->Env().SharedConnection() : nullptr;
 }
 
 void TEdit_Ko::buildForm()

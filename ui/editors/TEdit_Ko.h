@@ -109,6 +109,8 @@ public:
     QList<qint32> TabMealCode;
 
 protected:
+    // The connection of the menu's library; null without one.
+    zz::db::Connection* libraryConnection() const;
     // dishes: the menu's dish library over its work rows (a day menu's own kind).
     TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props,
              TRyouriFiles* dishLib);

@@ -9,7 +9,7 @@ TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(QWidget* owner, TDiKoFile* day, TNutritio
 {
     setObjectName(QStringLiteral("TEdit_ParsonalDiKo"));
     calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
-        TKTCalc::ShowResult(flags, editor, FPData, FIBN, FISN);
+        TKTCalc::ShowResult(flags, editor, libraryConnection(), FPData, FIBN, FISN);
     };
 }
 

@@ -1,6 +1,5 @@
 #include "ui/editors/TEneCalcDlg.h"
 
-#include "core/TZezozida.h"
 #include "ui/controls/TDecEdit.h"
 
 #include <QApplication>
@@ -34,11 +33,6 @@ QLabel* caption(QWidget* parent, const QString& text)
 }
 
 } // namespace
-
-TEneCalcDlg::TEneCalcDlg(QWidget* owner, PPData person, double* energy)
-    : TEneCalcDlg(owner, person, energy, Zezozida ? Zezozida->RWCon() : nullptr)
-{
-}
 
 TEneCalcDlg::TEneCalcDlg(QWidget* owner, PPData person, double* energy, zz::db::Connection& db)
     : TEneCalcDlg(owner, person, energy, &db)

@@ -22,8 +22,9 @@ class TEneCalcDlg : public QDialog {
     Q_OBJECT
 public:
     // energy: in, the person's current energy value; out, the result on "設　定".
-    // Reads the tables on the program's shared connection.
-    TEneCalcDlg(QWidget* owner, PPData person, double* energy);
+    // Reads the tables on db; without a connection the failure is logged and
+    // the lists stay empty.
+    TEneCalcDlg(QWidget* owner, PPData person, double* energy, zz::db::Connection* db);
     TEneCalcDlg(QWidget* owner, PPData person, double* energy, zz::db::Connection& db);
 
     const zz::EneCalcModel& model() const { return *m_model; }
@@ -51,7 +52,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TEneCalcDlg(QWidget* owner, PPData person, double* energy, zz::db::Connection* db);
     void build();
     void wire();
     // Shows the model's state in the controls.

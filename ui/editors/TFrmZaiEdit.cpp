@@ -48,7 +48,7 @@ void logLine(const QString& line)
 
 TFrmZaiEdit::TFrmZaiEdit(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
                          std::vector<zz::FoodNutrientField> fields, std::vector<GunRecord> gun,
-                         std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::FoodMasterHost* host)
+                         std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::WindowHost* host)
     : QWidget(nullptr), m_con(connection),
       m_logic(connection, std::move(fields), std::move(gun), std::move(tou), std::move(zin), logLine),
       m_owner(owner), m_host(host)
@@ -169,7 +169,7 @@ TFrmZaiEdit::TFrmZaiEdit(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Conn
         connect(c, &QComboBox::currentIndexChanged, this, [this] { setEdited(); });
 
     if (m_host)
-        m_host->WindowCreate(this, windowTitle());
+        m_host->WndMenuAdd(this, windowTitle());
     // Closing the browser closes its editors first, each asking about unsaved changes.
     if (owner)
         owner->installEventFilter(this);
@@ -180,11 +180,11 @@ TFrmZaiEdit::~TFrmZaiEdit()
     if (m_owner)
         m_owner->removeEventFilter(this);
     if (m_host)
-        m_host->WindowClose(this);
+        m_host->WndMenuDel(this);
 }
 
 TFrmZaiEdit* TFrmZaiEdit::FromGlobals(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
-                                      zz::FoodMasterHost* host)
+                                      zz::WindowHost* host)
 {
     std::vector<zz::FoodNutrientField> fields;
     if (NutritionPropertys)

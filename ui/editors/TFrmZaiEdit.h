@@ -5,7 +5,7 @@
 // w_chg_zai in one transaction; the rules live in FoodEditLogic.
 
 #include "ui/editors/FoodEditLogic.h"
-#include "ui/editors/FoodMasterHost.h"
+#include "ui/shell/WindowHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,12 +31,12 @@ public:
     // the window in the "ウィンドウ" menu (both may be null).
     TFrmZaiEdit(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
                 std::vector<zz::FoodNutrientField> fields, std::vector<GunRecord> gun,
-                std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::FoodMasterHost* host);
+                std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::WindowHost* host);
     ~TFrmZaiEdit() override;
 
     // The editor on the program's property table and classification lists.
     static TFrmZaiEdit* FromGlobals(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
-                                    zz::FoodMasterHost* host);
+                                    zz::WindowHost* host);
 
     // Where a new food's serial number comes from (the central counter by default).
     using SerialSource = std::function<std::optional<qint32>()>;
@@ -121,7 +121,7 @@ private:
     zz::db::Connection& m_con;
     zz::FoodEditLogic m_logic;
     QPointer<TZaiSctFrm> m_owner;
-    zz::FoodMasterHost* m_host;
+    zz::WindowHost* m_host;
     SerialSource m_serial;
     zz::FoodUnitList m_units;
     bool m_edited = false;

@@ -1,5 +1,6 @@
 #include "ui/editors/TPDiary.h"
 
+#include "documents/DocumentEnvironment.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiKoFile.h"
 #include "ui/controls/TGridCalendar.h"
@@ -44,7 +45,7 @@ TPDiary::TPDiary(QWidget* host, TDiFile* diary) : TEditDiary(host, diary)
         return FPData && !FPData->FileName.isEmpty() ? FPData->FileName : current;
     };
     calcRequest = [this](const TCalcFlags& flags, QWidget* owner) {
-        TKTCalc::ShowResult(flags, owner, FPData, FIBN, FISN);
+        TKTCalc::ShowResult(flags, owner, Env().SharedConnection(), FPData, FIBN, FISN);
     };
     // Delete removes the day's menu only from the calendar, the grid or the
     // delete button; elsewhere in the person editor it edits text as usual.
@@ -57,7 +58,6 @@ void TPDiary::SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is)
     FPData = person;
     FIBN = ib;
     FISN = is;
-    Controller().SetPerson(person);
     lblPName->setText(QStringLiteral("分析対象：") + (person ? person->FileName : QString()));
 }
 

@@ -52,7 +52,7 @@ struct WaitCursor {
 
 TZaiSctFrm::TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
                        std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
-                       zz::FoodMasterHost* host, QWidget* parent)
+                       zz::WindowHost* host, QWidget* parent)
     : QWidget(parent), m_con(connection), m_host(host),
       m_gun(std::move(gun)), m_tou(std::move(tou)), m_zin(std::move(zin))
 {
@@ -193,7 +193,7 @@ TZaiSctFrm::TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColum
     m_filtered = true;
 
     if (m_host)
-        m_host->WindowCreate(this, windowTitle());
+        m_host->WndMenuAdd(this, windowTitle());
 }
 
 TZaiSctFrm::~TZaiSctFrm()
@@ -202,10 +202,10 @@ TZaiSctFrm::~TZaiSctFrm()
         ZaiSctFrm = nullptr;
     setEnabled(false);
     if (m_host)
-        m_host->WindowClose(this);
+        m_host->WndMenuDel(this);
 }
 
-TZaiSctFrm* TZaiSctFrm::FromGlobals(zz::db::Connection* connection, zz::FoodMasterHost* host, QWidget* parent)
+TZaiSctFrm* TZaiSctFrm::FromGlobals(zz::db::Connection* connection, zz::WindowHost* host, QWidget* parent)
 {
     std::vector<zz::FoodColumn> cols;
     if (NutritionPropertys)
@@ -215,7 +215,7 @@ TZaiSctFrm* TZaiSctFrm::FromGlobals(zz::db::Connection* connection, zz::FoodMast
                           host, parent);
 }
 
-TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, zz::FoodMasterHost* host, QWidget* parent)
+TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, zz::WindowHost* host, QWidget* parent)
 {
     if (ZaiSctFrm) {
         ZaiSctFrm->show();
@@ -227,7 +227,7 @@ TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, zz::FoodMasterHost*
     if (host && !host->AllWindowClose(QStringLiteral("ZaiSctFrm")))
         return nullptr;
     if (host)
-        host->MenuItemEnable(false);
+        host->MenuItemDisable();
     ZaiSctFrm = FromGlobals(connection, host, parent);
     ZaiSctFrm->showMaximized();
     ZaiSctFrm->m_editFilter->setFocus();
@@ -564,7 +564,7 @@ void TZaiSctFrm::closeEvent(QCloseEvent* event)
         if (m_con)
             zz::GrossWeightRecalc::Reculc(*m_con, m_host ? m_host->progressFactory() : zz::StepProgressFactory{});
         if (m_host) {
-            m_host->MenuItemEnable(true);
+            m_host->MenuItemEnable();
             m_host->MainMenuShow();
         }
         event->accept();

@@ -10,7 +10,7 @@
 // by the hook OpenFoodEditor.
 
 #include "ui/editors/FoodMasterBrowser.h"
-#include "ui/editors/FoodMasterHost.h"
+#include "ui/shell/WindowHost.h"
 
 #include <QWidget>
 
@@ -30,16 +30,16 @@ class TZaiSctFrm : public QWidget {
 public:
     TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
                std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
-               zz::FoodMasterHost* host, QWidget* parent = nullptr);
+               zz::WindowHost* host, QWidget* parent = nullptr);
     ~TZaiSctFrm() override;
 
     // The browser on the program's property table and classification lists.
-    static TZaiSctFrm* FromGlobals(zz::db::Connection* connection, zz::FoodMasterHost* host,
+    static TZaiSctFrm* FromGlobals(zz::db::Connection* connection, zz::WindowHost* host,
                                    QWidget* parent = nullptr);
     // What the main menu calls: shows the one browser, creating it after the
     // user agreed to close every other window (null when he did not, or a
     // window refused to close).
-    static TZaiSctFrm* Open(zz::db::Connection* connection, zz::FoodMasterHost* host,
+    static TZaiSctFrm* Open(zz::db::Connection* connection, zz::WindowHost* host,
                             QWidget* parent = nullptr);
 
     // Reloads the list with the condition in force (the food editor calls it after a save).
@@ -88,7 +88,7 @@ private:
     void handleException(const char* where) const;
 
     zz::db::Connection* m_con;
-    zz::FoodMasterHost* m_host;
+    zz::WindowHost* m_host;
     std::unique_ptr<zz::FoodMasterBrowser> m_browser;
     std::vector<GunRecord> m_gun;
     std::vector<TouRecord> m_tou;

@@ -3,6 +3,7 @@
 #include "core/MsgDialogs.h"
 #include "core/TZezozida.h"
 #include "core/TKTFileType.h"
+#include "documents/DocumentEnvironment.h"
 #include "documents/Libraries.h"
 #include "exchange/ImportDriver.h"
 #include "exchange/ImportStaging.h"
@@ -84,8 +85,9 @@ private:
 
 } // namespace
 
-TConvFrm::TConvFrm(QWidget* parent)
+TConvFrm::TConvFrm(zz::DocumentEnvironment& env, QWidget* parent)
     : QWidget(parent)
+    , m_env(env)
     , m_joiner(dataDir(), pumpMessages)
     , m_import(dataDir())
 {
@@ -289,7 +291,7 @@ bool TConvFrm::SplitBackup()
 
 void TConvFrm::DeleteWorks()
 {
-    zz::ImportStaging::DeleteWorks(Zezozida ? Zezozida->RWCon() : nullptr);
+    zz::ImportStaging::DeleteWorks(m_env.SharedConnection());
 }
 
 void TConvFrm::Button2Click()
@@ -335,11 +337,11 @@ void TConvFrm::Button3Click()
 
 namespace {
 
-zz::ImportDriver::Env importEnv(zz::ImportProgress* progress, int* leftOut)
+zz::ImportDriver::Env importEnv(zz::db::Connection& con, zz::ImportProgress* progress, int* leftOut)
 {
     zz::ImportDriver::Env env;
     env.leftOut = leftOut;
-    env.con = Zezozida ? Zezozida->RWCon() : nullptr;
+    env.con = &con;
     env.progress = progress;
     env.newPecNo = [] { return Zezozida ? Zezozida->NewPecNo() : std::nullopt; };
     if (zz::WindowHost* host = zz::windowHost())
@@ -353,12 +355,13 @@ bool TConvFrm::ConvOnyxData()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Button3, Button4, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         w->setEnabled(false);
-    if (!Zezozida || !Zezozida->RWCon())
+    zz::db::Connection* con = m_env.SharedConnection();
+    if (!con)
         return false;
     const zz::OnyxImport::Choice choice{CheckBox4->isChecked(), CheckBox6->isChecked()};
     WindowProgress progress(this);
     zz::ImportDriver::OnyxCommitted done;
-    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(&progress, &m_leftOut), m_import, FileName, choice, &done);
+    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(*con, &progress, &m_leftOut), m_import, FileName, choice, &done);
     // Steps committed before a failure stay: their libraries are read anew too.
     if (done.dishCabinets)
         zz::Libraries::Rebuild(ftCook);
@@ -371,11 +374,12 @@ bool TConvFrm::ConvOldData()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, CheckBox1, CheckBox2, CheckBox3})
         w->setEnabled(false);
-    if (!Zezozida || !Zezozida->RWCon())
+    zz::db::Connection* con = m_env.SharedConnection();
+    if (!con)
         return false;
     const zz::OldDataImport::Choice choice{CheckBox1->isChecked(), CheckBox3->isChecked(), CheckBox2->isChecked()};
     WindowProgress progress(this);
-    if (!zz::ImportDriver::ConvOldData(importEnv(&progress, &m_leftOut), m_import, dataDir(), choice))
+    if (!zz::ImportDriver::ConvOldData(importEnv(*con, &progress, &m_leftOut), m_import, dataDir(), choice))
         return false;
     // Every library the import wrote is read anew, so that the new items
     // show and new codes are not handed out twice.

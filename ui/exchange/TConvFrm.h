@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QFrame;
+namespace zz { class DocumentEnvironment; }
 class QLabel;
 class QPushButton;
 
@@ -26,7 +27,8 @@ class QPushButton;
 class TConvFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit TConvFrm(QWidget* parent = nullptr);
+    // env: the program as the window reaches it (the shared connection).
+    explicit TConvFrm(zz::DocumentEnvironment& env, QWidget* parent = nullptr);
     ~TConvFrm() override;
 
     // The dropped files (the window's file-drop handler).
@@ -94,6 +96,7 @@ private:
     // Runs an import driver with the hourglass, then the message and "閉じる".
     void StartImport(QPushButton* stop, const std::function<bool()>& driver);
     QFrame* makePanel(const char* name);
+    zz::DocumentEnvironment& m_env;
     zz::SplitBackupJoiner m_joiner;
     zz::Materialiser m_import;
     QPointer<TProgres> frmPro;

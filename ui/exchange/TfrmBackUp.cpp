@@ -5,6 +5,7 @@
 #include "core/TIBNutritionPropertys.h"
 #include "core/TKTClipBord.h"
 #include "core/TZezozida.h"
+#include "documents/DocumentEnvironment.h"
 #include "documents/Libraries.h"
 #include "platform/Files.h"
 #include "ui/shell/Guarded.h"
@@ -82,8 +83,8 @@ void TBackupDropPanel::dropEvent(QDropEvent* event)
     emit filesDropped(paths);
 }
 
-TfrmBackUp::TfrmBackUp(QWidget* parent)
-    : QWidget(parent)
+TfrmBackUp::TfrmBackUp(zz::DocumentEnvironment& env, QWidget* parent)
+    : QWidget(parent), m_env(env)
 {
     frmBackUp = this;
     setObjectName(QStringLiteral("frmBackUp"));
@@ -239,11 +240,12 @@ bool TfrmBackUp::rebuild(TProgres& progress, bool restored)
         if (KTClipBord)
             KTClipBord->Clear();
     }
-    if (!connected || !Zezozida->RWCon())
+    zz::db::Connection* con = m_env.SharedConnection();
+    if (!connected || !con)
         return false;
     if (IBNutritionPropertys) {
         delete IBNutritionPropertys;
-        IBNutritionPropertys = new TIBNutritionPropertys(*Zezozida->RWCon());
+        IBNutritionPropertys = new TIBNutritionPropertys(*con);
     }
     progress.IncValue();
     zz::Libraries::FreeAll();

@@ -12,6 +12,7 @@
 class QFileDialog;
 class QPushButton;
 class QTabBar;
+namespace zz { class DocumentEnvironment; }
 
 // The panel that takes the dropped backup file.
 class TBackupDropPanel : public QFrame {
@@ -29,7 +30,8 @@ protected:
 class TfrmBackUp : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmBackUp(QWidget* parent = nullptr);
+    // env: the program as the window reaches it (the shared connection).
+    explicit TfrmBackUp(zz::DocumentEnvironment& env, QWidget* parent = nullptr);
     ~TfrmBackUp() override;
 
     // "開　始": asks for the file and writes the backup.
@@ -55,6 +57,7 @@ private:
     void FormShow();
     // Connections, libraries and property tables over the current files.
     bool rebuild(class TProgres& progress, bool restored); // false when the restored files cannot be opened
+    zz::DocumentEnvironment& m_env;
     bool m_shownOnce = false;
     int m_firstTab = 0;
     QString m_initialFolder;

@@ -3,7 +3,6 @@
 #include "ui/main/TMainFrm.h"
 #include "ui/shell/TProgres.h"
 #include "core/MsgDialogs.h"
-#include "core/TZezozida.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
 #include "documents/TDiFile.h"
@@ -23,47 +22,14 @@
 namespace zz {
 namespace {
 
-// The main window as seen by the food master browser.
-class MainFrmFoodMasterHost final : public FoodMasterHost {
-public:
-    bool AllWindowClose(const QString& exemptName) override
-    {
-        return MainFrm && MainFrm->AllWindowClose(exemptName);
-    }
-    void MenuItemEnable(bool enabled) override
-    {
-        if (!MainFrm)
-            return;
-        if (enabled)
-            MainFrm->MenuItemEnable();
-        else
-            MainFrm->MenuItemDisable();
-    }
-    void MainMenuShow() override
-    {
-        if (MainFrm)
-            MainFrm->MainMenuShow();
-    }
-    void WindowCreate(QWidget* form, const QString& caption) override
-    {
-        if (MainFrm)
-            MainFrm->WndMenuAdd(form, caption);
-    }
-    void WindowClose(QWidget* form) override
-    {
-        if (MainFrm)
-            MainFrm->WndMenuDel(form);
-    }
-    StepProgressFactory progressFactory() override { return TProgres::factory(MainFrm); }
-};
-
 // Creates the editor window of a document; kinds whose editors are not built
 // yet get none, so the document is not marked open.
 class ProgramEditorFactory final : public EditorFactory {
 public:
     DocumentEditor* CreateEditor(TKTFile& document, QObject* owner) override
     {
-        if (!Zezozida || !Zezozida->RWCon())
+        db::Connection* con = AppDocumentEnvironment::instance().SharedConnection();
+        if (!con)
             return nullptr;
         // A day menu is a menu too, but is registered with its diary, never
         // saved into the menu library.
@@ -88,7 +54,7 @@ public:
         if (auto* menu = dynamic_cast<TKoFile*>(&document))
             return new TEdit_Ko(nullptr, menu); // an MDI child of the main window
         if (auto* dish = dynamic_cast<TRyouriFile*>(&document)) {
-            auto* editor = new TEditRyouri(MainFrm, dish, *Zezozida->RWCon());
+            auto* editor = new TEditRyouri(MainFrm, dish, *con);
             return editor;
         }
         return nullptr;
@@ -102,12 +68,6 @@ ProgramEditorFactory& editorFactory()
 }
 
 } // namespace
-
-FoodMasterHost& foodMasterHost()
-{
-    static MainFrmFoodMasterHost host;
-    return host;
-}
 
 void installDocumentWiring(TMainFrm& mainWindow)
 {

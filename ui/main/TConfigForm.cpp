@@ -6,6 +6,7 @@
 #include "ui/main/TMainFrm.h"
 #include "core/TNutritionPropertys.h"
 #include "core/TZezozida.h"
+#include "documents/DocumentEnvironment.h"
 #include "platform/db/Database.h"
 
 #include <QCloseEvent>
@@ -51,8 +52,8 @@ bool isChecked(QTreeWidget* list, int row)
 
 } // namespace
 
-TConfigForm::TConfigForm(QWidget* owner)
-    : QDialog(owner)
+TConfigForm::TConfigForm(zz::DocumentEnvironment& env, QWidget* owner)
+    : QDialog(owner), m_env(env)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("設定"));
@@ -198,7 +199,7 @@ bool TConfigForm::Save()
         for (int i = 0; i < NutritionPropertys->Count(); ++i)
             if (NutritionProperty* p = NutritionPropertys->Get(i))
                 flags.emplace_back(p->FieldName, p->Visible);
-    return saveVisibleColumns(Zezozida ? Zezozida->RWCon() : nullptr, QStringLiteral("ColName"), flags, false);
+    return saveVisibleColumns(m_env.SharedConnection(), QStringLiteral("ColName"), flags, false);
 }
 
 bool TConfigForm::SaveIB()
@@ -208,7 +209,7 @@ bool TConfigForm::SaveIB()
         for (int i = 0; i < IBNutritionPropertys->Count(); ++i)
             if (IBNutritionProperty* p = IBNutritionPropertys->Get(i))
                 flags.emplace_back(p->FieldName, p->Visible);
-    return saveVisibleColumns(Zezozida ? Zezozida->RWCon() : nullptr, QStringLiteral("IBColName"), flags, true);
+    return saveVisibleColumns(m_env.SharedConnection(), QStringLiteral("IBColName"), flags, true);
 }
 
 bool TConfigForm::saveVisibleColumns(zz::db::Connection* con, const QString& table,

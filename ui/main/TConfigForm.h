@@ -16,11 +16,13 @@ class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
 namespace zz::db { class Connection; }
+namespace zz { class DocumentEnvironment; }
 
 class TConfigForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TConfigForm(QWidget* owner = nullptr);
+    // env: the program as the window reaches it (the settings tables).
+    explicit TConfigForm(zz::DocumentEnvironment& env, QWidget* owner = nullptr);
     ~TConfigForm() override;
 
     virtual void FormShow();
@@ -50,6 +52,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    zz::DocumentEnvironment& m_env;
     QStackedWidget* m_pages;
     QGroupBox* m_calcGroup;
     bool m_applied = false;

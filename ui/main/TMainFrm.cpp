@@ -17,6 +17,7 @@
 #include "ui/main/TfrmMainMenu.h"
 #include "ui/shell/TfrmTitle.h"
 #include "ui/shell/TfrmVersion.h"
+#include "documents/AppDocumentEnvironment.h"
 #include "documents/Libraries.h"
 #include "ui/editors/LibraryWindows.h"
 #include "ui/editors/TZaiSctFrm.h"
@@ -207,7 +208,6 @@ void TMainFrm::runStartup()
     if (!Zezozida->CreateConnection())
         throw std::runtime_error("TZezozida.CreateConnection failed");
     Zezozida->setProgressSink(nullptr);
-    zz::installBackupWriter(*Zezozida);
     zz::installDocumentWiring(*this);
     step();
 
@@ -317,7 +317,7 @@ void TMainFrm::N6Click()
         return;
     MenuItemDisable();
     if (!ConfigForm)
-        ConfigForm = new TConfigForm(this);
+        ConfigForm = new TConfigForm(zz::AppDocumentEnvironment::instance(), this);
     ConfigForm->show();
     ConfigForm->raise();
 }
@@ -408,10 +408,11 @@ QWidget* TMainFrm::LibraryWindow(TKTFileType kind) const
 QWidget* TMainFrm::ShowFoodMaster()
 {
     if (!m_foodMaster) {
-        if (!Zezozida || !Zezozida->RWCon())
+        zz::db::Connection* con = zz::AppDocumentEnvironment::instance().SharedConnection();
+        if (!con)
             return nullptr;
         // A window of the frame like the others, filling it.
-        ZaiSctFrm = TZaiSctFrm::FromGlobals(Zezozida->RWCon(), &zz::foodMasterHost(), nullptr);
+        ZaiSctFrm = TZaiSctFrm::FromGlobals(con, this, nullptr);
         m_foodMaster = ZaiSctFrm;
         AddChild(ZaiSctFrm)->showMaximized();
     }
@@ -421,7 +422,7 @@ QWidget* TMainFrm::ShowFoodMaster()
 QWidget* TMainFrm::ShowBackUp()
 {
     if (!m_backUp) {
-        auto* w = new TfrmBackUp;
+        auto* w = new TfrmBackUp(zz::AppDocumentEnvironment::instance());
         AddChild(w);
         m_backUp = w;
     }
@@ -432,7 +433,7 @@ QWidget* TMainFrm::ShowImport()
 {
     const bool opening = !m_import;
     if (opening) {
-        m_import = new TConvFrm;
+        m_import = new TConvFrm(zz::AppDocumentEnvironment::instance());
         AddChild(m_import);
     }
     QWidget* w = bringForward(m_import);
@@ -621,8 +622,7 @@ bool TMainFrm::FormCloseQuery()
 
 void TMainFrm::offerBackup()
 {
-    // Without the backup writer there is nothing to offer.
-    if (!Zezozida || !Zezozida->hasBackupWriter())
+    if (!Zezozida)
         return;
     if (MsgConfirm(zz::messageText(45), zz::mbYes | zz::mbNo, zz::mbYes) != zz::mrYes)
         return;

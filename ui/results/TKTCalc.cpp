@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
 #include "ui/shell/WindowHost.h"
-#include "core/TZezozida.h"
 #include "core/TIBNutritionPropertys.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/NutrientRatios.h"
@@ -220,15 +219,16 @@ TBevelPanel* captionPanel(const QString& caption, QWidget* parent, bool value)
 
 } // namespace
 
-TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags)
-    : QWidget(nullptr), Ftype(flags.FileType), Flags(flags), m_owner(AOwner)
+TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags, zz::db::Connection* con)
+    : QWidget(nullptr), Ftype(flags.FileType), Flags(flags), m_owner(AOwner), m_con(con)
 {
     buildForm();
 }
 
-TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags, PPData PData, TIBNutrition* IBVal, TISNutrition* ISVal)
-    : QWidget(nullptr), Ftype(flags.FileType), Flags(flags), m_owner(AOwner), FPData(PData), IBValues(IBVal),
-      ISValues(ISVal)
+TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags, zz::db::Connection* con, PPData PData,
+                 TIBNutrition* IBVal, TISNutrition* ISVal)
+    : QWidget(nullptr), Ftype(flags.FileType), Flags(flags), m_owner(AOwner), m_con(con), FPData(PData),
+      IBValues(IBVal), ISValues(ISVal)
 {
     buildForm();
     BitBtn9->setVisible(true);
@@ -326,13 +326,13 @@ void TKTCalc::buildForm()
             [this](int i) { zz::guarded(this, [this, i] { TabControl1Change(i); }); });
 }
 
-TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor)
+TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con)
 {
-    return ShowResult(Flags, ownerEditor, nullptr, nullptr, nullptr);
+    return ShowResult(Flags, ownerEditor, con, nullptr, nullptr, nullptr);
 }
 
-TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, PPData PData, TIBNutrition* IBVal,
-                             TISNutrition* ISVal)
+TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con, PPData PData,
+                             TIBNutrition* IBVal, TISNutrition* ISVal)
 {
     // An editor keeps one result window: a still-open earlier one goes first.
     if (TKTCalc* old = ResultOf(ownerEditor)) {
@@ -342,7 +342,7 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, PPDa
         else
             delete old;
     }
-    TKTCalc* w = IBVal ? new TKTCalc(ownerEditor, Flags, PData, IBVal, ISVal) : new TKTCalc(ownerEditor, Flags);
+    TKTCalc* w = IBVal ? new TKTCalc(ownerEditor, Flags, con, PData, IBVal, ISVal) : new TKTCalc(ownerEditor, Flags, con);
     if (!w->FormShow()) {
         delete w;
         return nullptr;
@@ -445,7 +445,7 @@ void TKTCalc::SetupTabs()
 
 bool TKTCalc::CheckData()
 {
-    zz::db::Connection* c = Zezozida ? Zezozida->ROCon() : nullptr;
+    zz::db::Connection* c = m_con;
     if (!c) {
         KTErr_Write(QStringLiteral("TCalc.Checkdata-DBConnectionErr!!"));
         return false;

@@ -2,8 +2,10 @@
 // The result window of one nutrient calculation. An editor refills
 // w_CalcData, builds a TCalcFlags request (its named constructors) and calls
 //
-//     TKTCalc::ShowResult(flags, this);                 // menu, day menu, dish, diary period
-//     TKTCalc::ShowResult(flags, this, person, ib, is); // a person's diary or person day menu
+//     TKTCalc::ShowResult(flags, this, con);                 // menu, day menu, dish, diary period
+//     TKTCalc::ShowResult(flags, this, con, person, ib, is); // a person's diary or person day menu
+//
+// con is the connection the editor filled w_CalcData on (null: none open).
 //
 // ShowResult keeps one result window per editor: a still-open earlier window
 // of that editor is freed first. When w_CalcData is empty it shows
@@ -58,21 +60,23 @@ class TISGraph;
 class TISIntakePrint;
 class TISNutrition;
 class TPFCGraph;
+namespace zz::db { class Connection; }
 class TTouPrint;
 class TZinPrint;
 
 class TKTCalc : public QWidget {
     Q_OBJECT
 public:
-    TKTCalc(QWidget* AOwner, const TCalcFlags& Flags);
-    TKTCalc(QWidget* AOwner, const TCalcFlags& Flags, PPData PData, TIBNutrition* IBVal, TISNutrition* ISVal);
+    TKTCalc(QWidget* AOwner, const TCalcFlags& Flags, zz::db::Connection* con);
+    TKTCalc(QWidget* AOwner, const TCalcFlags& Flags, zz::db::Connection* con, PPData PData, TIBNutrition* IBVal,
+            TISNutrition* ISVal);
     ~TKTCalc() override;
 
     // The editors' entry (see above). Returns the shown window, or null when
     // there was nothing to calculate.
-    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor);
-    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, PPData PData, TIBNutrition* IBVal,
-                               TISNutrition* ISVal);
+    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con);
+    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con, PPData PData,
+                               TIBNutrition* IBVal, TISNutrition* ISVal);
     // The editor's current result window, or null once it was closed.
     static TKTCalc* ResultOf(QWidget* ownerEditor);
 
@@ -165,6 +169,8 @@ public:
 
     // The captions of the tabs, in order.
     QStringList TabCaptions() const;
+    // The person whose intakes the window assesses; null for none.
+    PPData Person() const { return FPData; }
     // The panel in front.
     QWidget* CurrentPanel() const;
 
@@ -179,6 +185,7 @@ private:
     QWidget* buildRatioPage();
     QWidget* panelOf(const QString& caption) const;
     QPointer<QWidget> m_owner;
+    zz::db::Connection* m_con = nullptr;
     PPData FPData = nullptr;
     TIBNutrition* IBValues = nullptr;
     TISNutrition* ISValues = nullptr;

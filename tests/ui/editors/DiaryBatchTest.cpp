@@ -129,7 +129,9 @@ TEST_F(DiaryBatchTest, ScalingByFiftyHalvesTheMealsNetAndRecomputesItsGross)
     EXPECT_TRUE(days->SerchDateItem(mar(5))->Edited());
 }
 
-TEST_F(DiaryBatchTest, APersonDiarysPeriodRequestsCarryThePersonAndItsTitles)
+// The person goes to the result window beside the request (see the person
+// diary window's test); the request carries the person's titles.
+TEST_F(DiaryBatchTest, APersonDiarysPeriodRequestsCarryItsTitles)
 {
     con->execute("UPDATE Diary SET Type = ?1 WHERE Code = 30", {int(ftPsnlCallender)});
     diaries = std::make_unique<TDiFiles>(*env, QString());
@@ -137,16 +139,12 @@ TEST_F(DiaryBatchTest, APersonDiarysPeriodRequestsCarryThePersonAndItsTitles)
     addDay(30, mar(5), 15, "ごはん", 1);
     reloadDays();
     ASSERT_EQ(diary()->FileType(), ftPsnlCallender);
-    PData person;
-    person.FileName = "山田";
     DiaryController ctl(diary(), *days);
-    ctl.SetPerson(&person);
     Prompts p;
     EXPECT_FALSE(ctl.PeriodCalculation(mar(1), mar(4)));
     EXPECT_EQ(p.texts, QStringList({zz::messageText(37)}));
     const auto calc = ctl.PeriodCalculation(mar(1), mar(7));
     ASSERT_TRUE(calc);
-    EXPECT_EQ(calc->ParsonalData, &person);
     EXPECT_EQ(calc->Title1, "分析対象：山田");
     EXPECT_EQ(calc->Title2, "集計期間：2026年3月1日 ～ 2026年3月7日");
     EXPECT_EQ(calc->FileType, ftPsnlCallender);

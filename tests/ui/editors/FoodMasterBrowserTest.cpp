@@ -251,7 +251,8 @@ TEST(FoodMasterBrowser, TreesAndSortOrder)
 
 namespace {
 
-struct FakeHost : zz::FoodMasterHost {
+// The main window as the browser sees it, recording what is asked of it.
+struct FakeHost : zz::WindowHost {
     bool allowClose = true;
     std::vector<QString> calls;
     bool AllWindowClose(const QString& exempt) override
@@ -259,10 +260,15 @@ struct FakeHost : zz::FoodMasterHost {
         calls.push_back(QStringLiteral("AllWindowClose ") + exempt);
         return allowClose;
     }
-    void MenuItemEnable(bool on) override { calls.push_back(QStringLiteral("MenuItemEnable %1").arg(on)); }
+    void MenuItemEnable() override { calls.push_back(QStringLiteral("MenuItemEnable 1")); }
+    void MenuItemDisable() override { calls.push_back(QStringLiteral("MenuItemEnable 0")); }
     void MainMenuShow() override { calls.push_back(QStringLiteral("MainMenuShow")); }
-    void WindowCreate(QWidget*, const QString& caption) override { calls.push_back(QStringLiteral("WindowCreate ") + caption); }
-    void WindowClose(QWidget*) override { calls.push_back(QStringLiteral("WindowClose")); }
+    void WndMenuAdd(QWidget*, const QString& caption) override { calls.push_back(QStringLiteral("WindowCreate ") + caption); }
+    void WndMenuDel(QWidget*) override { calls.push_back(QStringLiteral("WindowClose")); }
+    QWidget* HostWidget() override { return nullptr; }
+    QMdiArea* mdiArea() const override { return nullptr; }
+    QMdiSubWindow* AddChild(QWidget*) override { return nullptr; }
+    zz::StepProgressFactory progressFactory() override { return {}; }
 };
 
 struct MsgRecorder {

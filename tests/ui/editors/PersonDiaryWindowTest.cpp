@@ -305,6 +305,7 @@ TEST_F(PersonDiaryResultTest, APeriodCalculationOpensTheResultWithThePersonOrSay
             continue;
         }
         ASSERT_TRUE(result);
+        EXPECT_EQ(result->Person(), &person);
         EXPECT_EQ(result->TabCaptions().value(0), "栄養摂取状況") << "the person's tab first";
         result->grab().save(QCoreApplication::applicationDirPath() + "/person-diary-result.png");
         delete result;

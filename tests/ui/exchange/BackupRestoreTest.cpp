@@ -10,6 +10,7 @@
 #include "core/MsgDialogs.h"
 #include "core/TBackupFile.h"
 #include "core/TZezozida.h"
+#include "documents/AppDocumentEnvironment.h"
 #include "ui/exchange/TfrmBackUp.h"
 
 #include "StartupFixture.h"
@@ -146,7 +147,7 @@ TEST(BackupRestore, GoodBackupReplacesTheDataFilesAndRebuildsTheLibraries)
 
     LibraryCounter libs;
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     frm.show();
     EXPECT_TRUE(frm.DropFiles({QStringLiteral("  ") + backup + QStringLiteral(" ")}));
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
@@ -204,7 +205,7 @@ TEST(BackupRestore, RefusedBackupsLeaveTheLiveFilesAsTheyWere)
         const auto before = live.snapshot();
         LibraryCounter libs;
         Messages m;
-        TfrmBackUp frm;
+        TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
         EXPECT_FALSE(frm.DropFiles({backup}));
         QStringList expected{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？")};
         if (!c.specific.isEmpty())
@@ -228,7 +229,7 @@ TEST(BackupRestore, TwoDroppedFilesAreRefusedWithoutQuestion)
         GTEST_SKIP() << "shipped databases not built";
     const auto before = live.snapshot();
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     EXPECT_FALSE(frm.DropFiles({QStringLiteral("/a.KTB"), QStringLiteral("/b.KTB")}));
     EXPECT_EQ(m.texts, QStringList{QStringLiteral("ドロップするファイルは１個にしてください。")});
     EXPECT_EQ(live.snapshot(), before);
@@ -240,7 +241,6 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     Live live;
     if (!live.ok)
         GTEST_SKIP() << "shipped databases not built";
-    zz::installBackupWriter(*live.z);
     QTemporaryDir out;
     const auto oldDialog = zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter) {
         EXPECT_EQ(title, QStringLiteral("バックアップ作成"));
@@ -250,7 +250,7 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     const int kept = live.z->LinkDBCnt();
     ASSERT_GT(kept, 0);
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     frm.Button2Click();
     zz::setSaveFileChooser(oldDialog);
     EXPECT_EQ(m.texts, QStringList{QStringLiteral("バックアップの作成が完了しました。")});
@@ -279,7 +279,6 @@ TEST(BackupRestore, ExitBackupNamesTheFileAndReportsTheResult)
         }
     } restore;
     Zezozida = &z;
-    zz::installBackupWriter(z);
     QTemporaryDir out;
     QString answer;
     zz::setSaveFileChooser([&](QWidget*, const QString&, const QString&) { return answer; });
@@ -309,12 +308,11 @@ TEST(BackupRestore, RefusedBackupFromTheWindowIsToldInJapanese)
     Live live;
     if (!live.ok)
         GTEST_SKIP() << "shipped databases not built";
-    zz::installBackupWriter(*live.z);
     QTemporaryDir out;
     const auto oldDialog = zz::setSaveFileChooser(
         [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("busy")); });
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     {
         zz::db::Transaction t(*live.z->RWCon());
         frm.Button2Click();
@@ -345,7 +343,7 @@ TEST(BackupRestore, MemberOfAnotherLayoutIsRefusedBeforeAnyFileMoves)
     const auto before = live.snapshot();
     LibraryCounter libs;
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     EXPECT_FALSE(frm.DropFiles({backup}));
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
                                     kReadError + QStringLiteral("\rKTK.mdb: \"KTK.mdb\" has no table Dummy")}));
@@ -374,7 +372,7 @@ TEST(BackupRestore, LinkingFailureAfterTheReplacementIsReportedAsAFailure)
     ASSERT_TRUE(QFile::remove(live.dd.file(QStringLiteral("Kaltri2.mdb"))));
     LibraryCounter libs;
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     frm.DropFiles({backup});
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
                                     kReadError}));
@@ -390,7 +388,6 @@ TEST(BackupRestore, BackupOfADamagedFileIsRefusedNamingTheFile)
     Live live;
     if (!live.ok)
         GTEST_SKIP() << "shipped databases not built";
-    zz::installBackupWriter(*live.z);
     live.z->CloseConnection();
     ASSERT_TRUE(zztest::scramblePages(live.dd.file(QStringLiteral("KTC.mdb")), 2, 4));
     ASSERT_TRUE(live.z->CreateConnection());
@@ -398,7 +395,7 @@ TEST(BackupRestore, BackupOfADamagedFileIsRefusedNamingTheFile)
     const auto oldDialog = zz::setSaveFileChooser(
         [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("damaged")); });
     Messages m;
-    TfrmBackUp frm;
+    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
     frm.show();
     QTest::mouseClick(frm.Button2, Qt::LeftButton);
     zz::setSaveFileChooser(oldDialog);

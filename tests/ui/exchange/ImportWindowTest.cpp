@@ -8,6 +8,7 @@
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
 #include "core/TZezozida.h"
+#include "documents/AppDocumentEnvironment.h"
 #include "exchange/SplitBackupJoiner.h"
 #include "platform/db/Database.h"
 #include "ui/exchange/TConvFrm.h"
@@ -56,7 +57,7 @@ struct ImportWindowFixture : ::testing::Test {
             shown.push_back({r.kind, r.text});
             return int(zz::mrOk);
         });
-        w = new TConvFrm;
+        w = new TConvFrm(zz::AppDocumentEnvironment::instance());
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         QCoreApplication::processEvents();
@@ -256,7 +257,7 @@ TEST_F(ImportWindowFixture, EditionRules)
                  {"KTB", {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox5", "CheckBox6", "CheckBox7"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition);
-        TConvFrm f;
+        TConvFrm f(zz::AppDocumentEnvironment::instance());
         f.ApplyEdition(QString::fromLatin1(c.edition));
         for (QCheckBox* b : f.findChildren<QCheckBox*>()) {
             const bool off = c.off.contains(b->objectName());

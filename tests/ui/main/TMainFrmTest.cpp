@@ -242,11 +242,6 @@ TEST(TMainFrm, ExitOffersTheBackupAndAppendsKtbWhenMissing)
     for (const auto& c : cases) {
         TMainFrm frm;
         start(frm);
-        QString written;
-        Zezozida->setBackupWriter([&](const QString& path) {
-            written = path;
-            return zz::BackupResult::success();
-        });
         zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter) {
             EXPECT_EQ(title, QStringLiteral("バックアップ作成"));
             EXPECT_EQ(filter, QStringLiteral("バックアップファイル(*.KTB)"));
@@ -254,7 +249,7 @@ TEST(TMainFrm, ExitOffersTheBackupAndAppendsKtbWhenMissing)
         });
         answers.yes << zz::messageText(45);
         quit(frm, answers);
-        EXPECT_EQ(written, dd.file(QString::fromLatin1(c.written)));
+        EXPECT_TRUE(QFileInfo::exists(dd.file(QString::fromLatin1(c.written))));
         EXPECT_TRUE(answers.shown.contains(QStringLiteral("バックアップの作成が完了しました。")));
         answers.shown.clear();
     }
@@ -304,7 +299,6 @@ TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
         EXPECT_TRUE(log.contains("                    Module : TMainFrm\r\n"));
         // The user leaves through the menu; after a failed start the exit
         // offers no backup.
-        Zezozida->setBackupWriter([](const QString&) { return zz::BackupResult::success(); });
         answers.yes << kExit << zz::messageText(45);
         QMenuBar* bar = frm.menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());

@@ -81,7 +81,7 @@ protected:
 
     TKTCalc* show(TIBNutrition& ib, TISNutrition& is)
     {
-        TKTCalc* w = TKTCalc::ShowResult(in.flags(), &editor, &in.person, &ib, &is);
+        TKTCalc* w = TKTCalc::ShowResult(in.flags(), &editor, Zezozida->ROCon(), &in.person, &ib, &is);
         if (w) {
             w->resize(900, 620);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
