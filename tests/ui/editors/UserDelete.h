@@ -179,8 +179,9 @@ inline void deleteDish(TEdit_Ko* ed, const DishDelete& s, const QString& shot = 
     EXPECT_EQ(deleteRow(ed, s.remove).size(), 1) << "the delete question";
     EXPECT_EQ(rowNames(ed->ListView1), s.after);
     EXPECT_TRUE(ed->Edited());
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(ed->grab().save(shot));
+    }
 }
 
 } // namespace usertest

@@ -362,10 +362,12 @@ TEST_F(PersonTabTest, ChartsAndTitlesAreWholeAndColouredAtTheDefaultAndTheSmalle
             for (QLabel* t : texts) {
                 EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()), t->contentsRect().width())
                     << g->ValName().toStdString() << " " << t->text().toStdString();
-                for (QLabel* u : texts)
-                    if (u != t && !t->text().trimmed().isEmpty() && !u->text().trimmed().isEmpty())
+                for (QLabel* u : texts) {
+                    if (u != t && !t->text().trimmed().isEmpty() && !u->text().trimmed().isEmpty()) {
                         EXPECT_FALSE(t->geometry().intersects(u->geometry()))
                             << t->text().toStdString() << " / " << u->text().toStdString();
+                    }
+                }
             }
         }
         EXPECT_TRUE(w->grab().save(shotPath(QStringLiteral("result-person-gauges-%1.png").arg(s.name))));
