@@ -12,6 +12,7 @@
 #include "ImportStandIns.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace zz;
 

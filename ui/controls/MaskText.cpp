@@ -1,5 +1,7 @@
 #include "ui/controls/MaskText.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace zz {

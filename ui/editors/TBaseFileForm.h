@@ -13,6 +13,7 @@
 
 #include <QMimeData>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QWidget>
 
 class QAction;

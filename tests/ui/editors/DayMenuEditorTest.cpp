@@ -9,6 +9,7 @@
 #include "core/TNutritionPropertys.h"
 #include "DiaryFixture.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QTest>
 

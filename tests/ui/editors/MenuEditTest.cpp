@@ -12,6 +12,8 @@
 #include "core/Messages.h"
 #include "evaluation/TMeisaiPrint.h"
 
+#include <QPushButton>
+#include <QLineEdit>
 #include <QAction>
 #include <QDir>
 #include <QLabel>

@@ -29,6 +29,7 @@
 #include "StartedProgram.h"
 #include "../../evaluation/DishPrintFixture.h"
 
+#include <QGroupBox>
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QComboBox>

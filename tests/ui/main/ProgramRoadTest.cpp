@@ -39,6 +39,8 @@
 
 #include "StartedProgram.h"
 
+#include <QListWidget>
+#include <QLineEdit>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
