@@ -16,7 +16,7 @@
 #include "documents/GridBuilder.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
-#include "ui/editors/DiaryController.h"
+#include "editing/DiaryController.h"
 
 #include <QDate>
 #include <QDir>

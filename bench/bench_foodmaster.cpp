@@ -1,7 +1,7 @@
 // Food master browser: listing the largest food group and a name search over
 // every food, on the shipped food master with all nutrient columns.
 
-#include "ui/editors/FoodMasterBrowser.h"
+#include "editing/FoodMasterBrowser.h"
 #include "platform/db/Database.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/TKTClipBord.h"
+#include "documents/CalcDataFeed.h"
 #include "documents/TDiKoFile.h"
 #include "platform/db/Database.h"
 
@@ -191,7 +192,7 @@ bool TDiKoFiles::InsertCalcTableofPeriod(const QDate& first, const QDate& last)
                      [](const TDiKoFile* a, const TDiKoFile* b) { return a->Date() < b->Date(); });
     try {
         db::Transaction tx(m_env.Connection(), db::Transaction::Join);
-        m_env.Connection().execute(QStringLiteral("DELETE FROM w_CalcData;"));
+        CalcDataFeed::Clear(m_env.Connection());
         for (TDiKoFile* d : days)
             if (!d->InsertCalcTableofDiary())
                 return false; // logged; the guard takes every day back

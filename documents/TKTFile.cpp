@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/TKTClipBord.h"
+#include "documents/CalcDataFeed.h"
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportFileWriter.h"
@@ -181,7 +182,7 @@ bool TKTFile::DeleteCalcTable()
 {
     return RunWrite(QStringLiteral("TKTFile-DeleteCalcTable-ADOConnection ERR!"),
                     {{QStringLiteral("TKTFile-DeleteCalcTable-DeleteQueryExeCute-ADOCommandExecute ERR!"),
-                      [](db::Connection& c) { c.execute(QStringLiteral("DELETE FROM w_CalcData;")); }}},
+                      [](db::Connection& c) { CalcDataFeed::Clear(c); }}},
                     QStringLiteral("TKTFile-DeleteCalcTable-DeleteQueryExeCute-ADOCommandExecute ERR!"));
 }
 

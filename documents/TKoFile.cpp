@@ -1,5 +1,6 @@
 #include "documents/TKoFile.h"
 
+#include "documents/CalcDataFeed.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportRecords.h"
 #include "documents/PasteFragments.h"
@@ -219,33 +220,7 @@ bool TKoFile::Save()
 QString TKoFile::calcFeedSql(const QString& dishes, const QString& ingredients, qint32 dCode, const QString& dName,
                              const QString& kDay, bool withGross) const
 {
-    QString join;
-    for (const PasteFragments::NewKey& k : MenuKeys())
-        join += QStringLiteral(" AND W.%1 = S.%1").arg(k.column);
-    QString where;
-    for (const PasteFragments::NewKey& k : MenuKeys())
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("W.%1 = %2").arg(k.column, k.literal);
-    const QString servings = QStringLiteral("(CASE WHEN W.Ninzu > 0 THEN W.Ninzu ELSE 1 END)");
-    QString cols = QStringLiteral("DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode, RName, "
-                                  "ZSort_no, Z_Code, PecNo, Syoumi");
-    QString values = QStringLiteral("%1, %2, %3, ' ', %4, W.Meal, Meal.Name, W.sort_no, W.Code, W.Name, "
-                                    "S.sort_no, S.Z_code, S.PecNo, "
-                                    "CAST(S.Syoumi AS REAL) / %5 * tan_m.jyuuryou")
-                         .arg(sqlInt(dCode), dName, sqlInt(Code), kDay, servings);
-    QString extraJoin;
-    if (withGross) {
-        cols += QStringLiteral(", Junbi, TanSyoumi, TanJunbi, Tanni");
-        values += QStringLiteral(", CAST(S.Junbi AS REAL) / %1 * tan_m.jyuuryou, CAST(S.Syoumi AS REAL) / %1, "
-                                 "CAST(S.Junbi AS REAL) / %1, tan_m.tan_cd")
-                      .arg(servings);
-        extraJoin = QStringLiteral(" INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo");
-    }
-    return QStringLiteral("INSERT INTO w_CalcData (%1) SELECT %2 "
-                          "FROM %3 AS W INNER JOIN Meal ON W.Meal = Meal.Code "
-                          "INNER JOIN %4 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%5 "
-                          "INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%6 "
-                          "WHERE %7 ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
-        .arg(cols, values, dishes, ingredients, join, extraJoin, where);
+    return CalcDataFeed::MenuSql({dishes, ingredients, MenuKeys(), dCode, dName, Code, kDay, withGross});
 }
 
 bool TKoFile::InsertCalcTable()

@@ -68,10 +68,7 @@ protected:
     void copyDishRows(zz::db::Connection& c, const QString& fromDishes, const QString& toDishes) const;
     void copyIngredientRows(zz::db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
                             const QString& toIngredients) const;
-    // The w_CalcData feed of this menu from a pair of tables: grams per
-    // person in REAL, a dish without servings counting as one. withGross adds
-    // the gross weight, the per-serving weights and the unit, and leaves out
-    // ingredients whose food is not in the food master.
+    // The w_CalcData feed of this menu from a pair of tables (CalcDataFeed).
     QString calcFeedSql(const QString& dishes, const QString& ingredients, qint32 dCode, const QString& dName,
                         const QString& kDay, bool withGross) const;
 

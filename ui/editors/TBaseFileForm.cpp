@@ -11,7 +11,7 @@
 #include "ui/shell/TCustomDragObject.h"
 #include "ui/shell/WindowHost.h"
 #include "ui/shell/WindowPlace.h"
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 #include "core/TZezozida.h"
 #include "documents/FileImport.h"
 #include "documents/TKTFile.h"

@@ -9,7 +9,7 @@
 
 #include "core/TKTFileType.h"
 #include "documents/TRefForms.h"
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 
 #include <QMimeData>
 #include <QPointer>

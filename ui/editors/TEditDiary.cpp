@@ -19,7 +19,7 @@
 #include "platform/db/Database.h"
 #include "ui/controls/TGridCalendar.h"
 #include "ui/controls/TplDateEdit.h"
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TInputName.h"
 #include "ui/editors/TKoFinder.h"

@@ -9,7 +9,7 @@
 #include "documents/DiaryGridWorker.h"
 #include "documents/TRefForms.h"
 #include "evaluation/TCalcFlags.h"
-#include "ui/editors/DiaryController.h"
+#include "editing/DiaryController.h"
 
 #include <QDate>
 #include <QPointer>

@@ -10,7 +10,7 @@
 #include "documents/TDiFile.h"
 #include "documents/TPDataFile.h"
 #include "ui/editors/TPDiary.h"
-#include "evaluation/PersonForm.h"
+#include "editing/PersonForm.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -674,12 +674,20 @@ void TEditRyouri::EndCellEdit()
             if (index < Data.size())
                 ZaiLookUp->PecNoZaiFilter(Data[index].PecNo);
         } else if (text != BCode || (index < Data.size() && ZaiLookUp->current() != Data[index].PecNo)) {
-            if (text != BCode)
-                ZaiLookUp->CodeZaiFilter(text, 0);
-            const qint32 pecNo = ZaiLookUp->current();
             const bool existed = index < Data.size();
             const qint32 before = existed ? Data[index].PecNo : 0;
-            if (pecNo > 0 && m_model.SetZaiCode(index, pecNo)) {
+            bool taken = false;
+            if (text != BCode) {
+                // The model looks the typed number up once; the lookup
+                // stands on what it took.
+                const qint32 pecNo = m_model.SetTypedZaiCode(index, text, ZaiLookUp->current());
+                ZaiLookUp->StandOn(pecNo);
+                taken = pecNo > 0;
+            } else {
+                const qint32 pecNo = ZaiLookUp->current();
+                taken = pecNo > 0 && m_model.SetZaiCode(index, pecNo);
+            }
+            if (taken) {
                 changed = !existed || Data[index].PecNo != before;
                 BCode = Data[index].ZaiCode;
             }

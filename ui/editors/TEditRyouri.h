@@ -4,8 +4,8 @@
 // moves, the calculation and the dish's prints. The rules live in
 // DishEditModel and DishEditLogic; this window shows them and routes input.
 #include "documents/DocumentEditor.h"
-#include "ui/editors/DishEditModel.h"
-#include "ui/editors/FoodPickTarget.h"
+#include "editing/DishEditModel.h"
+#include "editing/FoodPickTarget.h"
 #include "evaluation/TCalcFlags.h"
 
 #include <QPointer>

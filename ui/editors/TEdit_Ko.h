@@ -8,7 +8,7 @@
 // zz::MenuEditModel; this window wires widgets to them.
 
 #include "documents/DocumentEditor.h"
-#include "ui/editors/MenuEditModel.h"
+#include "editing/MenuEditModel.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TRyFinder.h"
 #include "evaluation/TCalcFlags.h"

@@ -5,7 +5,7 @@
 // of the day (Accepted); "キャンセル" writes nothing (Rejected).
 
 #include "core/PData.h"
-#include "evaluation/EneCalcModel.h"
+#include "editing/EneCalcModel.h"
 
 #include <QDialog>
 

@@ -197,14 +197,18 @@ const zz::LookupFood* TFindZaiLite::currentFood() const
 
 void TFindZaiLite::CodeZaiFilter(const QString& FilterCode, qint32 PecNo)
 {
-    const qint32 found = m_query.CodeZaiFilter(FilterCode, PecNo, current());
+    StandOn(m_query.CodeZaiFilter(FilterCode, PecNo, current()));
+}
+
+void TFindZaiLite::StandOn(qint32 PecNo)
+{
     // Any name search in force is dropped.
     if (m_filtered) {
         lookupEdit->clear();
         fill(m_query.foods());
         m_filtered = false;
     }
-    setKey(found);
+    setKey(PecNo);
 }
 
 void TFindZaiLite::PecNoZaiFilter(qint32 PecNo)

@@ -2,7 +2,7 @@
 // The pop-up food lookup beside the dish editor's food-number cell: a
 // borderless balloon listing every food that follows the number being typed,
 // with a name search. It hands one food back to the window that uses it.
-#include "ui/editors/ZaiLookupQuery.h"
+#include "editing/ZaiLookupQuery.h"
 
 #include <QRect>
 #include <memory>
@@ -60,6 +60,8 @@ public:
     void MoveLookUp(const QRect& cellGlobal);
     // Positions the list on a typed food number (prefix when no exact match).
     void CodeZaiFilter(const QString& FilterCode, qint32 PecNo);
+    // Positions the list on a food the dish model found for a typed number.
+    void StandOn(qint32 PecNo);
     void PecNoZaiFilter(qint32 PecNo);
     // The name search; the placeholder or an empty text shows every food.
     void NameFilter(const QString& text);

@@ -4,7 +4,7 @@
 // and the portion units. Saving writes zmst, tan_m and (when a rate changed)
 // w_chg_zai in one transaction; the rules live in FoodEditLogic.
 
-#include "ui/editors/FoodEditLogic.h"
+#include "editing/FoodEditLogic.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/MsgDialogs.h"
 #include "documents/TKTFile.h"
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

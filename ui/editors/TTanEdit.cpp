@@ -6,7 +6,7 @@
 #include "core/FormatFloat.h"
 #include "core/KTErr.h"
 #include "core/MsgDialogs.h"
-#include "ui/editors/FoodEditLogic.h"
+#include "editing/FoodEditLogic.h"
 #include "ui/editors/TFrmZaiEdit.h"
 
 #include <QGridLayout>

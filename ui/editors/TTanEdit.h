@@ -5,7 +5,7 @@
 // writes its units with the food); opened by the dish editor it also picks
 // the new unit's code and order and appends the unit to tan_m.
 
-#include "ui/editors/TanEditLogic.h"
+#include "editing/TanEditLogic.h"
 
 #include <QDialog>
 

@@ -5,9 +5,9 @@
 // making a new food and reclassifying by dragging stay. It is not listed in the window menu and
 // closing it only tells its editor.
 
-#include "ui/editors/FoodPickTarget.h"
+#include "editing/FoodPickTarget.h"
 #include "ui/editors/TZaiSctFrm.h"
-#include "ui/editors/ZaiFinderLogic.h"
+#include "editing/ZaiFinderLogic.h"
 
 #include <QPointer>
 

@@ -9,7 +9,7 @@
 // The food editor it opens comes as its own window (TFrmZaiEdit), created
 // by the hook OpenFoodEditor.
 
-#include "ui/editors/FoodMasterBrowser.h"
+#include "editing/FoodMasterBrowser.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QWidget>

@@ -12,7 +12,7 @@
 #include "ui/controls/TplDateEdit.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditDiary.h"
-#include "DiaryFixture.h"
+#include "common/DiaryFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 
 #include "core/Messages.h"
 #include "core/TNutritionPropertys.h"
-#include "DiaryFixture.h"
+#include "common/DiaryFixture.h"
 
 #include <QPushButton>
 #include <QApplication>

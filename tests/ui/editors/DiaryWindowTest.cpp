@@ -9,7 +9,7 @@
 #include "core/TNutritionPropertys.h"
 #include "ui/controls/TGridCalendar.h"
 #include "ui/editors/TBaseFileForm.h"
-#include "DiaryFixture.h"
+#include "common/DiaryFixture.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -8,7 +8,7 @@
 #include "pdf/layout/PdfOutput.h"
 #include "platform/Shell.h"
 
-#include "DishEditFixture.h"
+#include "common/DishEditFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TFindZaiLite.h"
 
-#include "DishEditFixture.h"
+#include "common/DishEditFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TFindZaiLite.h"
 #include "ui/editors/TZaiFinder.h"
-#include "ui/editors/TanEditLogic.h"
+#include "editing/TanEditLogic.h"
 
-#include "DishEditFixture.h"
+#include "common/DishEditFixture.h"
 
 #include <QAction>
 #include <QApplication>

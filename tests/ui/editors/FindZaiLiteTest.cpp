@@ -5,7 +5,7 @@
 
 #include "ui/controls/TStringGridEx.h"
 #include "ui/editors/TFindZaiLite.h"
-#include "DishEditFixture.h"
+#include "common/DishEditFixture.h"
 
 #include <gtest/gtest.h>
 

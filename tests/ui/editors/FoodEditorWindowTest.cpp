@@ -10,7 +10,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TTouList.h"
 #include "core/TZinList.h"
-#include "ui/editors/FoodMasterBrowser.h"
+#include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TFrmZaiEdit.h"
 #include "ui/editors/TTanEdit.h"
 #include "ui/editors/TZaiSctFrm.h"

@@ -4,7 +4,7 @@
 #include "ui/controls/TTextEdit.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
-#include "ui/editors/FoodMasterBrowser.h"
+#include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TZaiSctFrm.h"
 
 #include <gtest/gtest.h>

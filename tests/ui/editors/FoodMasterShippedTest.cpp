@@ -8,7 +8,7 @@
 #include "core/TNutritionPropertys.h"
 #include "core/TTouList.h"
 #include "core/TZinList.h"
-#include "ui/editors/FoodMasterBrowser.h"
+#include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "tests/common/TestSupport.h"
 

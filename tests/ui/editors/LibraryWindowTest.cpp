@@ -15,7 +15,7 @@
 #include "documents/TKTFiles.h"
 #include "documents/TPDataFiles.h"
 #include "documents/TRyouriFiles.h"
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 #include "ui/editors/LibraryWindows.h"
 #include "documents/Libraries.h"
 #include "ui/editors/TBaseFileForm.h"

@@ -14,7 +14,7 @@
 #include "ui/editors/TEdit_ParsonalDiKo.h"
 #include "ui/results/TKTCalc.h"
 #include "ui/controls/TGridCalendar.h"
-#include "DiaryFixture.h"
+#include "common/DiaryFixture.h"
 #include "UserDelete.h"
 
 #include <QApplication>

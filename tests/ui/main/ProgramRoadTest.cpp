@@ -21,7 +21,7 @@
 #include "documents/Libraries.h"
 #include "exchange/ImportDriver.h"
 #include "exchange/Materialiser.h"
-#include "ui/editors/MenuEditModel.h"
+#include "editing/MenuEditModel.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"

@@ -11,7 +11,7 @@
 
 #include "core/TKTClipBord.h"
 #include "documents/TKoFile.h"
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 
 #include <QList>
 #include <QPointer>

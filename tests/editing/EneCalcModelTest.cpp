@@ -1,7 +1,7 @@
 // The energy-requirement dialog's model over the shipped reference tables:
 // opening, the control rules, the recalculation and the confirmation.
 
-#include "evaluation/EneCalcModel.h"
+#include "editing/EneCalcModel.h"
 
 #include "common/LogCapture.h"
 #include "core/Common.h"

@@ -6,7 +6,7 @@
 #include "common/TestSupport.h"
 #include "core/KTErr.h"
 #include "core/TIBNutritionPropertys.h"
-#include "evaluation/PersonForm.h"
+#include "editing/PersonForm.h"
 #include "platform/db/Database.h"
 
 #include <QTemporaryDir>

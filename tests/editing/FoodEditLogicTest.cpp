@@ -3,8 +3,8 @@
 // tan_m and w_chg_zai, and the unit list.
 
 #include "core/Messages.h"
-#include "ui/editors/FoodEditLogic.h"
-#include "ui/editors/TanEditLogic.h"
+#include "editing/FoodEditLogic.h"
+#include "editing/TanEditLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -34,6 +34,8 @@ public:
     // that number and serial number, else (or when that finds none) the first
     // food whose number begins with code, by number. `current` when none.
     qint32 CodeZaiFilter(const QString& code, qint32 pecNo, qint32 current) const;
+    // The same search giving the food found with its rates; nullopt when none.
+    std::optional<LookupFood> CodeZaiFood(const QString& code, qint32 pecNo) const;
 
     // Every food in list order, or those whose display text contains `word`
     // (taken literally: quotes, % and _ are plain characters).

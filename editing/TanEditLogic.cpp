@@ -1,7 +1,7 @@
-#include "ui/editors/TanEditLogic.h"
+#include "editing/TanEditLogic.h"
 
 #include "core/Messages.h"
-#include "ui/editors/FoodEditLogic.h"
+#include "editing/FoodEditLogic.h"
 
 #include <algorithm>
 

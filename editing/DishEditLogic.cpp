@@ -1,8 +1,9 @@
-#include "ui/editors/DishEditLogic.h"
+#include "editing/DishEditLogic.h"
 
 #include "core/Common.h"
 #include "core/FormatFloat.h"
 #include "core/GrossWeightRecalc.h"
+#include "documents/CalcDataFeed.h"
 #include "platform/db/Database.h"
 
 #include <optional>
@@ -108,20 +109,14 @@ bool DishEditLogic::WriteCalcData(db::Connection& c, const RyDataList& rows, int
         return fail(kDeleteFailed);
     }
     try {
-        c.execute(QStringLiteral("DELETE FROM w_CalcData"));
+        CalcDataFeed::Clear(c);
     } catch (const db::DbError&) {
         return fail(kDeleteFailed);
     }
     if (!c.tableExists(QStringLiteral("w_CalcData")))
         return fail(kOpenFailed);
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     try {
-        for (int i = 0; i < rows.size(); ++i) {
-            const RyDataRecord& r = rows[i];
-            c.execute(QStringLiteral("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, RSort_no, RCode, "
-                                     "Z_Code, PecNo, ZSort_no, Syoumi) VALUES (0, ' ', 0, ' ', ?, 0, ?, ?, ?, ?, ?)"),
-                      {stamp, r.Code, r.ZaiCode, r.PecNo, i, r.Syoumi * r.Juuryou / servings});
-        }
+        CalcDataFeed::AppendDish(c, rows, servings, now);
     } catch (const db::DbError&) {
         return fail(kWriteFailed);
     }

@@ -2,10 +2,10 @@
 // range copy, cut and paste (overwrite and add, overlapping), days open in
 // an editor, a day onto its own date, deletes and the period request.
 
-#include "ui/editors/DiaryController.h"
+#include "editing/DiaryController.h"
 
 #include "core/Messages.h"
-#include "DiaryFixture.h"
+#include "common/DiaryFixture.h"
 
 using namespace diarytest;
 using zz::DiaryController;

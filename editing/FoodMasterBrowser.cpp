@@ -1,4 +1,4 @@
-#include "ui/editors/FoodMasterBrowser.h"
+#include "editing/FoodMasterBrowser.h"
 
 #include "core/Common.h"
 #include "core/FormatFloat.h"

@@ -1,4 +1,4 @@
-#include "ui/editors/ZaiFinderLogic.h"
+#include "editing/ZaiFinderLogic.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "evaluation/PersonForm.h"
+#include "editing/PersonForm.h"
 
 #include "core/Common.h"
 #include "core/FormatFloat.h"

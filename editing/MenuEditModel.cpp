@@ -1,9 +1,10 @@
-#include "ui/editors/MenuEditModel.h"
+#include "editing/MenuEditModel.h"
 
 #include "core/FormatFloat.h"
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"
 #include "core/TNutritionPropertys.h"
+#include "documents/CalcDataFeed.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoRyouriFile.h"
@@ -151,7 +152,7 @@ std::optional<MenuRatios> MenuEditModel::EasyCalc() const
         return std::nullopt;
     }
     try {
-        c->execute(QStringLiteral("DELETE FROM w_CalcData;"));
+        CalcDataFeed::Clear(*c);
     } catch (const std::exception&) {
         e->Log(QStringLiteral("TEDitKo-EasyCalc-DeleteQueryExeCute-ADOCommandExecute ERR!"));
         return std::nullopt;

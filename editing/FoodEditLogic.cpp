@@ -1,4 +1,4 @@
-#include "ui/editors/FoodEditLogic.h"
+#include "editing/FoodEditLogic.h"
 
 #include "core/Common.h"
 #include "core/FormatFloat.h"

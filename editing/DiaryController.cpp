@@ -1,4 +1,4 @@
-#include "ui/editors/DiaryController.h"
+#include "editing/DiaryController.h"
 
 #include "core/Messages.h"
 #include "core/MsgDialogs.h"

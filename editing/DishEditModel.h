@@ -3,8 +3,8 @@
 // cell's editing ends: choosing a food, net and gross quantities, units,
 // deleting and moving rows, and the totals. The window shows what this holds.
 #include "documents/RyDataRecord.h"
-#include "ui/editors/DishEditLogic.h"
-#include "ui/editors/ZaiLookupQuery.h"
+#include "editing/DishEditLogic.h"
+#include "editing/ZaiLookupQuery.h"
 
 namespace zz {
 
@@ -23,6 +23,10 @@ public:
     // takes the food's rates; the gross quantity then follows the net one.
     // False when the food master is empty.
     bool SetZaiCode(int index, qint32 pecNo);
+    // A typed food number: the food found for it (as the lookup's search
+    // finds it), else the food `current` the lookup stands on, goes into the
+    // row. The serial number taken, 0 when none; the lookup then stands on it.
+    qint32 SetTypedZaiCode(int index, const QString& code, qint32 current);
     bool SyoumiChanged(int index, const QString& text);
     bool JunbiChanged(int index, const QString& text);
     // The unit at position `unitIndex` of the row's unit list; quantities stay.
@@ -35,6 +39,9 @@ public:
     double totalGross() const;
 
 private:
+    // The food as read (its units are read only when the row's food changes).
+    bool SetFood(int index, const LookupFood& food);
+
     ZaiLookupQuery m_query;
     RyDataList& m_rows;
 };

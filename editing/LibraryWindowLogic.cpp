@@ -1,4 +1,4 @@
-#include "ui/editors/LibraryWindowLogic.h"
+#include "editing/LibraryWindowLogic.h"
 
 #include "core/Common.h"
 #include "core/Messages.h"

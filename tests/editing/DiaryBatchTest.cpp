@@ -2,12 +2,12 @@
 // days get a menu), a meal scaled on every day that holds one, a day open in
 // its editor reported and skipped; and a person diary's period requests.
 
-#include "ui/editors/DiaryController.h"
+#include "editing/DiaryController.h"
 
 #include "core/Messages.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
-#include "DiaryFixture.h"
+#include "common/DiaryFixture.h"
 
 using namespace diarytest;
 using zz::DiaryController;

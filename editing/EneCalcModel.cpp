@@ -1,4 +1,4 @@
-#include "evaluation/EneCalcModel.h"
+#include "editing/EneCalcModel.h"
 
 #include "core/Common.h"
 #include "core/FormatFloat.h"

@@ -1,10 +1,11 @@
 // The dish editor's rules without a window: net/gross conversion, input
 // checks, the calculation work table and the food lookups.
 #include "core/Messages.h"
-#include "ui/editors/DishEditLogic.h"
-#include "ui/editors/ZaiLookupQuery.h"
+#include "editing/DishEditLogic.h"
+#include "editing/DishEditModel.h"
+#include "editing/ZaiLookupQuery.h"
 
-#include "DishEditFixture.h"
+#include "common/DishEditFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +226,45 @@ TEST(ZaiLookupQuery, FoodRatesAndUnits)
     EXPECT_EQ(units[2].Code, 0);
     EXPECT_EQ(units[2].Name, QString::fromUtf8("新規追加"));
     EXPECT_EQ(q.LoadTanni(1).size(), 1);
+}
+
+TEST(DishEditModel, TypedNumberTakesTheFoundFoodElseTheOneStoodOn)
+{
+    QTemporaryDir dir;
+    auto c = dishtest::makeDishDb(dir);
+    RyDataList rows;
+    zz::DishEditModel m(*c, rows);
+    m.dishCode = 7;
+    struct Case {
+        const char* typed;
+        qint32 current, taken;
+        const char* code;
+    } cases[] = {
+        {"0601", 1, 4, "06010"}, // prefix, first by number
+        {"06001", 0, 3, "06001"}, // two foods share the number: the first serial
+        {"9", 2, 2, "01002"}, // nothing matches: the food the lookup stands on
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const int index = rows.size();
+        EXPECT_EQ(m.SetTypedZaiCode(index, QString::fromUtf8(k.typed), k.current), k.taken);
+        ASSERT_EQ(rows.size(), index + 1);
+        EXPECT_EQ(rows[index].PecNo, k.taken);
+        EXPECT_EQ(rows[index].ZaiCode, k.code);
+        EXPECT_EQ(rows[index].Code, 7);
+    }
+    // Food 3's rates and its first unit; the same food again keeps a chosen unit.
+    EXPECT_DOUBLE_EQ(rows[1].Haiki, 10);
+    EXPECT_DOUBLE_EQ(rows[1].Wca, 50);
+    EXPECT_EQ(rows[1].TanniName, "g");
+    rows[1].Tanni = 2;
+    rows[1].TanniName = QString::fromUtf8("個");
+    rows[1].Juuryou = 150;
+    rows[1].Syoumi = 90;
+    EXPECT_EQ(m.SetTypedZaiCode(1, "06001", 0), 3);
+    EXPECT_EQ(rows[1].TanniName, QString::fromUtf8("個"));
+    EXPECT_DOUBLE_EQ(rows[1].Junbi, 200); // net 90 at 10 % refuse and weight change 50 %
+    // Nothing found and nothing stood on: no row is added.
+    EXPECT_EQ(m.SetTypedZaiCode(3, "9", 0), 0);
+    EXPECT_EQ(rows.size(), 3);
 }

@@ -1,4 +1,4 @@
-#include "ui/editors/DishEditModel.h"
+#include "editing/DishEditModel.h"
 
 #include "core/Common.h"
 #include "core/GrossWeightRecalc.h"
@@ -10,28 +10,38 @@ bool DishEditModel::SetZaiCode(int index, qint32 pecNo)
     if (index < 0 || index > m_rows.size())
         return false;
     const auto food = m_query.food(pecNo);
-    if (!food)
+    return food && SetFood(index, *food);
+}
+
+qint32 DishEditModel::SetTypedZaiCode(int index, const QString& code, qint32 current)
+{
+    if (const auto food = m_query.CodeZaiFood(code, 0))
+        return SetFood(index, *food) ? food->PecNo : 0;
+    return current > 0 && SetZaiCode(index, current) ? current : 0;
+}
+
+bool DishEditModel::SetFood(int index, const LookupFood& food)
+{
+    if (index < 0 || index > m_rows.size())
         return false;
-    const QList<TanniRecord> units = m_query.LoadTanni(food->PecNo);
-    if (index == m_rows.size()) {
+    const bool added = index == m_rows.size();
+    if (added) {
         RyDataRecord r;
         r.Code = dishCode;
-        r.Tanni = units.first().Code;
-        r.TanniName = units.first().Name;
-        r.Juuryou = units.first().Juuryou;
         m_rows.append(r);
     }
     RyDataRecord& r = m_rows[index];
-    if (r.PecNo != food->PecNo) {
+    if (added || r.PecNo != food.PecNo) {
+        const QList<TanniRecord> units = m_query.LoadTanni(food.PecNo);
         r.Tanni = units.first().Code;
         r.TanniName = units.first().Name;
         r.Juuryou = units.first().Juuryou;
     }
-    r.ZaiCode = food->Code;
-    r.PecNo = food->PecNo;
-    r.Name = food->Name;
-    r.Haiki = food->Ref;
-    r.Wca = food->Wca;
+    r.ZaiCode = food.Code;
+    r.PecNo = food.PecNo;
+    r.Name = food.Name;
+    r.Haiki = food.Ref;
+    r.Wca = food.Wca;
     // The gross quantity follows the new food's rates even when the net
     // quantity stays the same.
     if (r.Haiki < 100.0)

@@ -3,7 +3,7 @@
 // handing the selected foods to the editor row by row, and where the finder
 // stands beside its editor.
 
-#include "ui/editors/FoodPickTarget.h"
+#include "editing/FoodPickTarget.h"
 
 #include <QList>
 #include <QPoint>

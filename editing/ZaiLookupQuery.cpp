@@ -1,4 +1,4 @@
-#include "ui/editors/ZaiLookupQuery.h"
+#include "editing/ZaiLookupQuery.h"
 
 namespace zz {
 
@@ -31,6 +31,12 @@ QString likeLiteral(const QString& word)
 
 qint32 ZaiLookupQuery::CodeZaiFilter(const QString& code, qint32 pecNo, qint32 current) const
 {
+    const auto found = CodeZaiFood(code, pecNo);
+    return found ? found->PecNo : current;
+}
+
+std::optional<LookupFood> ZaiLookupQuery::CodeZaiFood(const QString& code, qint32 pecNo) const
+{
     const QString base = QString::fromLatin1(kColumns);
     db::RowSet r;
     if (pecNo > 0)
@@ -38,7 +44,9 @@ qint32 ZaiLookupQuery::CodeZaiFilter(const QString& code, qint32 pecNo, qint32 c
     if (r.isEmpty())
         r = m_c.query(base + QStringLiteral(" WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code, PecNo LIMIT 1"),
                       {likeLiteral(code) + QStringLiteral("%")});
-    return r.isEmpty() ? current : qint32(r.toInt(0, QStringLiteral("PecNo")));
+    if (r.isEmpty())
+        return std::nullopt;
+    return foodAt(r, 0);
 }
 
 QList<LookupFood> ZaiLookupQuery::foods(const QString& word) const

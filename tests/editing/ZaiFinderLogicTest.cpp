@@ -1,6 +1,6 @@
 // The food finder's work without a window: list rows read back as foods,
 // the selected foods placed row by row, and the finder's place.
-#include "ui/editors/ZaiFinderLogic.h"
+#include "editing/ZaiFinderLogic.h"
 
 #include <gtest/gtest.h>
 
