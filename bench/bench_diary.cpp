@@ -5,6 +5,7 @@
 // days (a dish added to one meal, then another meal scaled).
 #include <benchmark/benchmark.h>
 
+#include "bench/YearOfDiary.h"
 #include "core/TKTClipBord.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TDiFile.h"
@@ -19,109 +20,21 @@
 #include "editing/DiaryController.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <condition_variable>
 #include <mutex>
-#include <random>
 
 using namespace zz::db;
 
 namespace {
 
-constexpr qint32 kDiary = 900;
-constexpr int kPerMeal = 27; // 365 x 3 x 27 = 29,565 ingredient rows
-const QDate kFirst(2025, 1, 1);
-
-class BenchEnv : public zz::DocumentEnvironment {
-public:
-    explicit BenchEnv(zz::db::Connection& c) : m_c(c) {}
-    zz::db::Connection& Connection() override { return m_c; }
-    void Log(const QString& line) override { lastLog = line; }
-    std::unique_ptr<zz::StepProgress> Progress(const QString&, const QString&, int) override { return nullptr; }
-    void ShowError(const QString&) override {}
-    TKTClipBord* ClipBoard() override { return &clipboard; }
-    zz::EditorFactory* Editors() override { return nullptr; }
-    QStringList NutrientColumns() override { return zz::defaultNutrientColumns(); }
-
-    zz::db::Connection& m_c;
-    TKTClipBord clipboard;
-    QString lastLog;
-};
-
-struct YearDiary {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> con;
-    std::unique_ptr<BenchEnv> env;
-    std::unique_ptr<TDiFiles> diaries;
-    bool ok = false;
-
-    YearDiary()
-    {
-        const QString shipped = QStringLiteral(ZZ_BINARY_DIR "/shipped");
-        const QStringList files{"Kaltri2.mdb", "KTWorks2.mdb", "KTTables.mdb", "KTC.mdb", "KTR.mdb",
-                                "KTK.mdb",     "ZMSTF.mdb",    "KTP.mdb",      "KTIntakeBase.mdb"};
-        for (const QString& f : files)
-            if (!QFile::copy(shipped + "/" + f, dir.filePath(f)))
-                return;
-        QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb"));
-        QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb"));
-        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
-            QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QString mainDb = dir.filePath("Kaltri.mdb");
-        {
-            auto cat = ConnectionFactory::openPlain(dir.filePath("KTTables.mdb"), true);
-            const RowSet r = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-            cat.reset();
-            auto main = ConnectionFactory::openPlain(mainDb);
-            std::vector<LinkInfo> links;
-            for (int i = 0; i < r.count(); ++i)
-                links.push_back({r.toText(i, "LinkName"), r.toText(i, "DBName"), r.toText(i, "TableName"), true});
-            main->createLinks(links);
-        }
-        con = ConnectionFactory::open(mainDb);
-        const RowSet foods = con->query("SELECT PecNo, Code FROM zmst ORDER BY PecNo");
-        if (foods.count() == 0)
-            return;
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> pick(0, foods.count() - 1);
-        std::uniform_real_distribution<double> grams(1.0, 200.0);
-        {
-            Transaction tx(*con);
-            con->execute("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES (?, 'bench', ?, 2, 0, NULL)",
-                         {kDiary, dateTimeText(QDateTime::currentDateTime())});
-            for (int d = 0; d < 365; ++d) {
-                const qint32 ko = 15 + d;
-                const QString day = dateText(kFirst.addDays(d));
-                con->execute("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES (?, ?, ?, ' ', ?, 3, 0)",
-                             {kDiary, day, ko, day + " 00:00:00"});
-                for (int meal = 1; meal <= 3; ++meal) {
-                    con->execute("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
-                                 "VALUES (?, ?, 1, ?, ?, 'dish', 1, ?, '')",
-                                 {kDiary, ko, 14 + meal, meal, day + " 00:00:00"});
-                    for (int s = 0; s < kPerMeal; ++s) {
-                        const int f = pick(rng);
-                        const double g = grams(rng);
-                        con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
-                                     {kDiary, ko, meal, 14 + meal, s, foods.toText(f, "Code"), foods.toInt(f, "PecNo"), g, g});
-                    }
-                }
-            }
-            tx.commit();
-        }
-        env = std::make_unique<BenchEnv>(*con);
-        diaries = std::make_unique<TDiFiles>(*env, mainDb);
-        ok = diaries->GetDiary(kDiary) != nullptr;
-    }
-};
+using zzbench::kDiary;
+const QDate kFirst = zzbench::kFirstDay;
+using YearDiary = zzbench::DiaryOfYears;
 
 YearDiary& fixture()
 {
-    static YearDiary f;
-    return f;
+    return zzbench::diaryOfYears(1);
 }
 
 // The 42 dates a month view shows: six weeks from the Sunday on or before the 1st.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -13,6 +15,20 @@ namespace {
 
 std::atomic<int> g_forcedParts{0};
 
+// The pinned worker count, or 0 when none is pinned.
+int pinnedWorkers()
+{
+    const char* value = std::getenv(kWorkersVariable);
+    if (!value || !*value)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value, &end, 10);
+    if (errno != 0 || *end != '\0' || n < 1 || n > 1024)
+        return 0;
+    return int(n);
+}
+
 } // namespace
 
 int calcParts(size_t items, size_t minItemsPerPart)
@@ -20,6 +36,8 @@ int calcParts(size_t items, size_t minItemsPerPart)
     if (const int forced = g_forcedParts.load(); forced > 0)
         return forced;
     const size_t byItems = minItemsPerPart == 0 ? 1 : items / minItemsPerPart;
+    if (const int pinned = pinnedWorkers(); pinned > 0)
+        return int(std::clamp<size_t>(byItems, 1, size_t(pinned)));
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return int(std::clamp<size_t>(byItems, 1, std::min<size_t>(cores, 4)));
 }

@@ -339,3 +339,90 @@ TEST(CalcCore, ExchangeDaysReadAndMadeInPartsAreThoseOfTheSavedQueries)
         expectSameDays(zin, readView(fx.db(), "P_zinzou", zin, zinCols, true, 16));
     }
 }
+
+namespace {
+
+// Sets the worker pin for a scope and puts back what was there.
+class PinnedWorkers {
+public:
+    explicit PinnedWorkers(const QByteArray& value)
+        : m_had(qEnvironmentVariableIsSet(zz::calc::kWorkersVariable)), m_old(qgetenv(zz::calc::kWorkersVariable))
+    {
+        qputenv(zz::calc::kWorkersVariable, value);
+    }
+    ~PinnedWorkers()
+    {
+        if (m_had)
+            qputenv(zz::calc::kWorkersVariable, m_old);
+        else
+            qunsetenv(zz::calc::kWorkersVariable);
+    }
+    PinnedWorkers(const PinnedWorkers&) = delete;
+    PinnedWorkers& operator=(const PinnedWorkers&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST(CalcCore, TheWorkerPinCapsThePartsAndOnlyAWholeCountPins)
+{
+    const int unpinned = [] {
+        PinnedWorkers none("");
+        return zz::calc::calcParts(1'000'000, 1);
+    }();
+    ASSERT_GE(unpinned, 1);
+    ASSERT_LE(unpinned, 4);
+    struct Case { const char* value; size_t items, perPart; int parts; };
+    const Case cases[] = {
+        {"1", 1'000'000, 1, 1},      // one worker: every loop on the calling thread
+        {"3", 1'000'000, 1, 3},      // above the machine's cap of four or not: the pinned count
+        {"6", 1'000'000, 1, 6},
+        {"6", 20, 10, 2},            // a small loop still takes no more parts than its size gives
+        {"3", 5, 10, 1},
+        {"0", 1'000'000, 1, unpinned}, // no whole count from 1 up: the machine decides
+        {"-2", 1'000'000, 1, unpinned},
+        {"two", 1'000'000, 1, unpinned},
+        {"2x", 1'000'000, 1, unpinned},
+    };
+    for (const Case& c : cases) {
+        PinnedWorkers pin(c.value);
+        EXPECT_EQ(zz::calc::calcParts(c.items, c.perPart), c.parts) << c.value << " " << c.items;
+    }
+    // Tests that force a split still get it under a pin.
+    PinnedWorkers pin("1");
+    ForcedParts split(3);
+    EXPECT_EQ(zz::calc::calcParts(10, 100), 3);
+}
+
+TEST(CalcCore, FoodGroupTotalsUnderAPinAreThoseOfOnePass)
+{
+    CalcFixture fx;
+    const int foods[] = {CalcFixture::kRice, CalcFixture::kCarrot, CalcFixture::kCabbage, CalcFixture::kSalmon};
+    for (int i = 0; i < 40; ++i)
+        fx.addRow(QStringLiteral("2026-05-0%1").arg(1 + i % 3), 1 + i % 3, 15 + i % 5, foods[i % 4], 0.005 + i * 3.335);
+    std::vector<QString> formats;
+    for (const NutritionProperty& p : fx.properties())
+        formats.push_back(p.Format);
+    const zz::calc::CalcItems items = zz::calc::readCalcItems(fx.db(), {"Ene", "Wat", "Pro", "Cal"});
+    std::map<int, zz::calc::Totals> one;
+    {
+        ForcedParts single(1);
+        one = zz::calc::sumRoundedByGroup(items, formats);
+    }
+    ASSERT_GT(one.size(), 2u);
+    for (const char* workers : {"1", "4"}) {
+        PinnedWorkers pin(workers);
+        const std::map<int, zz::calc::Totals> got = zz::calc::sumRoundedByGroup(items, formats);
+        ASSERT_EQ(got.size(), one.size()) << workers;
+        for (const auto& [group, want] : one) {
+            const zz::calc::Totals& g = got.at(group);
+            EXPECT_TRUE(sameBits(g.weight, want.weight)) << workers << " " << group;
+            ASSERT_EQ(g.values.size(), want.values.size());
+            for (size_t i = 0; i < want.values.size(); ++i)
+                EXPECT_TRUE(sameBits(g.values[i], want.values[i])) << workers << " " << group << " " << i;
+        }
+    }
+}
