@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/YearOfDiary.h"
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiFiles.h"

@@ -6,8 +6,8 @@
 // foreign tables, the steps, the commit and the gross-weight recalculation.
 #include <benchmark/benchmark.h>
 
-#include "core/KTErr.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/KTErr.h"
 #include "exchange/ImportDriver.h"
 #include "exchange/Materialiser.h"
 #include "exchange/SplitBackupJoiner.h"

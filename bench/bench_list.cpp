@@ -3,7 +3,7 @@
 // index (at most 100 steps), and Remove/MoveItem rebuild the index.
 #include <benchmark/benchmark.h>
 
-#include "core/TQRVList.h"
+#include "core/lists/TQRVList.h"
 
 #include <random>
 #include <vector>

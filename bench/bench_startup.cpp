@@ -8,13 +8,13 @@
 // The folder check alone is measured on the shipped data and on a data folder
 // grown to about 500 MB (ZZ_BENCH_LARGE_MB sets the size; 0 leaves it out).
 
-#include "core/KTErr.h"
-#include "core/TGunList.h"
-#include "core/TIBNutritionPropertys.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
-#include "core/TZezozida.h"
+#include "core/messages/KTErr.h"
+#include "core/lists/TGunList.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
+#include "core/app/TZezozida.h"
 
 #include <QCoreApplication>
 #include <QDir>

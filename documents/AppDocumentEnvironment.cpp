@@ -1,8 +1,8 @@
 #include "documents/AppDocumentEnvironment.h"
 
-#include "core/TKTClipBord.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "core/nutrients/TNutritionPropertys.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // The program supplies one built on the central object; tests supply one on
 // a fixture database.
 
-#include "core/StepProgress.h"
+#include "core/database/StepProgress.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>

@@ -9,7 +9,7 @@
 // encode() returns exactly Size bytes. decode() reads a record of at least
 // Size bytes; a shorter one is read as if zero-filled.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 
 #include <QByteArray>
 #include <QString>

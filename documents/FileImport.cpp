@@ -1,9 +1,9 @@
 #include "documents/FileImport.h"
 
-#include "core/FoodSerialCounter.h"
-#include "core/ForeignValues.h"
-#include "core/Messages.h"
-#include "core/TBackupFile.h"
+#include "core/backup/TBackupFile.h"
+#include "core/database/FoodSerialCounter.h"
+#include "core/database/ForeignValues.h"
+#include "core/messages/Messages.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportFileReader.h"
 #include "documents/TKTFiles.h"

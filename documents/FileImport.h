@@ -6,8 +6,8 @@
 // logged through the environment; only the version check and a malformed
 // file leave a message, which the window shows after the import.
 
-#include "core/ClipRecord.h"
-#include "core/Messages.h"
+#include "core/clipboard/ClipRecord.h"
+#include "core/messages/Messages.h"
 #include "documents/ExportRecords.h"
 
 #include <QList>
@@ -49,7 +49,7 @@ public:
     // else is not looked at for its version.
     static bool IsExportHeader(const exportfile::TKTHeader& header);
     // The first number of a read file of kind that is out of its bound
-    // (core/ForeignValues.h), named by record and field; empty when all are
+    // (core/database/ForeignValues.h), named by record and field; empty when all are
     // in. nutrients names the food records' nutrient slots.
     static QString OutOfRange(const exportfile::ExportFileReader& reader, TKTFileType kind,
                               const QStringList& nutrients = {});

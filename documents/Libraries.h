@@ -3,7 +3,7 @@
 // persons), created on the main database when first needed and freed at exit
 // or before a restore replaces the files under them.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 
 #include <functional>
 

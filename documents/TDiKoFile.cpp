@@ -1,8 +1,8 @@
 #include "documents/TDiKoFile.h"
 
-#include "core/GrossWeightRecalc.h"
-#include "core/TKTClipBord.h"
-#include "core/Messages.h"
+#include "core/database/GrossWeightRecalc.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "core/messages/Messages.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/PasteFragments.h"
 #include "documents/TDi_RyouriFiles.h"

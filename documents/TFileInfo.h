@@ -2,7 +2,7 @@
 // The record a document object is built from: one row of a library's info
 // table plus the table names the library knows for it.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 
 #include <QDate>
 #include <QDateTime>

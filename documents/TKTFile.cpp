@@ -1,7 +1,7 @@
 #include "documents/TKTFile.h"
 
-#include "core/Messages.h"
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "core/messages/Messages.h"
 #include "documents/CalcDataFeed.h"
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"

@@ -11,8 +11,8 @@
 // The database operations report failure by their result and write one line
 // to the error log; nothing reports success after a failure.
 
-#include "core/ClipRecord.h"
-#include "core/TKTFileType.h"
+#include "core/clipboard/ClipRecord.h"
+#include "core/clipboard/TKTFileType.h"
 #include "documents/ExportRecords.h"
 #include "documents/TFileInfo.h"
 

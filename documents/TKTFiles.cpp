@@ -1,6 +1,6 @@
 #include "documents/TKTFiles.h"
 
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
 #include "documents/TKTFile.h"
 #include "platform/db/Database.h"
 

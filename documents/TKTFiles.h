@@ -8,7 +8,7 @@
 // Concrete libraries call ReadAll() at the end of their constructor, so that
 // the virtual row readers of the kind are the ones that run.
 
-#include "core/ClipRecord.h"
+#include "core/clipboard/ClipRecord.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TFileInfo.h"
 #include "documents/TKTFileList.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A dish's nutrient totals: one record per nutrient property, in property order.
 
-#include "core/Nutritions.h"
+#include "core/nutrients/Nutritions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "editing/DiaryController.h"
 
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
-#include "core/StepProgress.h"
+#include "core/database/StepProgress.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiKoFile.h"

@@ -14,8 +14,8 @@
 // deleted, so a cut pasted over an overlapping range loses nothing; cut
 // sources go only after all pastes.
 
-#include "core/PData.h"
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "core/person/PData.h"
 #include "evaluation/TCalcFlags.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "editing/DishEditLogic.h"
 
 #include "core/Common.h"
-#include "core/FormatFloat.h"
-#include "core/GrossWeightRecalc.h"
+#include "core/database/GrossWeightRecalc.h"
+#include "core/format/FormatFloat.h"
 #include "documents/CalcDataFeed.h"
 #include "platform/db/Database.h"
 

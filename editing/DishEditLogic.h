@@ -2,7 +2,7 @@
 // The rules of the dish editor that need no window: the net/gross conversion
 // of one ingredient row, the input check before a save or a calculation, and
 // the rows the calculation reads from w_CalcData.
-#include "core/StepProgress.h"
+#include "core/database/StepProgress.h"
 #include "documents/RyDataRecord.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #include "editing/DishEditModel.h"
 
 #include "core/Common.h"
-#include "core/GrossWeightRecalc.h"
+#include "core/database/GrossWeightRecalc.h"
 
 namespace zz {
 

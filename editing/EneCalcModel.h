@@ -8,7 +8,7 @@
 // (IntakeCalc::lookupAge), sex, level and stage as integers. A missing row
 // gives 0; a failing read is logged and gives 0.
 
-#include "core/PData.h"
+#include "core/person/PData.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "editing/FoodEditLogic.h"
 
 #include "core/Common.h"
-#include "core/FormatFloat.h"
-#include "core/Messages.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/Messages.h"
+#include "core/nutrients/TNutritionPropertys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 // portion-unit list and the save of zmst, tan_m and w_chg_zai in one
 // transaction.
 
-#include "core/StepProgress.h"
-#include "core/TGunList.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
+#include "core/database/StepProgress.h"
+#include "core/lists/TGunList.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
 #include "platform/db/Database.h"
 
 #include <functional>

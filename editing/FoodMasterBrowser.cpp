@@ -1,9 +1,9 @@
 #include "editing/FoodMasterBrowser.h"
 
 #include "core/Common.h"
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TNutritionPropertys.h"
 
 #include <QCollator>
 #include <QLocale>

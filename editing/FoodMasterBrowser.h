@@ -6,10 +6,10 @@
 // Text typed by the user reaches SQL only as a bound parameter; class codes
 // come from the classification lists and are written as integer literals.
 
-#include "core/StepProgress.h"
-#include "core/TGunList.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
+#include "core/database/StepProgress.h"
+#include "core/lists/TGunList.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
 #include "platform/db/Database.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "editing/LibraryWindowLogic.h"
 
 #include "core/Common.h"
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
 

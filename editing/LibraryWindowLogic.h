@@ -4,8 +4,8 @@
 // lists, which drags and drops are accepted and what a drop does, renaming,
 // and the placement of a finder beside its editor. The windows only ask.
 
-#include "core/TKTClipBord.h"
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "core/clipboard/TKTFileType.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "editing/MenuEditModel.h"
 
-#include "core/FormatFloat.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/CalcDataFeed.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TKoFile.h"

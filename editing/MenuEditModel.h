@@ -9,7 +9,7 @@
 // dish in the work tables marks the document, so nothing slips past the
 // close question.
 
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
 #include "documents/TKoFile.h"
 #include "editing/LibraryWindowLogic.h"
 

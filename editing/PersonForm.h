@@ -9,9 +9,9 @@
 // Every age limit compares the age in years; an age in months is below one
 // year, whatever number the box holds.
 
-#include "core/PData.h"
-#include "core/TIBNutrition.h"
-#include "core/TISNutrition.h"
+#include "core/person/PData.h"
+#include "core/person/TIBNutrition.h"
+#include "core/person/TISNutrition.h"
 
 #include <QString>
 #include <QStringList>

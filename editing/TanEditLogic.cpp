@@ -1,6 +1,6 @@
 #include "editing/TanEditLogic.h"
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "editing/FoodEditLogic.h"
 
 #include <algorithm>

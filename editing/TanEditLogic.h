@@ -3,7 +3,7 @@
 // OK, and for the dish editor the new unit's code and order and its append
 // to tan_m.
 
-#include "core/StepProgress.h"
+#include "core/database/StepProgress.h"
 #include "platform/db/Database.h"
 
 #include <optional>

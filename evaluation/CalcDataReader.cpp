@@ -1,7 +1,7 @@
 #include "evaluation/CalcDataReader.h"
 
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/SqlStepper.h"
 #include "platform/db/Database.h"
 

@@ -1,6 +1,6 @@
 #include "evaluation/CalcRounding.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "evaluation/IntakeCalc.h"
 
 #include "core/Common.h"
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 
 namespace zz {
 

@@ -1,10 +1,10 @@
 #include "evaluation/IntakeDeriver.h"
 
-#include "core/KTErr.h"
-#include "core/PData.h"
-#include "core/TIBNutrition.h"
-#include "core/TIBNutritionPropertys.h"
-#include "core/TISNutrition.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/person/PData.h"
+#include "core/person/TIBNutrition.h"
+#include "core/person/TISNutrition.h"
 #include "evaluation/IntakeCalc.h"
 #include "evaluation/IntakeTableReader.h"
 

@@ -1,8 +1,8 @@
 #include "evaluation/NutrientRatios.h"
 
 #include "core/Common.h"
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/TIBIntakePrint.h"
 
 #include <cmath>

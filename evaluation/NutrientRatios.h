@@ -4,7 +4,7 @@
 // texts the result window shows, copies and prints, and the reading of the
 // saved ratio queries over w_CalcData.
 
-#include "core/TPFCRate.h"
+#include "core/nutrients/TPFCRate.h"
 #include "evaluation/ReportSource.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "evaluation/ReportSource.h"
 
-#include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/nutrients/TNutritionPropertys.h"
 
 namespace zz::calc {
 

@@ -5,7 +5,7 @@
 // transaction and TEMP objects the report then sees. Every report opens its
 // connection here, never by path itself.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "platform/db/Database.h"
 
 #include <QString>

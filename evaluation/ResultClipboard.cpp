@@ -1,6 +1,6 @@
 #include "evaluation/ResultClipboard.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 #include "evaluation/TExchangePrint.h"
 #include "evaluation/TGunPrint.h"
 

@@ -1,8 +1,8 @@
 #include "evaluation/TAssessmentPrint.h"
 
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
-#include "core/TIBNutrition.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
+#include "core/person/TIBNutrition.h"
 #include "evaluation/NutrientRatios.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TGunPrint.h"

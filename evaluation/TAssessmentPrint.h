@@ -8,8 +8,8 @@
 // The nutrient table holds the first 14 printed rows, as the settings tell
 // the user, so the sheet stays one page.
 
-#include "core/IBNutritionProperty.h"
-#include "core/PData.h"
+#include "core/nutrients/IBNutritionProperty.h"
+#include "core/person/PData.h"
 #include "evaluation/TCalcFlags.h"
 #include "evaluation/TIBIntakePrint.h"
 #include "pdf/layout/QRVPdfTypes.h"

@@ -1,6 +1,6 @@
 #include "evaluation/TCalcFlags.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 
 QString TCalcFlags::DateText(const QDate& d)
 {

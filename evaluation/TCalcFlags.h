@@ -7,8 +7,8 @@
 // button and never fills fields itself. Fields a constructor does not name
 // stay zero or empty; Flag1 and Flag2 stay false in every request.
 
-#include "core/PData.h"
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
+#include "core/person/PData.h"
 
 #include <QDate>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "evaluation/ReportSource.h"
 
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
+#include "core/format/FormatFloat.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"

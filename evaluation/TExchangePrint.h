@@ -17,7 +17,7 @@
 // makes the days anew from the rows the report shows. A long period's rows
 // are read on several connections and its days made on several threads.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"

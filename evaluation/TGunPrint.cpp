@@ -1,8 +1,8 @@
 #include "evaluation/TGunPrint.h"
 
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/ReportSource.h"

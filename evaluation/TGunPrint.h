@@ -18,7 +18,7 @@
 // read-only one of its own on the main database, links and saved queries applied). A failed step writes its log line and leaves
 // the lines empty; nothing is shown to the user from here.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "evaluation/CalcCore.h"
 #include "evaluation/FoodGroupTable.h"
 #include "evaluation/ReportSource.h"

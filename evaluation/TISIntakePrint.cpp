@@ -1,8 +1,8 @@
 #include "evaluation/TISIntakePrint.h"
 
-#include "core/FormatFloat.h"
-#include "core/ISNutritions.h"
-#include "core/TISNutrition.h"
+#include "core/format/FormatFloat.h"
+#include "core/person/ISNutritions.h"
+#include "core/person/TISNutrition.h"
 #include "evaluation/TGunPrint.h"
 #include "evaluation/TIBIntakePrint.h"
 #include "pdf/layout/TQPGridEx.h"

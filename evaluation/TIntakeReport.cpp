@@ -1,6 +1,6 @@
 #include "evaluation/TIntakeReport.h"
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQRVPdfEx.h"
 

@@ -4,8 +4,8 @@
 // of the reference-intake properties, and the print of the PDF around the
 // layout each report builds.
 
-#include "core/IBNutritionProperty.h"
-#include "core/PData.h"
+#include "core/nutrients/IBNutritionProperty.h"
+#include "core/person/PData.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
 

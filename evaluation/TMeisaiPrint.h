@@ -19,7 +19,7 @@
 // read-only one of its own on the main database). A failed
 // step writes its log line; the rows read before it are still listed.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"

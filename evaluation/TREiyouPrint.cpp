@@ -1,8 +1,8 @@
 #include "evaluation/TREiyouPrint.h"
 
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPGridEx.h"

@@ -14,7 +14,7 @@
 // the net weight is summed unrounded. The per-reference column is parGram ÷ total net
 // weight × total; with no weight at all it shows "-".
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "evaluation/RyMeisaiRows.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"

@@ -1,7 +1,7 @@
 #include "evaluation/TRMeisaiPrint.h"
 
-#include "core/KTErr.h"
-#include "core/TNutritionPropertys.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TMeisaiPrint.h"

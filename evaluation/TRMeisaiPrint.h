@@ -15,7 +15,7 @@
 // log line and the listing is printed from the rows read before it. The
 // nutrient list of a dish reads the same rows with the same log lines.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "evaluation/RyMeisaiRows.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"

@@ -1,7 +1,7 @@
 #include "evaluation/TRyZaiPrint.h"
 
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintText.h"

@@ -1,6 +1,6 @@
 #include "exchange/ImportContext.h"
 
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 #include "exchange/Materialiser.h"
 
 namespace zz {

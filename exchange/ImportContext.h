@@ -4,8 +4,8 @@
 // steps build their statements from. A failing statement writes the step's
 // one log line and the step returns false; the driver rolls back.
 
-#include "core/ForeignValues.h"
-#include "core/StepProgress.h"
+#include "core/database/ForeignValues.h"
+#include "core/database/StepProgress.h"
 #include "exchange/ImportProgress.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/ImportDriver.h"
 
-#include "core/GrossWeightRecalc.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/database/GrossWeightRecalc.h"
 #include "exchange/ImportStaging.h"
 #include "exchange/Materialiser.h"
 #include "platform/db/Database.h"

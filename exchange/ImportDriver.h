@@ -11,7 +11,7 @@
 // recalculation of what it brought; a failing step is rolled back alone and
 // the steps committed before it stay, with their gross weights.
 
-#include "core/StepProgress.h"
+#include "core/database/StepProgress.h"
 #include "exchange/ImportContext.h"
 #include "exchange/OldDataImport.h"
 #include "exchange/OnyxImport.h"

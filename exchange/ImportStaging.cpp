@@ -1,6 +1,6 @@
 #include "exchange/ImportStaging.h"
 
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 #include "platform/db/Database.h"
 
 namespace zz {

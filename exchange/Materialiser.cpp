@@ -1,6 +1,6 @@
 #include "exchange/Materialiser.h"
 
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 #include "exchange/SplitBackupJoiner.h"
 #include "platform/db/Database.h"
 

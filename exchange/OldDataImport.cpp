@@ -1,6 +1,6 @@
 #include "exchange/OldDataImport.h"
 
-#include "core/GrossWeightRecalc.h"
+#include "core/database/GrossWeightRecalc.h"
 
 #include <QSet>
 

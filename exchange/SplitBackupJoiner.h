@@ -13,7 +13,7 @@
 // Refusals leave the joining state as it was; a failed append is cut off
 // again so that the same volume can be dropped once more.
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 
 #include <QList>
 #include <QString>

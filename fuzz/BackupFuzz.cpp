@@ -11,8 +11,8 @@
 
 #include "FuzzSupport.h"
 
-#include "core/MD5.h"
-#include "core/TBackupFile.h"
+#include "core/backup/MD5.h"
+#include "core/backup/TBackupFile.h"
 #include "platform/Version.h"
 
 #include <QDateTime>

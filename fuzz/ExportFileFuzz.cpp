@@ -8,11 +8,11 @@
 // Checked beyond the sanitizers: a file the reader refuses leaves the
 // libraries' and the food master's tables as they were, and the record
 // reader accounts for every byte of a file it accepts, and after a drop that
-// imports, every value it staged keeps its bound (core/ForeignValues.h).
+// imports, every value it staged keeps its bound (core/database/ForeignValues.h).
 
 #include "FuzzSupport.h"
 
-#include "core/ForeignValues.h"
+#include "core/database/ForeignValues.h"
 
 #include "documents/DishFileImport.h"
 #include "documents/ExportFileReader.h"

@@ -2,7 +2,7 @@
 
 #include "ShippedCopy.h"
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/TDiFiles.h"
 #include "documents/TKoFiles.h"
 #include "documents/TPDataFiles.h"

@@ -4,7 +4,7 @@
 // libraries on it, and the abort that turns a broken promise of a reader into
 // a finding.
 
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
 #include "documents/DocumentEnvironment.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 
-#include "core/TBackupFile.h"
+#include "core/backup/TBackupFile.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoFiles.h"

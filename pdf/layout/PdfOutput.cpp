@@ -2,7 +2,7 @@
 
 #include "pdf/writer/PdfError.h"
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "platform/Shell.h"
 
 #include <QFile>

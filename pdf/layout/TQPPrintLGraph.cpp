@@ -1,6 +1,6 @@
 #include "pdf/layout/TQPPrintLGraph.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 #include "pdf/writer/TPDFContents.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "pdf/layout/TQPPrintPFC.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 #include "pdf/writer/TPDFContents.h"
 
 namespace {

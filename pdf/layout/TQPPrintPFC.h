@@ -4,7 +4,7 @@
 // written on the 100 % ring. The value line goes over the names; the shares stay
 // legible over it.
 
-#include "core/TPFCItem.h"
+#include "core/charts/TPFCItem.h"
 #include "pdf/layout/TQPPrintPolar.h"
 
 class TQPPrintPFC : public TQPPrintPolar {

@@ -2,10 +2,10 @@
 // What the radar chart and the PFC balance chart print alike: a rounded frame, one
 // spoke per axis (the first pointing up, the others clockwise), rings at the limit,
 // at 100 % and at 50 %, the thick line through the axes' values and the axis names.
-// The geometry is the window charts' (core/PolarChart), placed in the item's
+// The geometry is the window charts' (core/charts/PolarChart), placed in the item's
 // rectangle. The value line is cut where it leaves the rectangle.
 
-#include "core/PolarChart.h"
+#include "core/charts/PolarChart.h"
 #include "pdf/layout/TQPPrintItem.h"
 
 #include <QLineF>

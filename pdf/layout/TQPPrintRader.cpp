@@ -1,6 +1,6 @@
 #include "pdf/layout/TQPPrintRader.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 #include "pdf/writer/TPDFContents.h"
 
 TQPPrintRader::TQPPrintRader(TPDFContents* canvas)

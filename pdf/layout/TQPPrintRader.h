@@ -3,7 +3,7 @@
 // 100 % (in the 100 % colour) and at the limit, the value line, the rings' figures and
 // the axis names around the chart.
 
-#include "core/TNItem.h"
+#include "core/charts/TNItem.h"
 #include "pdf/layout/TQPPrintPolar.h"
 
 class TQPPrintRader : public TQPPrintPolar {

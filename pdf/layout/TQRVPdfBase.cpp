@@ -7,7 +7,7 @@
 #include "pdf/writer/TPDFMaker.h"
 
 #include "core/Common.h"
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // a few foods and an empty w_CalcData, with the program's own saved query
 // w_CalcData_Nutrition read from the shipped query file.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "platform/db/Database.h"
 
 #include <QString>

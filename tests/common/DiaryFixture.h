@@ -5,7 +5,7 @@
 // day's dishes as the diary would store them.
 
 #include "common/ShippedCopy.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiFiles.h"
 #include "documents/TDiKoFile.h"

@@ -36,7 +36,7 @@ inline std::unique_ptr<zz::db::Connection> makeDishDb(const QTemporaryDir& dir)
 
 } // namespace dishtest
 
-#include "core/TNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // The dish prints' tests: report files go to a temporary folder at a fixed time, the
 // viewer is a recorder, the log a file of its own; the real PDF readers check the files.
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "common/ViewerCatcher.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"
 #include "pdf/layout/TQRVPdf.h"
 #include "platform/Shell.h"

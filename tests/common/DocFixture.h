@@ -1,7 +1,7 @@
 #pragma once
 // A small dish-library database and a document environment without windows.
 
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
 #include "documents/DocumentEditor.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TKTFile.h"

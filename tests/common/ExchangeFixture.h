@@ -5,7 +5,7 @@
 // the program's own saved queries (w_CalcData_Nutrition, P_Tounyou, P_zinzou,
 // P_zinzou_pro) read from the shipped query files.
 
-#include "core/NutritionProperty.h"
+#include "core/nutrients/NutritionProperty.h"
 #include "evaluation/TExchangePrint.h"
 #include "platform/db/Database.h"
 

@@ -5,12 +5,12 @@
 
 #include "CalcFixture.h"
 
-#include "core/IBNutritionProperty.h"
-#include "core/IBNutritions.h"
-#include "core/ISNutritions.h"
-#include "core/PData.h"
-#include "core/TIBNutrition.h"
-#include "core/TISNutrition.h"
+#include "core/nutrients/IBNutritionProperty.h"
+#include "core/person/IBNutritions.h"
+#include "core/person/ISNutritions.h"
+#include "core/person/PData.h"
+#include "core/person/TIBNutrition.h"
+#include "core/person/TISNutrition.h"
 #include "evaluation/TCalcFlags.h"
 #include "evaluation/TGunPrint.h"
 

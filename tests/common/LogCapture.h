@@ -3,7 +3,7 @@
 // database built with the database layer, and the error log redirected into
 // a scratch folder so that the tests can read the lines written.
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "platform/db/Database.h"
 
 #include "common/TestSupport.h"

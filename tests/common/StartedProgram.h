@@ -2,7 +2,7 @@
 // The program started in-process on a fresh copy of the shipped data, with the
 // viewer and the message boxes recorded; the tests drive it from the main menu.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/main/TMainFrm.h"
 #include "ui/main/TfrmMainMenu.h"
 

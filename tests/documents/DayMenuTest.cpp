@@ -2,7 +2,7 @@
 // scaling a meal, pasting onto a date, edits kept until the diary's save,
 // deletions waiting for it, and the period feed.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TDiKoFiles.h"
 #include "documents/TDiRyouriFile.h"

@@ -4,9 +4,9 @@
 // was, pastes (kind kept, person with or without a diary), nutrient rows
 // read once per nutrient, and deletion of a person with its diary.
 
-#include "core/PData.h"
-#include "core/TIBNutrition.h"
-#include "core/TISNutrition.h"
+#include "core/person/PData.h"
+#include "core/person/TIBNutrition.h"
+#include "core/person/TISNutrition.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiFiles.h"
 #include "documents/TDiKoFile.h"

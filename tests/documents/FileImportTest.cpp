@@ -3,7 +3,7 @@
 // grams; the foods are merged by name and number, new ones added once with
 // their units; version and kind checks; malformed files change nothing.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/DishFileImport.h"
 #include "documents/ExportCodec.h"
 #include "documents/ExportRecords.h"

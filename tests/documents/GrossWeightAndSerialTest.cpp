@@ -1,7 +1,7 @@
 // Food serial numbers and the gross-weight recalculation.
 
-#include "core/FoodSerialCounter.h"
-#include "core/GrossWeightRecalc.h"
+#include "core/database/FoodSerialCounter.h"
+#include "core/database/GrossWeightRecalc.h"
 
 #include "DocFixture.h"
 

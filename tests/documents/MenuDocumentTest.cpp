@@ -1,7 +1,7 @@
 // Menus on the shipped databases: work tables, save, paste, calculation feed,
 // and the dishes of an open menu by meal.
 
-#include "core/TNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "common/ShippedCopy.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoFiles.h"

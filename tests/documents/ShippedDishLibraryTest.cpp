@@ -1,10 +1,10 @@
 // The dish library, paste and the food routines on the shipped databases,
 // opened the way the program opens them (links attached, saved queries).
 
-#include "core/FoodSerialCounter.h"
+#include "core/database/FoodSerialCounter.h"
 #include "common/ShippedCopy.h"
-#include "core/GrossWeightRecalc.h"
-#include "core/TNutritionPropertys.h"
+#include "core/database/GrossWeightRecalc.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 

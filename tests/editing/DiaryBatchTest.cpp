@@ -4,7 +4,7 @@
 
 #include "editing/DiaryController.h"
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 #include "common/DiaryFixture.h"

@@ -4,7 +4,7 @@
 
 #include "editing/DiaryController.h"
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "common/DiaryFixture.h"
 
 using namespace diarytest;

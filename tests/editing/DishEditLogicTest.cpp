@@ -1,6 +1,6 @@
 // The dish editor's rules without a window: net/gross conversion, input
 // checks, the calculation work table and the food lookups.
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "editing/DishEditLogic.h"
 #include "editing/DishEditModel.h"
 #include "editing/ZaiLookupQuery.h"

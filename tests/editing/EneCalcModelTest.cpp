@@ -5,7 +5,7 @@
 
 #include "common/LogCapture.h"
 #include "core/Common.h"
-#include "core/PData.h"
+#include "core/person/PData.h"
 #include "evaluation/EnergyRequirement.h"
 
 #include <QTemporaryDir>

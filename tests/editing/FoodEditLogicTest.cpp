@@ -2,7 +2,7 @@
 // fixture: normalising on leave, the order of the checks, the save of zmst,
 // tan_m and w_chg_zai, and the unit list.
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "editing/FoodEditLogic.h"
 #include "editing/TanEditLogic.h"
 

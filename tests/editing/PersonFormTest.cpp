@@ -4,8 +4,8 @@
 
 #include "common/ShippedCopy.h"
 #include "common/TestSupport.h"
-#include "core/KTErr.h"
-#include "core/TIBNutritionPropertys.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
 #include "editing/PersonForm.h"
 #include "platform/db/Database.h"
 

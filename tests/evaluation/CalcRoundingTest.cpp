@@ -1,4 +1,4 @@
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 #include "evaluation/CalcRounding.h"
 
 #include <gtest/gtest.h>

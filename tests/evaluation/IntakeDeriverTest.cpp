@@ -1,11 +1,11 @@
 // The person editor's derivation over fixture tables and the shipped tables.
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "common/ShippedCopy.h"
-#include "core/PData.h"
-#include "core/TIBNutrition.h"
-#include "core/TIBNutritionPropertys.h"
-#include "core/TISNutrition.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/person/PData.h"
+#include "core/person/TIBNutrition.h"
+#include "core/person/TISNutrition.h"
 #include "evaluation/IntakeDeriver.h"
 #include "platform/db/Database.h"
 

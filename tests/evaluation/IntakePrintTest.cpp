@@ -4,7 +4,7 @@
 #include "DishPrintFixture.h"
 #include "IntakeReportFixture.h"
 
-#include "core/TValType.h"
+#include "core/nutrients/TValType.h"
 #include "evaluation/TIBIntakePrint.h"
 #include "evaluation/TISIntakePrint.h"
 #include "pdf/layout/TQPGridEx.h"

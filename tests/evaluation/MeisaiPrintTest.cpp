@@ -2,9 +2,9 @@
 #include "common/ViewerCatcher.h"
 #include "common/ShippedCopy.h"
 
-#include "core/KTErr.h"
-#include "core/MsgDialogs.h"
-#include "core/TNutritionPropertys.h"
+#include "core/messages/KTErr.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/TMeisaiPrint.h"
 #include "evaluation/TRMeisaiPrint.h"
 #include "pdf/layout/PdfOutput.h"

@@ -1,7 +1,7 @@
 #include "CalcFixture.h"
 #include "common/ViewerCatcher.h"
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/TRMeisaiPrint.h"
 #include "pdf/layout/PdfOutput.h"
 #include "pdf/layout/TQPCell.h"

@@ -3,7 +3,7 @@
 #include "ForcedParts.h"
 #include "LogCapture.h"
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/TGunPrint.h"
 #include "pdf/layout/PdfOutput.h"
 #include "pdf/layout/TQPCell.h"

@@ -1,7 +1,7 @@
 #include "ExchangeFixture.h"
 #include "common/ViewerCatcher.h"
 
-#include "core/KTErr.h"
+#include "core/messages/KTErr.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"

@@ -3,14 +3,14 @@
 // for the import steps and drivers: the libraries emptied so that the codes
 // are known, foods of the master to refer to, the progress recorded.
 
-#include "core/KTErr.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/KTErr.h"
 #include "exchange/ImportDriver.h"
 #include "exchange/ImportStaging.h"
 #include "exchange/Materialiser.h"
 #include "platform/db/Database.h"
 
-#include "core/GrossWeightRecalc.h"
+#include "core/database/GrossWeightRecalc.h"
 
 #include "ForeignFixtures.h"
 #include "StartupFixture.h"

@@ -4,7 +4,7 @@
 // recalculation rows, dishes, menus and persons per step family, and the
 // one transaction that leaves nothing when a step fails.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "exchange/OldDataImport.h"
 #include "exchange/SplitBackupJoiner.h"
 

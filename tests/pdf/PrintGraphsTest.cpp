@@ -3,7 +3,7 @@
 
 #include "QRVPdfExFixture.h"
 
-#include "core/IntakeGauge.h"
+#include "core/charts/IntakeGauge.h"
 #include "pdf/layout/PrintColour.h"
 #include "pdf/layout/TQPGridEx.h"
 #include "pdf/layout/TQPPrintLGraph.h"

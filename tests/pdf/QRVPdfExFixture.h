@@ -4,8 +4,8 @@
 
 #include "PdfTools.h"
 
-#include "core/KTErr.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/KTErr.h"
+#include "core/messages/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"
 #include "pdf/layout/TQRVPdf.h"
 #include "pdf/layout/TQRVPdfEx.h"

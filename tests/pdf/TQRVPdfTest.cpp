@@ -12,8 +12,8 @@
 #include "pdf/layout/TQPRow.h"
 #include "pdf/layout/TQRVPdf.h"
 
-#include "core/KTErr.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/KTErr.h"
+#include "core/messages/MsgDialogs.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>

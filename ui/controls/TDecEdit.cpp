@@ -1,8 +1,8 @@
 #include "ui/controls/TDecEdit.h"
 
 #include "core/Common.h"
-#include "core/FormatFloat.h"
-#include "core/NumberText.h"
+#include "core/format/FormatFloat.h"
+#include "core/format/NumberText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

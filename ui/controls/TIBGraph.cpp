@@ -1,6 +1,6 @@
 #include "ui/controls/TIBGraph.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 
 #include <QLabel>
 #include <QPainter>

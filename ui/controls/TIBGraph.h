@@ -5,7 +5,7 @@
 // under it for each reference value. The bar's colour says which reference
 // the intake reaches.
 
-#include "core/IntakeGauge.h"
+#include "core/charts/IntakeGauge.h"
 #include "ui/controls/TBevelPanel.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 // upper end GUL, UL) each in an input panel. The goal's panel takes the
 // goal's kind; the other four hold one value.
 
-#include "core/TValType.h"
+#include "core/nutrients/TValType.h"
 #include "ui/controls/TIntakeRowPanel.h"
 
 class TIBPanel : public TIntakeRowPanel {

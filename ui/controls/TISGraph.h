@@ -3,7 +3,7 @@
 // spoke per used item, the rings at 50 %, 100 % and the limit, the ring
 // percentages and the item names.
 
-#include "core/TNItem.h"
+#include "core/charts/TNItem.h"
 #include "ui/controls/TPolarGraph.h"
 
 class TISGraph : public TPolarGraph {

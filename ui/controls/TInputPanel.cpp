@@ -1,7 +1,7 @@
 #include "ui/controls/TInputPanel.h"
 
-#include "core/FormatFloat.h"
-#include "core/NumberText.h"
+#include "core/format/FormatFloat.h"
+#include "core/format/NumberText.h"
 #include "ui/controls/TDecEdit.h"
 
 #include <QFocusEvent>

@@ -5,7 +5,7 @@
 // most, two edits joined by "～" for a range. The second value is kept while
 // a kind without a second edit is shown.
 
-#include "core/TValType.h"
+#include "core/nutrients/TValType.h"
 #include "ui/controls/TBevelPanel.h"
 
 class QLabel;

@@ -1,6 +1,6 @@
 #include "ui/controls/TPFCGraph.h"
 
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // value is the actual energy share over the recommended one, and the
 // recommended share is written beside each corner, over the value line.
 
-#include "core/TPFCItem.h"
+#include "core/charts/TPFCItem.h"
 #include "ui/controls/TPolarGraph.h"
 
 class TPFCGraph : public TPolarGraph {

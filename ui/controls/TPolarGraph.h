@@ -5,7 +5,7 @@
 // kind's texts. Every text stays whole inside the picture: the chart first
 // gives up to half its radius to its names, then draws them smaller.
 
-#include "core/PolarChart.h"
+#include "core/charts/PolarChart.h"
 
 #include <QColor>
 #include <QFont>

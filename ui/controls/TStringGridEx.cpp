@@ -2,7 +2,7 @@
 
 #include "ui/controls/MaskText.h"
 #include "ui/controls/TInplaceEditEx.h"
-#include "core/FormatFloat.h"
+#include "core/format/FormatFloat.h"
 
 #include <QLocale>
 #include <QPainter>

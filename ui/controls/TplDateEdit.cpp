@@ -1,7 +1,7 @@
 #include "ui/controls/TplDateEdit.h"
 
-#include "core/JapaneseEras.h"
-#include "core/MsgDialogs.h"
+#include "core/calendar/JapaneseEras.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/controls/TplDateEditLabel.h"
 
 #include <QAbstractItemView>

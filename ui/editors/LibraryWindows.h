@@ -1,7 +1,7 @@
 #pragma once
 // The library windows of the four kinds, each on the program's library of its kind.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 // zz::LibraryWindowLogic; this class only wires widgets to them. Local files
 // dropped on the document list go one by one through LoadFile.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 #include "documents/TRefForms.h"
 #include "editing/LibraryWindowLogic.h"
 

@@ -2,12 +2,12 @@
 
 #include "ui/shell/WindowPlace.h"
 
-#include "core/FormatFloat.h"
-#include "core/HolidayChk.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/calendar/HolidayChk.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/GridBuilder.h"
 #include "documents/Libraries.h"

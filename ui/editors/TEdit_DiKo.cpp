@@ -1,7 +1,7 @@
 #include "ui/editors/TEdit_DiKo.h"
 
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TDi_RyouriFiles.h"
 #include "documents/TDiKoFile.h"

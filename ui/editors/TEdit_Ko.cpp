@@ -2,8 +2,8 @@
 
 #include "ui/shell/WindowPlace.h"
 
-#include "core/FormatFloat.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/DishFileImport.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/TKTFiles.h"

@@ -3,7 +3,7 @@
 // against the person's data, reference intakes and targets, which the window
 // that opens it sets and keeps owning (this editor never changes them).
 
-#include "core/PData.h"
+#include "core/person/PData.h"
 #include "ui/editors/TEdit_DiKo.h"
 
 class TIBNutrition;

@@ -4,7 +4,7 @@
 // person record and hands back the requirement scaled by the person's share
 // of the day (Accepted); "キャンセル" writes nothing (Rejected).
 
-#include "core/PData.h"
+#include "core/person/PData.h"
 #include "editing/EneCalcModel.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "ui/editors/TIBNReculcDialog.h"
 
 #include "core/Common.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/controls/TDecEdit.h"
 
 #include <QFrame>

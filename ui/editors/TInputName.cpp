@@ -1,6 +1,6 @@
 #include "ui/editors/TInputName.h"
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/TKTFile.h"
 #include "editing/LibraryWindowLogic.h"
 

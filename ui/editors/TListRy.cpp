@@ -1,7 +1,7 @@
 #include "ui/editors/TListRy.h"
 
-#include "core/FormatFloat.h"
-#include "core/TNutritionPropertys.h"
+#include "core/format/FormatFloat.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/DishFileImport.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"

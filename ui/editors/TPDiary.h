@@ -5,7 +5,7 @@
 // and targets and sets them right after the diary opens; this window and the
 // day-menu editors it opens only read them.
 
-#include "core/PData.h"
+#include "core/person/PData.h"
 #include "ui/editors/TEditDiary.h"
 
 class QLabel;

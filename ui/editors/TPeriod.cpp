@@ -1,6 +1,6 @@
 #include "ui/editors/TPeriod.h"
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/controls/TplDateEdit.h"
 
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "ui/controls/TTextEdit.h"
 #include "ui/shell/Guarded.h"
 #include "core/Common.h"
-#include "core/FormatFloat.h"
-#include "core/KTErr.h"
-#include "core/MsgDialogs.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/KTErr.h"
+#include "core/messages/MsgDialogs.h"
 #include "editing/FoodEditLogic.h"
 #include "ui/editors/TFrmZaiEdit.h"
 

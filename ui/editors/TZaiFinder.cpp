@@ -2,10 +2,10 @@
 
 #include "ui/shell/Guarded.h"
 #include "ui/shell/WindowPlace.h"
-#include "core/TGunList.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
+#include "core/lists/TGunList.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "ui/controls/TTextEdit.h"
 
 #include <QAction>

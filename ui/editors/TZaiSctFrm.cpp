@@ -1,12 +1,12 @@
 #include "ui/editors/TZaiSctFrm.h"
 
 #include "ui/controls/TTextEdit.h"
-#include "core/GrossWeightRecalc.h"
-#include "core/KTErr.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
+#include "core/database/GrossWeightRecalc.h"
+#include "core/messages/KTErr.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/shell/WindowHost.h"
-#include "core/TNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "ui/editors/TFrmZaiEdit.h"
 
 #include <QAction>

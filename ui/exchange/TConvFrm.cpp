@@ -1,8 +1,8 @@
 #include "ui/exchange/TConvFrm.h"
 
-#include "core/MsgDialogs.h"
-#include "core/TZezozida.h"
-#include "core/TKTFileType.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/app/TZezozida.h"
+#include "core/clipboard/TKTFileType.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/Libraries.h"
 #include "exchange/ImportDriver.h"

@@ -2,7 +2,7 @@
 
 #include "ui/main/TMainFrm.h"
 #include "ui/shell/TProgres.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/DocumentEditor.h"
 #include "documents/TDiFile.h"

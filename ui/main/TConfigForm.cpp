@@ -1,11 +1,11 @@
 #include "ui/main/TConfigForm.h"
 
 #include "ui/shell/Guarded.h"
-#include "core/KTErr.h"
-#include "core/TIBNutritionPropertys.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
 #include "ui/main/TMainFrm.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/DocumentEnvironment.h"
 #include "platform/db/Database.h"
 

@@ -5,8 +5,8 @@
 // open windows, closes all child windows on request, and at exit offers a
 // backup, frees the globals and compacts the data databases.
 
-#include "core/TKTFileType.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/clipboard/TKTFileType.h"
 #include "ui/main/MdiCascade.h"
 #include "ui/shell/WindowHost.h"
 

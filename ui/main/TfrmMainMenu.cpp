@@ -2,10 +2,10 @@
 
 #include "ui/controls/TplButton.h"
 #include "ui/shell/Guarded.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/main/TMainFrm.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 
 #include <QGridLayout>
 #include <QLabel>

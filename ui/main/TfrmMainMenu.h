@@ -4,7 +4,7 @@
 // end the program. Created on demand into its global reference; registers in
 // the main window's window menu.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/results/DetailListingClipboard.h"
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "evaluation/TMeisaiPrint.h"
 
 namespace zz {

@@ -30,8 +30,8 @@
 // puts the page in front on the clipboard as the grid shows it (the
 // exchange tables: the day shown only).
 
-#include "core/PData.h"
-#include "core/TPFCRate.h"
+#include "core/nutrients/TPFCRate.h"
+#include "core/person/PData.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TCalcFlags.h"
 

@@ -1,7 +1,7 @@
 #include "ui/shell/ShellServices.h"
 
-#include "core/MsgDialogs.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"
 
 #include <QApplication>

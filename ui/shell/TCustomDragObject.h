@@ -4,7 +4,7 @@
 // with new and never deleted by its creator; Qt frees it when the drag ends,
 // dropped or not, and Finished() does the same for a drag that never started.
 
-#include "core/TKTFileType.h"
+#include "core/clipboard/TKTFileType.h"
 
 #include <QDrag>
 #include <QMimeData>

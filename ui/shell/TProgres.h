@@ -3,8 +3,8 @@
 // a text line and a bar. Each operation creates its own (owner: the main
 // window), steps it and frees it; every step pumps messages.
 
-#include "core/StepProgress.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/database/StepProgress.h"
 
 #include <QDialog>
 

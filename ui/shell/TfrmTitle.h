@@ -2,7 +2,7 @@
 // The splash window of start-up: a borderless framed panel with a notice text,
 // a status line and a smooth progress bar that start-up steps.
 
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 
 #include <QWidget>
 

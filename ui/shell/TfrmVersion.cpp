@@ -1,7 +1,7 @@
 #include "ui/shell/TfrmVersion.h"
 
 #include "ui/shell/Guarded.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 #include "platform/Shell.h"
 #include "platform/Version.h"
 

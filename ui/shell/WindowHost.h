@@ -4,8 +4,8 @@
 // dialog that tests can answer. The main window installs itself at start-up;
 // without it (tests of a single window) windows stand alone.
 
-#include "core/StepProgress.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/database/StepProgress.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "pdf/layout/qrvex/TQPISCell.h"
 
-#include "core/NearInt.h"
+#include "core/charts/NearInt.h"
 #include "pdf/layout/PrintColour.h"
 
 #include <cmath>

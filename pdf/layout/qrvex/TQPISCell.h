@@ -3,9 +3,9 @@
 // nutrient as a bar against the nutrient's reference values, with a coloured mark
 // under the bar for each of them. The scale puts the reference value at 80 % of the
 // cell's width; the bar's colour says which reference the intake reaches (the rules
-// of the window's gauge, core/IntakeGauge).
+// of the window's gauge, core/charts/IntakeGauge).
 
-#include "core/IntakeGauge.h"
+#include "core/charts/IntakeGauge.h"
 #include "pdf/layout/qrvex/TQPCell.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // The month calendar: week layout, date setters and moves with their events,
 // year limits, clicks, and its drawing with holidays and days with data.
 
-#include "core/HolidayChk.h"
+#include "core/calendar/HolidayChk.h"
 #include "ui/controls/TGridCalendar.h"
 
 #include <gtest/gtest.h>

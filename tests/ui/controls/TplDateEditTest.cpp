@@ -1,8 +1,8 @@
 // The date edit driven as a user: fields typed and clicked, keys sent to the
 // focused widget, the value read as a caller reads it.
 
-#include "core/JapaneseEras.h"
-#include "core/MsgDialogs.h"
+#include "core/calendar/JapaneseEras.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/controls/TplDateEdit.h"
 #include "ui/controls/TplDateEditLabel.h"
 

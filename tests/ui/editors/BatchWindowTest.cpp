@@ -6,7 +6,7 @@
 
 #include "ui/editors/TfrmBatch.h"
 
-#include "core/TNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 #include "ui/controls/TplDateEdit.h"

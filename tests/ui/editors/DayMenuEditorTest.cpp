@@ -5,8 +5,8 @@
 #include "ui/editors/TEdit_DiKo.h"
 #include "ui/editors/TEdit_ParsonalDiKo.h"
 
-#include "core/Messages.h"
-#include "core/TNutritionPropertys.h"
+#include "core/messages/Messages.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "common/DiaryFixture.h"
 
 #include <QPushButton>

@@ -6,7 +6,7 @@
 
 #include "ui/editors/TEditDiary.h"
 
-#include "core/TNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "ui/controls/TGridCalendar.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "common/DiaryFixture.h"

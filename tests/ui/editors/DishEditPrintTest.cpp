@@ -1,6 +1,6 @@
 // The dish editor's print buttons on the shipped databases: each writes a
 // PDF and asks the viewer to open it, only after the input check passes.
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "common/ViewerCatcher.h"
 #include "ui/editors/TEditRyouri.h"
 #include "evaluation/TREiyouPrint.h"

@@ -5,7 +5,7 @@
 // totals follow, and walking a row with Enter keeps its food in view.
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TFindZaiLite.h"
 

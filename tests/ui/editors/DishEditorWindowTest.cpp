@@ -3,7 +3,7 @@
 // Rows moved by keys and dragging, the keys of the grid, the food finder.
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TFindZaiLite.h"
 #include "ui/editors/TZaiFinder.h"

@@ -7,9 +7,9 @@
 
 #include "common/ShippedCopy.h"
 
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
-#include "core/TNutritionPropertys.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 #include "ui/editors/TListRy.h"

@@ -3,13 +3,13 @@
 // messages and the control they focus; the unit list with its dialog; the
 // browser opening the editor and refreshing after a save.
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "common/ShippedCopy.h"
-#include "core/MsgDialogs.h"
-#include "core/TGunList.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
+#include "core/lists/TGunList.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TFrmZaiEdit.h"
 #include "ui/editors/TTanEdit.h"

@@ -2,8 +2,8 @@
 // reclassification on a small fixture, and the window on top of them.
 
 #include "ui/controls/TTextEdit.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TZaiSctFrm.h"
 

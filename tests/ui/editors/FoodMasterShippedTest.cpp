@@ -1,13 +1,13 @@
 // The food master browser on the shipped databases, linked the way the
 // program links them at start.
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "common/ShippedCopy.h"
-#include "core/MsgDialogs.h"
-#include "core/TGunList.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TTouList.h"
-#include "core/TZinList.h"
+#include "core/lists/TGunList.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "tests/common/TestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "ui/editors/TIBNReculcDialog.h"
 
-#include "core/Messages.h"
+#include "core/messages/Messages.h"
 #include "ui/controls/TDecEdit.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "common/ShippedCopy.h"
 
 #include "core/Common.h"
-#include "core/MsgDialogs.h"
-#include "core/TNutritionPropertys.h"
+#include "core/messages/MsgDialogs.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/ExportRecords.h"
 #include "documents/TDiFiles.h"
 #include "documents/TKTFiles.h"

@@ -5,9 +5,9 @@
 // holds one dish numbered 3. Opening a menu creates the real menu editor;
 // dishes open in a small stand-in editor.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "common/ShippedCopy.h"
-#include "core/TNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "documents/TKoFile.h"
 #include "documents/TKoFiles.h"
 #include "documents/TKoRyouriFile.h"

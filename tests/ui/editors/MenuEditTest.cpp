@@ -8,8 +8,8 @@
 #include "documents/ExportRecords.h"
 #include "ui/shell/WindowHost.h"
 
-#include "core/FormatFloat.h"
-#include "core/Messages.h"
+#include "core/format/FormatFloat.h"
+#include "core/messages/Messages.h"
 #include "evaluation/TMeisaiPrint.h"
 
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "ui/editors/TPeriod.h"
 #include "ui/editors/TPeriod2.h"
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/controls/TplDateEdit.h"
 
 #include <QLabel>

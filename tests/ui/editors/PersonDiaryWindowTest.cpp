@@ -5,12 +5,12 @@
 
 #include "ui/editors/TPDiary.h"
 
-#include "core/TIBNutrition.h"
-#include "core/TIBNutritionPropertys.h"
-#include "core/TZezozida.h"
-#include "core/TISNutrition.h"
-#include "core/TNutritionPropertys.h"
-#include "core/Messages.h"
+#include "core/person/TIBNutrition.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/app/TZezozida.h"
+#include "core/person/TISNutrition.h"
+#include "core/nutrients/TNutritionPropertys.h"
+#include "core/messages/Messages.h"
 #include "ui/editors/TEdit_ParsonalDiKo.h"
 #include "ui/results/TKTCalc.h"
 #include "ui/controls/TGridCalendar.h"

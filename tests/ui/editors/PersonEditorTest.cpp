@@ -6,8 +6,8 @@
 // person's three reports (person-report-*.png), the diary tab and the
 // result's ratio page into the build folder.
 
-#include "core/Messages.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/Messages.h"
 #include "documents/Libraries.h"
 #include "documents/TDiFile.h"
 #include "documents/TKTFiles.h"

@@ -3,7 +3,7 @@
 // editor) it numbers the unit and appends it to tan_m. Its keys, its leave
 // formatting, its refusals, and a write that fails.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/editors/TFrmZaiEdit.h"
 #include "ui/editors/TTanEdit.h"
 

@@ -5,9 +5,9 @@
 // kept open while an import runs, the edition's check boxes, the staging
 // tables emptied and the progress window.
 
-#include "core/KTErr.h"
-#include "core/MsgDialogs.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/KTErr.h"
+#include "core/messages/MsgDialogs.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "exchange/SplitBackupJoiner.h"
 #include "platform/db/Database.h"

@@ -3,9 +3,9 @@
 // window and its detail listing as a PDF, the save, and the diary reopened.
 
 #include "common/ViewerCatcher.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "platform/db/Database.h"
 #include "documents/Libraries.h"
 #include "documents/TDiFile.h"

@@ -1,10 +1,10 @@
 // The main menu with the program's gradient buttons, as the program starts it.
 
 #include "ui/controls/TplButton.h"
-#include "core/Messages.h"
-#include "core/MsgDialogs.h"
+#include "core/messages/Messages.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/main/TMainFrm.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 #include "ui/main/TfrmMainMenu.h"
 
 #include "StartupFixture.h"

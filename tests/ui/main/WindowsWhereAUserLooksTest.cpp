@@ -3,8 +3,8 @@
 // wholly on the screen, closable with Esc; and closing working windows over a
 // diary leaves the diary in front, not the main menu.
 
-#include "core/Messages.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/Messages.h"
 #include "platform/db/Database.h"
 #include "documents/Libraries.h"
 #include "documents/TDiFile.h"

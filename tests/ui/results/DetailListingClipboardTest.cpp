@@ -3,8 +3,8 @@
 
 #include "CalcFixture.h"
 
-#include "core/MsgDialogs.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/messages/MsgDialogs.h"
 #include "evaluation/TCalcFlags.h"
 #include "ui/results/DetailListingClipboard.h"
 

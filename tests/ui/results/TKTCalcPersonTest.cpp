@@ -4,9 +4,9 @@
 #include "DishPrintFixture.h"
 #include "IntakeReportFixture.h"
 
-#include "core/TIBNutritionPropertys.h"
-#include "core/TNutritionPropertys.h"
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/TAssessmentPrint.h"
 #include "ui/controls/TBevelPanel.h"
 #include "ui/controls/TIBGraph.h"

@@ -1,7 +1,7 @@
 // The program clipboard and the drag object.
 
 #include "ui/shell/TCustomDragObject.h"
-#include "core/TKTClipBord.h"
+#include "core/clipboard/TKTClipBord.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "ui/shell/ShellServices.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The shell's services (ShellServices) show the warning when the viewer cannot
 // open a report file; the report side of the retries is tested in tests/pdf.
 
-#include "core/MsgDialogs.h"
+#include "core/messages/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"
 #include "platform/Shell.h"
 

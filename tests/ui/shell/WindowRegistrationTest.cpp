@@ -1,6 +1,6 @@
 // The central object's window registration with the shell's window check installed.
 
-#include "core/TZezozida.h"
+#include "core/app/TZezozida.h"
 
 #include <QWidget>
 

@@ -1,9 +1,0 @@
-#include "core/TNutritionPropertys.h"
-
-TNutritionPropertys* NutritionPropertys = nullptr;
-
-TNutritionPropertys::TNutritionPropertys(zz::db::Connection& db)
-{
-    Load(db, QStringLiteral("TNutritionPropertys"), QStringLiteral("NutritionPropertys"), QStringLiteral("ColName"),
-         {}, {});
-}

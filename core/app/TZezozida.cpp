@@ -1,0 +1,608 @@
+#include "core/app/TZezozida.h"
+
+#include "core/messages/FileFaults.h"
+#include "core/backup/TBackupFile.h"
+#include "core/messages/KTErr.h"
+#include "platform/Settings.h"
+#include "platform/Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using zz::db::Connection;
+using zz::db::ConnectionFactory;
+using zz::db::DbError;
+using zz::db::TableDataset;
+
+TZezozida* Zezozida = nullptr;
+
+namespace {
+
+void pumpMessages()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents();
+}
+
+QString withSeparator(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+// The whole content of a file; false when it cannot be read.
+bool readAll(const QString& path, QByteArray& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    out = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+// Copies src over dst through a scratch file so that a failed copy never
+// leaves a half-written dst; a stale rollback journal of dst goes too, since
+// SQLite would otherwise replay it into the fresh copy. A dst that already
+// holds the pristine bytes (and has no journal) is left as it is. The copy is
+// not synced to disk: it is a scratch file every start restores anyway.
+bool replaceWithCopy(const QString& src, const QString& dst)
+{
+    if (!QFileInfo::exists(src))
+        return false;
+    QByteArray bytes;
+    if (!readAll(src, bytes))
+        return false;
+    const QString journal = dst + QStringLiteral("-journal");
+    const auto writable = [&] {
+        // The copy must be writable even when the pristine file is not.
+        QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    };
+    if (!QFileInfo::exists(journal) && QFileInfo(dst).size() == bytes.size()) {
+        QByteArray live;
+        if (readAll(dst, live) && live == bytes) {
+            writable();
+            return true;
+        }
+    }
+    const QString tmp = dst + QStringLiteral(".copy");
+    QFile::remove(tmp);
+    {
+        QFile out(tmp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+            out.close();
+            QFile::remove(tmp);
+            return false;
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError) {
+            QFile::remove(tmp);
+            return false;
+        }
+    }
+    QFile::remove(journal);
+    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    if (!QFile::rename(tmp, dst)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    writable();
+    return true;
+}
+
+} // namespace
+
+TZezozida::TZezozida(const QString& selfPath)
+    : m_selfPath(selfPath)
+    , ExePath(zz::InstallSettings::exePath())
+    , DBDir(zz::InstallSettings::dataDir())
+    , DBPwd(zz::InstallSettings::dbPassword())
+{
+    init();
+}
+
+TZezozida::TZezozida(const QString& selfPath, const QString& dbDir, const QString& exePath,
+                     const QString& dbPassword)
+    : m_selfPath(selfPath)
+    , ExePath(exePath)
+    , DBDir(dbDir)
+    , DBPwd(dbPassword)
+{
+    init();
+}
+
+TZezozida::~TZezozida()
+{
+    DummySet.clear();
+    DummyCon.clear();
+    m_linkCon.reset();
+    m_con.reset();
+    if (Zezozida == this)
+        Zezozida = nullptr;
+}
+
+void TZezozida::init()
+{
+    DBDir = withSeparator(DBDir);
+    DBPath = DBDir + QStringLiteral("Kaltri.mdb");
+    lMaj = zz::kVersionMajor;
+    lMin = zz::kVersionMinor;
+    lRev = zz::kVersionRelease;
+    lBui = zz::kVersionBuild;
+    lVerString = zz::versionString();
+    lPgCode = QString::fromLatin1(zz::kEditionCode);
+    // SQLite needs no connection string: every connection is opened by the
+    // factory on the main database.
+    DefConStr = DBPath;
+    m_dbFiles = EditionFiles(lPgCode);
+    // Before anything opens a data file: a restore stopped half way is
+    // completed or undone here.
+    m_settled = TBackupFile::SettleRestore(DBDir);
+    GetMaxPecNo();
+}
+
+QStringList TZezozida::EditionFiles(const QString& editionCode)
+{
+    if (editionCode == QLatin1String("KTA"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb", "KTP.mdb", "KTIntakeBase.mdb"};
+    if (editionCode == QLatin1String("KTB"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb"};
+    if (editionCode == QLatin1String("KTC"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb", "KTConf.mdb", "KTO.mdb",
+                "KTPC.mdb", "KTPG.mdb", "ZMSTFM.mdb", "KTOM.mdb", "KTIntakeBase.mdb", "KTKS.mdb"};
+    if (editionCode == QLatin1String("KTD"))
+        return {"KTC.mdb", "KTR.mdb", "KTK.mdb", "ZMSTF.mdb", "KTP_FL.mdb", "KTIntakeBase_FL.mdb"};
+    return {};
+}
+
+void TZezozida::log(const QString& line)
+{
+    KTErr_Write(line);
+}
+
+bool TZezozida::GetMaxPecNo()
+{
+    if (!QFileInfo::exists(dbFile(QString::fromLatin1(zz::FoodSerialCounter::kFoodFile))))
+        return false; // no food master yet (a fresh data directory)
+    return m_serials.GetMaxPecNoFromFile(DBDir);
+}
+
+std::optional<qint32> TZezozida::NewPecNo()
+{
+    if (!m_con)
+        return std::nullopt;
+    return m_serials.NewPecNo(*m_con);
+}
+
+zz::DataFolderFault TZezozida::CheckDataFolder()
+{
+    zz::DataFolderFault fault;
+    const auto systemFault = [&](const QString& path, int error,
+                                 zz::DataFolderFault::Kind kind = zz::DataFolderFault::NotWritable) {
+        fault.kind = kind;
+        fault.cause = zz::causeText(error);
+        fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(error);
+    };
+    // Reported once: the log was not open when the folder was settled.
+    const zz::BackupResult settled = std::exchange(m_settled, zz::BackupResult::success());
+    if (!settled.reason.isEmpty())
+        log(settled.reason);
+    if (!settled) {
+        const int error = settled.error ? settled.error : EIO;
+        systemFault(DBDir + TBackupFile::JournalName(), error,
+                    zz::causeText(error).isEmpty() ? zz::DataFolderFault::Unsettled
+                                                   : zz::DataFolderFault::NotWritable);
+        return fault;
+    }
+    // A write that reaches the disk: a full disk, a read-only folder and a
+    // refused permission show here, not as a failed preparation later.
+    {
+        const QString probe = DBDir + QStringLiteral("KTProbe.tmp");
+        const QByteArray block(4096, '\0');
+        int fd = -1;
+        int error = zz::fileFault("startup-probe");
+        if (error == 0) {
+            fd = ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
+                error = errno ? errno : EIO;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(QFile::encodeName(probe).constData());
+        if (error != 0) {
+            systemFault(DBDir, error);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Write[%1] ERR! %2").arg(DBDir, qt_error_string(error)));
+            return fault;
+        }
+    }
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        const QString path = dbFile(f);
+        if (!QFileInfo::exists(path)) {
+            fault.kind = zz::DataFolderFault::Damaged;
+            fault.file = f;
+            fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(ENOENT);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Missing[%1] ERR!").arg(f));
+            return fault;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            systemFault(path, error);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Write[%1] ERR! %2").arg(f, qt_error_string(error)));
+            return fault;
+        }
+        ::close(fd);
+        const QString check = TBackupFile::CheckDatabase(path, true);
+        if (check != QLatin1String("ok")) {
+            fault.kind = zz::DataFolderFault::Damaged;
+            fault.file = f;
+            fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + check.left(200);
+            log(QStringLiteral("TZezozida.CheckDataFolder-Check[%1] ERR! %2").arg(f, check.left(200)));
+            return fault;
+        }
+    }
+    return fault;
+}
+
+bool TZezozida::ClearWorks()
+{
+    const struct { const char* pristine; const char* live; } pairs[] = {
+        {"Kaltri2.mdb", "Kaltri.mdb"},
+        {"KTWorks2.mdb", "KTWorks.mdb"},
+    };
+    for (const auto& p : pairs) {
+        if (!replaceWithCopy(dbFile(QString::fromLatin1(p.pristine)), dbFile(QString::fromLatin1(p.live)))) {
+            log(QStringLiteral("TZezozida.ClearWorks-Copy[%1] ERR!").arg(QString::fromLatin1(p.live)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TZezozida::LinkTable(const QString& dataSource, const QString& linkName,
+                          const QString& remoteTable, bool usePassword)
+{
+    Connection* con = m_linkCon ? m_linkCon.get() : m_con.get();
+    if (!con)
+        return false;
+    try {
+        if (con->tableExists(linkName))
+            return true;
+        if (!QFileInfo::exists(dataSource))
+            throw DbError(QStringLiteral("missing data file"));
+        zz::db::LinkInfo link;
+        link.linkName = linkName;
+        link.dataFile = dataSource;
+        link.remoteTable = remoteTable;
+        link.password = usePassword;
+        con->createLink(link);
+        // A damaged or foreign file shows here: the link must be readable.
+        if (!con->tableExists(linkName))
+            throw DbError(QStringLiteral("link not readable"));
+        pumpMessages();
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LinkTable-ADOXTable[%1] ERR!").arg(linkName));
+        return false;
+    }
+}
+
+bool TZezozida::linkFromCatalogue(bool dummies, bool ShowProgress, const char* method)
+{
+    const QString who = QStringLiteral("TZezozida.") + QString::fromLatin1(method);
+    std::unique_ptr<Connection> cat;
+    try {
+        const QString catPath = dbFile(QStringLiteral("KTTables.mdb"));
+        if (!QFileInfo::exists(catPath) || !QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing database file"));
+        cat = ConnectionFactory::openPlain(catPath, true);
+        m_linkCon = ConnectionFactory::open(DBPath, false);
+    } catch (const std::exception&) {
+        log(who + QStringLiteral("-ADOConnection ERR!"));
+        m_linkCon.reset();
+        return false;
+    }
+    zz::db::RowSet rows;
+    try {
+        rows = dummies ? cat->query(QStringLiteral("SELECT Tables.DBName FROM Tables GROUP BY Tables.DBName;"))
+                       : cat->query(QStringLiteral("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid;"));
+    } catch (const std::exception&) {
+        log(who + QStringLiteral("-ADODataSet[Tables]Open ERR!"));
+        m_linkCon.reset();
+        return false;
+    }
+    cat.reset();
+    // The links still missing, all in one transaction (one sync, not one per
+    // link). The loop below then finds them and reports as before; when the
+    // batch fails it is undone, and the loop links one by one with its log lines.
+    {
+        std::vector<zz::db::LinkInfo> batch;
+        try {
+            for (int i = 0; i < rows.count(); ++i) {
+                const QString dbName = rows.toText(i, QStringLiteral("DBName"));
+                zz::db::LinkInfo l;
+                l.dataFile = dbFile(dbName);
+                l.linkName = dummies ? QStringLiteral("Dummy") + dbName.left(dbName.size() - 4)
+                                     : rows.toText(i, QStringLiteral("LinkName"));
+                l.remoteTable = dummies ? QStringLiteral("Dummy") : rows.toText(i, QStringLiteral("TableName"));
+                l.password = true;
+                if (QFileInfo::exists(l.dataFile) && !m_linkCon->tableExists(l.linkName))
+                    batch.push_back(l);
+            }
+            if (!batch.empty())
+                m_linkCon->createLinks(batch);
+        } catch (const std::exception&) {
+        }
+    }
+    if (ShowProgress && m_progress)
+        m_progress->addMaximum(rows.count());
+    bool ok = true;
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString dbName = rows.toText(i, QStringLiteral("DBName"));
+        bool linked;
+        if (dummies) {
+            const QString stem = dbName.left(dbName.size() - 4);
+            linked = LinkTable(dbFile(dbName), QStringLiteral("Dummy") + stem, QStringLiteral("Dummy"), true);
+        } else {
+            linked = LinkTable(dbFile(dbName), rows.toText(i, QStringLiteral("LinkName")),
+                               rows.toText(i, QStringLiteral("TableName")), true);
+        }
+        if (!linked) {
+            log(who + QStringLiteral("-ADODataSet[Tables]Reading ERR!"));
+            ok = false;
+            break;
+        }
+        pumpMessages();
+        if (ShowProgress && m_progress)
+            m_progress->step();
+    }
+    m_linkCon.reset();
+    return ok;
+}
+
+bool TZezozida::LinkDummy(bool ShowProgress)
+{
+    return linkFromCatalogue(true, ShowProgress, "LinkDummy");
+}
+
+bool TZezozida::Linkedchk(bool ShowProgress)
+{
+    return linkFromCatalogue(false, ShowProgress, "Linkedchk");
+}
+
+bool TZezozida::OpenDummy()
+{
+    CloseDummy();
+    zz::db::RowSet rows;
+    try {
+        const QString catPath = dbFile(QStringLiteral("KTTables.mdb"));
+        if (!QFileInfo::exists(catPath))
+            throw DbError(QStringLiteral("missing catalogue"));
+        auto cat = ConnectionFactory::openPlain(catPath, true);
+        rows = cat->query(QStringLiteral("SELECT Tables.DBName FROM Tables GROUP BY Tables.DBName;"));
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LinkDummy-ADODataSet[Tables]Open ERR!"));
+        return false;
+    }
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString path = dbFile(rows.toText(i, QStringLiteral("DBName")));
+        try {
+            if (!QFileInfo::exists(path))
+                throw DbError(QStringLiteral("missing data file"));
+            auto con = ConnectionFactory::openPlain(path, false);
+            pumpMessages();
+            auto set = std::make_unique<TableDataset>(*con, QStringLiteral("Dummy"));
+            DummyCon.push_back(std::move(con));
+            DummySet.push_back(std::move(set));
+            pumpMessages();
+        } catch (const std::exception&) {
+            log(QStringLiteral("TZezozida.LinkDummy-ADODataSet[Dummy]Open ERR!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TZezozida::CloseDummy()
+{
+    // Datasets first: each refers to its connection.
+    DummySet.clear();
+    DummyCon.clear();
+}
+
+bool TZezozida::CreateConnection()
+{
+    m_con.reset();
+    try {
+        if (!QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing main database"));
+        m_con = ConnectionFactory::open(DBPath, false);
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.CreateConnection-ADOConnection ERR!"));
+        m_con.reset();
+        return false;
+    }
+}
+
+void TZezozida::CloseConnection()
+{
+    m_con.reset();
+}
+
+bool TZezozida::CompactDB(zz::ProgressSink* progress)
+{
+    if (progress)
+        progress->addMaximum(m_dbFiles.size());
+    bool allOk = true;
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        const QString src = dbFile(f);
+        const QString copy = src + QLatin1Char('2');
+        const QString aside = src + QLatin1Char('3');
+        // An earlier run stopped between the renames: the original is still aside.
+        if (!QFileInfo::exists(src) && QFileInfo::exists(aside))
+            QFile::rename(aside, src);
+        QFile::remove(aside);
+        bool done = false;
+        for (int attempt = 0; attempt < 3 && !done && QFileInfo::exists(src); ++attempt) {
+            QFile::remove(copy);
+            try {
+                {
+                    auto con = ConnectionFactory::openPlain(src, true);
+                    con->compactInto(copy);
+                }
+                {
+                    auto check = ConnectionFactory::openPlain(copy, true);
+                    if (check->scalar(QStringLiteral("PRAGMA quick_check;")).toString() != QLatin1String("ok"))
+                        throw DbError(QStringLiteral("compacted copy failed its check"));
+                }
+            } catch (const std::exception&) {
+                QFile::remove(copy);
+                continue;
+            }
+            if (!QFileInfo::exists(copy))
+                continue;
+            if (!QFile::rename(src, aside)) {
+                QFile::remove(copy);
+                continue;
+            }
+            if (!QFile::rename(copy, src)) {
+                QFile::rename(aside, src);
+                QFile::remove(copy);
+                continue;
+            }
+            QFile::remove(aside);
+            done = true;
+        }
+        QFile::remove(copy);
+        if (!done) {
+            log(QStringLiteral("TZezozida.CompactDB-[%1] ERR!").arg(f));
+            allOk = false;
+        }
+        if (progress)
+            progress->step();
+        pumpMessages();
+    }
+    return allOk;
+}
+
+bool TZezozida::LoadCalcBaseSeting()
+{
+    lSyoumiBase = true;
+    std::unique_ptr<Connection> con;
+    try {
+        if (!QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing main database"));
+        con = ConnectionFactory::open(DBPath, true);
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LoadCalcBaseSeting-ADOConnection ERR!"));
+        return false;
+    }
+    try {
+        TableDataset set(*con, QStringLiteral("CalcBaseSeting"));
+        if (set.recordCount() > 0) {
+            set.first();
+            lSyoumiBase = set.fieldBool(QStringLiteral("SyoumiBase"));
+        }
+        return true;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.LoadCalcBaseSeting-ADODataSet[CalcBaseSeting]Open ERR!"));
+        lSyoumiBase = true;
+        return false;
+    }
+}
+
+bool TZezozida::SetCalcBaseSeting(bool Value)
+{
+    if (Value == lSyoumiBase)
+        return true;
+    std::unique_ptr<Connection> con;
+    try {
+        if (!QFileInfo::exists(DBPath))
+            throw DbError(QStringLiteral("missing main database"));
+        con = ConnectionFactory::open(DBPath, false);
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.SetCalcBaseSeting-ADOConnection ERR!"));
+        return false;
+    }
+    try {
+        TableDataset set(*con, QStringLiteral("CalcBaseSeting"));
+        if (set.recordCount() > 0) {
+            set.first();
+            set.edit();
+            set.setField(QStringLiteral("SyoumiBase"), Value ? 1 : 0);
+            set.post();
+        }
+    } catch (const std::exception&) {
+        log(QStringLiteral("TZezozida.SetCalcBaseSeting-ADODataSet[CalcBaseSeting]Open ERR!"));
+        return false;
+    }
+    lSyoumiBase = Value;
+    return true;
+}
+
+bool TZezozida::PrintDate() const
+{
+    return zz::UserSettings::printDate();
+}
+
+bool TZezozida::SetPrintDate(bool value)
+{
+    return zz::UserSettings::setPrintDate(value);
+}
+
+void TZezozida::WindowCreate(QWidget* form, const QString& caption)
+{
+    if (m_menuHost)
+        m_menuHost->WndMenuAdd(form, caption);
+}
+
+void TZezozida::WindowClose(QWidget* form)
+{
+    if (m_menuHost)
+        m_menuHost->WndMenuDel(form);
+}
+
+namespace {
+TZezozida::WindowExistsCheck& windowExistsCheck()
+{
+    static TZezozida::WindowExistsCheck check;
+    return check;
+}
+} // namespace
+
+void TZezozida::setWindowExistsCheck(WindowExistsCheck check)
+{
+    windowExistsCheck() = std::move(check);
+}
+
+bool TZezozida::ChkWindowClosed(const QWidget* form)
+{
+    if (!form)
+        return true;
+    const auto& exists = windowExistsCheck();
+    return exists ? !exists(form) : false;
+}
+
+zz::BackupResult TZezozida::CreateBackUp(const QString& targetPath)
+{
+    // A write in progress could leave the files between two states.
+    if (RWCon() && RWCon()->inTransaction()) {
+        const QString reason = QStringLiteral("The database is in use (open transaction).");
+        log(QStringLiteral("CreateBackUp Exception : ") + reason);
+        return zz::BackupResult::failure(reason);
+    }
+    return TBackupFile(*this).CreateBackUp(targetPath);
+}

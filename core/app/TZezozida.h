@@ -1,0 +1,195 @@
+#pragma once
+// The one central application object: where the program and its databases
+// are, the database preparation at every start (pristine copies, links,
+// kept-open files, the shared connection), compaction at exit, version and
+// edition, the calculation base and print-date settings, food serial numbers
+// and the registration of windows in the main window's "ウィンドウ" menu.
+//
+// One global instance (`Zezozida`), created first at start-up and freed last.
+// The database routines never throw: each failed step writes its log line and
+// the routine reports false to its caller.
+
+#include "core/backup/TBackupFile.h"
+#include "core/database/FoodSerialCounter.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace zz {
+
+// Receives the steps of a long operation (the splash bar at start-up, a
+// progress window at exit). Linking adds its row counts to the maximum.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void addMaximum(int count) = 0;
+    virtual void step() = 0;
+};
+
+// The main window's side of the window registration.
+class WindowMenuHost {
+public:
+    virtual ~WindowMenuHost() = default;
+    virtual void WndMenuAdd(QWidget* form, const QString& caption) = 0;
+    virtual void WndMenuDel(QWidget* form) = 0;
+};
+
+// What start-up found wrong with the data folder, before the preparation.
+struct DataFolderFault {
+    enum Kind {
+        None,
+        NotWritable,  // the folder or a data file cannot be written (the data is intact)
+        Damaged,      // a data file is missing or fails its check
+        Unsettled,    // an interrupted restore could not be settled
+    };
+    Kind kind = None;
+    QString file;     // the damaged file
+    QString cause;    // the cause line of a system error; may be empty
+    QString detail;   // the system's account
+    explicit operator bool() const { return kind != None; }
+};
+
+} // namespace zz
+
+class TZezozida {
+public:
+    // Reads the install settings (data directory, program path, password),
+    // the compiled-in version, the highest food serial number and the
+    // edition's file list.
+    explicit TZezozida(const QString& selfPath);
+    // The same with explicit settings (tests, tools). dbDir may lack the
+    // trailing separator.
+    TZezozida(const QString& selfPath, const QString& dbDir, const QString& exePath,
+              const QString& dbPassword);
+    ~TZezozida();
+    TZezozida(const TZezozida&) = delete;
+    TZezozida& operator=(const TZezozida&) = delete;
+
+    // --- paths and settings ---
+    QString AppPath() const { return ExePath; }
+    QString SelfPath() const { return m_selfPath; }
+    QString DBName() const { return DBPath; }          // DBDir + "Kaltri.mdb"
+    QString DBDirectry() const { return DBDir; }       // ends with "/"
+    QString DBPass() const { return DBPwd; }           // never log or show it
+    // The main database every connection of the program is opened on
+    // (the factory adds the links and saved queries).
+    QString DefaultConnectionStr() const { return DefConStr; }
+    QString dbFile(const QString& fileName) const { return DBDir + fileName; }
+
+    // --- version and edition ---
+    int Maj() const { return lMaj; }
+    int Min() const { return lMin; }
+    int Rev() const { return lRev; }
+    int Build() const { return lBui; }
+    QString VersinString() const { return lVerString; }
+    QString ProgramCode() const { return lPgCode; }    // "KTA"
+    // The edition's data databases, in backup and compaction order.
+    const QStringList& DBFiles() const { return m_dbFiles; }
+    static QStringList EditionFiles(const QString& editionCode);
+
+    // --- the shared connection (valid between CreateConnection and CloseConnection) ---
+    zz::db::Connection* RWCon() const { return m_con.get(); }
+    zz::db::Connection* ROCon() const { return m_con.get(); }
+
+    // --- database preparation (start-up order: CheckDataFolder, ClearWorks,
+    //     LinkDummy, Linkedchk, OpenDummy, CreateConnection) ---
+    // An interrupted restore is settled when this object is made, before any
+    // data file is opened. This reports how that went, then tries a write in
+    // the data folder and on each data file and runs SQLite's quick check on
+    // each data file. The first fault found, with its log line.
+    zz::DataFolderFault CheckDataFolder();
+    // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
+    bool ClearWorks();
+    // Links each data database's Dummy table ("Dummy" + file stem).
+    bool LinkDummy(bool ShowProgress);
+    // Re-creates every link of the table catalogue KTTables.mdb.
+    bool Linkedchk(bool ShowProgress);
+    // One link on the connection being prepared; an existing name is kept.
+    bool LinkTable(const QString& dataSource, const QString& linkName,
+                   const QString& remoteTable, bool usePassword);
+    // Keeps one connection and its Dummy table open per data database.
+    bool OpenDummy();
+    void CloseDummy();
+    int LinkDBCnt() const { return int(DummyCon.size()); }
+    bool CreateConnection();
+    void CloseConnection();
+    // Compacts each data database of the edition into F + "2", which then
+    // replaces F. A file whose compacted copy cannot be made stays as it was.
+    bool CompactDB(zz::ProgressSink* progress = nullptr);
+
+    // Where the linking steps report (the splash bar); may be null.
+    void setProgressSink(zz::ProgressSink* sink) { m_progress = sink; }
+
+    // --- settings kept in the databases and per user ---
+    bool CalcSyoumi() const { return lSyoumiBase; }
+    bool LoadCalcBaseSeting();
+    bool SetCalcBaseSeting(bool Value);
+    bool PrintDate() const;
+    bool SetPrintDate(bool value);
+
+    // --- food serial numbers (the program's one counter) ---
+    // The next free number on the shared connection; nothing without one or
+    // when zmst cannot be read (the caller then does not save its food).
+    std::optional<qint32> NewPecNo();
+    qint32 MaxPecNo() const { return m_serials.MaxPecNo(); }
+    // Reads the highest number from the food master file; false when it is
+    // missing or unreadable (the counter keeps its value).
+    bool GetMaxPecNo();
+    zz::FoodSerialCounter& FoodSerials() { return m_serials; }
+
+    // --- window registration ---
+    void setWindowMenuHost(zz::WindowMenuHost* host) { m_menuHost = host; }
+    void WindowCreate(QWidget* form, const QString& caption);
+    void WindowClose(QWidget* form);
+    // True when the form is no longer one of the application's widgets.
+    static bool ChkWindowClosed(const QWidget* form);
+    // The window shell answers whether a widget still exists (this object
+    // knows no widgets); without it only a null form counts as closed.
+    using WindowExistsCheck = std::function<bool(const QWidget* form)>;
+    static void setWindowExistsCheck(WindowExistsCheck check);
+
+    // --- backup ---
+    // Writes a ".KTB" backup of the edition's databases; refuses while the
+    // shared connection has an open transaction (the files must be quiet
+    // while they are read).
+    zz::BackupResult CreateBackUp(const QString& targetPath);
+
+    // Writes one line to the error log (KTErr) when it exists.
+    static void log(const QString& line);
+
+private:
+    void init();
+    bool linkFromCatalogue(bool dummies, bool ShowProgress, const char* method);
+
+    QString m_selfPath;
+    QString ExePath;
+    QString DBPath;
+    QString DBDir;
+    QString DBPwd;
+    QString DefConStr;
+    zz::FoodSerialCounter m_serials{&TZezozida::log};
+    std::vector<std::unique_ptr<zz::db::Connection>> DummyCon;
+    std::vector<std::unique_ptr<zz::db::TableDataset>> DummySet;
+    bool lSyoumiBase = true;
+    int lMaj = 0, lMin = 0, lRev = 0, lBui = 0;
+    QString lVerString;
+    QString lPgCode;
+    QStringList m_dbFiles;
+    zz::BackupResult m_settled;
+
+    std::unique_ptr<zz::db::Connection> m_con;      // RWCon = ROCon
+    std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking
+    zz::ProgressSink* m_progress = nullptr;
+    zz::WindowMenuHost* m_menuHost = nullptr;
+};
+
+// The program's central object; null before start-up and after shut-down.
+extern TZezozida* Zezozida;

@@ -1,0 +1,807 @@
+#include "core/backup/TBackupFile.h"
+
+#include "core/app/TZezozida.h"
+#include "core/backup/MD5.h"
+#include "core/messages/FileFaults.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int CopyBlock = 1024;
+
+// SQLite's companions of a database file: a stale one beside a replaced file
+// would be taken for that file's own (a hot journal is rolled back into it).
+const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
+
+// Thrown inside this unit only: the logged reason and the system error
+// the user is shown.
+struct Failure {
+    QString reason;
+    QString detail;
+    int error = 0;
+};
+
+[[noreturn]] void raise(const QString& reason, const QString& detail = QString(), int error = 0)
+{
+    throw Failure{reason, detail, error};
+}
+
+// "path: system error", the detail line under a failure text.
+QString systemError(const QString& path, const QString& error)
+{
+    if (path.isEmpty())
+        return error;
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
+}
+
+void putLE(QByteArray& b, int offset, quint64 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        b[offset + i] = char((value >> (8 * i)) & 0xff);
+}
+
+quint64 getLE(const QByteArray& b, int offset, int size)
+{
+    quint64 v = 0;
+    for (int i = 0; i < size; ++i)
+        v |= quint64(quint8(b[offset + i])) << (8 * i);
+    return v;
+}
+
+// A failed write: the reason logged, the system error shown; errno is read
+// at once, before anything else can change it.
+[[noreturn]] void raiseWrite(const QString& what, const QString& path, const QString& errorText)
+{
+    const int e = errno;
+    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + errorText, systemError(path, errorText), e);
+}
+
+// An injected failure of the named step, raised like the real one.
+void faultPoint(const char* step, const QString& what, const QString& path)
+{
+    if (zz::fileFault(step) != 0)
+        raiseWrite(what, path, qt_error_string(errno));
+}
+
+// Flushes the file and waits until its bytes are on the disk.
+void syncFile(QFile& f)
+{
+    if (!f.flush())
+        raiseWrite(QStringLiteral("Write error on"), f.fileName(), f.errorString());
+    if (::fsync(f.handle()) != 0)
+        raiseWrite(QStringLiteral("Cannot sync"), f.fileName(), qt_error_string(errno));
+}
+
+// Waits until the folder's entries (created and renamed files) are on the disk.
+bool syncFolder(const QString& dir, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (!ok && error)
+        *error = qt_error_string(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+bool renameFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// One step of a replacement (or of its settling): the test seam may fail it
+// or end the process before it.
+bool replaceStep(const std::function<bool()>& run)
+{
+    if (zz::fileFault("restore-replace") != 0)
+        return false;
+    return run();
+}
+
+bool stepRename(const QString& from, const QString& to)
+{
+    return replaceStep([&] { return renameFile(from, to); });
+}
+
+bool stepRemove(const QString& path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    return replaceStep([&] { return QFile::remove(path); });
+}
+
+QString withSlash(const QString& dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+const QString kJournalHead = QStringLiteral("Zezozida restore 1");
+const QString kJournalEnd = QStringLiteral("end");
+
+// Writes the journal through a scratch file that is synced and renamed into
+// place, so that the journal is either absent or whole.
+bool writeJournal(const QString& dir, const QStringList& files, QString* error, int* code)
+{
+    const QString path = dir + TBackupFile::JournalName();
+    const QString tmp = path + QStringLiteral(".tmp");
+    QByteArray text = kJournalHead.toUtf8() + '\n';
+    for (const QString& f : files)
+        text += f.toUtf8() + '\n';
+    text += kJournalEnd.toUtf8() + '\n';
+    QFile out(tmp);
+    bool ok = zz::fileFault("restore-journal") == 0 && out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && out.write(text) == text.size() && out.flush() && ::fsync(out.handle()) == 0;
+    *code = ok ? 0 : errno;
+    out.close();
+    ok = ok && renameFile(tmp, path);
+    if (ok)
+        ok = syncFolder(dir, error);
+    else
+        *error = systemError(tmp, qt_error_string(*code ? *code : errno));
+    if (!ok) {
+        if (*code == 0)
+            *code = errno;
+        QFile::remove(tmp);
+        QFile::remove(path);
+    }
+    return ok;
+}
+
+// The files a journal names; false when it cannot be read or is not whole.
+bool readJournal(const QString& path, QStringList& files)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2 || lines.first() != kJournalHead || lines.last() != kJournalEnd)
+        return false;
+    files = lines.mid(1, lines.size() - 2);
+    for (const QString& f : std::as_const(files))
+        if (f.isEmpty() || f.contains(QLatin1Char('/')) || f.startsWith(QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+// The columns of a table (empty when it is missing or cannot be read).
+QStringList columnsOf(zz::db::Connection& con, const QString& table)
+{
+    try {
+        return con.columnNames(table);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+namespace zz {
+
+BackupResult BackupResult::success()
+{
+    BackupResult r;
+    r.ok = true;
+    return r;
+}
+
+BackupResult BackupResult::failure(const QString& reason, const QString& detail, int error)
+{
+    BackupResult r;
+    r.reason = reason;
+    r.detail = detail;
+    r.error = error;
+    r.cause = causeText(error);
+    return r;
+}
+
+QString withDetail(const QString& text, const BackupResult& result)
+{
+    QString out = text;
+    if (!result.cause.isEmpty())
+        out += QStringLiteral("\r") + result.cause;
+    if (!result.detail.isEmpty())
+        out += QStringLiteral("\r") + result.detail;
+    return out;
+}
+
+QString backupFileName(const QString& chosen)
+{
+    if (chosen.endsWith(QLatin1String(".KTB")))
+        return chosen;
+    return chosen + QStringLiteral(".KTB");
+}
+
+} // namespace zz
+
+namespace zz::ktb {
+
+QByteArray encodeHeader(const Header& h)
+{
+    QByteArray b(HeaderSize, '\0');
+    const QByteArray code = h.edition.toLatin1().left(3);
+    for (int i = 0; i < code.size(); ++i)
+        b[i] = code[i];
+    b[3] = char(quint8(h.maj));
+    b[4] = char(quint8(h.min));
+    b[5] = char(quint8(h.rev));
+    putLE(b, 8, quint32(h.count), 4);
+    return b;
+}
+
+Header decodeHeader(const QByteArray& b)
+{
+    Header h;
+    h.edition = QString::fromLatin1(b.left(3));
+    h.maj = quint8(b[3]);
+    h.min = quint8(b[4]);
+    h.rev = quint8(b[5]);
+    h.count = qint32(quint32(getLE(b, 8, 4)));
+    return h;
+}
+
+QByteArray encodeEntry(const TBKFileInfo& e)
+{
+    QByteArray b(EntrySize, '\0');
+    const QByteArray name = e.FileName.toLatin1().left(NameSize);
+    for (int i = 0; i < name.size(); ++i)
+        b[i] = name[i];
+    putLE(b, NameSize, quint64(e.FileSize), 8);
+    const QByteArray digest = e.MD5.left(DigestSize);
+    for (int i = 0; i < digest.size(); ++i)
+        b[NameSize + 8 + i] = digest[i];
+    return b;
+}
+
+TBKFileInfo decodeEntry(const QByteArray& b)
+{
+    TBKFileInfo e;
+    QByteArray name = b.left(NameSize);
+    const int nul = name.indexOf('\0');
+    if (nul >= 0)
+        name.truncate(nul);
+    e.FileName = QString::fromLatin1(name);
+    e.FileSize = qint64(getLE(b, NameSize, 8));
+    e.MD5 = b.mid(NameSize + 8, DigestSize);
+    return e;
+}
+
+} // namespace zz::ktb
+
+TBackupFile::TBackupFile(const QString& dbDir, const QString& editionCode, int maj, int min, int rev,
+                         const QStringList& files)
+    : m_dir(dbDir.endsWith(QLatin1Char('/')) ? dbDir : dbDir + QLatin1Char('/'))
+    , m_code(editionCode)
+    , m_maj(maj)
+    , m_min(min)
+    , m_rev(rev)
+    , m_files(files)
+{
+}
+
+TBackupFile::TBackupFile(const TZezozida& z)
+    : TBackupFile(z.DBDirectry(), z.ProgramCode(), z.Maj(), z.Min(), z.Rev(), z.DBFiles())
+{
+}
+
+// ---- writing ----
+
+zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&out);
+    const QString target = file ? file->fileName() : QString();
+    try {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            raise(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + in.errorString(),
+                  systemError(path, in.errorString()));
+        zz::Md5 md5;
+        qint64 total = 0;
+        char buf[CopyBlock];
+        for (;;) {
+            const qint64 n = in.read(buf, sizeof buf);
+            if (n < 0)
+                raise(QStringLiteral("Read error on \"") + path + QStringLiteral("\". ") + in.errorString(),
+                      systemError(path, in.errorString()));
+            if (n == 0)
+                break;
+            md5.update(buf, std::size_t(n));
+            faultPoint("backup-write", QStringLiteral("Write error on"), target);
+            if (out.write(buf, n) != n)
+                raiseWrite(QStringLiteral("Write error on"), target, out.errorString());
+            total += n;
+        }
+        entry.FileSize = total;
+        entry.MD5 = md5.finishHex().toLatin1();
+        return zz::BackupResult::success();
+    } catch (const Failure& f) {
+        TZezozida::log(QStringLiteral("AddFiletoBK Exception : ") + f.reason);
+        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+    }
+}
+
+zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
+{
+    try {
+        if (m_files.isEmpty())
+            raise(QStringLiteral("No data files for edition ") + m_code);
+        // A damaged file would make a backup that cannot be restored.
+        for (const QString& f : m_files) {
+            // A file that cannot be read at all is reported by the copy below.
+            if (!QFileInfo(m_dir + f).isFile())
+                continue;
+            const QString check = CheckDatabase(m_dir + f, false);
+            if (check != QLatin1String("ok")) {
+                TZezozida::log(QStringLiteral("CreateBackUp Exception : Integrity check of \"") + f
+                               + QStringLiteral("\": ") + check);
+                zz::BackupResult r = zz::BackupResult::failure(QStringLiteral("Integrity check of \"") + f
+                                                               + QStringLiteral("\": ") + check);
+                r.cause = zz::damagedFileText(f) + QStringLiteral("\r") + zz::restoreEarlierBackupText();
+                return r;
+            }
+        }
+        // QSaveFile writes a temporary file in the target's folder, syncs it and
+        // renames it over the target on commit; without commit the target is untouched.
+        QSaveFile out(targetPath);
+        out.setDirectWriteFallback(false);
+        faultPoint("backup-create", QStringLiteral("Cannot create"), targetPath);
+        if (!out.open(QIODevice::WriteOnly))
+            raiseWrite(QStringLiteral("Cannot create"), targetPath, out.errorString());
+
+        zz::ktb::Header h{m_code, m_maj, m_min, m_rev, qint32(m_files.size())};
+        const qint64 dataStart = zz::ktb::HeaderSize + qint64(zz::ktb::EntrySize) * m_files.size();
+        // The directory is written once the sizes and digests are known.
+        QByteArray prefix = zz::ktb::encodeHeader(h);
+        prefix.append(QByteArray(dataStart - zz::ktb::HeaderSize, '\0'));
+        if (out.write(prefix) != prefix.size())
+            raiseWrite(QStringLiteral("Write error on"), targetPath, out.errorString());
+
+        QByteArray directory;
+        for (const QString& f : m_files) {
+            TBKFileInfo entry;
+            zz::BackupResult added = AddFiletoBK(m_dir + f, entry, out);
+            if (!added) {
+                out.cancelWriting();
+                return added;
+            }
+            entry.FileName = QFileInfo(f).fileName();
+            directory.append(zz::ktb::encodeEntry(entry));
+        }
+        if (!out.seek(zz::ktb::HeaderSize) || out.write(directory) != directory.size())
+            raiseWrite(QStringLiteral("Write error on"), targetPath, out.errorString());
+        if (!out.commit())
+            raiseWrite(QStringLiteral("Cannot complete"), targetPath, out.errorString());
+        // The rename itself must survive a power cut as well.
+        QString err;
+        if (!syncFolder(QFileInfo(targetPath).absolutePath(), &err))
+            raiseWrite(QStringLiteral("Cannot sync the folder of"), targetPath, err);
+        return zz::BackupResult::success();
+    } catch (const Failure& f) {
+        TZezozida::log(QStringLiteral("CreateBackUp Exception : ") + f.reason);
+        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+    }
+}
+
+// ---- reading ----
+
+QString TBackupFile::EditionName(const QString& code)
+{
+    if (code == QLatin1String("KTA"))
+        return QStringLiteral("カルトリオン・アルファ");
+    if (code == QLatin1String("KTB"))
+        return QStringLiteral("カルトリオン・ベータ");
+    if (code == QLatin1String("KTC"))
+        return QStringLiteral("カルトリオン・ガンマ");
+    if (code == QLatin1String("KTD"))
+        return QStringLiteral("カルトリオン・デルタ");
+    return QString();
+}
+
+zz::BackupResult TBackupFile::CheckEdition(const QString& code) const
+{
+    if (code == m_code)
+        return zz::BackupResult::success();
+    const QString theirs = EditionName(code);
+    const QString ours = EditionName(m_code);
+    zz::BackupResult r = zz::BackupResult::failure(QStringLiteral("Edition ") + code);
+    if (!theirs.isEmpty())
+        r.notice = QStringLiteral("このファイルは「") + theirs + QStringLiteral("」のバックアップファイルです。")
+            + QStringLiteral("\r") + QStringLiteral("本ソフトウェア「") + ours
+            + QStringLiteral("」へ読み込む事は出来ません。");
+    else
+        r.notice = QStringLiteral("このファイルは「") + ours + QStringLiteral("」の") + QStringLiteral("\r")
+            + QStringLiteral("バックアップファイルではありません。");
+    return r;
+}
+
+zz::BackupResult TBackupFile::CheckVersion(int maj, int min, int rev) const
+{
+    if (maj == m_maj && min == m_min)
+        return zz::BackupResult::success();
+    zz::BackupResult r = zz::BackupResult::failure(QStringLiteral("Version %1.%2.%3").arg(maj).arg(min).arg(rev));
+    r.notice = QStringLiteral("このファイルはバージョン") + QString::number(maj) + QLatin1Char('.')
+        + QString::number(min) + QLatin1Char('.') + QString::number(rev)
+        + QStringLiteral("のバックアップファイルです。") + QStringLiteral("\r")
+        + QStringLiteral("本バージョンでは読み込むことが出来ません。");
+    return r;
+}
+
+void TBackupFile::removeExtracted()
+{
+    // A replacement still unsettled may need its copies.
+    if (QFileInfo::exists(m_dir + JournalName()))
+        return;
+    for (const QString& f : m_files) {
+        QFile::remove(extracted(f));
+        for (const char* s : kSidecars)
+            QFile::remove(extracted(f) + QLatin1String(s));
+    }
+}
+
+void TBackupFile::RemoveLeftovers()
+{
+    removeExtracted();
+    QFile::remove(m_dir + QStringLiteral("Temp.KBK"));
+}
+
+zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
+{
+    try {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            raise(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + in.errorString(),
+                  systemError(path, in.errorString()));
+        if (QFileInfo::exists(m_dir + JournalName()))
+            raise(QStringLiteral("An earlier restore is not settled (") + JournalName() + QStringLiteral(")."));
+        const QByteArray head = in.read(zz::ktb::HeaderSize);
+        if (head.size() != zz::ktb::HeaderSize)
+            raise(QStringLiteral("The backup file is too short."));
+        const zz::ktb::Header h = zz::ktb::decodeHeader(head);
+        if (zz::BackupResult r = CheckEdition(h.edition); !r)
+            return r;
+        if (zz::BackupResult r = CheckVersion(h.maj, h.min, h.rev); !r)
+            return r;
+        if (h.count != m_files.size())
+            raise(QStringLiteral("The backup holds %1 files, the edition %2.").arg(h.count).arg(m_files.size()));
+
+        QList<TBKFileInfo> entries;
+        QSet<QString> seen;
+        // The file is exactly its header, directory and payloads: anything
+        // after the last payload means it is not the file that was written.
+        qint64 expected = zz::ktb::HeaderSize + qint64(zz::ktb::EntrySize) * h.count;
+        for (int i = 0; i < h.count; ++i) {
+            const QByteArray raw = in.read(zz::ktb::EntrySize);
+            if (raw.size() != zz::ktb::EntrySize)
+                raise(QStringLiteral("The backup's directory is incomplete."));
+            TBKFileInfo e = zz::ktb::decodeEntry(raw);
+            // Only the edition's own names, each once: nothing else is written.
+            if (!m_files.contains(e.FileName) || seen.contains(e.FileName))
+                raise(QStringLiteral("Unexpected entry \"") + e.FileName + QStringLiteral("\" in the backup."));
+            if (e.FileSize < 0 || e.FileSize > in.size())
+                raise(QStringLiteral("Impossible size of \"") + e.FileName + QStringLiteral("\"."));
+            expected += e.FileSize;
+            seen.insert(e.FileName);
+            entries << e;
+        }
+        if (in.size() != expected)
+            raise(QStringLiteral("The backup is %1 bytes long, its directory accounts for %2.")
+                      .arg(in.size())
+                      .arg(expected));
+
+        removeExtracted();
+        for (const TBKFileInfo& e : entries) {
+            const QString copyPath = extracted(e.FileName);
+            QFile copy(copyPath);
+            faultPoint("restore-extract", QStringLiteral("Cannot create"), copyPath);
+            if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                raiseWrite(QStringLiteral("Cannot create"), copyPath, copy.errorString());
+            zz::Md5 md5;
+            qint64 left = e.FileSize;
+            char buf[CopyBlock];
+            while (left > 0) {
+                const qint64 n = in.read(buf, qMin<qint64>(left, CopyBlock));
+                if (n <= 0)
+                    raise(QStringLiteral("The backup ends inside \"") + e.FileName + QStringLiteral("\"."));
+                md5.update(buf, std::size_t(n));
+                faultPoint("restore-extract", QStringLiteral("Write error on"), copyPath);
+                if (copy.write(buf, n) != n)
+                    raiseWrite(QStringLiteral("Write error on"), copyPath, copy.errorString());
+                left -= n;
+            }
+            // The copy replaces a live file later: it must be on the disk by then.
+            syncFile(copy);
+            copy.close();
+            if (md5.finishHex().toLatin1() != e.MD5.toLower())
+                raise(QStringLiteral("The digest of \"") + e.FileName + QStringLiteral("\" does not match."));
+        }
+        QString err;
+        if (!syncFolder(m_dir, &err))
+            raiseWrite(QStringLiteral("Cannot sync"), m_dir, err);
+
+        // The copies must be sound databases of this build before anything is replaced.
+        for (const TBKFileInfo& e : entries) {
+            const QString copyPath = extracted(e.FileName);
+            QFile f(copyPath);
+            if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
+                raise(QStringLiteral("\"") + e.FileName + QStringLiteral("\" is not an SQLite database."));
+            f.close();
+            const QString check = CheckDatabase(copyPath, false);
+            if (check != QLatin1String("ok"))
+                raise(QStringLiteral("Integrity check of \"") + e.FileName + QStringLiteral("\": ") + check);
+            // A sound database of another layout would replace the live file
+            // and leave the program unable to start.
+            const QString layout = checkMember(e.FileName, copyPath);
+            if (!layout.isEmpty())
+                raise(layout, e.FileName + QStringLiteral(": ") + layout);
+        }
+        return zz::BackupResult::success();
+    } catch (const Failure& f) {
+        removeExtracted();
+        TZezozida::log(QStringLiteral("ReadBackUp Exception : ") + f.reason);
+        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+    }
+}
+
+QString TBackupFile::CheckDatabase(const QString& path, bool quick)
+{
+    try {
+        if (!QFileInfo::exists(path))
+            return QStringLiteral("missing file");
+        auto con = zz::db::ConnectionFactory::openPlain(path, true);
+        return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
+            .toString();
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    }
+}
+
+QString TBackupFile::checkMember(const QString& file, const QString& copyPath) const
+{
+    QStringList tables;
+    try {
+        const QString catPath = m_dir + QStringLiteral("KTTables.mdb");
+        if (!QFileInfo::exists(catPath))
+            throw zz::db::DbError(QStringLiteral("missing file"));
+        auto cat = zz::db::ConnectionFactory::openPlain(catPath, true);
+        const zz::db::RowSet rows =
+            cat->query(QStringLiteral("SELECT TableName FROM Tables WHERE DBName = ?1 ORDER BY rowid;"), {file});
+        for (int i = 0; i < rows.count(); ++i)
+            tables << rows.toText(i, QStringLiteral("TableName"));
+    } catch (const std::exception& ex) {
+        return QStringLiteral("The table catalogue cannot be read: ") + QString::fromUtf8(ex.what());
+    }
+    // Every linked file also holds the table start-up keeps open.
+    if (!tables.isEmpty())
+        tables.prepend(QStringLiteral("Dummy"));
+    std::unique_ptr<zz::db::Connection> copy, live;
+    try {
+        copy = zz::db::ConnectionFactory::openPlain(copyPath, true);
+    } catch (const std::exception& ex) {
+        return QStringLiteral("\"") + file + QStringLiteral("\" cannot be opened: ") + QString::fromUtf8(ex.what());
+    }
+    // The live file tells the columns (when it can still be read).
+    try {
+        if (QFileInfo::exists(m_dir + file))
+            live = zz::db::ConnectionFactory::openPlain(m_dir + file, true);
+    } catch (const std::exception&) {
+        live.reset();
+    }
+    for (const QString& t : std::as_const(tables)) {
+        const QStringList have = columnsOf(*copy, t);
+        if (have.isEmpty())
+            return QStringLiteral("\"") + file + QStringLiteral("\" has no table ") + t;
+        if (!live)
+            continue;
+        for (const QString& c : columnsOf(*live, t))
+            if (!have.contains(c, Qt::CaseInsensitive))
+                return QStringLiteral("\"") + file + QStringLiteral("\" has no column ") + t + QLatin1Char('.') + c;
+    }
+    return {};
+}
+
+zz::BackupResult TBackupFile::ReplaceDataFiles()
+{
+    const QString journal = m_dir + JournalName();
+    if (QFileInfo::exists(journal))
+        return zz::BackupResult::failure(QStringLiteral("An earlier restore is not settled (") + JournalName()
+                                         + QStringLiteral(")."));
+    for (const QString& f : m_files)
+        if (!QFile::exists(extracted(f)))
+            return zz::BackupResult::failure(QStringLiteral("Missing extracted copy of ") + f);
+
+    // Each live file goes aside together with its journal files (under the
+    // aside name they still belong to it), so that a failing rename can be
+    // undone and no journal stays beside the file that replaces it.
+    struct Move {
+        QString from, to;
+    };
+    QList<Move> done;
+    QString reason, detail;
+    int error = 0;
+    const auto move = [&](const QString& from, const QString& to, const QString& what) {
+        if (stepRename(from, to)) {
+            done.append({from, to});
+            return true;
+        }
+        error = errno;
+        const QString err = qt_error_string(error);
+        detail = systemError(from, err);
+        reason = what + QStringLiteral(": ") + err;
+        return false;
+    };
+    const auto removeAside = [&] {
+        for (const QString& f : m_files) {
+            QFile::remove(aside(f));
+            for (const char* s : kSidecars)
+                QFile::remove(aside(f) + QLatin1String(s));
+        }
+    };
+
+    removeAside();
+    // From here on a stop at any point is settled at the next start.
+    QString jerr;
+    if (!writeJournal(m_dir, m_files, &jerr, &error)) {
+        reason = QStringLiteral("Cannot write the restore journal: ") + jerr;
+        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
+        return zz::BackupResult::failure(reason, jerr, error);
+    }
+
+    bool ok = true;
+    for (const QString& f : m_files) {
+        if (QFile::exists(m_dir + f)
+            && !move(m_dir + f, aside(f), QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"))) {
+            ok = false;
+            break;
+        }
+        for (const char* s : kSidecars) {
+            const QString live = m_dir + f + QLatin1String(s);
+            const QString what = QStringLiteral("Cannot move ") + f + QLatin1String(s) + QStringLiteral(" aside");
+            if (QFileInfo::exists(live) && !move(live, aside(f) + QLatin1String(s), what)) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+            break;
+    }
+    if (ok)
+        for (const QString& f : m_files)
+            if (!move(extracted(f), m_dir + f, QStringLiteral("Cannot put ") + f + QStringLiteral(" in place"))) {
+                ok = false;
+                break;
+            }
+    if (!ok) {
+        bool undone = true;
+        for (auto it = done.crbegin(); it != done.crend(); ++it)
+            undone = renameFile(it->to, it->from) && undone;
+        // When the old files are all back the journal goes; otherwise the
+        // next start settles the folder.
+        if (undone && QFile::remove(journal))
+            syncFolder(m_dir, nullptr);
+        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
+        return zz::BackupResult::failure(reason, detail, error);
+    }
+    // The new set is complete: once its renames are on the disk the journal
+    // goes, and only then the old files.
+    QString err;
+    if (!syncFolder(m_dir, &err))
+        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
+                       + err);
+    if (!stepRemove(journal)) {
+        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot remove \"") + journal
+                       + QStringLiteral("\". ") + qt_error_string(errno));
+        return zz::BackupResult::success(); // the next start finishes it
+    }
+    if (!syncFolder(m_dir, &err))
+        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
+                       + err);
+    for (const QString& f : m_files) {
+        stepRemove(aside(f));
+        for (const char* s : kSidecars)
+            stepRemove(aside(f) + QLatin1String(s));
+    }
+    return zz::BackupResult::success();
+}
+
+zz::BackupResult TBackupFile::SettleRestore(const QString& dbDir)
+{
+    const QString dir = withSlash(dbDir);
+    const QString journal = dir + JournalName();
+    if (!QFileInfo::exists(journal)) {
+        QFile::remove(journal + QStringLiteral(".tmp")); // a journal never finished: nothing moved
+        return zz::BackupResult::success();
+    }
+    const auto fail = [&](const QString& what, const QString& path, int error) {
+        const QString err = qt_error_string(error);
+        return zz::BackupResult::failure(QStringLiteral("SettleRestore Exception : ") + what + QStringLiteral(": ") + err,
+                                         systemError(path, err), error);
+    };
+    QStringList files;
+    if (!readJournal(journal, files))
+        return fail(QStringLiteral("Cannot read the restore journal"), journal, errno ? errno : EIO);
+
+    const auto live = [&](const QString& f) { return dir + f; };
+    const auto copy = [&](const QString& f) { return dir + f + QStringLiteral("2"); };
+    const auto old = [&](const QString& f) { return dir + f + QStringLiteral(".old"); };
+    const auto removeSidecars = [&](const QString& path) {
+        for (const char* s : kSidecars)
+            if (!stepRemove(path + QLatin1String(s)))
+                return false;
+        return true;
+    };
+
+    // Forward when the restored set can be made whole: each file is in place
+    // already (its copy gone) or its copy is still there.
+    bool forward = true;
+    for (const QString& f : std::as_const(files))
+        if (!QFileInfo::exists(copy(f)) && !QFileInfo::exists(live(f)))
+            forward = false;
+
+    for (const QString& f : std::as_const(files)) {
+        if (forward) {
+            if (!QFileInfo::exists(copy(f)))
+                continue; // in place
+            // The live file is the old one: aside with it, its journal goes
+            // (it would be taken for the new file's).
+            if (QFileInfo::exists(live(f))) {
+                if (QFileInfo::exists(old(f)) && !stepRemove(old(f)))
+                    return fail(QStringLiteral("Cannot remove ") + old(f), old(f), errno);
+                if (!stepRename(live(f), old(f)))
+                    return fail(QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"), live(f), errno);
+            }
+            if (!removeSidecars(live(f)))
+                return fail(QStringLiteral("Cannot remove the journal of ") + f, live(f), errno);
+            if (!stepRename(copy(f), live(f)))
+                return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" in place"), copy(f), errno);
+        } else {
+            // Back: a restored file returns to its copy's name, the old one
+            // (with its own journal) to its place.
+            if (!QFileInfo::exists(copy(f)) && QFileInfo::exists(live(f)) && QFileInfo::exists(old(f))
+                && !stepRename(live(f), copy(f)))
+                return fail(QStringLiteral("Cannot move ") + f + QStringLiteral(" back"), live(f), errno);
+            if (QFileInfo::exists(old(f))) {
+                if (QFileInfo::exists(live(f)) || !removeSidecars(live(f)))
+                    return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), live(f), EEXIST);
+                if (!stepRename(old(f), live(f)))
+                    return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), old(f), errno);
+                for (const char* s : kSidecars)
+                    if (QFileInfo::exists(old(f) + QLatin1String(s))
+                        && !stepRename(old(f) + QLatin1String(s), live(f) + QLatin1String(s)))
+                        return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), old(f), errno);
+            }
+        }
+    }
+    QString err;
+    if (!syncFolder(dir, &err))
+        return fail(QStringLiteral("Cannot sync ") + dir, dir, errno);
+    if (!stepRemove(journal))
+        return fail(QStringLiteral("Cannot remove ") + journal, journal, errno);
+    syncFolder(dir, nullptr);
+    for (const QString& f : std::as_const(files)) {
+        stepRemove(old(f));
+        for (const char* s : kSidecars)
+            stepRemove(old(f) + QLatin1String(s));
+        if (!forward) {
+            stepRemove(copy(f));
+            removeSidecars(copy(f));
+        }
+    }
+    // Start-up opens the log after this: the caller writes the line.
+    zz::BackupResult done = zz::BackupResult::success();
+    done.reason = forward ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                          : QStringLiteral("SettleRestore : the interrupted restore was undone.");
+    return done;
+}

@@ -1,0 +1,647 @@
+// The ".KTB" backup file: the writer on copies of the shipped databases, read
+// back by a reader written here from the file layout alone; the reader and the
+// replacement of the live files on a small edition of two tiny databases.
+
+#include "core/app/TZezozida.h"
+#include "core/backup/TBackupFile.h"
+#include "core/messages/MsgDialogs.h"
+
+#include "LogCapture.h"
+#include "StartupFixture.h"
+#include "StopAtStep.h"
+
+#include "core/messages/FileFaults.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// The model shows nothing: any dialog it asked for would be recorded here.
+struct CapturedMessages {
+    CapturedMessages()
+    {
+        m_old = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
+            texts << r.text;
+            return int(zz::mrOk);
+        });
+    }
+    ~CapturedMessages() { zz::setMsgDialogHook(m_old); }
+    QStringList texts;
+
+private:
+    zz::MsgDialogHook m_old;
+};
+
+quint64 le(const QByteArray& b, qsizetype at, int size)
+{
+    quint64 v = 0;
+    for (int i = 0; i < size; ++i)
+        v |= quint64(quint8(b.at(at + i))) << (8 * i);
+    return v;
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// ---- a small edition: two databases with one marker row each ----
+
+const QStringList kSmallFiles{QStringLiteral("A.mdb"), QStringLiteral("B.mdb")};
+
+// A database of a few pages whose table T holds `rows` rows of the marker,
+// with the Dummy table every linked file has.
+void makeDatabase(const QString& path, const QString& marker, int rows = 200)
+{
+    auto con = zz::db::ConnectionFactory::createNew(path);
+    con->execute(QStringLiteral("CREATE TABLE Dummy (id INTEGER)"));
+    con->execute(QStringLiteral("CREATE TABLE T (v TEXT)"));
+    zz::db::Transaction t(*con);
+    for (int i = 0; i < rows; ++i)
+        con->execute(QStringLiteral("INSERT INTO T VALUES (?)"), {marker + QString(400, QLatin1Char('.'))});
+    t.commit();
+}
+
+// The distinct markers of a database, as SQLite reads it (a hot journal
+// beside it is rolled back first).
+QString markers(const QString& path)
+{
+    try {
+        auto con = zz::db::ConnectionFactory::openPlain(path);
+        const QString check = con->scalar(QStringLiteral("PRAGMA integrity_check;")).toString();
+        if (check != QLatin1String("ok"))
+            return check;
+        return con->scalar(QStringLiteral("SELECT group_concat(DISTINCT substr(v, 1, instr(v, '.') - 1)) FROM T"))
+            .toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// A rollback journal that SQLite takes as hot for `path`: written by a
+// transaction that spilled its changes into the file, saved before the
+// transaction ended. Returns its bytes; the file itself is left as it was.
+QByteArray hotJournalOf(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QByteArray journal;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
+                            "UPDATE T SET v = 'stale' || v;", nullptr, nullptr, nullptr) == SQLITE_OK)
+        journal = zztest::readFile(path + QStringLiteral("-journal"));
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return journal;
+}
+
+struct SmallEdition {
+    SmallEdition()
+    {
+        QDir().mkpath(live());
+        QDir().mkpath(source());
+        for (const QString& f : kSmallFiles) {
+            makeDatabase(QDir(live()).filePath(f), QStringLiteral("live") + f.left(1));
+            makeDatabase(QDir(source()).filePath(f), QStringLiteral("kept") + f.left(1));
+        }
+        // The table catalogue: T in each file.
+        auto cat = zz::db::ConnectionFactory::createNew(liveFile(QStringLiteral("KTTables.mdb")));
+        cat->execute(QStringLiteral("CREATE TABLE Tables (TableName TEXT, LinkName TEXT, DBName TEXT)"));
+        for (const QString& f : kSmallFiles)
+            cat->execute(QStringLiteral("INSERT INTO Tables VALUES ('T', ?1, ?2)"), {QStringLiteral("T") + f.left(1), f});
+    }
+    QString live() const { return m_tmp.filePath(QStringLiteral("live")); }
+    QString source() const { return m_tmp.filePath(QStringLiteral("source")); }
+    QString liveFile(const QString& f) const { return QDir(live()).filePath(f); }
+    QString backupPath() const { return m_tmp.filePath(QStringLiteral("b.KTB")); }
+    TBackupFile over(const QString& dir) const
+    {
+        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles);
+    }
+    // The backup of the source folder's databases.
+    bool writeBackup() const { return bool(over(source()).CreateBackUp(backupPath())); }
+    // Every file of the live folder with the digest of its bytes.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> m;
+        for (const QString& f : filesIn(live()))
+            m[f.toStdString()] =
+                QCryptographicHash::hash(zztest::readFile(liveFile(f)), QCryptographicHash::Md5).toHex().toStdString();
+        return m;
+    }
+    QTemporaryDir m_tmp;
+};
+
+} // namespace
+
+TEST(BackupWriter, LayoutReadsBackWithSizesAndDigestsOfEachFile)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("save.KTB"));
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    ASSERT_EQ(files.size(), 6);
+    CapturedMessages msgs;
+    TBackupFile w(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+    const zz::BackupResult written = w.CreateBackUp(target);
+    ASSERT_TRUE(written) << written.reason.toStdString();
+    EXPECT_TRUE(msgs.texts.isEmpty());
+
+    const QByteArray b = zztest::readFile(target);
+    ASSERT_GE(b.size(), 1788);
+    EXPECT_EQ(b.left(3), QByteArray("KTA"));
+    EXPECT_EQ(quint8(b[3]), 2);
+    EXPECT_EQ(quint8(b[4]), 0);
+    EXPECT_EQ(quint8(b[5]), 7);
+    EXPECT_EQ(le(b, 8, 4), 6u);
+    qsizetype data = 12 + 296 * 6;
+    EXPECT_EQ(data, 1788);
+    for (int i = 0; i < 6; ++i) {
+        const qsizetype e = 12 + 296 * i;
+        const QByteArray nameField = b.mid(e, 256);
+        const QByteArray name = nameField.left(nameField.indexOf('\0'));
+        EXPECT_EQ(QString::fromLatin1(name), files[i]);
+        EXPECT_EQ(nameField.mid(name.size()), QByteArray(256 - name.size(), '\0')) << "padding of " << name.constData();
+        EXPECT_FALSE(name.contains('/'));
+        const qint64 size = qint64(le(b, e + 256, 8));
+        const QByteArray digest = b.mid(e + 264, 32);
+        const QByteArray live = zztest::readFile(dd.file(files[i]));
+        EXPECT_EQ(size, live.size()) << name.constData();
+        EXPECT_EQ(digest, QCryptographicHash::hash(live, QCryptographicHash::Md5).toHex()) << name.constData();
+        EXPECT_EQ(b.mid(data, size), live) << name.constData();
+        data += size;
+    }
+    EXPECT_EQ(data, b.size());
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("save.KTB")});
+}
+
+// A data file that is missing or cannot be read: the failure names the file
+// and the system's reason, the log has its line, the earlier backup is
+// unchanged and nothing else is left in the folder.
+TEST(BackupWriter, FailedWriteKeepsEarlierBackupAndLeavesNoPartialFile)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> spoil;
+    } cases[] = {
+        {"removed", [](const QString& p) { return QFile::remove(p); }},
+        // A folder in the file's place cannot be read as a file, even by root.
+        {"unreadable", [](const QString& p) { return QFile::remove(p) && QDir().mkdir(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zztest::DataDir d;
+        ASSERT_TRUE(d.ok());
+        zztest::LogCapture log;
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("old.KTB"));
+        const QByteArray earlier("an earlier backup");
+        ASSERT_TRUE(zztest::writeFile(target, earlier));
+        ASSERT_TRUE(c.spoil(d.file(files[3])));
+        CapturedMessages msgs;
+        TBackupFile w(d.path(), QStringLiteral("KTA"), 2, 0, 1, files);
+        const zz::BackupResult r = w.CreateBackUp(target);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(msgs.texts.isEmpty());
+        // "<path of the file>: <the system's reason>"
+        EXPECT_TRUE(r.detail.startsWith(d.file(files[3]) + QStringLiteral(": "))) << r.detail.toStdString();
+        EXPECT_GT(r.detail.size(), d.file(files[3]).size() + 2);
+        EXPECT_TRUE(log.lines().startsWith("AddFiletoBK Exception : ")) << log.lines().toStdString();
+        EXPECT_TRUE(log.lines().contains(files[3].toUtf8()));
+        EXPECT_EQ(zztest::readFile(target), earlier);
+        EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("old.KTB")});
+    }
+}
+
+TEST(BackupWriter, ChosenNameGetsExtensionUnlessItEndsWithItExactly)
+{
+    const struct {
+        const char* chosen;
+        const char* name;
+    } cases[] = {
+        {"/m/a", "/m/a.KTB"},
+        {"/m/a.KTB", "/m/a.KTB"},
+        {"/m/a.ktb", "/m/a.ktb.KTB"},
+        {"/m/a.KTB.bak", "/m/a.KTB.bak.KTB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zz::backupFileName(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.name)) << c.chosen;
+}
+
+// The central object's backup refuses while a transaction is open on the
+// shared connection: the files would be copied between two states.
+TEST(BackupWriter, CentralBackupWaitsForAQuietDatabase)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    TZezozida z(QStringLiteral("/usr/bin/zezozida"));
+    ASSERT_TRUE(z.ClearWorks() && z.Linkedchk(false) && z.LinkDummy(false) && z.CreateConnection());
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("t.KTB"));
+    CapturedMessages msgs;
+    {
+        zztest::LogCapture log;
+        zz::db::Transaction t(*z.RWCon());
+        const zz::BackupResult r = z.CreateBackUp(target);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(log.has("CreateBackUp Exception : The database is in use (open transaction)."))
+            << log.lines().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_TRUE(z.CreateBackUp(target));
+    EXPECT_EQ(zztest::readFile(target).left(3), QByteArray("KTA"));
+    EXPECT_TRUE(msgs.texts.isEmpty());
+}
+
+TEST(BackupReader, VersionCheckComparesMajorAndMinorOnly)
+{
+    TBackupFile r(QStringLiteral("/nowhere"), QStringLiteral("KTA"), 2, 0, 5, TZezozida::EditionFiles(QStringLiteral("KTA")));
+    EXPECT_TRUE(r.CheckVersion(2, 0, 0));
+    EXPECT_TRUE(r.CheckVersion(2, 0, 200));
+    const zz::BackupResult minor = r.CheckVersion(2, 1, 3);
+    const zz::BackupResult major = r.CheckVersion(3, 0, 5);
+    EXPECT_FALSE(minor);
+    EXPECT_FALSE(major);
+    EXPECT_TRUE(minor.notice.startsWith(QStringLiteral("このファイルはバージョン2.1.3の")));
+    EXPECT_TRUE(major.notice.startsWith(QStringLiteral("このファイルはバージョン3.0.5の")));
+    EXPECT_EQ(TBackupFile::EditionName(QStringLiteral("KTD")), QStringLiteral("カルトリオン・デルタ"));
+    EXPECT_TRUE(TBackupFile::EditionName(QStringLiteral("KTX")).isEmpty());
+}
+
+// A live file's journal belongs to the file it replaces: SQLite would roll a
+// stale hot journal back into the restored file. It goes with the old file.
+TEST(BackupReader, RestoreRemovesTheJournalFilesOfTheReplacedDatabases)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(ed.writeBackup());
+    const QString a = ed.liveFile(QStringLiteral("A.mdb"));
+    const QByteArray journal = hotJournalOf(a);
+    ASSERT_FALSE(journal.isEmpty());
+    ASSERT_TRUE(zztest::writeFile(a + QStringLiteral("-journal"), journal));
+    ASSERT_TRUE(zztest::writeFile(a + QStringLiteral("-wal"), QByteArray(64, 'w')));
+    ASSERT_TRUE(zztest::writeFile(ed.liveFile(QStringLiteral("B.mdb-shm")), QByteArray(64, 's')));
+
+    zztest::LogCapture log;
+    TBackupFile file = ed.over(ed.live());
+    const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+    ASSERT_TRUE(read) << read.reason.toStdString();
+    const zz::BackupResult replaced = file.ReplaceDataFiles();
+    ASSERT_TRUE(replaced) << replaced.reason.toStdString();
+
+    EXPECT_EQ(filesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb KTTables.mdb");
+    for (const QString& f : kSmallFiles)
+        EXPECT_EQ(zztest::readFile(ed.liveFile(f)), zztest::readFile(QDir(ed.source()).filePath(f))) << f.toStdString();
+    // Opened as the program opens it, the restored file holds the backup's rows.
+    EXPECT_EQ(markers(a).toStdString(), "keptA");
+    EXPECT_EQ(markers(ed.liveFile(QStringLiteral("B.mdb"))).toStdString(), "keptB");
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().toStdString();
+}
+
+// When a live file cannot be moved aside the restore is undone: every file
+// is back with its own journal, so its interrupted transaction still rolls back.
+TEST(BackupReader, FailedReplacementPutsTheLiveFilesBackWithTheirJournals)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(ed.writeBackup());
+    const QString a = ed.liveFile(QStringLiteral("A.mdb"));
+    const QByteArray journal = hotJournalOf(a);
+    ASSERT_FALSE(journal.isEmpty());
+    ASSERT_TRUE(zztest::writeFile(a + QStringLiteral("-journal"), journal));
+    // B.mdb cannot be moved aside: a folder with content holds its aside name.
+    ASSERT_TRUE(QDir().mkpath(ed.liveFile(QStringLiteral("B.mdb.old/x"))));
+    const auto before = ed.snapshot();
+
+    zztest::LogCapture log;
+    TBackupFile file = ed.over(ed.live());
+    ASSERT_TRUE(file.ReadBackUp(ed.backupPath()));
+    const zz::BackupResult replaced = file.ReplaceDataFiles();
+    EXPECT_FALSE(replaced);
+    EXPECT_TRUE(replaced.detail.startsWith(ed.liveFile(QStringLiteral("B.mdb")) + QStringLiteral(": ")))
+        << replaced.detail.toStdString();
+    EXPECT_TRUE(log.lines().startsWith("ReplaceDataFiles Exception : Cannot move B.mdb aside"))
+        << log.lines().toStdString();
+    file.RemoveLeftovers();
+    EXPECT_EQ(ed.snapshot(), before);
+    EXPECT_EQ(markers(a).toStdString(), "liveA");
+}
+
+// The file is its header, directory and payloads and nothing else: a backup
+// longer or shorter than its directory says is refused before anything is
+// extracted or replaced.
+TEST(BackupReader, BackupWhoseLengthDiffersFromItsDirectoryIsRefused)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(ed.writeBackup());
+    const QByteArray good = zztest::readFile(ed.backupPath());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"one byte after the last file", good + QByteArray(1, '\0')},
+        {"a page after the last file", good + QByteArray(4096, 'x')},
+        {"one byte short", good.left(good.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(zztest::writeFile(ed.backupPath(), c.bytes));
+        const auto before = ed.snapshot();
+        zztest::LogCapture log;
+        TBackupFile file = ed.over(ed.live());
+        const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(read.notice.isEmpty());
+        EXPECT_TRUE(read.detail.isEmpty());
+        EXPECT_TRUE(log.lines().startsWith("ReadBackUp Exception : ")) << log.lines().toStdString();
+        EXPECT_EQ(ed.snapshot(), before);
+    }
+    // The same bytes without the extra ones restore.
+    ASSERT_TRUE(zztest::writeFile(ed.backupPath(), good));
+    TBackupFile file = ed.over(ed.live());
+    EXPECT_TRUE(file.ReadBackUp(ed.backupPath()));
+    EXPECT_TRUE(file.ReplaceDataFiles());
+    EXPECT_EQ(markers(ed.liveFile(QStringLiteral("A.mdb"))).toStdString(), "keptA");
+}
+
+// A backup that cannot be opened: the system's reason is the detail.
+TEST(BackupReader, UnreadableBackupGivesTheSystemReason)
+{
+    SmallEdition ed;
+    const QString missing = ed.m_tmp.filePath(QStringLiteral("missing.KTB"));
+    const zz::BackupResult read = ed.over(ed.live()).ReadBackUp(missing);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(read.detail.startsWith(missing + QStringLiteral(": "))) << read.detail.toStdString();
+    EXPECT_EQ(zz::withDetail(QStringLiteral("text"), read), QStringLiteral("text\r") + read.detail);
+}
+
+namespace {
+
+// The markers of both files: "liveA liveB" is the old set, "keptA keptB"
+// the restored one.
+std::string markerSet(const SmallEdition& ed)
+{
+    return (markers(ed.liveFile(QStringLiteral("A.mdb"))) + QLatin1Char(' ')
+            + markers(ed.liveFile(QStringLiteral("B.mdb"))))
+        .toStdString();
+}
+
+bool restore(const SmallEdition& ed)
+{
+    TBackupFile file = ed.over(ed.live());
+    return file.ReadBackUp(ed.backupPath()) && file.ReplaceDataFiles();
+}
+
+} // namespace
+
+// A data file with a damaged page refuses the backup: the failure names the
+// file and sends the user to an earlier backup; nothing is written.
+TEST(BackupWriter, DamagedDataFileRefusesTheBackupAndNamesTheFile)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(zztest::scramblePages(QDir(ed.source()).filePath(QStringLiteral("B.mdb")), 3, 1));
+    const QByteArray earlier("an earlier backup");
+    ASSERT_TRUE(zztest::writeFile(ed.backupPath(), earlier));
+    zztest::LogCapture log;
+    const zz::BackupResult r = ed.over(ed.source()).CreateBackUp(ed.backupPath());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.cause, zz::damagedFileText(QStringLiteral("B.mdb")) + QStringLiteral("\r")
+                           + zz::restoreEarlierBackupText());
+    EXPECT_EQ(zz::withDetail(QStringLiteral("text"), r), QStringLiteral("text\r") + r.cause);
+    EXPECT_TRUE(log.lines().startsWith("CreateBackUp Exception : Integrity check of \"B.mdb\"")) << log.lines().toStdString();
+    EXPECT_EQ(zztest::readFile(ed.backupPath()), earlier);
+    EXPECT_EQ(filesIn(ed.m_tmp.path()).join(' ').toStdString(), "b.KTB");
+}
+
+// A sound SQLite file of another layout, with size and digest right, is
+// refused before any live file moves: it must hold the tables the catalogue
+// places in its file (and the Dummy table) with the live file's columns.
+TEST(BackupReader, MemberOfAnotherLayoutIsRefusedAndTheLiveFilesStay)
+{
+    const struct {
+        const char* what;
+        const char* ddl;
+        const char* reason;
+    } cases[] = {
+        {"one foreign table", "CREATE TABLE Other (x INTEGER)", "\"A.mdb\" has no table Dummy"},
+        {"no Dummy table", "CREATE TABLE T (v TEXT)", "\"A.mdb\" has no table Dummy"},
+        {"a column missing", "CREATE TABLE Dummy (id INTEGER); CREATE TABLE T (w TEXT)", "\"A.mdb\" has no column T.v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallEdition ed;
+        const QString a = QDir(ed.source()).filePath(QStringLiteral("A.mdb"));
+        ASSERT_TRUE(QFile::remove(a));
+        zz::db::ConnectionFactory::createNew(a)->executeScript(QString::fromLatin1(c.ddl));
+        ASSERT_TRUE(ed.writeBackup());
+        const auto before = ed.snapshot();
+        zztest::LogCapture log;
+        TBackupFile file = ed.over(ed.live());
+        const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.reason.toStdString(), c.reason);
+        EXPECT_EQ(read.detail, QStringLiteral("A.mdb: ") + read.reason);
+        EXPECT_TRUE(log.has((QStringLiteral("ReadBackUp Exception : ") + read.reason).toUtf8().constData())) << log.lines().toStdString();
+        EXPECT_FALSE(file.ReplaceDataFiles());
+        EXPECT_EQ(ed.snapshot(), before);
+        EXPECT_EQ(markerSet(ed), "liveA liveB");
+    }
+}
+
+// Without the table catalogue nothing tells what a member must hold: refused.
+TEST(BackupReader, BackupIsRefusedWithoutTheTableCatalogue)
+{
+    SmallEdition ed;
+    ASSERT_TRUE(ed.writeBackup());
+    ASSERT_TRUE(QFile::remove(ed.liveFile(QStringLiteral("KTTables.mdb"))));
+    const auto before = ed.snapshot();
+    TBackupFile file = ed.over(ed.live());
+    const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(read.reason.startsWith(QStringLiteral("The table catalogue cannot be read"))) << read.reason.toStdString();
+    EXPECT_EQ(ed.snapshot(), before);
+}
+
+// A full disk, a read-only folder, a refused permission (injected: the tests
+// run as root, whom permissions do not stop): the cause line names it, the
+// system's text follows, the earlier backup and the live files stay.
+TEST(BackupFaults, SystemErrorsAreNamedWithTheSystemsDetail)
+{
+    const struct {
+        const char* step;
+        int error;
+        const char* cause;
+    } cases[] = {
+        {"backup-write", ENOSPC, "ディスクの空き容量が不足しています。"},
+        {"backup-create", EROFS, "読み取り専用のフォルダには書き込めません。"},
+        {"backup-create", EACCES, "アクセス権がありません。"},
+        {"restore-extract", ENOSPC, "ディスクの空き容量が不足しています。"},
+        {"restore-extract", EROFS, "読み取り専用のフォルダには書き込めません。"},
+        {"restore-journal", ENOSPC, "ディスクの空き容量が不足しています。"},
+        {"restore-replace", EACCES, "アクセス権がありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.error));
+        SmallEdition ed;
+        const bool backup = std::string(c.step).rfind("backup", 0) == 0;
+        const QByteArray earlier("an earlier backup");
+        if (backup)
+            ASSERT_TRUE(zztest::writeFile(ed.backupPath(), earlier));
+        else
+            ASSERT_TRUE(ed.writeBackup());
+        const auto before = ed.snapshot();
+        zz::BackupResult r;
+        {
+            zztest::InjectedFault fault(c.step, c.error);
+            if (backup) {
+                r = ed.over(ed.source()).CreateBackUp(ed.backupPath());
+            } else {
+                TBackupFile file = ed.over(ed.live());
+                r = file.ReadBackUp(ed.backupPath());
+                if (r)
+                    r = file.ReplaceDataFiles();
+                file.RemoveLeftovers();
+            }
+            EXPECT_GE(fault.calls(), 1);
+        }
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.cause.toStdString(), c.cause);
+        EXPECT_TRUE(r.detail.endsWith(QStringLiteral(": ") + qt_error_string(c.error))) << r.detail.toStdString();
+        EXPECT_EQ(zz::withDetail(QStringLiteral("text"), r), QStringLiteral("text\r") + r.cause + QStringLiteral("\r") + r.detail);
+        if (backup) {
+            EXPECT_EQ(zztest::readFile(ed.backupPath()), earlier);
+        }
+        EXPECT_EQ(ed.snapshot(), before);
+    }
+}
+
+// The same on real file systems where the test may make them: a tmpfs too
+// small for the backup, and one mounted read-only.
+TEST(BackupFaults, FullAndReadOnlyFileSystems)
+{
+    SmallEdition ed;
+    const QString mnt = ed.m_tmp.filePath(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    const QByteArray m = QFile::encodeName(mnt);
+    if (::mount("tmpfs", m.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << qt_error_string(errno).toStdString()
+                     << "); the injected errors cover the texts";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{m};
+    const QString target = QDir(mnt).filePath(QStringLiteral("b.KTB"));
+
+    const zz::BackupResult full = ed.over(ed.source()).CreateBackUp(target);
+    EXPECT_FALSE(full);
+    EXPECT_EQ(full.error, ENOSPC);
+    EXPECT_EQ(full.cause, zz::causeText(ENOSPC));
+    EXPECT_TRUE(filesIn(mnt).isEmpty()) << filesIn(mnt).join(' ').toStdString();
+
+    ASSERT_EQ(::mount("tmpfs", m.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    const zz::BackupResult readOnly = ed.over(ed.source()).CreateBackUp(target);
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(readOnly.error, EROFS);
+    EXPECT_EQ(readOnly.cause, zz::causeText(EROFS));
+    EXPECT_TRUE(readOnly.detail.startsWith(target + QStringLiteral(": "))) << readOnly.detail.toStdString();
+}
+
+// The replacement stopped (as by a kill) before each of its steps, then the
+// start-up's settling: one whole set every time, no journal left, and the
+// restored set whenever the journal had been written.
+TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
+{
+    int k = 1;
+    for (; k < 100; ++k) {
+        SCOPED_TRACE(k);
+        SmallEdition ed;
+        ASSERT_TRUE(ed.writeBackup());
+        const zztest::ChildEnd end = zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); });
+        ASSERT_NE(end, zztest::ChildEnd::Crashed);
+        ASSERT_NE(end, zztest::ChildEnd::Failed);
+        const bool journal = QFileInfo::exists(ed.liveFile(TBackupFile::JournalName()));
+        const zz::BackupResult settled = TBackupFile::SettleRestore(ed.live());
+        EXPECT_TRUE(settled) << settled.reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
+        EXPECT_EQ(markerSet(ed), end == zztest::ChildEnd::Stopped && !journal && k == 1 ? "liveA liveB" : "keptA keptB");
+        EXPECT_EQ(settled.reason, journal ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                                          : QString());
+        // No extracted copy waits beside a restored file.
+        if (markerSet(ed) == "keptA keptB") {
+            for (const QString& f : kSmallFiles)
+                EXPECT_FALSE(QFileInfo::exists(ed.liveFile(f + QStringLiteral("2")))) << f.toStdString();
+        }
+        if (end == zztest::ChildEnd::Finished)
+            break;
+    }
+    // Two files each moved aside and in, the journal, the two old files.
+    EXPECT_GE(k, 7);
+}
+
+// A stop while the start-up settles an earlier stop: the next start still
+// finds one whole set.
+TEST(BackupReader, StopWhileSettlingIsSettledAtTheNextStart)
+{
+    for (int k = 2; k <= 4; ++k) {
+        for (int j = 1; j < 30; ++j) {
+            SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(j));
+            SmallEdition ed;
+            ASSERT_TRUE(ed.writeBackup());
+            ASSERT_EQ(zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); }),
+                      zztest::ChildEnd::Stopped);
+            const zztest::ChildEnd settling = zztest::runStoppedAtStep(
+                j, "restore-replace", [&] { return bool(TBackupFile::SettleRestore(ed.live())); });
+            ASSERT_NE(settling, zztest::ChildEnd::Crashed);
+            EXPECT_TRUE(TBackupFile::SettleRestore(ed.live()));
+            EXPECT_EQ(markerSet(ed), "keptA keptB");
+            EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
+            if (settling == zztest::ChildEnd::Finished)
+                break;
+        }
+    }
+}
+
+// A step that fails (not a stop): the replacement is undone at once, the old
+// set stays and no journal is left; a failure after the new set is complete
+// leaves the restored set.
+TEST(BackupReader, FailureAtEveryStepOfTheReplacementLeavesOneWholeSet)
+{
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE(k);
+        SmallEdition ed;
+        ASSERT_TRUE(ed.writeBackup());
+        TBackupFile file = ed.over(ed.live());
+        ASSERT_TRUE(file.ReadBackUp(ed.backupPath()));
+        zz::BackupResult r;
+        int calls = 0;
+        {
+            zztest::InjectedFault fault("restore-replace", EIO, k);
+            r = file.ReplaceDataFiles();
+            calls = fault.calls();
+        }
+        EXPECT_TRUE(TBackupFile::SettleRestore(ed.live()));
+        EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
+        EXPECT_EQ(markerSet(ed), r ? "keptA keptB" : "liveA liveB");
+        if (calls < k)
+            break; // the step was never reached: the run had no fault
+    }
+}
