@@ -31,7 +31,7 @@ BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark
 
 TCalcFlags periodRequest(DiaryOfYears& f)
 {
-    return TCalcFlags::PersonPeriodCalculation(ftPsnlCallender, zzbench::kDiary, &f.person, QStringLiteral("bench"),
+    return TCalcFlags::PersonPeriodCalculation(ftPsnlCallender, zzbench::kDiary, QStringLiteral("bench"),
                                                zzbench::kFirstDay, f.lastDay());
 }
 
