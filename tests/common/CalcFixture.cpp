@@ -108,8 +108,13 @@ void CalcFixture::clearRows()
 
 std::vector<NutritionProperty> CalcFixture::properties()
 {
+    return readProperties(*m_db);
+}
+
+std::vector<NutritionProperty> readProperties(zz::db::Connection& db)
+{
     std::vector<NutritionProperty> out;
-    const RowSet r = m_db->query(QStringLiteral("SELECT * FROM NutritionPropertys ORDER BY Jun"));
+    const RowSet r = db.query(QStringLiteral("SELECT * FROM NutritionPropertys ORDER BY Jun"));
     for (int i = 0; i < r.count(); ++i) {
         NutritionProperty p;
         p.FieldName = r.toText(i, QStringLiteral("Col"));

@@ -46,4 +46,7 @@ private:
 // expanded for the given columns.
 QString shippedQueryText(const QString& name, const QStringList& columns);
 
+// The nutrient properties of a data folder's main database, in their order.
+std::vector<NutritionProperty> readProperties(zz::db::Connection& db);
+
 } // namespace zztest

@@ -86,23 +86,7 @@ void ExchangeFixture::add(const Row& r)
 
 std::vector<NutritionProperty> ExchangeFixture::properties()
 {
-    std::vector<NutritionProperty> out;
-    const RowSet r = m_db->query(QStringLiteral("SELECT * FROM NutritionPropertys ORDER BY Jun"));
-    for (int i = 0; i < r.count(); ++i) {
-        NutritionProperty p;
-        p.FieldName = r.toText(i, QStringLiteral("Col"));
-        p.Name = r.toText(i, QStringLiteral("Name"));
-        p.Format = r.toText(i, QStringLiteral("Format"));
-        p.PName1 = r.toText(i, QStringLiteral("PName1"));
-        p.PName2 = r.toText(i, QStringLiteral("PName2"));
-        p.PName3 = r.toText(i, QStringLiteral("PName3"));
-        p.PTanni = r.toText(i, QStringLiteral("PTanni"));
-        p.Digit = qint32(r.toInt(i, QStringLiteral("Digit")));
-        p.Visible = r.toBool(i, QStringLiteral("Visible"));
-        p.Index = i;
-        out.push_back(p);
-    }
-    return out;
+    return readProperties(*m_db);
 }
 
 std::vector<ExchangeGroupHeading> ExchangeFixture::touGroups()
