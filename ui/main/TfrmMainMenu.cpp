@@ -5,7 +5,7 @@
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "ui/main/TMainFrm.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,8 +14,8 @@
 
 TfrmMainMenu* frmMainMenu = nullptr;
 
-TfrmMainMenu::TfrmMainMenu(QWidget* parent)
-    : QWidget(parent)
+TfrmMainMenu::TfrmMainMenu(const zz::WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("メインメニュー"));
@@ -64,14 +64,14 @@ TfrmMainMenu::TfrmMainMenu(QWidget* parent)
     grid->setRowStretch(6, 1);
     resize(600, 380);
     updateAvailability();
-    if (Zezozida)
-        Zezozida->WindowCreate(this, windowTitle());
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, windowTitle());
 }
 
 TfrmMainMenu::~TfrmMainMenu()
 {
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (frmMainMenu == this)
         frmMainMenu = nullptr;
 }

@@ -5,6 +5,7 @@
 // the main window's window menu.
 
 #include "core/clipboard/TKTFileType.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QColor>
 #include <QWidget>
@@ -15,7 +16,7 @@
 class TfrmMainMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMainMenu(QWidget* parent = nullptr);
+    explicit TfrmMainMenu(const zz::WindowContext& context, QWidget* parent = nullptr);
     ~TfrmMainMenu() override;
 
     QColor DefColor1, DefColor2, OMColor1, OMColor2;
@@ -45,6 +46,7 @@ private:
     bool closeOthersForTool();
     void updateAvailability();
     std::map<QWidget*, std::function<void()>> m_handlers;
+    zz::WindowContext m_ctx;
 };
 
 // The main menu window; null while it is not open.
