@@ -95,7 +95,9 @@ TEditDiary::TEditDiary(const zz::WindowContext& context, QWidget* owner, TDiFile
             return std::nullopt;
         return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
     };
-    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) { CalcForm = TKTCalc::ShowResult(flags, parent, m_env.SharedConnection(), m_ctx); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) {
+        CalcForm = TKTCalc::ShowResult(flags, parent, m_env.SharedConnection(), m_ctx);
+    };
     printRequest = [](const TCalcFlags& flags, bool toClipboard) {
         if (toClipboard)
             return TMeisaiPrint::CopyToClipboard(flags).copied;

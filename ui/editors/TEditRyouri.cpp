@@ -99,7 +99,9 @@ TEditRyouri::TEditRyouri(const zz::WindowContext& context, QWidget* owner, TRyou
         m_model.dishCode = RyFile->FileCode();
         setWindowTitle(RyFile->GetEditWindowCaption());
     }
-    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor, &m_con, m_ctx); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
+        TKTCalc::ShowResult(flags, editor, &m_con, m_ctx);
+    };
     listingPrint = [](const TCalcFlags& flags) { return TRMeisaiPrint::Print(flags); };
     referenceGramsDialog = [this](double& grams) {
         TFrmParGram dlg(this, &grams);

@@ -57,8 +57,8 @@ TEdit_Ko::TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko
 {
 }
 
-TEdit_Ko::TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes,
-                   TNutritionPropertys* props, TRyouriFiles* dishLib)
+TEdit_Ko::TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko,
+                   std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props, TRyouriFiles* dishLib)
     : TBaseFileForm(context, owner, nullptr, ftCook, ko ? ko->EditWindowCaption() : QStringLiteral("献立作成")),
       Ko(ko),
       m_koRyFs(std::move(dishes)),

@@ -3,8 +3,8 @@
 #include "documents/TDiKoFile.h"
 #include "ui/results/TKTCalc.h"
 
-TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(const zz::WindowContext& context, QWidget* owner, TDiKoFile* day, TNutritionPropertys* props,
-                                       TRyouriFiles* dishLib)
+TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(const zz::WindowContext& context, QWidget* owner, TDiKoFile* day,
+                                       TNutritionPropertys* props, TRyouriFiles* dishLib)
     : TEdit_DiKo(context, owner, day, props, dishLib)
 {
     setObjectName(QStringLiteral("TEdit_ParsonalDiKo"));

@@ -8,7 +8,8 @@
 
 #include <QTreeWidget>
 
-TListRy::TListRy(const zz::WindowContext& context, QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props, const QString& caption)
+TListRy::TListRy(const zz::WindowContext& context, QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props,
+                 const QString& caption)
     : TBaseFileForm(context, owner, nullptr, ftCook, caption), m_props(props ? props : NutritionPropertys)
 {
     setObjectName(QStringLiteral("TListRy"));

@@ -433,7 +433,8 @@ void TZaiSctFrm::OpenFoodEditor(const QString& pecNoText)
         return;
     // One editor per open command; it refreshes this list after each save.
     // The editor registers where this window does; the host takes it all the same.
-    auto* editor = TFrmZaiEdit::FromGlobals(this, pecNoText, *m_con, zz::WindowContext{m_ctx.env, m_host, m_ctx.program});
+    const zz::WindowContext editorContext{m_ctx.env, m_host, m_ctx.program};
+    auto* editor = TFrmZaiEdit::FromGlobals(this, pecNoText, *m_con, editorContext);
     if (m_ctx.host)
         m_ctx.host->AddChild(editor);
     editor->show();

@@ -363,7 +363,8 @@ bool TConvFrm::ConvOnyxData()
     const zz::OnyxImport::Choice choice{CheckBox4->isChecked(), CheckBox6->isChecked()};
     WindowProgress progress(this);
     zz::ImportDriver::OnyxCommitted done;
-    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(m_ctx, *con, &progress, &m_leftOut), m_import, FileName, choice, &done);
+    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(m_ctx, *con, &progress, &m_leftOut), m_import, FileName,
+                                                   choice, &done);
     // Steps committed before a failure stay: their libraries are read anew too.
     if (done.dishCabinets)
         zz::Libraries::Rebuild(ftCook);

@@ -199,7 +199,8 @@ bool TConfigForm::Save()
         for (int i = 0; i < NutritionPropertys->Count(); ++i)
             if (NutritionProperty* p = NutritionPropertys->Get(i))
                 flags.emplace_back(p->FieldName, p->Visible);
-    return saveVisibleColumns(m_ctx.env ? m_ctx.env->SharedConnection() : nullptr, QStringLiteral("ColName"), flags, false);
+    zz::db::Connection* con = m_ctx.env ? m_ctx.env->SharedConnection() : nullptr;
+    return saveVisibleColumns(con, QStringLiteral("ColName"), flags, false);
 }
 
 bool TConfigForm::SaveIB()
@@ -209,7 +210,8 @@ bool TConfigForm::SaveIB()
         for (int i = 0; i < IBNutritionPropertys->Count(); ++i)
             if (IBNutritionProperty* p = IBNutritionPropertys->Get(i))
                 flags.emplace_back(p->FieldName, p->Visible);
-    return saveVisibleColumns(m_ctx.env ? m_ctx.env->SharedConnection() : nullptr, QStringLiteral("IBColName"), flags, true);
+    zz::db::Connection* con = m_ctx.env ? m_ctx.env->SharedConnection() : nullptr;
+    return saveVisibleColumns(con, QStringLiteral("IBColName"), flags, true);
 }
 
 bool TConfigForm::saveVisibleColumns(zz::db::Connection* con, const QString& table,

@@ -423,7 +423,8 @@ TEST(DishEditorWindow, Screenshots)
     zin.name = QStringLiteral("表1");
     zin.name2 = QString::fromUtf8("ご飯・パン");
     auto* finder = new TZaiFinder(f.c.get(), {{QStringLiteral("Ene"), QString::fromUtf8("ｴﾈﾙｷﾞｰ"), "0", true}},
-                                  {gun(1, "穀類"), gun(2, "いも及びでん粉類")}, {tou}, {zin}, f.w, f.w, zz::test::windowContext());
+                                  {gun(1, "穀類"), gun(2, "いも及びでん粉類")}, {tou}, {zin}, f.w, f.w,
+                                  zz::test::windowContext());
     QPointer<TZaiFinder> guard(finder);
     finder->show();
     finder->ZaiList()->topLevelItem(2)->setSelected(true);

@@ -499,7 +499,8 @@ TEST_F(FoodEditorWindow, BrowserOpensTheEditorAndRefreshesAfterASave)
     GunList = &gunList;
     TouList = &touList;
     ZinList = &zinList;
-    auto* browser = new TZaiSctFrm(con.get(), FoodMasterBrowser::columnsOf(*props), gun, tou, zin, zz::test::windowContext());
+    auto* browser = new TZaiSctFrm(con.get(), FoodMasterBrowser::columnsOf(*props), gun, tou, zin,
+                                   zz::test::windowContext());
     browser->show();
     QTreeWidget* list = browser->ZaiList();
     const int before = list->topLevelItemCount();

@@ -309,7 +309,8 @@ TEST(ZaiSctFrm, ListsFiltersAndSearches)
 {
     Fixture f;
     FakeHost host;
-    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(), zz::test::windowContext(nullptr, &host));
+    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(),
+                             zz::test::windowContext(nullptr, &host));
     QPointer<TZaiSctFrm> guard(w);
     w->resize(900, 600);
     w->show();
@@ -369,7 +370,8 @@ TEST(ZaiSctFrm, DeleteSortDropAndClose)
     Fixture f;
     FakeHost host;
     MsgRecorder msgs;
-    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(), zz::test::windowContext(nullptr, &host));
+    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(),
+                             zz::test::windowContext(nullptr, &host));
     QPointer<TZaiSctFrm> guard(w);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -82,7 +82,8 @@ protected:
 
     TKTCalc* show(TIBNutrition& ib, TISNutrition& is)
     {
-        TKTCalc* w = TKTCalc::ShowResult(in.flags(), &editor, Zezozida->ROCon(), &in.person, &ib, &is, zz::test::windowContext());
+        TKTCalc* w = TKTCalc::ShowResult(in.flags(), &editor, Zezozida->ROCon(), &in.person, &ib, &is,
+                                         zz::test::windowContext());
         if (w) {
             w->resize(900, 620);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
