@@ -334,7 +334,7 @@ void TMainFrm::N2Click()
 void TMainFrm::MainMenuShow()
 {
     if (!frmMainMenu) {
-        frmMainMenu = new TfrmMainMenu(windowContext());
+        frmMainMenu = new TfrmMainMenu(windowContext(), this);
         AddChild(frmMainMenu);
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frmMainMenu->parentWidget())) {

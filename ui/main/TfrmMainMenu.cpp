@@ -14,8 +14,8 @@
 
 TfrmMainMenu* frmMainMenu = nullptr;
 
-TfrmMainMenu::TfrmMainMenu(const zz::WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_ctx(context)
+TfrmMainMenu::TfrmMainMenu(const zz::WindowContext& context, TMainFrm* mainWindow, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("メインメニュー"));
@@ -162,19 +162,19 @@ void TfrmMainMenu::ButtonMouseLeave(QWidget* b)
 
 void TfrmMainMenu::openLibrary(TKTFileType kind)
 {
-    if (MainFrm)
-        MainFrm->ShowLibrary(kind);
+    if (m_main)
+        m_main->ShowLibrary(kind);
 }
 
 bool TfrmMainMenu::closeOthersForTool()
 {
-    if (!MainFrm)
+    if (!m_main)
         return false;
     if (MsgWarning(zz::messageText(39), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
         return false;
-    if (!MainFrm->AllWindowClose(objectName()))
+    if (!m_main->AllWindowClose(objectName()))
         return false;
-    MainFrm->MenuItemDisable();
+    m_main->MenuItemDisable();
     return true;
 }
 
@@ -186,13 +186,13 @@ void TfrmMainMenu::plButton1Click() { openLibrary(ftCallender); }
 void TfrmMainMenu::plButton5Click()
 {
     if (closeOthersForTool())
-        MainFrm->ShowFoodMaster();
+        m_main->ShowFoodMaster();
 }
 
 void TfrmMainMenu::plButton6Click()
 {
     if (closeOthersForTool()) {
-        MainFrm->ShowBackUp();
+        m_main->ShowBackUp();
         close();
     }
 }
@@ -200,13 +200,13 @@ void TfrmMainMenu::plButton6Click()
 void TfrmMainMenu::plButton7Click()
 {
     if (closeOthersForTool()) {
-        MainFrm->ShowImport();
+        m_main->ShowImport();
         close();
     }
 }
 
 void TfrmMainMenu::plButton8Click()
 {
-    if (MainFrm)
-        MainFrm->close();
+    if (m_main)
+        m_main->close();
 }

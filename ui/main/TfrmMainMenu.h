@@ -13,10 +13,13 @@
 #include <functional>
 #include <map>
 
+class TMainFrm;
+
 class TfrmMainMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMainMenu(const zz::WindowContext& context, QWidget* parent = nullptr);
+    // mainWindow: the window whose windows the buttons open (null: they open nothing).
+    TfrmMainMenu(const zz::WindowContext& context, TMainFrm* mainWindow, QWidget* parent = nullptr);
     ~TfrmMainMenu() override;
 
     QColor DefColor1, DefColor2, OMColor1, OMColor2;
@@ -47,6 +50,7 @@ private:
     void updateAvailability();
     std::map<QWidget*, std::function<void()>> m_handlers;
     zz::WindowContext m_ctx;
+    TMainFrm* m_main;
 };
 
 // The main menu window; null while it is not open.
