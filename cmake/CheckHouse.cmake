@@ -2,7 +2,10 @@
 # can be passed by an include that happens to resolve):
 #  - no file in a model folder includes a Qt Widgets header;
 #  - every library lists in its own dependencies each library and package whose
-#    headers its folder includes.
+#    headers its folder includes;
+#  - a window reaches the program through the context it is handed: outside the
+#    wiring that builds the context (ZZ_HOUSE_WIRING, files or folders), no file
+#    of a window library uses the central object or the host through a global.
 # Run at configure time (included with the variables below set) and as the CTest
 # test house_includes:  cmake -DZZ_HOUSE_TABLE=<build>/house-table.cmake -P CheckHouse.cmake
 #
@@ -124,6 +127,30 @@ foreach(_t ${ZZ_HOUSE_LIBS})
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The program's globals, outside the wiring: `Zezozida->` and `windowHost()`.
+foreach(_t ${ZZ_HOUSE_LIBS})
+  if(ZZ_HOUSE_${_t}_MODEL)
+    continue()
+  endif()
+  _zz_sources_of(${ZZ_HOUSE_${_t}_DIR} _files)
+  foreach(_f ${_files})
+    file(RELATIVE_PATH _frel ${ZZ_HOUSE_SOURCE_DIR} ${_f})
+    set(_wiring FALSE)
+    foreach(_w ${ZZ_HOUSE_WIRING})
+      string(FIND "${_frel}" "${_w}/" _at)
+      if(_frel STREQUAL _w OR _at EQUAL 0)
+        set(_wiring TRUE)
+      endif()
+    endforeach()
+    if(NOT _wiring)
+      file(STRINGS ${_f} _uses REGEX "Zezozida[ \t]*->|windowHost[ \t]*\\(")
+      if(_uses)
+        list(APPEND _zz_faults "${_frel} reaches the program through a global: a window uses its context")
+      endif()
+    endif()
   endforeach()
 endforeach()
 

@@ -108,7 +108,8 @@ endfunction()
 
 # The include rules of cmake/CheckHouse.cmake over every library's folder.
 #   zz_house_record(<target> <folder>)   done by zz_library; app/ calls it itself
-#   zz_check_house(<model targets...>)   once, after every folder is added
+#   zz_check_house(<model targets...>)   once, after every folder is added; the
+#     files and folders in ZZ_HOUSE_WIRING may use the program's globals
 function(zz_house_record tgt dir)
   set_property(GLOBAL APPEND PROPERTY ZZ_HOUSE_LIBS ${tgt})
   set_property(GLOBAL PROPERTY ZZ_HOUSE_${tgt}_DIR ${dir})
@@ -138,6 +139,7 @@ function(zz_check_house)
   string(APPEND _table "set(ZZ_HOUSE_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\n")
   string(APPEND _table "set(ZZ_HOUSE_LIBS \"${_libs}\")\n")
   string(APPEND _table "set(ZZ_HOUSE_WIDGET_FREE_DIRS \"${_free}\")\n")
+  string(APPEND _table "set(ZZ_HOUSE_WIRING \"${ZZ_HOUSE_WIRING}\")\n")
   foreach(_t ${_libs})
     get_property(_dir GLOBAL PROPERTY ZZ_HOUSE_${_t}_DIR)
     get_target_property(_type ${_t} TYPE)

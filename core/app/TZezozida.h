@@ -9,6 +9,7 @@
 // The database routines never throw: each failed step writes its log line and
 // the routine reports false to its caller.
 
+#include "core/app/ProgramServices.h"
 #include "core/backup/TBackupFile.h"
 #include "core/database/FoodSerialCounter.h"
 #include "platform/db/Database.h"
@@ -59,7 +60,7 @@ struct DataFolderFault {
 
 } // namespace zz
 
-class TZezozida {
+class TZezozida final : public zz::ProgramServices {
 public:
     // Reads the install settings (data directory, program path, password),
     // the compiled-in version, the highest food serial number and the
@@ -69,7 +70,7 @@ public:
     // trailing separator.
     TZezozida(const QString& selfPath, const QString& dbDir, const QString& exePath,
               const QString& dbPassword);
-    ~TZezozida();
+    ~TZezozida() override;
     TZezozida(const TZezozida&) = delete;
     TZezozida& operator=(const TZezozida&) = delete;
 
@@ -77,7 +78,7 @@ public:
     QString AppPath() const { return ExePath; }
     QString SelfPath() const { return m_selfPath; }
     QString DBName() const { return DBPath; }          // DBDir + "Kaltri.mdb"
-    QString DBDirectry() const { return DBDir; }       // ends with "/"
+    QString DBDirectry() const override { return DBDir; }       // ends with "/"
     QString DBPass() const { return DBPwd; }           // never log or show it
     // The main database every connection of the program is opened on
     // (the factory adds the links and saved queries).
@@ -89,8 +90,8 @@ public:
     int Min() const { return lMin; }
     int Rev() const { return lRev; }
     int Build() const { return lBui; }
-    QString VersinString() const { return lVerString; }
-    QString ProgramCode() const { return lPgCode; }    // "KTA"
+    QString VersinString() const override { return lVerString; }
+    QString ProgramCode() const override { return lPgCode; }    // "KTA"
     // The edition's data databases, in backup and compaction order.
     const QStringList& DBFiles() const { return m_dbFiles; }
     static QStringList EditionFiles(const QString& editionCode);
@@ -107,20 +108,20 @@ public:
     // each data file. The first fault found, with its log line.
     zz::DataFolderFault CheckDataFolder();
     // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
-    bool ClearWorks();
+    bool ClearWorks() override;
     // Links each data database's Dummy table ("Dummy" + file stem).
-    bool LinkDummy(bool ShowProgress);
+    bool LinkDummy(bool ShowProgress) override;
     // Re-creates every link of the table catalogue KTTables.mdb.
-    bool Linkedchk(bool ShowProgress);
+    bool Linkedchk(bool ShowProgress) override;
     // One link on the connection being prepared; an existing name is kept.
     bool LinkTable(const QString& dataSource, const QString& linkName,
                    const QString& remoteTable, bool usePassword);
     // Keeps one connection and its Dummy table open per data database.
-    bool OpenDummy();
-    void CloseDummy();
+    bool OpenDummy() override;
+    void CloseDummy() override;
     int LinkDBCnt() const { return int(DummyCon.size()); }
-    bool CreateConnection();
-    void CloseConnection();
+    bool CreateConnection() override;
+    void CloseConnection() override;
     // Compacts each data database of the edition into F + "2", which then
     // replaces F. A file whose compacted copy cannot be made stays as it was.
     bool CompactDB(zz::ProgressSink* progress = nullptr);
@@ -129,26 +130,26 @@ public:
     void setProgressSink(zz::ProgressSink* sink) { m_progress = sink; }
 
     // --- settings kept in the databases and per user ---
-    bool CalcSyoumi() const { return lSyoumiBase; }
+    bool CalcSyoumi() const override { return lSyoumiBase; }
     bool LoadCalcBaseSeting();
-    bool SetCalcBaseSeting(bool Value);
-    bool PrintDate() const;
-    bool SetPrintDate(bool value);
+    bool SetCalcBaseSeting(bool Value) override;
+    bool PrintDate() const override;
+    bool SetPrintDate(bool value) override;
 
     // --- food serial numbers (the program's one counter) ---
     // The next free number on the shared connection; nothing without one or
     // when zmst cannot be read (the caller then does not save its food).
-    std::optional<qint32> NewPecNo();
+    std::optional<qint32> NewPecNo() override;
     qint32 MaxPecNo() const { return m_serials.MaxPecNo(); }
     // Reads the highest number from the food master file; false when it is
     // missing or unreadable (the counter keeps its value).
-    bool GetMaxPecNo();
-    zz::FoodSerialCounter& FoodSerials() { return m_serials; }
+    bool GetMaxPecNo() override;
+    zz::FoodSerialCounter& FoodSerials() override { return m_serials; }
 
     // --- window registration ---
     void setWindowMenuHost(zz::WindowMenuHost* host) { m_menuHost = host; }
-    void WindowCreate(QWidget* form, const QString& caption);
-    void WindowClose(QWidget* form);
+    void WindowCreate(QWidget* form, const QString& caption) override;
+    void WindowClose(QWidget* form) override;
     // True when the form is no longer one of the application's widgets.
     static bool ChkWindowClosed(const QWidget* form);
     // The window shell answers whether a widget still exists (this object
@@ -160,7 +161,8 @@ public:
     // Writes a ".KTB" backup of the edition's databases; refuses while the
     // shared connection has an open transaction (the files must be quiet
     // while they are read).
-    zz::BackupResult CreateBackUp(const QString& targetPath);
+    zz::BackupResult CreateBackUp(const QString& targetPath) override;
+    TBackupFile BackupFile() const override { return TBackupFile(*this); }
 
     // Writes one line to the error log (KTErr) when it exists.
     static void log(const QString& line);

@@ -3,6 +3,7 @@
 set(ZZ_HOUSE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZZ_HOUSE_LIBS "zz_base;zz_model;zz_win")
 set(ZZ_HOUSE_WIDGET_FREE_DIRS "")
+set(ZZ_HOUSE_WIRING "win/Wiring.cpp")
 set(ZZ_HOUSE_zz_base_DIR "${CMAKE_CURRENT_LIST_DIR}/base")
 set(ZZ_HOUSE_zz_base_DEPS "Qt6::Core")
 set(ZZ_HOUSE_zz_base_MODEL ON)

@@ -10,24 +10,24 @@
 
 namespace zz {
 
-QWidget* LibraryWindows::Create(TKTFileType kind, QWidget* owner)
+QWidget* LibraryWindows::Create(const WindowContext& context, TKTFileType kind, QWidget* owner)
 {
     switch (kind) {
     case ftCook:
         if (TRyouriFiles* lib = Libraries::Dishes())
-            return new TListRy(owner, lib);
+            return new TListRy(context, owner, lib);
         return nullptr;
     case ftMenu:
         if (TKTFiles* lib = Libraries::Library(ftMenu))
-            return new TListKo(owner, lib);
+            return new TListKo(context, owner, lib);
         return nullptr;
     case ftCallender:
         if (TKTFiles* lib = Libraries::Library(ftCallender))
-            return new TListDiary(owner, lib);
+            return new TListDiary(context, owner, lib);
         return nullptr;
     case ftParson:
         if (TKTFiles* lib = Libraries::Library(ftParson))
-            return new TListParsonal(owner, lib);
+            return new TListParsonal(context, owner, lib);
         return nullptr;
     default:
         return nullptr;

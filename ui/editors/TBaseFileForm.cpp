@@ -12,7 +12,8 @@
 #include "ui/shell/WindowHost.h"
 #include "ui/shell/WindowPlace.h"
 #include "editing/LibraryWindowLogic.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
+#include "documents/DocumentEnvironment.h"
 #include "documents/FileImport.h"
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
@@ -154,8 +155,9 @@ private:
     bool m_isTree;
 };
 
-TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, const QString& caption)
-    : QWidget(owner), m_kind(kind)
+TBaseFileForm::TBaseFileForm(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib, TKTFileType kind,
+                             const QString& caption)
+    : QWidget(owner), m_ctx(context), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
@@ -280,13 +282,18 @@ TBaseFileForm::TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, co
 
     if (lib)
         SetFiles(lib);
-    if (zz::windowHost() && !owner) {
+    if (m_ctx.host && !owner) {
         // Room for the tree and a few list columns; the main window shrinks it to its area.
         resize(820, 520);
-        zz::windowHost()->AddChild(this);
+        m_ctx.host->AddChild(this);
     }
-    if (Zezozida)
-        Zezozida->WindowCreate(this, caption);
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, caption);
+}
+
+zz::db::Connection* TBaseFileForm::connection() const
+{
+    return m_ctx.env ? m_ctx.env->SharedConnection() : nullptr;
 }
 
 void TBaseFileForm::buildMenus()
@@ -432,8 +439,8 @@ TBaseFileForm::~TBaseFileForm()
     TreeView1->disconnect(this);
     ListView1->disconnect(this);
     ListView1->header()->disconnect(this);
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (KTFs) {
         KTFs->FormDelete(this);
         if (KTFs->ActiveForm() == this)

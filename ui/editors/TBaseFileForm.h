@@ -10,6 +10,7 @@
 #include "core/clipboard/TKTFileType.h"
 #include "documents/TRefForms.h"
 #include "editing/LibraryWindowLogic.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -28,6 +29,7 @@ class TNutritionPropertys;
 class TKTFile;
 class TKTFiles;
 namespace zz { class FileImport; }
+namespace zz::db { class Connection; }
 
 namespace zz {
 // The payload of a drag started in a library window: the dragged documents
@@ -47,7 +49,8 @@ class TBaseFileForm : public QWidget, public zz::LibraryView {
     Q_OBJECT
 public:
     // Registers with lib; the caller keeps lib alive longer than the window.
-    TBaseFileForm(QWidget* owner, TKTFiles* lib, TKTFileType kind, const QString& caption);
+    TBaseFileForm(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib, TKTFileType kind,
+                  const QString& caption);
     ~TBaseFileForm() override;
     // Moves a folder's tree node (with its children) under parentNode and returns the new node.
     static QTreeWidgetItem* MoveNode(QTreeWidgetItem* parentNode, QTreeWidgetItem* node);
@@ -156,7 +159,10 @@ protected:
     // Places the finder beside its owner, clear of the field it serves
     // (global rectangle; the owner itself when empty).
     void PlaceFinder(const QRect& served);
+    // The shared connection of the window's context; null without one.
+    zz::db::Connection* connection() const;
 
+    zz::WindowContext m_ctx;
     TKTFiles* KTFs = nullptr;
     TKTFileType m_kind;
     bool m_filtering = false;

@@ -2,7 +2,7 @@
 
 #include "ui/shell/WindowPlace.h"
 
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "core/calendar/HolidayChk.h"
 #include "core/format/FormatFloat.h"
 #include "core/messages/Messages.h"
@@ -68,8 +68,8 @@ bool readsAsNumber(const QString& s)
 }
 } // namespace
 
-TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary)
-    : QWidget(owner), m_diary(diary), m_env(diary->FileSystem()->Env())
+TEditDiary::TEditDiary(const zz::WindowContext& context, QWidget* owner, TDiFile* diary)
+    : QWidget(owner), m_diary(diary), m_ctx(context), m_env(*context.env)
 {
     setObjectName(QStringLiteral("TEditDiary"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -95,7 +95,9 @@ TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary)
             return std::nullopt;
         return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
     };
-    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) { CalcForm = TKTCalc::ShowResult(flags, parent, m_env.SharedConnection()); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* parent) {
+        CalcForm = TKTCalc::ShowResult(flags, parent, m_env.SharedConnection(), m_ctx);
+    };
     printRequest = [](const TCalcFlags& flags, bool toClipboard) {
         if (toClipboard)
             return TMeisaiPrint::CopyToClipboard(flags).copied;
@@ -105,13 +107,13 @@ TEditDiary::TEditDiary(QWidget* owner, TDiFile* diary)
     buildForm();
     const QString caption = diary ? diary->EditWindowCaption() : QStringLiteral("ダイアリー");
     setWindowTitle(caption);
-    if (zz::windowHost() && !owner) {
+    if (m_ctx.host && !owner) {
         resize(900, 560);
-        zz::windowHost()->AddChild(this);
+        m_ctx.host->AddChild(this);
     }
     // Only the plain diary is listed in the window menu.
-    if (Zezozida && diary && diary->FileType() == ftCallender)
-        Zezozida->WindowCreate(this, caption);
+    if (m_ctx.program && diary && diary->FileType() == ftCallender)
+        m_ctx.program->WindowCreate(this, caption);
     GridChgAccept = true;
 }
 
@@ -131,8 +133,8 @@ TEditDiary::~TEditDiary()
         m_days->FormDelete(this);
     m_ctl.reset();
     m_days.reset();
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (m_diary)
         m_diary->Close();
 }
@@ -650,7 +652,7 @@ void TEditDiary::BatchClick()
     }
     m_batchFlags = TCalcFlags();
     m_batchFlags.CStart = m_batchFlags.CEnd = m_selected;
-    BatchFrm = new TfrmBatch(this, &m_batchFlags);
+    BatchFrm = new TfrmBatch(m_ctx, this, &m_batchFlags);
     // Beside the calendar whose days it changes, never over it.
     zz::placeWindowBeside(BatchFrm, Calendar);
     zz::makeWindowHandy(BatchFrm);
@@ -672,7 +674,7 @@ void TEditDiary::FindClick()
     TKTFiles* menus = zz::Libraries::Library(ftMenu);
     if (!menus)
         return;
-    KoFinder = new TKoFinder(this, menus);
+    KoFinder = new TKoFinder(m_ctx, this, menus);
     KoFinder->OnClose = [this] { KoFinder = nullptr; };
     // The calendar takes the menus: the finder keeps clear of it.
     KoFinder->ServedField = [this] { return zz::globalRect(Calendar); };

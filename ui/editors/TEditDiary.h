@@ -10,6 +10,7 @@
 #include "documents/TRefForms.h"
 #include "evaluation/TCalcFlags.h"
 #include "editing/DiaryController.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QDate>
 #include <QPointer>
@@ -38,7 +39,8 @@ class DocumentEnvironment;
 class TEditDiary : public QWidget, public zz::DocumentEditor, public zz::LibraryView {
     Q_OBJECT
 public:
-    TEditDiary(QWidget* owner, TDiFile* diary);
+    // context.env is the diary library's environment.
+    TEditDiary(const zz::WindowContext& context, QWidget* owner, TDiFile* diary);
     ~TEditDiary() override;
 
     // zz::DocumentEditor
@@ -105,6 +107,7 @@ protected:
     // A day menu's editor was opened or shown (person diaries hand it the person).
     virtual void DayOpened(TDiKoFile*) {}
     zz::DocumentEnvironment& Env() const { return m_env; }
+    const zz::WindowContext& Context() const { return m_ctx; }
 
 private:
     void buildForm();
@@ -116,8 +119,8 @@ private:
     TKTClipBord* clipboard() const;
 
     QPointer<TDiFile> m_diary;
-    // The program as this window reaches it: its diary library's environment,
-    // taken once at construction.
+    // The program as this window reaches it; m_env is its environment.
+    zz::WindowContext m_ctx;
     zz::DocumentEnvironment& m_env;
     std::unique_ptr<TDiKoFiles> m_days;
     std::unique_ptr<zz::DiaryController> m_ctl;

@@ -1,6 +1,6 @@
 #include "ui/editors/TEditParsonal.h"
 
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "core/database/ForeignValues.h"
 #include "core/format/FormatFloat.h"
 #include "core/messages/Messages.h"
@@ -138,12 +138,13 @@ TDecEdit* decEdit(QWidget* parent, const char* name, int digits, const QString& 
 
 } // namespace
 
-TEditParsonal::TEditParsonal(QWidget* owner, TPDataFile* person) : QWidget(owner), m_person(person)
+TEditParsonal::TEditParsonal(const zz::WindowContext& context, QWidget* owner, TPDataFile* person)
+    : QWidget(owner), m_ctx(context), m_person(person)
 {
     setObjectName(QStringLiteral("TEditParsonal"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("個人情報"));
-    zz::DocumentEnvironment& env = person->FileSystem()->Env();
+    zz::DocumentEnvironment& env = *m_ctx.env;
     m_form = std::make_unique<zz::PersonForm>(env.Connection());
     // The person's data first: the controls are built on it. A person that
     // could not be read is shown but never saved over its stored rows.
@@ -227,12 +228,12 @@ TEditParsonal::TEditParsonal(QWidget* owner, TPDataFile* person) : QWidget(owner
     setWindowTitle(caption);
     if (m_diaryWindow)
         m_diaryWindow->setWindowTitle(caption);
-    if (zz::windowHost() && !owner) {
+    if (m_ctx.host && !owner) {
         resize(960, 680);
-        zz::windowHost()->AddChild(this);
+        m_ctx.host->AddChild(this);
     }
-    if (Zezozida)
-        Zezozida->WindowCreate(this, caption);
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, caption);
     // Nothing stored yet: leaving the basic data offers the derivation.
     if (m_form->IBEmpty && m_form->ISEmpty)
         m_form->BDataEdited = true;
@@ -251,8 +252,8 @@ TEditParsonal::~TEditParsonal()
         m_diaryWindow->Controller().SetEdit(false);
         delete m_diaryWindow.data();
     }
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (m_person)
         m_person->Close();
 }
@@ -803,9 +804,9 @@ bool TEditParsonal::save()
     m_neverSaved = false;
     const QString caption = m_person->EditWindowCaption();
     setWindowTitle(caption);
-    if (Zezozida) {
-        Zezozida->WindowClose(this);
-        Zezozida->WindowCreate(this, caption);
+    if (m_ctx.program) {
+        m_ctx.program->WindowClose(this);
+        m_ctx.program->WindowCreate(this, caption);
     }
     return true;
 }

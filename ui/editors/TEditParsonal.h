@@ -11,6 +11,7 @@
 #include "documents/TPDataFile.h"
 #include "ui/editors/TPDiary.h"
 #include "editing/PersonForm.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +37,8 @@ class TTextEdit;
 class TEditParsonal : public QWidget, public zz::DocumentEditor {
     Q_OBJECT
 public:
-    TEditParsonal(QWidget* owner, TPDataFile* person);
+    // context.env is the person library's environment.
+    TEditParsonal(const zz::WindowContext& context, QWidget* owner, TPDataFile* person);
     ~TEditParsonal() override;
 
     // zz::DocumentEditor
@@ -110,6 +112,7 @@ private:
     void nameLeft();
     void dropNewDiary();
 
+    zz::WindowContext m_ctx;
     QPointer<TPDataFile> m_person;
     QPointer<TDiFile> m_diary;
     QPointer<TPDiary> m_diaryWindow;

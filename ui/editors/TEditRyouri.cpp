@@ -13,7 +13,7 @@
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "ui/shell/WindowHost.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "documents/TRyouriFile.h"
 #include "ui/editors/TFindZaiLite.h"
 #include "ui/editors/TFrmParGram.h"
@@ -88,8 +88,8 @@ protected:
 
 } // namespace
 
-TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& c)
-    : QWidget(owner), m_con(c), m_model(c, Data), RyFile(file)
+TEditRyouri::TEditRyouri(const zz::WindowContext& context, QWidget* owner, TRyouriFile* file, zz::db::Connection& c)
+    : QWidget(owner), m_ctx(context), m_con(c), m_model(c, Data), RyFile(file)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("EditRyouri"));
@@ -99,7 +99,9 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
         m_model.dishCode = RyFile->FileCode();
         setWindowTitle(RyFile->GetEditWindowCaption());
     }
-    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) { TKTCalc::ShowResult(flags, editor, &m_con); };
+    calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
+        TKTCalc::ShowResult(flags, editor, &m_con, m_ctx);
+    };
     listingPrint = [](const TCalcFlags& flags) { return TRMeisaiPrint::Print(flags); };
     referenceGramsDialog = [this](double& grams) {
         TFrmParGram dlg(this, &grams);
@@ -114,7 +116,7 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
     redrawRows();
     ZaiGrid->setCells(0, 1, QStringLiteral("*"));
     // An MDI child of the main window, listed in its window menu.
-    zz::WindowHost* host = zz::windowHost();
+    zz::WindowHost* host = m_ctx.host;
     if (host && host->mdiArea() && (!owner || owner == host->HostWidget())) {
         host->AddChild(this);
         connect(host->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -126,8 +128,8 @@ TEditRyouri::TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& 
             });
         });
     }
-    if (Zezozida)
-        Zezozida->WindowCreate(this, windowTitle());
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, windowTitle());
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { zz::guarded(this, [&] { focusChanged(old, now); }); });
 }
@@ -169,8 +171,8 @@ TEditRyouri::~TEditRyouri()
     ZaiLookUp = nullptr;
     if (RyFile)
         RyFile->Close();
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
 }
 
 void TEditRyouri::handleException(const char* where)
@@ -754,11 +756,11 @@ void TEditRyouri::ZFindExecute()
     EndCellEdit();
     ZaiLookUp->hide();
     if (!ZaiFinder) {
-        ZaiFinder = TZaiFinder::FromGlobals(&m_con, this, this);
+        ZaiFinder = TZaiFinder::FromGlobals(&m_con, this, this, m_ctx);
         // The ingredient grid takes the foods: the finder keeps clear of it.
         ZaiFinder->ServedField = [this] { return zz::globalRect(ZaiGrid); };
-        if (zz::windowHost() && zz::windowHost()->mdiArea() && m_frame)
-            zz::windowHost()->AddChild(ZaiFinder);
+        if (m_ctx.host && m_ctx.host->mdiArea() && m_frame)
+            m_ctx.host->AddChild(ZaiFinder);
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(ZaiFinder->parentWidget())) {
         sub->showNormal();

@@ -6,6 +6,7 @@
 #include "documents/DocumentEditor.h"
 #include "editing/DishEditModel.h"
 #include "editing/FoodPickTarget.h"
+#include "ui/shell/WindowContext.h"
 #include "evaluation/TCalcFlags.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ class TEditRyouri : public QWidget, public zz::DishEditor, public zz::FoodPickTa
     Q_OBJECT
 public:
     // file may be null (a dish not yet bound to a document cannot be saved).
-    TEditRyouri(QWidget* owner, TRyouriFile* file, zz::db::Connection& c);
+    TEditRyouri(const zz::WindowContext& context, QWidget* owner, TRyouriFile* file, zz::db::Connection& c);
     ~TEditRyouri() override;
 
     // zz::DishEditor
@@ -144,6 +145,7 @@ private:
     bool writeCalcData();
 
     RyDataList Data;
+    zz::WindowContext m_ctx;
     zz::db::Connection& m_con;
     zz::DishEditModel m_model;
     TRyouriFile* RyFile = nullptr;

@@ -12,15 +12,11 @@
 
 namespace {
 std::atomic<int> g_keepSerial{0};
-
-zz::db::Connection* connectionOf(TKoFile* ko)
-{
-    return ko && ko->FileSystem() ? &ko->FileSystem()->Env().Connection() : nullptr;
-}
 } // namespace
 
-TEdit_DiKo::TEdit_DiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* props, TRyouriFiles* dishLib)
-    : TEdit_Ko(owner, day, day ? day->GetRyourifiles() : nullptr, props, dishLib)
+TEdit_DiKo::TEdit_DiKo(const zz::WindowContext& context, QWidget* owner, TDiKoFile* day, TNutritionPropertys* props,
+                       TRyouriFiles* dishLib)
+    : TEdit_Ko(context, owner, day, day ? day->GetRyourifiles() : nullptr, props, dishLib)
 {
     setObjectName(QStringLiteral("TEdit_DiKo"));
     const int serial = ++g_keepSerial;
@@ -31,7 +27,7 @@ TEdit_DiKo::TEdit_DiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* prop
 
 TEdit_DiKo::~TEdit_DiKo()
 {
-    if (zz::db::Connection* c = connectionOf(Menu())) {
+    if (zz::db::Connection* c = Menu() ? connection() : nullptr) {
         try {
             c->execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1;").arg(m_keptDishes));
             c->execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1;").arg(m_keptRows));
@@ -54,7 +50,7 @@ QString TEdit_DiKo::DiaryName() const
 void TEdit_DiKo::keepRows()
 {
     TDiKoFile* day = Day();
-    zz::db::Connection* c = connectionOf(day);
+    zz::db::Connection* c = connection();
     m_kept = false;
     if (!day || !c)
         return;
@@ -69,14 +65,14 @@ void TEdit_DiKo::keepRows()
         m_keptMark = day->Edited();
         m_kept = true;
     } catch (const std::exception&) {
-        day->FileSystem()->Env().Log(QStringLiteral("TEdit_DiKo-KeepRows-ADOCommandExecute ERR!"));
+        m_ctx.env->Log(QStringLiteral("TEdit_DiKo-KeepRows-ADOCommandExecute ERR!"));
     }
 }
 
 bool TEdit_DiKo::restoreRows()
 {
     TDiKoFile* day = Day();
-    zz::db::Connection* c = connectionOf(day);
+    zz::db::Connection* c = connection();
     if (!day || !c || !m_kept)
         return false;
     try {
@@ -88,7 +84,7 @@ bool TEdit_DiKo::restoreRows()
         }
         tx.commit();
     } catch (const std::exception&) {
-        day->FileSystem()->Env().Log(QStringLiteral("TEdit_DiKo-RestoreRows-ADOCommandExecute ERR!"));
+        m_ctx.env->Log(QStringLiteral("TEdit_DiKo-RestoreRows-ADOCommandExecute ERR!"));
         return false;
     }
     day->SetEdited(m_keptMark);
@@ -98,7 +94,7 @@ bool TEdit_DiKo::restoreRows()
 bool TEdit_DiKo::HasUnregisteredChanges() const
 {
     TDiKoFile* day = Day();
-    zz::db::Connection* c = connectionOf(day);
+    zz::db::Connection* c = connection();
     if (!day || !c || !m_kept)
         return Edited();
     try {

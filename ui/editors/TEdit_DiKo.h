@@ -15,7 +15,8 @@ class TDiKoFile;
 class TEdit_DiKo : public TEdit_Ko {
     Q_OBJECT
 public:
-    TEdit_DiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* props = nullptr, TRyouriFiles* dishLib = nullptr);
+    TEdit_DiKo(const zz::WindowContext& context, QWidget* owner, TDiKoFile* day, TNutritionPropertys* props = nullptr,
+               TRyouriFiles* dishLib = nullptr);
     ~TEdit_DiKo() override;
 
     TDiKoFile* Day() const;

@@ -51,14 +51,15 @@ std::unique_ptr<TKo_RyouriFiles> menuDishes(TKoFile* ko)
 }
 } // namespace
 
-TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, TNutritionPropertys* props, TRyouriFiles* dishLib)
-    : TEdit_Ko(owner, ko, menuDishes(ko), props, dishLib)
+TEdit_Ko::TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko, TNutritionPropertys* props,
+                   TRyouriFiles* dishLib)
+    : TEdit_Ko(context, owner, ko, menuDishes(ko), props, dishLib)
 {
 }
 
-TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props,
-                   TRyouriFiles* dishLib)
-    : TBaseFileForm(owner, nullptr, ftCook, ko ? ko->EditWindowCaption() : QStringLiteral("献立作成")),
+TEdit_Ko::TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko,
+                   std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props, TRyouriFiles* dishLib)
+    : TBaseFileForm(context, owner, nullptr, ftCook, ko ? ko->EditWindowCaption() : QStringLiteral("献立作成")),
       Ko(ko),
       m_koRyFs(std::move(dishes)),
       m_props(props ? props : NutritionPropertys),
@@ -67,7 +68,7 @@ TEdit_Ko::TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles>
     setObjectName(QStringLiteral("TEdit_Ko"));
     m_model = std::make_unique<zz::MenuEditModel>(ko, m_koRyFs.get(), m_props);
     calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
-        TKTCalc::ShowResult(flags, editor, libraryConnection());
+        TKTCalc::ShowResult(flags, editor, connection(), m_ctx);
     };
     printRequest = [](const TCalcFlags& flags) { return TMeisaiPrint::Print(flags); };
     nameDialog = [this](const QString& current) { return askName(current); };
@@ -112,11 +113,6 @@ TEdit_Ko::~TEdit_Ko()
     m_koRyFs.reset();
     if (Ko)
         Ko->Close();
-}
-
-zz::db::Connection* TEdit_Ko::libraryConnection() const
-{
-    return Ko && Ko->FileSystem() ? Ko->FileSystem()->Env().SharedConnection() : nullptr;
 }
 
 void TEdit_Ko::buildForm()
@@ -724,7 +720,7 @@ void TEdit_Ko::FileFindExecute()
         TRyouriFiles* lib = m_dishLib ? m_dishLib : zz::Libraries::Dishes();
         if (!lib)
             return;
-        RyFinder = new TRyFinder(this, lib, m_props);
+        RyFinder = new TRyFinder(m_ctx, this, lib, m_props);
         RyFinder->OnAdd = [this](const QList<TKTFile*>& docs) {
             if (m_model->Drop(m_model->MealFolder(CurrentMeal()), docs) > 0)
                 refreshAfterChange();

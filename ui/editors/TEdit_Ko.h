@@ -33,7 +33,9 @@ class TEdit_Ko : public TBaseFileForm, public zz::DocumentEditor {
 public:
     // props: the composition properties (the program's table when null);
     // dishLib: the dish library the finder shows (the program's when null).
-    TEdit_Ko(QWidget* owner, TKoFile* ko, TNutritionPropertys* props = nullptr, TRyouriFiles* dishLib = nullptr);
+    // context.env is the menu library's environment.
+    TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko, TNutritionPropertys* props = nullptr,
+             TRyouriFiles* dishLib = nullptr);
     ~TEdit_Ko() override;
 
     // zz::DocumentEditor
@@ -109,11 +111,9 @@ public:
     QList<qint32> TabMealCode;
 
 protected:
-    // The connection of the menu's library; null without one.
-    zz::db::Connection* libraryConnection() const;
     // dishes: the menu's dish library over its work rows (a day menu's own kind).
-    TEdit_Ko(QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes, TNutritionPropertys* props,
-             TRyouriFiles* dishLib);
+    TEdit_Ko(const zz::WindowContext& context, QWidget* owner, TKoFile* ko, std::unique_ptr<TKo_RyouriFiles> dishes,
+             TNutritionPropertys* props, TRyouriFiles* dishLib);
     // The close query; true lets the window close.
     virtual bool QueryClose();
     // Asks every open dish editor of the menu to close; false when one stays open.

@@ -3,13 +3,13 @@
 #include "documents/TDiKoFile.h"
 #include "ui/results/TKTCalc.h"
 
-TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* props,
-                                       TRyouriFiles* dishLib)
-    : TEdit_DiKo(owner, day, props, dishLib)
+TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(const zz::WindowContext& context, QWidget* owner, TDiKoFile* day,
+                                       TNutritionPropertys* props, TRyouriFiles* dishLib)
+    : TEdit_DiKo(context, owner, day, props, dishLib)
 {
     setObjectName(QStringLiteral("TEdit_ParsonalDiKo"));
     calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
-        TKTCalc::ShowResult(flags, editor, libraryConnection(), FPData, FIBN, FISN);
+        TKTCalc::ShowResult(flags, editor, connection(), FPData, FIBN, FISN, m_ctx);
     };
 }
 

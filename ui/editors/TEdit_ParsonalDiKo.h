@@ -12,8 +12,8 @@ class TISNutrition;
 class TEdit_ParsonalDiKo : public TEdit_DiKo {
     Q_OBJECT
 public:
-    TEdit_ParsonalDiKo(QWidget* owner, TDiKoFile* day, TNutritionPropertys* props = nullptr,
-                       TRyouriFiles* dishLib = nullptr);
+    TEdit_ParsonalDiKo(const zz::WindowContext& context, QWidget* owner, TDiKoFile* day,
+                       TNutritionPropertys* props = nullptr, TRyouriFiles* dishLib = nullptr);
 
     void SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is);
 

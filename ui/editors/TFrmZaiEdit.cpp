@@ -2,7 +2,7 @@
 
 #include "ui/controls/TTextEdit.h"
 #include "ui/shell/Guarded.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "core/database/FoodSerialCounter.h"
 #include "core/lists/TGunList.h"
 #include "core/lists/TTouList.h"
@@ -48,10 +48,10 @@ void logLine(const QString& line)
 
 TFrmZaiEdit::TFrmZaiEdit(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
                          std::vector<zz::FoodNutrientField> fields, std::vector<GunRecord> gun,
-                         std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::WindowHost* host)
+                         std::vector<TouRecord> tou, std::vector<ZinRecord> zin, const zz::WindowContext& context)
     : QWidget(nullptr), m_con(connection),
       m_logic(connection, std::move(fields), std::move(gun), std::move(tou), std::move(zin), logLine),
-      m_owner(owner), m_host(host)
+      m_owner(owner), m_ctx(context), m_host(context.host)
 {
     setObjectName(QStringLiteral("FrmZaiEdit"));
     setWindowTitle(QStringLiteral("材料編集"));
@@ -184,7 +184,7 @@ TFrmZaiEdit::~TFrmZaiEdit()
 }
 
 TFrmZaiEdit* TFrmZaiEdit::FromGlobals(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
-                                      zz::WindowHost* host)
+                                      const zz::WindowContext& context)
 {
     std::vector<zz::FoodNutrientField> fields;
     if (NutritionPropertys)
@@ -202,7 +202,7 @@ TFrmZaiEdit* TFrmZaiEdit::FromGlobals(TZaiSctFrm* owner, const QString& ZaiCode,
         if (const ZinRecord* r = ZinList->Get(i))
             zin.push_back(*r);
     return new TFrmZaiEdit(owner, ZaiCode, connection, std::move(fields), std::move(gun), std::move(tou),
-                           std::move(zin), host);
+                           std::move(zin), context);
 }
 
 std::vector<TFrmZaiEdit::TrioPlace> TFrmZaiEdit::TrioLayout(const std::vector<int>& nameWidths, int unitWidth,
@@ -631,8 +631,8 @@ std::optional<qint32> TFrmZaiEdit::nextSerial()
 {
     if (m_serial)
         return m_serial();
-    if (Zezozida)
-        return Zezozida->FoodSerials().NewPecNo(m_con); // the program's one counter
+    if (m_ctx.program)
+        return m_ctx.program->FoodSerials().NewPecNo(m_con); // the program's one counter
     zz::FoodSerialCounter counter(logLine);
     return counter.NewPecNo(m_con);
 }

@@ -5,6 +5,7 @@
 // w_chg_zai in one transaction; the rules live in FoodEditLogic.
 
 #include "editing/FoodEditLogic.h"
+#include "ui/shell/WindowContext.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QPointer>
@@ -27,16 +28,16 @@ class TFrmZaiEdit : public QWidget {
     Q_OBJECT
 public:
     // ZaiCode: the food's serial number as text, or empty for a new food.
-    // The owner (the browser) is refreshed after each save; host registers
-    // the window in the "ウィンドウ" menu (both may be null).
+    // The owner (the browser) is refreshed after each save (may be null); the
+    // context's host registers the window in the "ウィンドウ" menu.
     TFrmZaiEdit(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
                 std::vector<zz::FoodNutrientField> fields, std::vector<GunRecord> gun,
-                std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::WindowHost* host);
+                std::vector<TouRecord> tou, std::vector<ZinRecord> zin, const zz::WindowContext& context);
     ~TFrmZaiEdit() override;
 
     // The editor on the program's property table and classification lists.
     static TFrmZaiEdit* FromGlobals(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Connection& connection,
-                                    zz::WindowHost* host);
+                                    const zz::WindowContext& context);
 
     // Where a new food's serial number comes from (the central counter by default).
     using SerialSource = std::function<std::optional<qint32>()>;
@@ -121,6 +122,7 @@ private:
     zz::db::Connection& m_con;
     zz::FoodEditLogic m_logic;
     QPointer<TZaiSctFrm> m_owner;
+    zz::WindowContext m_ctx;
     zz::WindowHost* m_host;
     SerialSource m_serial;
     zz::FoodUnitList m_units;

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QTreeWidget>
 
-TKoFinder::TKoFinder(QWidget* owner, TKTFiles* lib)
-    : TListKo(owner, lib, (owner ? owner->windowTitle() : QString()) + QStringLiteral(" > 献立検索"))
+TKoFinder::TKoFinder(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib)
+    : TListKo(context, owner, lib, (owner ? owner->windowTitle() : QString()) + QStringLiteral(" > 献立検索"))
 {
     setObjectName(QStringLiteral("TKoFinder"));
     auto* add = new QAction(QStringLiteral("追加"), this);

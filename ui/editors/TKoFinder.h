@@ -11,7 +11,7 @@
 class TKoFinder : public TListKo {
     Q_OBJECT
 public:
-    TKoFinder(QWidget* owner, TKTFiles* lib);
+    TKoFinder(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib);
     ~TKoFinder() override;
 
     std::function<void(TKTFile*)> OnAdd;

@@ -1,6 +1,7 @@
 #include "ui/editors/TListDiary.h"
 
-TListDiary::TListDiary(QWidget* owner, TKTFiles* lib, const QString& caption) : TBaseFileForm(owner, nullptr, ftCallender, caption)
+TListDiary::TListDiary(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib, const QString& caption)
+    : TBaseFileForm(context, owner, nullptr, ftCallender, caption)
 {
     setObjectName(QStringLiteral("TListDiary"));
     SetFiles(lib);

@@ -7,5 +7,6 @@
 class TListDiary : public TBaseFileForm {
     Q_OBJECT
 public:
-    TListDiary(QWidget* owner, TKTFiles* lib, const QString& caption = QStringLiteral("ダイアリー"));
+    TListDiary(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib,
+               const QString& caption = QStringLiteral("ダイアリー"));
 };

@@ -4,7 +4,8 @@
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
 
-TListKo::TListKo(QWidget* owner, TKTFiles* lib, const QString& caption) : TBaseFileForm(owner, nullptr, ftMenu, caption)
+TListKo::TListKo(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib, const QString& caption)
+    : TBaseFileForm(context, owner, nullptr, ftMenu, caption)
 {
     setObjectName(QStringLiteral("TListKo"));
     SetFiles(lib);

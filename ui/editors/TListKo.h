@@ -7,7 +7,8 @@
 class TListKo : public TBaseFileForm {
     Q_OBJECT
 public:
-    TListKo(QWidget* owner, TKTFiles* lib, const QString& caption = QStringLiteral("食事ライブラリ"));
+    TListKo(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib,
+            const QString& caption = QStringLiteral("食事ライブラリ"));
     // Imports a menu export file into the selected folder.
     bool LoadFile(const QString& fileName) override;
 };

@@ -4,7 +4,8 @@
 #include "documents/TKTFile.h"
 #include "documents/TPDataFiles.h"
 
-TListParsonal::TListParsonal(QWidget* owner, TKTFiles* lib, const QString& caption) : TBaseFileForm(owner, nullptr, ftParson, caption)
+TListParsonal::TListParsonal(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib, const QString& caption)
+    : TBaseFileForm(context, owner, nullptr, ftParson, caption)
 {
     setObjectName(QStringLiteral("TListParsonal"));
     SetFiles(lib);

@@ -7,7 +7,8 @@
 class TListParsonal : public TBaseFileForm {
     Q_OBJECT
 public:
-    TListParsonal(QWidget* owner, TKTFiles* lib, const QString& caption = QStringLiteral("栄養分析"));
+    TListParsonal(const zz::WindowContext& context, QWidget* owner, TKTFiles* lib,
+                  const QString& caption = QStringLiteral("栄養分析"));
     // Imports a person export file (the person and the diary) into the selected folder.
     bool LoadFile(const QString& fileName) override;
 };

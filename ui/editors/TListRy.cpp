@@ -8,8 +8,9 @@
 
 #include <QTreeWidget>
 
-TListRy::TListRy(QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props, const QString& caption)
-    : TBaseFileForm(owner, nullptr, ftCook, caption), m_props(props ? props : NutritionPropertys)
+TListRy::TListRy(const zz::WindowContext& context, QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props,
+                 const QString& caption)
+    : TBaseFileForm(context, owner, nullptr, ftCook, caption), m_props(props ? props : NutritionPropertys)
 {
     setObjectName(QStringLiteral("TListRy"));
     SetRyFs(lib);

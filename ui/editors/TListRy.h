@@ -12,7 +12,7 @@ class TListRy : public TBaseFileForm {
     Q_OBJECT
 public:
     // props: the composition properties (the program's table when null).
-    TListRy(QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props = nullptr,
+    TListRy(const zz::WindowContext& context, QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props = nullptr,
             const QString& caption = QStringLiteral("料理ライブラリ"));
 
     TRyouriFiles* GetRyFs() const { return RyFs; }

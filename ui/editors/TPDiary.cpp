@@ -15,7 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TPDiary::TPDiary(QWidget* host, TDiFile* diary) : TEditDiary(host, diary)
+TPDiary::TPDiary(const zz::WindowContext& context, QWidget* host, TDiFile* diary) : TEditDiary(context, host, diary)
 {
     setObjectName(QStringLiteral("TPDiary"));
     lblPName = new QLabel(QStringLiteral("分析対象："), this);
@@ -45,7 +45,7 @@ TPDiary::TPDiary(QWidget* host, TDiFile* diary) : TEditDiary(host, diary)
         return FPData && !FPData->FileName.isEmpty() ? FPData->FileName : current;
     };
     calcRequest = [this](const TCalcFlags& flags, QWidget* owner) {
-        TKTCalc::ShowResult(flags, owner, Env().SharedConnection(), FPData, FIBN, FISN);
+        TKTCalc::ShowResult(flags, owner, Env().SharedConnection(), FPData, FIBN, FISN, Context());
     };
     // Delete removes the day's menu only from the calendar, the grid or the
     // delete button; elsewhere in the person editor it edits text as usual.

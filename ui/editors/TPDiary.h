@@ -16,7 +16,7 @@ class TPDiary : public TEditDiary {
     Q_OBJECT
 public:
     // host: the person editor's diary panel (the window fills it).
-    TPDiary(QWidget* host, TDiFile* diary);
+    TPDiary(const zz::WindowContext& context, QWidget* host, TDiFile* diary);
 
     void SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is);
 

@@ -10,8 +10,8 @@ static QString finderCaption(QWidget* owner, const QString& tail)
     return (owner ? owner->windowTitle() : QString()) + tail;
 }
 
-TRyFinder::TRyFinder(QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props)
-    : TListRy(owner, lib, props, finderCaption(owner, QStringLiteral(" > 料理検索")))
+TRyFinder::TRyFinder(const zz::WindowContext& context, QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props)
+    : TListRy(context, owner, lib, props, finderCaption(owner, QStringLiteral(" > 料理検索")))
 {
     setObjectName(QStringLiteral("TRyFinder"));
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -11,7 +11,8 @@
 class TRyFinder : public TListRy {
     Q_OBJECT
 public:
-    TRyFinder(QWidget* owner, TRyouriFiles* lib, TNutritionPropertys* props = nullptr);
+    TRyFinder(const zz::WindowContext& context, QWidget* owner, TRyouriFiles* lib,
+              TNutritionPropertys* props = nullptr);
     ~TRyFinder() override;
 
     std::function<void(const QList<TKTFile*>&)> OnAdd;

@@ -45,10 +45,10 @@ QPushButton* buttonOf(QWidget* form, QAction* action)
 
 TZaiFinder::TZaiFinder(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
                        std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
-                       zz::FoodPickTarget* target, QWidget* ownerForm)
-    // No host: the finder stays out of the window menu and leaves the
+                       zz::FoodPickTarget* target, QWidget* ownerForm, const zz::WindowContext& context)
+    // No menu host: the finder stays out of the window menu and leaves the
     // system menu and the other windows alone.
-    : TZaiSctFrm(connection, std::move(columns), std::move(gun), std::move(tou), std::move(zin), nullptr,
+    : TZaiSctFrm(connection, std::move(columns), std::move(gun), std::move(tou), std::move(zin), context, nullptr,
                  nullptr),
       m_target(target), m_ownerForm(ownerForm)
 {
@@ -89,14 +89,15 @@ TZaiFinder::TZaiFinder(zz::db::Connection* connection, std::vector<zz::FoodColum
 
 TZaiFinder::~TZaiFinder() = default;
 
-TZaiFinder* TZaiFinder::FromGlobals(zz::db::Connection* connection, zz::FoodPickTarget* target, QWidget* ownerForm)
+TZaiFinder* TZaiFinder::FromGlobals(zz::db::Connection* connection, zz::FoodPickTarget* target, QWidget* ownerForm,
+                                     const zz::WindowContext& context)
 {
     std::vector<zz::FoodColumn> cols;
     if (NutritionPropertys)
         cols = zz::FoodMasterBrowser::columnsOf(*NutritionPropertys);
     auto lists = zz::FoodMasterBrowser::loadedClassifications();
     return new TZaiFinder(connection, std::move(cols), std::move(lists.gun), std::move(lists.tou), std::move(lists.zin),
-                          target, ownerForm);
+                          target, ownerForm, context);
 }
 
 QWidget* TZaiFinder::frame() const

@@ -20,14 +20,15 @@ class TZaiFinder : public TZaiSctFrm {
     Q_OBJECT
 public:
     // ownerForm: the editor window (caption, placement, focus); target: the
-    // same editor as the receiver of the foods.
+    // same editor as the receiver of the foods; context: the editor's.
     TZaiFinder(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns, std::vector<GunRecord> gun,
                std::vector<TouRecord> tou, std::vector<ZinRecord> zin, zz::FoodPickTarget* target,
-               QWidget* ownerForm);
+               QWidget* ownerForm, const zz::WindowContext& context);
     ~TZaiFinder() override;
 
     // The finder on the program's property table and classification lists.
-    static TZaiFinder* FromGlobals(zz::db::Connection* connection, zz::FoodPickTarget* target, QWidget* ownerForm);
+    static TZaiFinder* FromGlobals(zz::db::Connection* connection, zz::FoodPickTarget* target, QWidget* ownerForm,
+                                   const zz::WindowContext& context);
 
     // 追加: the selected foods, in list order, into the editor's rows.
     void AddRyExecute();

@@ -52,8 +52,16 @@ struct WaitCursor {
 
 TZaiSctFrm::TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
                        std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
-                       zz::WindowHost* host, QWidget* parent)
-    : QWidget(parent), m_con(connection), m_host(host),
+                       const zz::WindowContext& context, QWidget* parent)
+    : TZaiSctFrm(connection, std::move(columns), std::move(gun), std::move(tou), std::move(zin), context,
+                 context.host, parent)
+{
+}
+
+TZaiSctFrm::TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
+                       std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
+                       const zz::WindowContext& context, zz::WindowHost* menuHost, QWidget* parent)
+    : QWidget(parent), m_con(connection), m_ctx(context), m_host(menuHost),
       m_gun(std::move(gun)), m_tou(std::move(tou)), m_zin(std::move(zin))
 {
     setObjectName(QStringLiteral("ZaiSctFrm"));
@@ -205,18 +213,20 @@ TZaiSctFrm::~TZaiSctFrm()
         m_host->WndMenuDel(this);
 }
 
-TZaiSctFrm* TZaiSctFrm::FromGlobals(zz::db::Connection* connection, zz::WindowHost* host, QWidget* parent)
+TZaiSctFrm* TZaiSctFrm::FromGlobals(zz::db::Connection* connection, const zz::WindowContext& context,
+                                     QWidget* parent)
 {
     std::vector<zz::FoodColumn> cols;
     if (NutritionPropertys)
         cols = zz::FoodMasterBrowser::columnsOf(*NutritionPropertys);
     auto lists = zz::FoodMasterBrowser::loadedClassifications();
     return new TZaiSctFrm(connection, std::move(cols), std::move(lists.gun), std::move(lists.tou), std::move(lists.zin),
-                          host, parent);
+                          context, parent);
 }
 
-TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, zz::WindowHost* host, QWidget* parent)
+TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, const zz::WindowContext& context, QWidget* parent)
 {
+    zz::WindowHost* host = context.host;
     if (ZaiSctFrm) {
         ZaiSctFrm->show();
         ZaiSctFrm->raise();
@@ -228,7 +238,7 @@ TZaiSctFrm* TZaiSctFrm::Open(zz::db::Connection* connection, zz::WindowHost* hos
         return nullptr;
     if (host)
         host->MenuItemDisable();
-    ZaiSctFrm = FromGlobals(connection, host, parent);
+    ZaiSctFrm = FromGlobals(connection, context, parent);
     ZaiSctFrm->showMaximized();
     ZaiSctFrm->m_editFilter->setFocus();
     return ZaiSctFrm;
@@ -422,9 +432,11 @@ void TZaiSctFrm::OpenFoodEditor(const QString& pecNoText)
     if (!m_con)
         return;
     // One editor per open command; it refreshes this list after each save.
-    auto* editor = TFrmZaiEdit::FromGlobals(this, pecNoText, *m_con, m_host);
-    if (zz::windowHost())
-        zz::windowHost()->AddChild(editor);
+    // The editor registers where this window does; the host takes it all the same.
+    const zz::WindowContext editorContext{m_ctx.env, m_host, m_ctx.program};
+    auto* editor = TFrmZaiEdit::FromGlobals(this, pecNoText, *m_con, editorContext);
+    if (m_ctx.host)
+        m_ctx.host->AddChild(editor);
     editor->show();
     editor->raise();
 }

@@ -10,6 +10,7 @@
 // by the hook OpenFoodEditor.
 
 #include "editing/FoodMasterBrowser.h"
+#include "ui/shell/WindowContext.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QWidget>
@@ -28,18 +29,19 @@ class TTextEdit;
 class TZaiSctFrm : public QWidget {
     Q_OBJECT
 public:
+    // The browser registers with the context's host and switches its menu.
     TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
                std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
-               zz::WindowHost* host, QWidget* parent = nullptr);
+               const zz::WindowContext& context, QWidget* parent = nullptr);
     ~TZaiSctFrm() override;
 
     // The browser on the program's property table and classification lists.
-    static TZaiSctFrm* FromGlobals(zz::db::Connection* connection, zz::WindowHost* host,
+    static TZaiSctFrm* FromGlobals(zz::db::Connection* connection, const zz::WindowContext& context,
                                    QWidget* parent = nullptr);
     // What the main menu calls: shows the one browser, creating it after the
     // user agreed to close every other window (null when he did not, or a
     // window refused to close).
-    static TZaiSctFrm* Open(zz::db::Connection* connection, zz::WindowHost* host,
+    static TZaiSctFrm* Open(zz::db::Connection* connection, const zz::WindowContext& context,
                             QWidget* parent = nullptr);
 
     // Reloads the list with the condition in force (the food editor calls it after a save).
@@ -72,6 +74,12 @@ public:
     QTabBar* CatTab() const { return m_catTab; }
 
 protected:
+    // menuHost: the host this window registers with and whose menu and other
+    // windows it manages (null: none); the context's host still takes the
+    // food editors it opens.
+    TZaiSctFrm(zz::db::Connection* connection, std::vector<zz::FoodColumn> columns,
+               std::vector<GunRecord> gun, std::vector<TouRecord> tou, std::vector<ZinRecord> zin,
+               const zz::WindowContext& context, zz::WindowHost* menuHost, QWidget* parent);
     // Opens a food editor for a food (serial number as text) or, with an
     // empty text, for a new food. Windows derived from the browser may open
     // something else.
@@ -88,6 +96,7 @@ private:
     void handleException(const char* where) const;
 
     zz::db::Connection* m_con;
+    zz::WindowContext m_ctx;
     zz::WindowHost* m_host;
     std::unique_ptr<zz::FoodMasterBrowser> m_browser;
     std::vector<GunRecord> m_gun;

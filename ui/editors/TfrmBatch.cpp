@@ -23,7 +23,8 @@
 
 #include <cmath>
 
-TfrmBatch::TfrmBatch(TEditDiary* owner, TCalcFlags* flags) : TPeriod(owner, flags), m_diary(owner)
+TfrmBatch::TfrmBatch(const zz::WindowContext& context, TEditDiary* owner, TCalcFlags* flags)
+    : TPeriod(owner, flags), m_ctx(context), m_diary(owner)
 {
     setObjectName(QStringLiteral("TfrmBatch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -154,7 +155,7 @@ void TfrmBatch::findDish()
     TRyouriFiles* lib = dishLibrary ? dishLibrary() : nullptr;
     if (!lib)
         return;
-    RyFinder = new TRyFinder(this, lib);
+    RyFinder = new TRyFinder(m_ctx, this, lib);
     RyFinder->OnAdd = [this](const QList<TKTFile*>& docs) {
         if (!docs.isEmpty())
             TakeDish(docs.first());

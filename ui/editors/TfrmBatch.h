@@ -6,6 +6,7 @@
 // The window stays open for further runs.
 
 #include "ui/editors/TPeriod.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QPointer>
 
@@ -24,7 +25,7 @@ class TfrmBatch : public TPeriod {
     Q_OBJECT
 public:
     // flags: the preset period; kept by the caller while this window lives.
-    TfrmBatch(TEditDiary* owner, TCalcFlags* flags);
+    TfrmBatch(const zz::WindowContext& context, TEditDiary* owner, TCalcFlags* flags);
     ~TfrmBatch() override;
 
     // The selected meal's Meal.Code (0: none).
@@ -54,6 +55,7 @@ private:
     void limitPercent();
     void findDish();
 
+    zz::WindowContext m_ctx;
     QPointer<TEditDiary> m_diary;
     qint32 m_dishCode = 0;
 };

@@ -1,7 +1,7 @@
 #include "ui/exchange/TConvFrm.h"
 
 #include "core/messages/MsgDialogs.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "core/clipboard/TKTFileType.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/Libraries.h"
@@ -25,11 +25,6 @@
 TConvFrm* ConvFrm = nullptr;
 
 namespace {
-
-QString dataDir()
-{
-    return Zezozida ? Zezozida->DBDirectry() : QString();
-}
 
 QLabel* text(QWidget* parent, const char* utf8)
 {
@@ -85,9 +80,9 @@ private:
 
 } // namespace
 
-TConvFrm::TConvFrm(zz::DocumentEnvironment& env, QWidget* parent)
+TConvFrm::TConvFrm(const zz::WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_env(env)
+    , m_ctx(context)
     , m_joiner(dataDir(), pumpMessages)
     , m_import(dataDir())
 {
@@ -160,8 +155,8 @@ TConvFrm::TConvFrm(zz::DocumentEnvironment& env, QWidget* parent)
         m_joiner.Reset();
         m_import.Discard();
     }
-    if (Zezozida)
-        Zezozida->WindowCreate(this, windowTitle());
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, windowTitle());
 }
 
 TConvFrm::~TConvFrm()
@@ -173,10 +168,15 @@ TConvFrm::~TConvFrm()
         m_joiner.Reset();
         m_import.Discard();
     }
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (ConvFrm == this)
         ConvFrm = nullptr;
+}
+
+QString TConvFrm::dataDir() const
+{
+    return m_ctx.program ? m_ctx.program->DBDirectry() : QString();
 }
 
 QFrame* TConvFrm::makePanel(const char* name)
@@ -200,8 +200,8 @@ void TConvFrm::showEvent(QShowEvent* event)
 
 void TConvFrm::FormShow()
 {
-    if (Zezozida)
-        ApplyEdition(Zezozida->ProgramCode());
+    if (m_ctx.program)
+        ApplyEdition(m_ctx.program->ProgramCode());
 }
 
 void TConvFrm::ApplyEdition(const QString& editionCode)
@@ -291,7 +291,7 @@ bool TConvFrm::SplitBackup()
 
 void TConvFrm::DeleteWorks()
 {
-    zz::ImportStaging::DeleteWorks(m_env.SharedConnection());
+    zz::ImportStaging::DeleteWorks(m_ctx.env->SharedConnection());
 }
 
 void TConvFrm::Button2Click()
@@ -337,15 +337,17 @@ void TConvFrm::Button3Click()
 
 namespace {
 
-zz::ImportDriver::Env importEnv(zz::db::Connection& con, zz::ImportProgress* progress, int* leftOut)
+zz::ImportDriver::Env importEnv(const zz::WindowContext& ctx, zz::db::Connection& con, zz::ImportProgress* progress,
+                                int* leftOut)
 {
     zz::ImportDriver::Env env;
     env.leftOut = leftOut;
     env.con = &con;
     env.progress = progress;
-    env.newPecNo = [] { return Zezozida ? Zezozida->NewPecNo() : std::nullopt; };
-    if (zz::WindowHost* host = zz::windowHost())
-        env.recalcProgress = host->progressFactory();
+    zz::ProgramServices* program = ctx.program;
+    env.newPecNo = [program] { return program ? program->NewPecNo() : std::nullopt; };
+    if (ctx.host)
+        env.recalcProgress = ctx.host->progressFactory();
     return env;
 }
 
@@ -355,13 +357,14 @@ bool TConvFrm::ConvOnyxData()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Button3, Button4, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         w->setEnabled(false);
-    zz::db::Connection* con = m_env.SharedConnection();
+    zz::db::Connection* con = m_ctx.env->SharedConnection();
     if (!con)
         return false;
     const zz::OnyxImport::Choice choice{CheckBox4->isChecked(), CheckBox6->isChecked()};
     WindowProgress progress(this);
     zz::ImportDriver::OnyxCommitted done;
-    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(*con, &progress, &m_leftOut), m_import, FileName, choice, &done);
+    const bool ok = zz::ImportDriver::ConvOnyxData(importEnv(m_ctx, *con, &progress, &m_leftOut), m_import, FileName,
+                                                   choice, &done);
     // Steps committed before a failure stay: their libraries are read anew too.
     if (done.dishCabinets)
         zz::Libraries::Rebuild(ftCook);
@@ -374,12 +377,12 @@ bool TConvFrm::ConvOldData()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, CheckBox1, CheckBox2, CheckBox3})
         w->setEnabled(false);
-    zz::db::Connection* con = m_env.SharedConnection();
+    zz::db::Connection* con = m_ctx.env->SharedConnection();
     if (!con)
         return false;
     const zz::OldDataImport::Choice choice{CheckBox1->isChecked(), CheckBox3->isChecked(), CheckBox2->isChecked()};
     WindowProgress progress(this);
-    if (!zz::ImportDriver::ConvOldData(importEnv(*con, &progress, &m_leftOut), m_import, dataDir(), choice))
+    if (!zz::ImportDriver::ConvOldData(importEnv(m_ctx, *con, &progress, &m_leftOut), m_import, dataDir(), choice))
         return false;
     // Every library the import wrote is read anew, so that the new items
     // show and new codes are not handed out twice.
@@ -394,7 +397,7 @@ bool TConvFrm::ConvOldData()
 void TConvFrm::ShowProgress()
 {
     CloseProgress();
-    frmPro = new TProgres(zz::windowHost() ? zz::windowHost()->HostWidget() : nullptr);
+    frmPro = new TProgres(m_ctx.host ? m_ctx.host->HostWidget() : nullptr);
     frmPro->SetFormCaption(QStringLiteral("データ変換中"));
     frmPro->SetLabelCaption(QStringLiteral("データ量により数十分かかる場合があります。"));
 }
@@ -427,10 +430,10 @@ void TConvFrm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    zz::guarded(this, [] {
-        if (zz::WindowHost* host = zz::windowHost()) {
-            host->MenuItemEnable();
-            host->MainMenuShow();
+    zz::guarded(this, [this] {
+        if (m_ctx.host) {
+            m_ctx.host->MenuItemEnable();
+            m_ctx.host->MainMenuShow();
         }
     });
     QWidget::closeEvent(event);

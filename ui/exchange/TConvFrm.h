@@ -9,6 +9,7 @@
 #include "exchange/SplitBackupJoiner.h"
 #include "ui/exchange/TfrmBackUp.h"
 #include "ui/shell/TProgres.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,6 @@
 
 class QCheckBox;
 class QFrame;
-namespace zz { class DocumentEnvironment; }
 class QLabel;
 class QPushButton;
 
@@ -28,7 +28,7 @@ class TConvFrm : public QWidget {
     Q_OBJECT
 public:
     // env: the program as the window reaches it (the shared connection).
-    explicit TConvFrm(zz::DocumentEnvironment& env, QWidget* parent = nullptr);
+    explicit TConvFrm(const zz::WindowContext& context, QWidget* parent = nullptr);
     ~TConvFrm() override;
 
     // The dropped files (the window's file-drop handler).
@@ -96,7 +96,9 @@ private:
     // Runs an import driver with the hourglass, then the message and "閉じる".
     void StartImport(QPushButton* stop, const std::function<bool()>& driver);
     QFrame* makePanel(const char* name);
-    zz::DocumentEnvironment& m_env;
+    // The program's data folder; empty without a program.
+    QString dataDir() const;
+    zz::WindowContext m_ctx;
     zz::SplitBackupJoiner m_joiner;
     zz::Materialiser m_import;
     QPointer<TProgres> frmPro;

@@ -1,6 +1,6 @@
 #include "ui/exchange/TfrmBackUp.h"
 
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "core/backup/TBackupFile.h"
 #include "core/clipboard/TKTClipBord.h"
 #include "core/messages/MsgDialogs.h"
@@ -32,15 +32,15 @@ const QString kWriteError = QStringLiteral("バックアップ作業中にエラ
 
 // Save dialog, name, CloseDummy, CreateBackUp and the result message: the
 // window's "開　始" and the exit backup alike.
-bool makeBackup(QWidget* parent, const QString& initialFolder)
+bool makeBackup(zz::ProgramServices& program, QWidget* parent, const QString& initialFolder)
 {
     const QString title = QStringLiteral("バックアップ作成");
     const QString filter = QStringLiteral("バックアップファイル(*.KTB)");
     const QString chosen = zz::chooseSaveFile(parent, title, filter, initialFolder);
     if (chosen.isEmpty())
         return false;
-    Zezozida->CloseDummy();
-    const zz::BackupResult written = Zezozida->CreateBackUp(zz::backupFileName(chosen));
+    program.CloseDummy();
+    const zz::BackupResult written = program.CreateBackUp(zz::backupFileName(chosen));
     if (written) {
         MsgInfo(QStringLiteral("バックアップの作成が完了しました。"), zz::mbOK, zz::mbOK);
         return true;
@@ -53,9 +53,9 @@ bool makeBackup(QWidget* parent, const QString& initialFolder)
 
 namespace zz {
 
-bool ExitBackup(QWidget* parent)
+bool ExitBackup(ProgramServices* program, QWidget* parent)
 {
-    return Zezozida && makeBackup(parent, QString());
+    return program && makeBackup(*program, parent, QString());
 }
 
 } // namespace zz
@@ -83,8 +83,8 @@ void TBackupDropPanel::dropEvent(QDropEvent* event)
     emit filesDropped(paths);
 }
 
-TfrmBackUp::TfrmBackUp(zz::DocumentEnvironment& env, QWidget* parent)
-    : QWidget(parent), m_env(env)
+TfrmBackUp::TfrmBackUp(const zz::WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_ctx(context)
 {
     frmBackUp = this;
     setObjectName(QStringLiteral("frmBackUp"));
@@ -117,14 +117,14 @@ TfrmBackUp::TfrmBackUp(zz::DocumentEnvironment& env, QWidget* parent)
             [this](int i) { zz::guarded(this, [this, i] { TabControl1Change(i); }); });
     connect(DropPanel, &TBackupDropPanel::filesDropped, this,
             [this](const QStringList& p) { zz::guarded(this, [this, p] { DropFiles(p); }); });
-    if (Zezozida)
-        Zezozida->WindowCreate(this, windowTitle());
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, windowTitle());
 }
 
 TfrmBackUp::~TfrmBackUp()
 {
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (frmBackUp == this)
         frmBackUp = nullptr;
 }
@@ -144,8 +144,8 @@ void TfrmBackUp::FormShow()
         TabControl1->addTab(QStringLiteral("作成"));
         TabControl1->addTab(QStringLiteral("読み込み"));
     }
-    if (Zezozida)
-        TBackupFile(*Zezozida).RemoveLeftovers();
+    if (m_ctx.program)
+        m_ctx.program->BackupFile().RemoveLeftovers();
     TabControl1->setCurrentIndex(m_firstTab);
     TabControl1Change(m_firstTab);
     m_initialFolder = zz::firstRemovableDrive();
@@ -166,10 +166,10 @@ void TfrmBackUp::TabControl1Change(int index)
 
 void TfrmBackUp::Button2Click()
 {
-    if (!Zezozida)
+    if (!m_ctx.program)
         return;
-    makeBackup(this, m_initialFolder);
-    Zezozida->OpenDummy();
+    makeBackup(*m_ctx.program, this, m_initialFolder);
+    m_ctx.program->OpenDummy();
 }
 
 bool TfrmBackUp::DropFiles(const QStringList& paths)
@@ -178,24 +178,25 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
         MsgWarning(QStringLiteral("ドロップするファイルは１個にしてください。"));
         return false;
     }
-    if (!Zezozida)
+    zz::ProgramServices* program = m_ctx.program;
+    if (!program)
         return false;
     const QString path = paths.first().trimmed();
     if (MsgConfirm(QStringLiteral("\"") + path + QStringLiteral("\"を読み込みます。よろしいですか？"),
                    zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
         return false;
 
-    Zezozida->CloseDummy();
-    Zezozida->CloseConnection();
+    program->CloseDummy();
+    program->CloseConnection();
     setEnabled(false);
     bool restored = false;
     zz::BackupResult outcome;
     {
-        TProgres progress(zz::windowHost() ? zz::windowHost()->HostWidget() : nullptr);
+        TProgres progress(m_ctx.host ? m_ctx.host->HostWidget() : nullptr);
         progress.SetMaxValue(7);
         progress.SetFormCaption(QStringLiteral("バックアップデータ復元"));
         progress.SetLabelCaption(QStringLiteral("データ量により数分かかる場合があります。"));
-        TBackupFile backup(*Zezozida);
+        TBackupFile backup = program->BackupFile();
         outcome = backup.ReadBackUp(path);
         if (outcome) {
             progress.IncValue();
@@ -204,7 +205,7 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
             progress.IncValue();
             // The files are replaced; a failure to link them is a failed
             // restore all the same.
-            if (restored && !(Zezozida->ClearWorks() && Zezozida->Linkedchk(false) && Zezozida->LinkDummy(false)))
+            if (restored && !(program->ClearWorks() && program->Linkedchk(false) && program->LinkDummy(false)))
                 outcome = zz::BackupResult::failure(QStringLiteral("Linking the restored files failed."));
         }
         // A library that cannot be loaded goes to the application's handler;
@@ -231,16 +232,16 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
 
 bool TfrmBackUp::rebuild(TProgres& progress, bool restored)
 {
-    const bool opened = Zezozida->OpenDummy();
-    const bool connected = Zezozida->CreateConnection();
+    const bool opened = m_ctx.program->OpenDummy();
+    const bool connected = m_ctx.program->CreateConnection();
     if (restored) {
         // The restored food master decides the next serial number, and the
         // clipboard's entries point at documents that are gone.
-        Zezozida->GetMaxPecNo();
+        m_ctx.program->GetMaxPecNo();
         if (KTClipBord)
             KTClipBord->Clear();
     }
-    zz::db::Connection* con = m_env.SharedConnection();
+    zz::db::Connection* con = m_ctx.env->SharedConnection();
     if (!connected || !con)
         return false;
     if (IBNutritionPropertys) {
@@ -255,10 +256,10 @@ bool TfrmBackUp::rebuild(TProgres& progress, bool restored)
 
 void TfrmBackUp::closeEvent(QCloseEvent* event)
 {
-    zz::guarded(this, [] {
-        if (zz::WindowHost* host = zz::windowHost()) {
-            host->MainMenuShow();
-            host->MenuItemEnable();
+    zz::guarded(this, [this] {
+        if (m_ctx.host) {
+            m_ctx.host->MainMenuShow();
+            m_ctx.host->MenuItemEnable();
         }
     });
     QWidget::closeEvent(event);

@@ -5,6 +5,8 @@
 // "システム" menu before opening it; closing it shows the main menu again and
 // enables the menu.
 
+#include "ui/shell/WindowContext.h"
+
 #include <QFrame>
 #include <QStringList>
 #include <QWidget>
@@ -12,7 +14,6 @@
 class QFileDialog;
 class QPushButton;
 class QTabBar;
-namespace zz { class DocumentEnvironment; }
 
 // The panel that takes the dropped backup file.
 class TBackupDropPanel : public QFrame {
@@ -30,8 +31,9 @@ protected:
 class TfrmBackUp : public QWidget {
     Q_OBJECT
 public:
-    // env: the program as the window reaches it (the shared connection).
-    explicit TfrmBackUp(zz::DocumentEnvironment& env, QWidget* parent = nullptr);
+    // context: the program as the window reaches it (the shared connection,
+    // the data folder, the host's menu and progress window).
+    explicit TfrmBackUp(const zz::WindowContext& context, QWidget* parent = nullptr);
     ~TfrmBackUp() override;
 
     // "開　始": asks for the file and writes the backup.
@@ -57,7 +59,7 @@ private:
     void FormShow();
     // Connections, libraries and property tables over the current files.
     bool rebuild(class TProgres& progress, bool restored); // false when the restored files cannot be opened
-    zz::DocumentEnvironment& m_env;
+    zz::WindowContext m_ctx;
     bool m_shownOnce = false;
     int m_firstTab = 0;
     QString m_initialFolder;
@@ -70,7 +72,7 @@ namespace zz {
 
 // The exit backup: save dialog ("バックアップ作成", "バックアップファイル(*.KTB)"),
 // the name completed, CloseDummy, CreateBackUp and its result message.
-// Returns false when cancelled or failed.
-bool ExitBackup(QWidget* parent);
+// Returns false when cancelled or failed, or without a program.
+bool ExitBackup(ProgramServices* program, QWidget* parent);
 
 } // namespace zz

@@ -3,8 +3,8 @@
 #include "ui/shell/Guarded.h"
 #include "core/messages/KTErr.h"
 #include "core/nutrients/TIBNutritionPropertys.h"
-#include "ui/main/TMainFrm.h"
-#include "core/app/TZezozida.h"
+#include "ui/shell/WindowHost.h"
+#include "core/app/ProgramServices.h"
 #include "core/nutrients/TNutritionPropertys.h"
 #include "documents/DocumentEnvironment.h"
 #include "platform/db/Database.h"
@@ -52,8 +52,8 @@ bool isChecked(QTreeWidget* list, int row)
 
 } // namespace
 
-TConfigForm::TConfigForm(zz::DocumentEnvironment& env, QWidget* owner)
-    : QDialog(owner), m_env(env)
+TConfigForm::TConfigForm(const zz::WindowContext& context, QWidget* owner)
+    : QDialog(owner), m_ctx(context)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("設定"));
@@ -137,7 +137,7 @@ void TConfigForm::FormShow()
 {
     Tabs->setCurrentIndex(0);
     m_pages->setCurrentIndex(0);
-    const bool syoumi = Zezozida ? Zezozida->CalcSyoumi() : true;
+    const bool syoumi = m_ctx.program ? m_ctx.program->CalcSyoumi() : true;
     RadSyou->setChecked(syoumi);
     RadJun->setChecked(!syoumi);
     ListView1->clear();
@@ -145,7 +145,7 @@ void TConfigForm::FormShow()
         for (int i = 0; i < NutritionPropertys->Count(); ++i)
             if (NutritionProperty* p = NutritionPropertys->Get(i))
                 addRow(ListView1, p->Name, p->FieldName, p->Visible);
-    const bool printDate = Zezozida ? Zezozida->PrintDate() : false;
+    const bool printDate = m_ctx.program ? m_ctx.program->PrintDate() : false;
     RadPrintYes->setChecked(printDate);
     RadPrintNo->setChecked(!printDate);
     ListView2->clear();
@@ -182,24 +182,25 @@ void TConfigForm::FormClose()
             if (IBNutritionProperty* p = IBNutritionPropertys->Get(i))
                 p->Visible = isChecked(ListView2, i);
     SaveIB();
-    if (Zezozida)
-        Zezozida->SetCalcBaseSeting(RadSyou->isChecked());
-    if (MainFrm) {
-        MainFrm->MenuItemEnable();
-        MainFrm->MainMenuShow();
+    if (m_ctx.program)
+        m_ctx.program->SetCalcBaseSeting(RadSyou->isChecked());
+    if (m_ctx.host) {
+        m_ctx.host->MenuItemEnable();
+        m_ctx.host->MainMenuShow();
     }
 }
 
 bool TConfigForm::Save()
 {
-    if (Zezozida)
-        Zezozida->SetPrintDate(RadPrintYes->isChecked());
+    if (m_ctx.program)
+        m_ctx.program->SetPrintDate(RadPrintYes->isChecked());
     std::vector<std::pair<QString, bool>> flags;
     if (NutritionPropertys)
         for (int i = 0; i < NutritionPropertys->Count(); ++i)
             if (NutritionProperty* p = NutritionPropertys->Get(i))
                 flags.emplace_back(p->FieldName, p->Visible);
-    return saveVisibleColumns(m_env.SharedConnection(), QStringLiteral("ColName"), flags, false);
+    zz::db::Connection* con = m_ctx.env ? m_ctx.env->SharedConnection() : nullptr;
+    return saveVisibleColumns(con, QStringLiteral("ColName"), flags, false);
 }
 
 bool TConfigForm::SaveIB()
@@ -209,7 +210,8 @@ bool TConfigForm::SaveIB()
         for (int i = 0; i < IBNutritionPropertys->Count(); ++i)
             if (IBNutritionProperty* p = IBNutritionPropertys->Get(i))
                 flags.emplace_back(p->FieldName, p->Visible);
-    return saveVisibleColumns(m_env.SharedConnection(), QStringLiteral("IBColName"), flags, true);
+    zz::db::Connection* con = m_ctx.env ? m_ctx.env->SharedConnection() : nullptr;
+    return saveVisibleColumns(con, QStringLiteral("IBColName"), flags, true);
 }
 
 bool TConfigForm::saveVisibleColumns(zz::db::Connection* con, const QString& table,

@@ -4,6 +4,8 @@
 // date, and the (hidden) calculation base. Modeless; opened after all other
 // windows were closed, it gives the "システム" menu back when it closes.
 
+#include "ui/shell/WindowContext.h"
+
 #include <QDialog>
 
 #include <utility>
@@ -16,13 +18,12 @@ class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
 namespace zz::db { class Connection; }
-namespace zz { class DocumentEnvironment; }
 
 class TConfigForm : public QDialog {
     Q_OBJECT
 public:
     // env: the program as the window reaches it (the settings tables).
-    explicit TConfigForm(zz::DocumentEnvironment& env, QWidget* owner = nullptr);
+    explicit TConfigForm(const zz::WindowContext& context, QWidget* owner = nullptr);
     ~TConfigForm() override;
 
     virtual void FormShow();
@@ -52,7 +53,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    zz::DocumentEnvironment& m_env;
+    zz::WindowContext m_ctx;
     QStackedWidget* m_pages;
     QGroupBox* m_calcGroup;
     bool m_applied = false;

@@ -110,7 +110,6 @@ TMainFrm::TMainFrm(QWidget* parent)
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(Title());
     MainFrm = this;
-    zz::setWindowHost(this);
 
     QFile pic(QStringLiteral(":/zezozida/background.jpg"));
     if (pic.open(QIODevice::ReadOnly))
@@ -152,8 +151,6 @@ TMainFrm::~TMainFrm()
     FormDestroy();
     if (MainFrm == this)
         MainFrm = nullptr;
-    if (zz::windowHost() == this)
-        zz::setWindowHost(nullptr);
 }
 
 // ---- start-up ----
@@ -317,14 +314,14 @@ void TMainFrm::N6Click()
         return;
     MenuItemDisable();
     if (!ConfigForm)
-        ConfigForm = new TConfigForm(zz::AppDocumentEnvironment::instance(), this);
+        ConfigForm = new TConfigForm(windowContext(), this);
     ConfigForm->show();
     ConfigForm->raise();
 }
 
 void TMainFrm::N5Click()
 {
-    auto* about = new TfrmVersion(this);
+    auto* about = new TfrmVersion(windowContext(), this);
     about->exec();
     delete about;
 }
@@ -337,7 +334,7 @@ void TMainFrm::N2Click()
 void TMainFrm::MainMenuShow()
 {
     if (!frmMainMenu) {
-        frmMainMenu = new TfrmMainMenu;
+        frmMainMenu = new TfrmMainMenu(windowContext(), this);
         AddChild(frmMainMenu);
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frmMainMenu->parentWidget())) {
@@ -395,7 +392,7 @@ QWidget* TMainFrm::ShowLibrary(TKTFileType kind)
     if (slot < 0)
         return nullptr;
     if (!m_libraries[slot])
-        m_libraries[slot] = zz::LibraryWindows::Create(kind, nullptr);
+        m_libraries[slot] = zz::LibraryWindows::Create(windowContext(), kind, nullptr);
     return m_libraries[slot] ? bringForward(m_libraries[slot]) : nullptr;
 }
 
@@ -412,7 +409,7 @@ QWidget* TMainFrm::ShowFoodMaster()
         if (!con)
             return nullptr;
         // A window of the frame like the others, filling it.
-        ZaiSctFrm = TZaiSctFrm::FromGlobals(con, this, nullptr);
+        ZaiSctFrm = TZaiSctFrm::FromGlobals(con, windowContext(), nullptr);
         m_foodMaster = ZaiSctFrm;
         AddChild(ZaiSctFrm)->showMaximized();
     }
@@ -422,7 +419,7 @@ QWidget* TMainFrm::ShowFoodMaster()
 QWidget* TMainFrm::ShowBackUp()
 {
     if (!m_backUp) {
-        auto* w = new TfrmBackUp(zz::AppDocumentEnvironment::instance());
+        auto* w = new TfrmBackUp(windowContext());
         AddChild(w);
         m_backUp = w;
     }
@@ -433,7 +430,7 @@ QWidget* TMainFrm::ShowImport()
 {
     const bool opening = !m_import;
     if (opening) {
-        m_import = new TConvFrm(zz::AppDocumentEnvironment::instance());
+        m_import = new TConvFrm(windowContext());
         AddChild(m_import);
     }
     QWidget* w = bringForward(m_import);
@@ -443,6 +440,11 @@ QWidget* TMainFrm::ShowImport()
             frame->move(qMax(0, (m_mdi->viewport()->width() - frame->width()) / 2),
                         qMax(0, (m_mdi->viewport()->height() - frame->height()) / 2));
     return w;
+}
+
+zz::WindowContext TMainFrm::windowContext()
+{
+    return zz::WindowContext{&zz::AppDocumentEnvironment::instance(), this, Zezozida};
 }
 
 zz::StepProgressFactory TMainFrm::progressFactory()
@@ -626,7 +628,7 @@ void TMainFrm::offerBackup()
         return;
     if (MsgConfirm(zz::messageText(45), zz::mbYes | zz::mbNo, zz::mbYes) != zz::mrYes)
         return;
-    zz::ExitBackup(this);
+    zz::ExitBackup(Zezozida, this);
 }
 
 void TMainFrm::freeGlobals()

@@ -8,6 +8,7 @@
 #include "core/app/TZezozida.h"
 #include "core/clipboard/TKTFileType.h"
 #include "ui/main/MdiCascade.h"
+#include "ui/shell/WindowContext.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QMainWindow>
@@ -66,6 +67,10 @@ public:
     // Closes every form except the exempt ones; false as soon as one refuses.
     bool AllWindowClose(const QString& exemptName = QString()) override;
     QWidget* HostWidget() override { return this; }
+    // What the windows are handed when they are made: the program's document
+    // environment, this window as their host and the central object (null
+    // before start-up and after shut-down).
+    zz::WindowContext windowContext();
     zz::StepProgressFactory progressFactory() override;
 
     // Shows the window filling the screen's available area, also where no

@@ -5,7 +5,7 @@
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "ui/main/TMainFrm.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,8 +14,8 @@
 
 TfrmMainMenu* frmMainMenu = nullptr;
 
-TfrmMainMenu::TfrmMainMenu(QWidget* parent)
-    : QWidget(parent)
+TfrmMainMenu::TfrmMainMenu(const zz::WindowContext& context, TMainFrm* mainWindow, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmMainMenu"));
     setWindowTitle(QStringLiteral("メインメニュー"));
@@ -64,14 +64,14 @@ TfrmMainMenu::TfrmMainMenu(QWidget* parent)
     grid->setRowStretch(6, 1);
     resize(600, 380);
     updateAvailability();
-    if (Zezozida)
-        Zezozida->WindowCreate(this, windowTitle());
+    if (m_ctx.program)
+        m_ctx.program->WindowCreate(this, windowTitle());
 }
 
 TfrmMainMenu::~TfrmMainMenu()
 {
-    if (Zezozida)
-        Zezozida->WindowClose(this);
+    if (m_ctx.program)
+        m_ctx.program->WindowClose(this);
     if (frmMainMenu == this)
         frmMainMenu = nullptr;
 }
@@ -162,19 +162,19 @@ void TfrmMainMenu::ButtonMouseLeave(QWidget* b)
 
 void TfrmMainMenu::openLibrary(TKTFileType kind)
 {
-    if (MainFrm)
-        MainFrm->ShowLibrary(kind);
+    if (m_main)
+        m_main->ShowLibrary(kind);
 }
 
 bool TfrmMainMenu::closeOthersForTool()
 {
-    if (!MainFrm)
+    if (!m_main)
         return false;
     if (MsgWarning(zz::messageText(39), zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
         return false;
-    if (!MainFrm->AllWindowClose(objectName()))
+    if (!m_main->AllWindowClose(objectName()))
         return false;
-    MainFrm->MenuItemDisable();
+    m_main->MenuItemDisable();
     return true;
 }
 
@@ -186,13 +186,13 @@ void TfrmMainMenu::plButton1Click() { openLibrary(ftCallender); }
 void TfrmMainMenu::plButton5Click()
 {
     if (closeOthersForTool())
-        MainFrm->ShowFoodMaster();
+        m_main->ShowFoodMaster();
 }
 
 void TfrmMainMenu::plButton6Click()
 {
     if (closeOthersForTool()) {
-        MainFrm->ShowBackUp();
+        m_main->ShowBackUp();
         close();
     }
 }
@@ -200,13 +200,13 @@ void TfrmMainMenu::plButton6Click()
 void TfrmMainMenu::plButton7Click()
 {
     if (closeOthersForTool()) {
-        MainFrm->ShowImport();
+        m_main->ShowImport();
         close();
     }
 }
 
 void TfrmMainMenu::plButton8Click()
 {
-    if (MainFrm)
-        MainFrm->close();
+    if (m_main)
+        m_main->close();
 }

@@ -5,6 +5,7 @@
 // the main window's window menu.
 
 #include "core/clipboard/TKTFileType.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QColor>
 #include <QWidget>
@@ -12,10 +13,13 @@
 #include <functional>
 #include <map>
 
+class TMainFrm;
+
 class TfrmMainMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMainMenu(QWidget* parent = nullptr);
+    // mainWindow: the window whose windows the buttons open (null: they open nothing).
+    TfrmMainMenu(const zz::WindowContext& context, TMainFrm* mainWindow, QWidget* parent = nullptr);
     ~TfrmMainMenu() override;
 
     QColor DefColor1, DefColor2, OMColor1, OMColor2;
@@ -45,6 +49,8 @@ private:
     bool closeOthersForTool();
     void updateAvailability();
     std::map<QWidget*, std::function<void()>> m_handlers;
+    zz::WindowContext m_ctx;
+    TMainFrm* m_main;
 };
 
 // The main menu window; null while it is not open.

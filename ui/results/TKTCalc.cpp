@@ -326,13 +326,14 @@ void TKTCalc::buildForm()
             [this](int i) { zz::guarded(this, [this, i] { TabControl1Change(i); }); });
 }
 
-TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con)
+TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con,
+                             const zz::WindowContext& context)
 {
-    return ShowResult(Flags, ownerEditor, con, nullptr, nullptr, nullptr);
+    return ShowResult(Flags, ownerEditor, con, nullptr, nullptr, nullptr, context);
 }
 
 TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con, PPData PData,
-                             TIBNutrition* IBVal, TISNutrition* ISVal)
+                             TIBNutrition* IBVal, TISNutrition* ISVal, const zz::WindowContext& context)
 {
     // An editor keeps one result window: a still-open earlier one goes first.
     if (TKTCalc* old = ResultOf(ownerEditor)) {
@@ -352,9 +353,9 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::
         QObject::connect(ownerEditor, &QObject::destroyed, w,
                          [ownerEditor] { resultWindows().remove(ownerEditor); });
     }
-    if (zz::windowHost() && zz::windowHost()->mdiArea()) {
+    if (context.host && context.host->mdiArea()) {
         const QSize client = w->size();
-        QMdiSubWindow* frame = zz::windowHost()->AddChild(w);
+        QMdiSubWindow* frame = context.host->AddChild(w);
         // The frame would otherwise shrink the window to its smallest layout.
         frame->resize(client + frame->size() - frame->contentsRect().size());
         frame->show();

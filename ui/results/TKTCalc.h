@@ -2,10 +2,11 @@
 // The result window of one nutrient calculation. An editor refills
 // w_CalcData, builds a TCalcFlags request (its named constructors) and calls
 //
-//     TKTCalc::ShowResult(flags, this, con);                 // menu, day menu, dish, diary period
-//     TKTCalc::ShowResult(flags, this, con, person, ib, is); // a person's diary or person day menu
+//     TKTCalc::ShowResult(flags, this, con, ctx);                 // menu, day menu, dish, diary period
+//     TKTCalc::ShowResult(flags, this, con, person, ib, is, ctx); // a person's diary or person day menu
 //
-// con is the connection the editor filled w_CalcData on (null: none open).
+// con is the connection the editor filled w_CalcData on (null: none open);
+// ctx is the editor's window context (its host takes the window).
 //
 // ShowResult keeps one result window per editor: a still-open earlier window
 // of that editor is freed first. When w_CalcData is empty it shows
@@ -34,6 +35,7 @@
 #include "core/person/PData.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TCalcFlags.h"
+#include "ui/shell/WindowContext.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,9 +76,10 @@ public:
 
     // The editors' entry (see above). Returns the shown window, or null when
     // there was nothing to calculate.
-    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con);
+    static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con,
+                               const zz::WindowContext& context);
     static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con, PPData PData,
-                               TIBNutrition* IBVal, TISNutrition* ISVal);
+                               TIBNutrition* IBVal, TISNutrition* ISVal, const zz::WindowContext& context);
     // The editor's current result window, or null once it was closed.
     static TKTCalc* ResultOf(QWidget* ownerEditor);
 

@@ -1,7 +1,7 @@
 #include "ui/shell/TfrmVersion.h"
 
 #include "ui/shell/Guarded.h"
-#include "core/app/TZezozida.h"
+#include "core/app/ProgramServices.h"
 #include "platform/Shell.h"
 #include "platform/Version.h"
 
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmVersion::TfrmVersion(QWidget* owner)
-    : QDialog(owner)
+TfrmVersion::TfrmVersion(const zz::WindowContext& context, QWidget* owner)
+    : QDialog(owner), m_ctx(context)
 {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(QStringLiteral("製品・サポート情報"));
@@ -61,7 +61,7 @@ void TfrmVersion::showEvent(QShowEvent* event)
 
 void TfrmVersion::FormShow()
 {
-    const QString version = Zezozida ? Zezozida->VersinString() : zz::versionString();
+    const QString version = m_ctx.program ? m_ctx.program->VersinString() : zz::versionString();
     strVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ:") + version + QString(14, QLatin1Char(' ')));
 }
 

@@ -2,6 +2,8 @@
 // The About box ("製品・サポート情報"): product, version, edition and the
 // publisher's web and mail links.
 
+#include "ui/shell/WindowContext.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -9,7 +11,7 @@ class QLabel;
 class TfrmVersion : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmVersion(QWidget* owner = nullptr);
+    explicit TfrmVersion(const zz::WindowContext& context, QWidget* owner = nullptr);
 
     virtual void FormShow();
     QLabel* strVersion;
@@ -22,4 +24,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    zz::WindowContext m_ctx;
 };

@@ -6,8 +6,6 @@
 namespace zz {
 namespace {
 
-WindowHost* g_host = nullptr;
-
 SaveFileChooser& installedChooser()
 {
     static SaveFileChooser chooser;
@@ -21,16 +19,6 @@ FolderChooser& installedFolderChooser()
 }
 
 } // namespace
-
-WindowHost* windowHost()
-{
-    return g_host;
-}
-
-void setWindowHost(WindowHost* host)
-{
-    g_host = host;
-}
 
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {

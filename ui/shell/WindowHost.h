@@ -1,8 +1,8 @@
 #pragma once
 // The main window as the windows below it see it: the MDI area they open in,
 // the system menu they switch, the sweep that closes the others, and a save
-// dialog that tests can answer. The main window installs itself at start-up;
-// without it (tests of a single window) windows stand alone.
+// dialog that tests can answer. A window reaches it through its context
+// (WindowContext.h); without one (tests of a single window) it stands alone.
 
 #include "core/app/TZezozida.h"
 #include "core/database/StepProgress.h"
@@ -32,14 +32,10 @@ public:
     virtual StepProgressFactory progressFactory() = 0;
 };
 
-// The installed host; null when there is none.
-WindowHost* windowHost();
-
 // An editor shown, raised and activated, with its MDI frame when it has one.
 void showEditorWindow(QWidget* form);
 // An editor asked to close through its MDI frame when it has one.
 void closeEditorWindow(QWidget* form);
-void setWindowHost(WindowHost* host);
 
 // Asks for a file name to save to; empty when cancelled. Tests answer it.
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;

@@ -13,6 +13,7 @@
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditDiary.h"
 #include "common/DiaryFixture.h"
+#include "WindowContextFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,7 +48,7 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (
 )SQL");
         dishes = std::make_unique<TRyouriFiles>(*env, QString());
         addDay(30, mar(20), 15, "ごはん", 1);
-        diaryWin = new TEditDiary(nullptr, diary());
+        diaryWin = new TEditDiary(zz::test::windowContext(&diary()->FileSystem()->Env()), nullptr, diary());
         windowDays = diaryWin->KoFiles();
         diaryWin->resize(980, 560);
         diaryWin->show();

@@ -8,6 +8,7 @@
 #include "core/messages/Messages.h"
 #include "core/nutrients/TNutritionPropertys.h"
 #include "common/DiaryFixture.h"
+#include "WindowContextFixture.h"
 
 #include <QPushButton>
 #include <QApplication>
@@ -26,7 +27,9 @@ public:
         auto* day = qobject_cast<TDiKoFile*>(&document);
         if (!day)
             return nullptr;
-        TEdit_DiKo* ed = person ? new TEdit_ParsonalDiKo(nullptr, day, props) : new TEdit_DiKo(nullptr, day, props);
+        const zz::WindowContext context = zz::test::windowContext(&day->FileSystem()->Env());
+        TEdit_DiKo* ed = person ? new TEdit_ParsonalDiKo(context, nullptr, day, props)
+                                : new TEdit_DiKo(context, nullptr, day, props);
         ed->nameDialog = [this](const QString& current) {
             ++nameDialogs;
             return std::optional<QString>(current);

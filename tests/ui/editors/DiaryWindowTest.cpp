@@ -10,6 +10,7 @@
 #include "ui/controls/TGridCalendar.h"
 #include "ui/editors/TBaseFileForm.h"
 #include "common/DiaryFixture.h"
+#include "WindowContextFixture.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -71,7 +72,7 @@ protected:
         con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
                      "(30, 15, 1, 2, 0, '01088', 82, 50, 50, 1), (30, 15, 2, 3, 0, '01088', 82, 300, 300, 1)");
         addDay(30, QDate(2026, 3, 12), 16, "パン", 1);
-        win = new TEditDiary(nullptr, diary());
+        win = new TEditDiary(zz::test::windowContext(&diary()->FileSystem()->Env()), nullptr, diary());
         windowDays = win->KoFiles();
         win->resize(980, 560);
         win->show();

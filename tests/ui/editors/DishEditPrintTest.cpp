@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 
 #include "common/DishEditFixture.h"
+#include "WindowContextFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ TEST(DishEditPrint, IngredientSheetAndListingButtonsWritePdfs)
     ASSERT_EQ(foods.count(), 2);
     PdfCatcher pdfs;
 
-    QPointer<TEditRyouri> w = new TEditRyouri(nullptr, nullptr, *db.con);
+    QPointer<TEditRyouri> w = new TEditRyouri(zz::test::windowContext(), nullptr, nullptr, *db.con);
     RyDataList rows;
     for (int i = 0; i < foods.count(); ++i) {
         RyDataRecord r;

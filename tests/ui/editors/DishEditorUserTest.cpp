@@ -10,6 +10,7 @@
 #include "ui/editors/TFindZaiLite.h"
 
 #include "common/DishEditFixture.h"
+#include "WindowContextFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,7 +74,7 @@ struct DishEditorByUser : ::testing::Test {
             messages << r.text;
             return int(zz::mrNo);
         });
-        w = new TEditRyouri(nullptr, nullptr, *db.con);
+        w = new TEditRyouri(zz::test::windowContext(), nullptr, nullptr, *db.con);
         w->LoadFileData();
         w->show();
         w->activateWindow();

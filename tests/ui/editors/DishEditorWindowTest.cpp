@@ -10,6 +10,7 @@
 #include "editing/TanEditLogic.h"
 
 #include "common/DishEditFixture.h"
+#include "WindowContextFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ TEST(DishEditorWindow, TypedNumberPickedNetEnteredShowsGrossAndTotals)
 {
     QTemporaryDir dir;
     auto c = dishtest::makeDishDb(dir);
-    auto* w = new TEditRyouri(nullptr, nullptr, *c);
+    auto* w = new TEditRyouri(zz::test::windowContext(), nullptr, nullptr, *c);
     w->LoadFileData();
     w->show();
     TStringGridEx* grid = w->grid();
@@ -130,7 +131,7 @@ TEST(DishEditorWindow, ServingsOfDoubleZeroIsRefusedWithItsText)
 {
     QTemporaryDir dir;
     auto c = dishtest::makeDishDb(dir);
-    TEditRyouri w(nullptr, nullptr, *c);
+    TEditRyouri w(zz::test::windowContext(), nullptr, nullptr, *c);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.nameBox()->setText("a");
     w.servingsBox()->setText("00");
@@ -162,7 +163,7 @@ RyDataRecord food(qint32 pecNo, const char* code, const char* name, double net, 
 struct EditorFixture {
     QTemporaryDir dir;
     std::unique_ptr<zz::db::Connection> c = dishtest::makeDishDb(dir);
-    QPointer<TEditRyouri> w = new TEditRyouri(nullptr, nullptr, *c);
+    QPointer<TEditRyouri> w = new TEditRyouri(zz::test::windowContext(), nullptr, nullptr, *c);
 
     EditorFixture()
     {
@@ -422,7 +423,8 @@ TEST(DishEditorWindow, Screenshots)
     zin.name = QStringLiteral("表1");
     zin.name2 = QString::fromUtf8("ご飯・パン");
     auto* finder = new TZaiFinder(f.c.get(), {{QStringLiteral("Ene"), QString::fromUtf8("ｴﾈﾙｷﾞｰ"), "0", true}},
-                                  {gun(1, "穀類"), gun(2, "いも及びでん粉類")}, {tou}, {zin}, f.w, f.w);
+                                  {gun(1, "穀類"), gun(2, "いも及びでん粉類")}, {tou}, {zin}, f.w, f.w,
+                                  zz::test::windowContext());
     QPointer<TZaiFinder> guard(finder);
     finder->show();
     finder->ZaiList()->topLevelItem(2)->setSelected(true);
@@ -439,7 +441,7 @@ TEST(DishEditorWindow, ANewDishWithoutANameSendsTheGridFocusToTheName)
 {
     QTemporaryDir dir;
     auto c = dishtest::makeDishDb(dir);
-    QPointer<TEditRyouri> w = new TEditRyouri(nullptr, nullptr, *c);
+    QPointer<TEditRyouri> w = new TEditRyouri(zz::test::windowContext(), nullptr, nullptr, *c);
     w->LoadFileData();
     w->show();
     w->activateWindow();

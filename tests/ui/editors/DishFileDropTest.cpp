@@ -15,6 +15,7 @@
 #include "ui/editors/TListRy.h"
 
 #include "TestSupport.h"
+#include "WindowContextFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ struct DropScene {
         ASSERT_EQ(exported.size(), 1);
         dish = QDir(out.path()).filePath(exported.first());
         props = std::make_unique<TNutritionPropertys>(*con);
-        w = std::make_unique<TListRy>(nullptr, lib.get(), props.get());
+        w = std::make_unique<TListRy>(zz::test::windowContext(), nullptr, lib.get(), props.get());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(800, 500);
         w->show();

@@ -15,6 +15,7 @@
 #include "ui/editors/TTanEdit.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "tests/common/TestSupport.h"
+#include "WindowContextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ protected:
     // An editor shown on a food (serial number as text; empty: a new food).
     std::unique_ptr<TestEditor> open(const QString& pecNo, TZaiSctFrm* owner = nullptr)
     {
-        auto w = std::make_unique<TestEditor>(owner, pecNo, *con, fields, gun, tou, zin, nullptr);
+        auto w = std::make_unique<TestEditor>(owner, pecNo, *con, fields, gun, tou, zin, zz::test::windowContext());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QApplication::processEvents();
@@ -498,7 +499,8 @@ TEST_F(FoodEditorWindow, BrowserOpensTheEditorAndRefreshesAfterASave)
     GunList = &gunList;
     TouList = &touList;
     ZinList = &zinList;
-    auto* browser = new TZaiSctFrm(con.get(), FoodMasterBrowser::columnsOf(*props), gun, tou, zin, nullptr);
+    auto* browser = new TZaiSctFrm(con.get(), FoodMasterBrowser::columnsOf(*props), gun, tou, zin,
+                                   zz::test::windowContext());
     browser->show();
     QTreeWidget* list = browser->ZaiList();
     const int before = list->topLevelItemCount();

@@ -6,6 +6,7 @@
 #include "core/messages/MsgDialogs.h"
 #include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TZaiSctFrm.h"
+#include "WindowContextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +309,8 @@ TEST(ZaiSctFrm, ListsFiltersAndSearches)
 {
     Fixture f;
     FakeHost host;
-    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(), &host);
+    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(),
+                             zz::test::windowContext(nullptr, &host));
     QPointer<TZaiSctFrm> guard(w);
     w->resize(900, 600);
     w->show();
@@ -368,7 +370,8 @@ TEST(ZaiSctFrm, DeleteSortDropAndClose)
     Fixture f;
     FakeHost host;
     MsgRecorder msgs;
-    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(), &host);
+    auto* w = new TZaiSctFrm(f.con.get(), fixtureColumns(), fixtureGun(), fixtureTou(), fixtureZin(),
+                             zz::test::windowContext(nullptr, &host));
     QPointer<TZaiSctFrm> guard(w);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -11,6 +11,7 @@
 #include "editing/FoodMasterBrowser.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "tests/common/TestSupport.h"
+#include "WindowContextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST_F(ShippedFoodMaster, DeletingAFoodInUseIsRefusedAndChangesNothing)
         std::vector<GunRecord> g;
         for (int i = 0; i < gun->Count(); ++i)
             g.push_back(*gun->Get(i));
-        TZaiSctFrm w(con.get(), browser->columns(), g, {}, {}, nullptr);
+        TZaiSctFrm w(con.get(), browser->columns(), g, {}, {}, zz::test::windowContext());
         QTreeWidget* l = w.ZaiList();
         const int last = l->columnCount() - 1;
         for (int i = 0; i < l->topLevelItemCount(); ++i)

@@ -27,6 +27,7 @@
 #include "platform/Files.h"
 
 #include "TestSupport.h"
+#include "WindowContextFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,7 @@ INSERT INTO NutritionPropertys VALUES (3, 'Lip', '脂質', '0.0', NULL, NULL, NU
     }
     std::unique_ptr<TListRy> window()
     {
-        auto w = std::make_unique<TListRy>(nullptr, lib.get(), props.get());
+        auto w = std::make_unique<TListRy>(zz::test::windowContext(), nullptr, lib.get(), props.get());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         return w;
     }
@@ -372,7 +373,7 @@ TEST_F(LibraryWindowTest, NewFolderGetsTheDefaultNameAndIsSelected)
 TEST_F(LibraryWindowTest, TheDishLibraryWindowShowsTheProgramsDishLibrary)
 {
     zz::Libraries::SetLibrary(ftCook, lib.get());
-    std::unique_ptr<QWidget> w(zz::LibraryWindows::Create(ftCook, nullptr));
+    std::unique_ptr<QWidget> w(zz::LibraryWindows::Create(zz::test::windowContext(), ftCook, nullptr));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->inherits("TListRy"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("料理ライブラリ"));
@@ -386,7 +387,7 @@ TEST_F(LibraryWindowTest, DishFinderCaptionAndAdd)
     editor.setWindowTitle(QStringLiteral("献立"));
     bool closed = false;
     QList<TKTFile*> added;
-    auto* finder = new TRyFinder(&editor, lib.get(), props.get());
+    auto* finder = new TRyFinder(zz::test::windowContext(), &editor, lib.get(), props.get());
     finder->OnAdd = [&](const QList<TKTFile*>& d) { added = d; };
     finder->OnClose = [&] { closed = true; };
     EXPECT_EQ(finder->windowTitle(), QStringLiteral("献立 > 料理検索"));
@@ -768,7 +769,7 @@ INSERT INTO ParsonalData (Parson, age, sex, tall, weight, ActivityLevel, memo, I
     });
     QTemporaryDir target;
     FolderAnswer answer(target.path());
-    TListParsonal w(nullptr, &persons);
+    TListParsonal w(zz::test::windowContext(), nullptr, &persons);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.resize(900, 420);
     w.show();

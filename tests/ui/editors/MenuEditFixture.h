@@ -18,6 +18,7 @@
 
 #include "DocFixture.h"
 #include "TestSupport.h"
+#include "WindowContextFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -59,7 +60,7 @@ public:
     zz::DocumentEditor* CreateEditor(TKTFile& document, QObject*) override
     {
         if (auto* ko = qobject_cast<TKoFile*>(&document)) {
-            auto* ed = new TEdit_Ko(nullptr, ko, props, dishLib);
+            auto* ed = new TEdit_Ko(zz::test::windowContext(&ko->FileSystem()->Env()), nullptr, ko, props, dishLib);
             menus << ed;
             return ed;
         }
@@ -67,7 +68,7 @@ public:
             auto* dish = qobject_cast<TRyouriFile*>(&document);
             if (!dish)
                 return nullptr;
-            auto* ed = new TEditRyouri(nullptr, dish, *realDishes);
+            auto* ed = new TEditRyouri(zz::test::windowContext(), nullptr, dish, *realDishes);
             dishEditors << ed;
             return ed;
         }

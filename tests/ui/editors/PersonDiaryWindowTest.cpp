@@ -16,6 +16,7 @@
 #include "ui/controls/TGridCalendar.h"
 #include "common/DiaryFixture.h"
 #include "UserDelete.h"
+#include "WindowContextFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ public:
         auto* day = dynamic_cast<TDiKoFile*>(&document);
         if (!day)
             return nullptr;
-        auto* editor = new TEdit_ParsonalDiKo(nullptr, day);
+        auto* editor = new TEdit_ParsonalDiKo(zz::test::windowContext(&day->FileSystem()->Env()), nullptr, day);
         opened << editor;
         return editor;
     }
@@ -70,7 +71,7 @@ protected:
         host = new QWidget;
         memo = new QTextEdit(host);
         memo->setPlainText("メモ");
-        win = new TPDiary(host, diary());
+        win = new TPDiary(zz::test::windowContext(env.get()), host, diary());
         windowDays = win->KoFiles();
         auto* row = new QHBoxLayout(host);
         row->addWidget(memo);

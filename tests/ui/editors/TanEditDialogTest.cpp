@@ -6,6 +6,7 @@
 #include "core/messages/MsgDialogs.h"
 #include "ui/editors/TFrmZaiEdit.h"
 #include "ui/editors/TTanEdit.h"
+#include "WindowContextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ struct TanEditDialog : ::testing::Test {
         auto w = std::make_unique<TFrmZaiEdit>(nullptr, QStringLiteral("7"), *con,
                                                std::vector<zz::FoodNutrientField>{{"Ene", "0", 0, "エネルギー", "kcal"}},
                                                std::vector<GunRecord>{}, std::vector<TouRecord>{},
-                                               std::vector<ZinRecord>{}, nullptr);
+                                               std::vector<ZinRecord>{}, zz::test::windowContext());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         return w;
     }

@@ -12,6 +12,7 @@
 #include "core/messages/MsgDialogs.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "ui/exchange/TfrmBackUp.h"
+#include "WindowContextFixture.h"
 
 #include "StartupFixture.h"
 
@@ -147,7 +148,7 @@ TEST(BackupRestore, GoodBackupReplacesTheDataFilesAndRebuildsTheLibraries)
 
     LibraryCounter libs;
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     frm.show();
     EXPECT_TRUE(frm.DropFiles({QStringLiteral("  ") + backup + QStringLiteral(" ")}));
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
@@ -205,7 +206,7 @@ TEST(BackupRestore, RefusedBackupsLeaveTheLiveFilesAsTheyWere)
         const auto before = live.snapshot();
         LibraryCounter libs;
         Messages m;
-        TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+        TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
         EXPECT_FALSE(frm.DropFiles({backup}));
         QStringList expected{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？")};
         if (!c.specific.isEmpty())
@@ -229,7 +230,7 @@ TEST(BackupRestore, TwoDroppedFilesAreRefusedWithoutQuestion)
         GTEST_SKIP() << "shipped databases not built";
     const auto before = live.snapshot();
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     EXPECT_FALSE(frm.DropFiles({QStringLiteral("/a.KTB"), QStringLiteral("/b.KTB")}));
     EXPECT_EQ(m.texts, QStringList{QStringLiteral("ドロップするファイルは１個にしてください。")});
     EXPECT_EQ(live.snapshot(), before);
@@ -250,7 +251,7 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     const int kept = live.z->LinkDBCnt();
     ASSERT_GT(kept, 0);
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     frm.Button2Click();
     zz::setSaveFileChooser(oldDialog);
     EXPECT_EQ(m.texts, QStringList{QStringLiteral("バックアップの作成が完了しました。")});
@@ -284,16 +285,16 @@ TEST(BackupRestore, ExitBackupNamesTheFileAndReportsTheResult)
     zz::setSaveFileChooser([&](QWidget*, const QString&, const QString&) { return answer; });
     Messages msgs;
     // Cancelled: nothing written, nothing said.
-    EXPECT_FALSE(zz::ExitBackup(nullptr));
+    EXPECT_FALSE(zz::ExitBackup(&z, nullptr));
     EXPECT_TRUE(msgs.texts.isEmpty());
     answer = out.filePath(QStringLiteral("exit"));
-    EXPECT_TRUE(zz::ExitBackup(nullptr));
+    EXPECT_TRUE(zz::ExitBackup(&z, nullptr));
     EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("exit.KTB"))));
     EXPECT_EQ(msgs.texts, QStringList{kWriteDone});
     // A failure is told in one Japanese warning; the system's reason, with the
     // file it concerns, is its second line.
     ASSERT_TRUE(QFile::remove(dd.file(QStringLiteral("KTP.mdb"))));
-    EXPECT_FALSE(zz::ExitBackup(nullptr));
+    EXPECT_FALSE(zz::ExitBackup(&z, nullptr));
     ASSERT_EQ(msgs.texts.size(), 2);
     const QStringList lines = msgs.texts.last().split(QLatin1Char('\r'));
     ASSERT_EQ(lines.size(), 2);
@@ -312,7 +313,7 @@ TEST(BackupRestore, RefusedBackupFromTheWindowIsToldInJapanese)
     const auto oldDialog = zz::setSaveFileChooser(
         [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("busy")); });
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     {
         zz::db::Transaction t(*live.z->RWCon());
         frm.Button2Click();
@@ -343,7 +344,7 @@ TEST(BackupRestore, MemberOfAnotherLayoutIsRefusedBeforeAnyFileMoves)
     const auto before = live.snapshot();
     LibraryCounter libs;
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     EXPECT_FALSE(frm.DropFiles({backup}));
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
                                     kReadError + QStringLiteral("\rKTK.mdb: \"KTK.mdb\" has no table Dummy")}));
@@ -372,7 +373,7 @@ TEST(BackupRestore, LinkingFailureAfterTheReplacementIsReportedAsAFailure)
     ASSERT_TRUE(QFile::remove(live.dd.file(QStringLiteral("Kaltri2.mdb"))));
     LibraryCounter libs;
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     frm.DropFiles({backup});
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
                                     kReadError}));
@@ -395,7 +396,7 @@ TEST(BackupRestore, BackupOfADamagedFileIsRefusedNamingTheFile)
     const auto oldDialog = zz::setSaveFileChooser(
         [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("damaged")); });
     Messages m;
-    TfrmBackUp frm(zz::AppDocumentEnvironment::instance());
+    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     frm.show();
     QTest::mouseClick(frm.Button2, Qt::LeftButton);
     zz::setSaveFileChooser(oldDialog);

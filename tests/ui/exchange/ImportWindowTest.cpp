@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "ui/exchange/TConvFrm.h"
 #include "ui/exchange/TfrmBackUp.h"
+#include "WindowContextFixture.h"
 #include "ui/shell/TProgres.h"
 
 #include "ImportStandIns.h"
@@ -57,7 +58,7 @@ struct ImportWindowFixture : ::testing::Test {
             shown.push_back({r.kind, r.text});
             return int(zz::mrOk);
         });
-        w = new TConvFrm(zz::AppDocumentEnvironment::instance());
+        w = new TConvFrm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         QCoreApplication::processEvents();
@@ -257,7 +258,7 @@ TEST_F(ImportWindowFixture, EditionRules)
                  {"KTB", {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox5", "CheckBox6", "CheckBox7"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition);
-        TConvFrm f(zz::AppDocumentEnvironment::instance());
+        TConvFrm f(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
         f.ApplyEdition(QString::fromLatin1(c.edition));
         for (QCheckBox* b : f.findChildren<QCheckBox*>()) {
             const bool off = c.off.contains(b->objectName());

@@ -13,6 +13,7 @@
 #include "ui/controls/TISGraph.h"
 #include "ui/controls/TPFCGraph.h"
 #include "ui/results/TKTCalc.h"
+#include "WindowContextFixture.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -81,7 +82,8 @@ protected:
 
     TKTCalc* show(TIBNutrition& ib, TISNutrition& is)
     {
-        TKTCalc* w = TKTCalc::ShowResult(in.flags(), &editor, Zezozida->ROCon(), &in.person, &ib, &is);
+        TKTCalc* w = TKTCalc::ShowResult(in.flags(), &editor, Zezozida->ROCon(), &in.person, &ib, &is,
+                                         zz::test::windowContext());
         if (w) {
             w->resize(900, 620);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));

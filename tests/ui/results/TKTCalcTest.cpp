@@ -10,6 +10,7 @@
 #include "core/person/TISNutrition.h"
 #include "evaluation/TGunPrint.h"
 #include "ui/results/TKTCalc.h"
+#include "WindowContextFixture.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
 
@@ -71,7 +72,8 @@ TEST_F(ResultWindowTest, AFilledWorkTableShowsTheFoodGroupTable)
 {
     fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
     fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kCarrot, 30.005);
-    QPointer<TKTCalc> w = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "肉じゃが"), &editor, Zezozida->ROCon());
+    QPointer<TKTCalc> w = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "肉じゃが"), &editor, Zezozida->ROCon(),
+                                              zz::test::windowContext());
     ASSERT_TRUE(w);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("料理編集 > 栄養価集計"));
@@ -103,7 +105,8 @@ TEST_F(ResultWindowTest, AFilledWorkTableShowsTheFoodGroupTable)
 
 TEST_F(ResultWindowTest, AnEmptyWorkTableShowsTheMessageAndNoWindow)
 {
-    TKTCalc* w = TKTCalc::ShowResult(TCalcFlags::MenuCalculation(21, "昼食"), &editor, Zezozida->ROCon());
+    TKTCalc* w = TKTCalc::ShowResult(TCalcFlags::MenuCalculation(21, "昼食"), &editor, Zezozida->ROCon(),
+                                     zz::test::windowContext());
     EXPECT_EQ(w, nullptr);
     EXPECT_EQ(messages, QStringList{QStringLiteral("集計対象のデータが入力されていません。")});
     EXPECT_EQ(TKTCalc::ResultOf(&editor), nullptr);
@@ -114,7 +117,7 @@ TEST_F(ResultWindowTest, AMenuGetsTheGroupAndExchangeTabsChosenByCaption)
     fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
     TCalcFlags f = TCalcFlags::MenuCalculation(21, "昼食");
     f.DCode = 16; // no person tab without reference intakes, even with a diary
-    QPointer<TKTCalc> w = TKTCalc::ShowResult(f, &editor, Zezozida->ROCon());
+    QPointer<TKTCalc> w = TKTCalc::ShowResult(f, &editor, Zezozida->ROCon(), zz::test::windowContext());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->TabCaptions(), (QStringList{"群別集計表", "糖尿病交換表", "腎臓病交換表"}));
     w->TabControl1->setCurrentIndex(2);
@@ -129,17 +132,20 @@ TEST_F(ResultWindowTest, AMenuGetsTheGroupAndExchangeTabsChosenByCaption)
 TEST_F(ResultWindowTest, AnEditorKeepsOneResultWindow)
 {
     fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
-    QPointer<TKTCalc> first = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "a"), &editor, Zezozida->ROCon());
+    QPointer<TKTCalc> first = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "a"), &editor, Zezozida->ROCon(),
+                                                  zz::test::windowContext());
     ASSERT_TRUE(first);
     EXPECT_EQ(TKTCalc::ResultOf(&editor), first.data());
-    QPointer<TKTCalc> second = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "a"), &editor, Zezozida->ROCon());
+    QPointer<TKTCalc> second = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "a"), &editor, Zezozida->ROCon(),
+                                                   zz::test::windowContext());
     ASSERT_TRUE(second);
     EXPECT_TRUE(first.isNull()); // the still-open earlier window was freed
     EXPECT_EQ(TKTCalc::ResultOf(&editor), second.data());
 
     // Another editor's window is its own.
     QWidget other;
-    QPointer<TKTCalc> third = TKTCalc::ShowResult(TCalcFlags::DishCalculation(41, "b"), &other, Zezozida->ROCon());
+    QPointer<TKTCalc> third = TKTCalc::ShowResult(TCalcFlags::DishCalculation(41, "b"), &other, Zezozida->ROCon(),
+                                                  zz::test::windowContext());
     ASSERT_TRUE(third);
     EXPECT_FALSE(second.isNull());
 
@@ -211,7 +217,8 @@ TEST_F(ExchangeWindowTest, ADiaryPeriodStepsThroughItsDaysInBothExchangeTables)
     fx.add({"2026-05-02", 3, 30, "煮物", ExchangeFixture::kSalmon, 60, 16, 0, 1});
     addDay("2026-05-05", 16, 0);
     QPointer<TKTCalc> w = TKTCalc::ShowResult(
-        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 5)), &editor, Zezozida->ROCon());
+        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 5)), &editor,
+        Zezozida->ROCon(), zz::test::windowContext());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->TabCaptions(), (QStringList{"群別集計表", "糖尿病交換表", "腎臓病交換表"}));
     ASSERT_TRUE(w->TouPrint());
@@ -248,7 +255,8 @@ TEST_F(ExchangeWindowTest, SwitchingTheBasisChangesTheUnitsAndKeepsTheDay)
     addDay("2026-05-01", 16, 0);
     addDay("2026-05-02", 16, 0);
     QPointer<TKTCalc> w = TKTCalc::ShowResult(
-        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 2)), &editor, Zezozida->ROCon());
+        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 2)), &editor,
+        Zezozida->ROCon(), zz::test::windowContext());
     ASSERT_TRUE(w);
     ASSERT_EQ(w->CmbSctType->count(), 2);
     EXPECT_EQ(w->CmbSctType->itemText(0), QStringLiteral("1単位 ＝ ｴﾈﾙｷﾞｰ 80kcal"));
@@ -270,7 +278,8 @@ TEST_F(ExchangeWindowTest, SwitchingTheBasisChangesTheUnitsAndKeepsTheDay)
 TEST_F(ExchangeWindowTest, AMenuHasNoDaySelectorAndCopiesTheTableInFront)
 {
     addDay("2026-05-01 12:00:00", 0, 21);
-    QPointer<TKTCalc> w = TKTCalc::ShowResult(TCalcFlags::MenuCalculation(21, "献立A"), &editor, Zezozida->ROCon());
+    QPointer<TKTCalc> w = TKTCalc::ShowResult(TCalcFlags::MenuCalculation(21, "献立A"), &editor, Zezozida->ROCon(),
+                                              zz::test::windowContext());
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->TouDayChg->isHidden());
     EXPECT_TRUE(w->TouDate->isHidden());
@@ -308,7 +317,7 @@ TEST_F(ExchangeWindowTest, WithThePersonTabFirstTheGroupTabCopiesTheGroupTable)
     TISNutrition is;
     QPointer<TKTCalc> w = TKTCalc::ShowResult(
         TCalcFlags::DiaryPeriodCalculation(ftPsnlCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 1)),
-        &editor, Zezozida->ROCon(), nullptr, &ib, &is);
+        &editor, Zezozida->ROCon(), nullptr, &ib, &is, zz::test::windowContext());
     ASSERT_TRUE(w);
     ASSERT_EQ(w->TabCaptions().value(0), QStringLiteral("栄養摂取状況"));
     QClipboard* cb = QGuiApplication::clipboard();
