@@ -287,6 +287,52 @@ TEST_F(ExchangeTest, ADiaryPeriodGivesOneTablePerDayWithItsDate)
     qunsetenv("TMPDIR");
 }
 
+TEST_F(ExchangeTest, ALaterDayWithAFoodMissingFromTheMasterOnScreenOnTheClipboardAndInPrint)
+{
+    addTwoMeals("2026-05-01", 16, 0);
+    fx.add({"2026-05-02", 1, 16, "焼き鮭", ExchangeFixture::kSalmon, 60, 16, 0, 1});
+    fx.add({"2026-05-02", 3, 30, "煮物", 999, 40, 16, 0, 1}); // not in the master
+    const TCalcFlags f = TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1),
+                                                            QDate(2026, 5, 2));
+    TTouPrint t = tou(f);
+    ASSERT_EQ(t.DaysCnt, 2);
+    EXPECT_EQ(t.DaySubTitles(1), (QStringList{"山田", "2026年5月2日"}));
+    const ExchangeDataRec missing = t.DayBlocks()[1].Lines[1];
+    EXPECT_EQ(missing.Name, QStringLiteral("00999 "));
+    EXPECT_EQ(missing.KDay, QDateTime(QDate(2026, 5, 2), QTime(0, 0)));
+    EXPECT_EQ(missing.Nutrition, std::vector<double>(11, 0.0));
+
+    // The missing food's weight counts, its figures are nothing.
+    EXPECT_EQ(zz::calc::gridClipText(zz::calc::exchangeGridCells(t, 1)),
+              QString::fromUtf8(
+                  "\t\t\t正味量\t表1\t表2\t表3\t表4\t表5\t表6\t付1\t付2\t調味料\tｴﾈﾙｷﾞｰ\t食塩相当量\t\r\n"
+                  "食事\t料理名\t材料名\t(g)\t穀物\t果物\t魚肉\t牛乳\t油脂\t野菜\t嗜好\t菓子\tみそ等\tkcal\tg\t\r\n"
+                  "朝食\t焼き鮭\t10134 さけ\t60.00\t \t \t1.0\t \t \t \t \t \t \t80\t0.1\t\r\n"
+                  "夕食\t煮物\t00999 \t40.00\t \t \t \t \t \t \t \t \t \t0\t0.0\t\r\n"
+                  "\t\t合計\t100.00\t0.0\t0.0\t1.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t80\t0.1\t\r\n"));
+
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    {
+        TQRVPdf pdf(psA3tate);
+        TQPGrid& g = *pdf.Grid();
+        t.BuildDayTable(g, 1, psA3tate);
+        // Title rows; breakfast: meal, dish, line, dish sum, meal sum; supper the same; the day.
+        ASSERT_EQ(g.RowCount(), 4 + 5 + 5 + 1);
+        const std::vector<std::pair<int, QStringList>> rows{
+            {6, {"10134 さけ", "60.00", "", "", "1.0", "", "", "", "", "", "", "80", "0.1"}},
+            {9, {"夕食", "", "", "", "", "", "", "", "", "", "", "", ""}},
+            {10, {"煮物", "", "", "", "", "", "", "", "", "", "", "", ""}},
+            {11, {"00999 ", "40.00", "", "", "", "", "", "", "", "", "", "0", "0.0"}},
+            {12, {"料理計", "40.00", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0", "0.0"}},
+            {14, {"日計", "100.00", "0.0", "0.0", "1.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "80", "0.1"}}};
+        for (const auto& [r, cells] : rows)
+            for (int c = 0; c < cells.size(); ++c)
+                EXPECT_EQ(g.GetCell(c, r)->Value, cells[c]) << r << " " << c;
+    }
+    qunsetenv("TMPDIR");
+}
+
 TEST_F(ExchangeTest, KidneyTableCountsUnitsOnTheChosenBasis)
 {
     addTwoMeals("2026-05-01", 16, 0);
