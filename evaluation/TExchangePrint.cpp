@@ -93,9 +93,22 @@ ExchangeDataRec ExchangeLines::operator[](size_t i) const
 {
     const zz::calc::CalcLine& l = Key(i);
     const zz::calc::CalcLines& rows = *m_store->rows;
-    ExchangeDataRec rec{l.dcode,       rows.dNames[l.dName],     l.kcode,  rows.kNames[l.kName], KDay(i),
-                        l.sortNo,      l.meal,                   MealName(i), l.rsortNo,        l.rcode,
-                        RName(i),      l.zsortNo,                rows.zCodes[l.zCode], Name(i), l.weight, {}};
+    ExchangeDataRec rec;
+    rec.DCode = l.dcode;
+    rec.DName = rows.dNames[l.dName];
+    rec.KCode = l.kcode;
+    rec.KName = rows.kNames[l.kName];
+    rec.KDay = KDay(i);
+    rec.Sort_no = l.sortNo;
+    rec.Meal = l.meal;
+    rec.MealName = MealName(i);
+    rec.RSort_no = l.rsortNo;
+    rec.RCode = l.rcode;
+    rec.RName = RName(i);
+    rec.ZSort_no = l.zsortNo;
+    rec.Z_Code = rows.zCodes[l.zCode];
+    rec.Name = Name(i);
+    rec.Syoumi = l.weight;
     rec.Nutrition.reserve(size_t(m_store->values));
     for (int v = 0; v < m_store->values; ++v)
         rec.Nutrition.push_back(Value(i, v));
