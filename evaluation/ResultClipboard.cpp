@@ -70,11 +70,11 @@ GridCells exchangeGridCells(const TExchangePrint& report, int day)
                                    ? &report.DayBlocks()[size_t(day)]
                                    : nullptr;
     if (block) {
-        for (const ExchangeDataRec& l : block->Lines) {
-            QStringList row{l.MealName, l.RName, l.Name, FormatFloat(kWeightFormat, l.Syoumi)};
+        const ExchangeLines& lines = block->Lines;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QStringList row{lines.MealName(i), lines.RName(i), lines.Name(i), FormatFloat(kWeightFormat, lines.Syoumi(i))};
             for (int v = 0; v < values; ++v) {
-                const double x = v < int(l.Nutrition.size()) ? l.Nutrition[size_t(v)] : 0.0;
-                QString text = FormatFloat(formats[v], x);
+                QString text = FormatFloat(formats[v], lines.Value(i, v));
                 if (v < units && text == kUnitFormat)
                     text = QStringLiteral(" "); // no unit
                 row << text;

@@ -57,6 +57,64 @@ const QString kWeightFormat = QStringLiteral("0.00");
 
 } // namespace
 
+const zz::calc::CalcLine& ExchangeLines::Key(size_t i) const
+{
+    return m_store->rows->lines[size_t(m_store->row[m_first + i])];
+}
+
+const QString& ExchangeLines::MealName(size_t i) const
+{
+    return m_store->rows->mealNames[Key(i).mealName];
+}
+
+const QString& ExchangeLines::RName(size_t i) const
+{
+    return m_store->rows->rNames[Key(i).rName];
+}
+
+QString ExchangeLines::Name(size_t i) const
+{
+    const zz::calc::CalcLine& l = Key(i);
+    const zz::calc::CalcLines& rows = *m_store->rows;
+    return rows.zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? rows.foods.name[size_t(l.food)] : QString());
+}
+
+QDateTime ExchangeLines::KDay(size_t i) const
+{
+    return zz::db::detail::toDateTime(QVariant(m_store->rows->days[Key(i).day]));
+}
+
+double ExchangeLines::Syoumi(size_t i) const
+{
+    return Key(i).weight;
+}
+
+ExchangeDataRec ExchangeLines::operator[](size_t i) const
+{
+    const zz::calc::CalcLine& l = Key(i);
+    const zz::calc::CalcLines& rows = *m_store->rows;
+    ExchangeDataRec rec;
+    rec.DCode = l.dcode;
+    rec.DName = rows.dNames[l.dName];
+    rec.KCode = l.kcode;
+    rec.KName = rows.kNames[l.kName];
+    rec.KDay = KDay(i);
+    rec.Sort_no = l.sortNo;
+    rec.Meal = l.meal;
+    rec.MealName = MealName(i);
+    rec.RSort_no = l.rsortNo;
+    rec.RCode = l.rcode;
+    rec.RName = RName(i);
+    rec.ZSort_no = l.zsortNo;
+    rec.Z_Code = rows.zCodes[l.zCode];
+    rec.Name = Name(i);
+    rec.Syoumi = l.weight;
+    rec.Nutrition.reserve(size_t(m_store->values));
+    for (int v = 0; v < m_store->values; ++v)
+        rec.Nutrition.push_back(Value(i, v));
+    return rec;
+}
+
 TExchangePrint::TExchangePrint(const TCalcFlags& Flags, zz::calc::ReportSource source,
                                std::vector<NutritionProperty> properties, std::vector<ExchangeGroupHeading> groups,
                                QStringList unitColumns, std::vector<ExchangeValueColumn> valueColumns,
@@ -83,22 +141,8 @@ TExchangePrint::~TExchangePrint()
 
 void TExchangePrint::FreeDays()
 {
-    // A long period's lines are freed on threads too, a day per part.
-    size_t lines = 0;
-    for (const ExchangeDay& d : m_days)
-        lines += d.Lines.size();
-    const int parts = zz::calc::calcParts(lines, 8000);
-    if (parts > 1) {
-        try {
-            zz::calc::runInParts(m_days.size(), parts, [&](size_t first, size_t end) {
-                for (size_t d = first; d < end; ++d)
-                    std::vector<ExchangeDataRec>().swap(m_days[d].Lines);
-            });
-        } catch (const std::exception&) {
-            // what is left is freed below
-        }
-    }
     m_days.clear();
+    m_lines = ExchangeLineStore();
 }
 
 const NutritionProperty* TExchangePrint::Property(const QString& fieldName) const
@@ -122,7 +166,7 @@ QDate TExchangePrint::DayDate(int day) const
     if (d.Date.isValid())
         return d.Date;
     // A menu's day: the date its lines carry (a block without lines has none).
-    return d.Lines.empty() ? QDate() : d.Lines.front().KDay.date();
+    return d.Lines.empty() ? QDate() : d.Lines.KDay(0).date();
 }
 
 void TExchangePrint::ClearData()
@@ -183,17 +227,6 @@ QStringList queryColumns(zz::db::Connection& c, const QString& queryName)
     for (int i = 0; i < sqlite3_column_count(st); ++i)
         out << QString::fromUtf8(sqlite3_column_name(st, i));
     sqlite3_finalize(st);
-    return out;
-}
-
-// A copy with text storage of its own: threads that copy the texts into
-// their lines then never share a reference count.
-QStringList ownCopy(const QStringList& texts)
-{
-    QStringList out;
-    out.reserve(texts.size());
-    for (const QString& t : texts)
-        out << (t.isNull() ? QString() : QString(t.constData(), t.size()));
     return out;
 }
 
@@ -320,11 +353,17 @@ void TExchangePrint::MakeBlocks(int basisIndex)
     const int unitFood = basisIndex;              // the basis' column among the foods' columns
     const int firstValueFood = int(m_bases.size()); // then the value columns'
     std::vector<zz::calc::Rounder> rounders;
-    std::vector<double> zero; // what each column shows for nothing
+    ExchangeLineStore store;
+    store.rows = &rows;
+    store.units = units;
+    store.values = values;
     for (const QString& f : m_formats) {
         rounders.emplace_back(f);
-        zero.push_back(rounders.back()(0.0));
+        store.zero.push_back(rounders.back()(0.0));
     }
+    const size_t stride = size_t(store.stride());
+    // Where each block's lines begin, and where the last ends.
+    std::vector<size_t> first(size_t(dayCount) + 1, 0);
 
     try {
         QStringList needed = m_unitColumns;
@@ -338,79 +377,77 @@ void TExchangePrint::MakeBlocks(int basisIndex)
             if (!found)
                 throw zz::db::DbError(QStringLiteral("Field not found: %1").arg(name));
         }
-        // Per distinct KDay text: its block and its date and time.
+        // Per distinct KDay text: its block.
         std::vector<int> blockOf(size_t(rows.days.size()), 0);
-        std::vector<QDateTime> when(size_t(rows.days.size()));
-        for (int i = 0; i < rows.days.size(); ++i) {
-            when[size_t(i)] = zz::db::detail::toDateTime(QVariant(rows.days[i]));
-            if (diary)
-                blockOf[size_t(i)] = dayIndex.value(rows.days[i].left(10), -1);
-        }
-        // Each block's lines, in the query's order.
-        std::vector<int> lineCount(size_t(dayCount), 0);
+        for (int i = 0; diary && i < rows.days.size(); ++i)
+            blockOf[size_t(i)] = dayIndex.value(rows.days[i].left(10), -1);
+        // The blocks' lines one block after the other, each in the query's order.
         for (const zz::calc::CalcLine& l : rows.lines)
             if (const int d = blockOf[size_t(l.day)]; d >= 0)
-                ++lineCount[size_t(d)];
-        for (int d = 0; d < dayCount; ++d)
-            blocks[size_t(d)].Lines.reserve(size_t(lineCount[size_t(d)]));
+                ++first[size_t(d) + 1];
+        for (size_t d = 0; d < size_t(dayCount); ++d)
+            first[d + 1] += first[d];
+        const size_t total = first.back();
+        store.row.resize(total);
+        store.unit.assign(total, qint8(-1));
+        store.flat.assign(total * stride, 0.0);
+        {
+            std::vector<size_t> next(first.begin(), first.end() - 1);
+            for (size_t i = 0; i < rows.lines.size(); ++i)
+                if (const int d = blockOf[size_t(rows.lines[i].day)]; d >= 0)
+                    store.row[next[size_t(d)]++] = qint32(i);
+        }
 
         // The days are independent of each other: a long period makes its
         // blocks in parts, each block's sums still added in line order.
-        const int parts = diary ? zz::calc::calcParts(rows.lines.size(), 8000) : 1;
+        const int parts = diary ? zz::calc::calcParts(total, 8000) : 1;
         zz::calc::runInParts(size_t(dayCount), parts, [&](size_t firstBlock, size_t endBlock) {
-            const bool alone = firstBlock == 0 && endBlock == size_t(dayCount);
             const zz::calc::CalcFoods& foods = rows.foods;
-            const QStringList dNames = alone ? rows.dNames : ownCopy(rows.dNames);
-            const QStringList kNames = alone ? rows.kNames : ownCopy(rows.kNames);
-            const QStringList mealNames = alone ? rows.mealNames : ownCopy(rows.mealNames);
-            const QStringList rNames = alone ? rows.rNames : ownCopy(rows.rNames);
-            const QStringList zCodes = alone ? rows.zCodes : ownCopy(rows.zCodes);
-            // "Z_Code name" per food, shared while the code repeats.
-            std::vector<std::pair<qint32, QString>> names(size_t(foods.count()) + 1);
-            for (const zz::calc::CalcLine& l : rows.lines) {
-                const int d = blockOf[size_t(l.day)];
-                if (d < int(firstBlock) || d >= int(endBlock))
-                    continue; // not a day of the period, or of another part
-                auto& name = names[size_t(l.food + 1)];
-                if (name.second.isNull() || name.first != l.zCode) {
-                    name.first = l.zCode;
-                    name.second = zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? foods.name[size_t(l.food)] : QString());
-                }
-                // Made in its place in the block, the texts copied, not assigned.
-                ExchangeDay& block = blocks[size_t(d)];
-                ExchangeDataRec& rec = block.Lines.emplace_back(
-                    l.dcode, dNames[l.dName], l.kcode, kNames[l.kName], when[size_t(l.day)], l.sortNo, l.meal,
-                    mealNames[l.mealName], l.rsortNo, l.rcode, rNames[l.rName], l.zsortNo, zCodes[l.zCode], name.second);
-                rec.Syoumi = l.weight;
-                rec.Nutrition.assign(zero.begin(), zero.end());
-                if (l.food >= 0) {
-                    const double* comp = foods.row(l.food);
-                    const int k = basis.Kidney ? foods.zinUnit[size_t(l.food)] : foods.touUnit[size_t(l.food)];
-                    if (k >= 1 && k <= units)
-                        rec.Nutrition[size_t(k - 1)] = rounders[size_t(k - 1)](l.grams * comp[unitFood] / basis.Divisor);
-                    const bool animal = foods.animal[size_t(l.food)] != 0;
-                    for (int v = units; v < values; ++v) {
-                        const ExchangeValueColumn& col = m_valueColumns[size_t(v - units)];
-                        if (col.Of == ExchangeValueColumn::Origin::Animal && !animal)
-                            continue;
-                        if (col.Of == ExchangeValueColumn::Origin::Plant && animal)
-                            continue;
-                        rec.Nutrition[size_t(v)] =
-                            rounders[size_t(v)](l.grams * comp[firstValueFood + (v - units)] / 100.0);
+            std::vector<double> rec(static_cast<size_t>(values));
+            for (size_t d = firstBlock; d < endBlock; ++d) {
+                ExchangeDay& block = blocks[d];
+                for (size_t n = first[d]; n < first[d + 1]; ++n) {
+                    const zz::calc::CalcLine& l = rows.lines[size_t(store.row[n])];
+                    std::copy(store.zero.begin(), store.zero.end(), rec.begin());
+                    double* out = store.flat.data() + n * stride;
+                    if (l.food >= 0) {
+                        const double* comp = foods.row(l.food);
+                        const int k = basis.Kidney ? foods.zinUnit[size_t(l.food)] : foods.touUnit[size_t(l.food)];
+                        if (k >= 1 && k <= units) {
+                            rec[size_t(k - 1)] = rounders[size_t(k - 1)](l.grams * comp[unitFood] / basis.Divisor);
+                            store.unit[n] = qint8(k - 1);
+                            out[0] = rec[size_t(k - 1)];
+                        }
+                        const bool animal = foods.animal[size_t(l.food)] != 0;
+                        for (int v = units; v < values; ++v) {
+                            const ExchangeValueColumn& col = m_valueColumns[size_t(v - units)];
+                            if (col.Of == ExchangeValueColumn::Origin::Animal && !animal)
+                                continue;
+                            if (col.Of == ExchangeValueColumn::Origin::Plant && animal)
+                                continue;
+                            rec[size_t(v)] = rounders[size_t(v)](l.grams * comp[firstValueFood + (v - units)] / 100.0);
+                        }
                     }
+                    for (int v = units; v < values; ++v)
+                        out[1 + v - units] = rec[size_t(v)];
+                    for (size_t v = 0; v < rec.size(); ++v)
+                        block.Sums[v] += rec[v];
+                    block.SyoumiSum += l.weight;
                 }
-
-                for (size_t v = 0; v < rec.Nutrition.size(); ++v)
-                    block.Sums[v] += rec.Nutrition[v];
-                block.SyoumiSum += rec.Syoumi;
             }
         });
-        for (ExchangeDay& block : blocks)
-            block.Count = qint32(block.Lines.size());
     } catch (const std::exception&) {
         KTErr_Write(m_className + QStringLiteral(".GetData-DBReadErr!!"));
         DaysCnt = 0; // nothing half-read is shown as a day
         return;
+    }
+    m_lines = std::move(store);
+    for (size_t d = 0; d < blocks.size(); ++d) {
+        ExchangeDay& block = blocks[d];
+        block.Lines.m_store = &m_lines;
+        block.Lines.m_first = first[d];
+        block.Lines.m_count = first[d + 1] - first[d];
+        block.Count = qint32(block.Lines.m_count);
     }
     m_days = std::move(blocks);
     DaysCnt = qint32(m_days.size());
@@ -421,7 +458,7 @@ std::vector<ExchangeRow> TExchangePrint::DayRows(int day) const
     std::vector<ExchangeRow> out;
     if (day < 0 || day >= int(m_days.size()))
         return out;
-    const std::vector<ExchangeDataRec>& lines = m_days[size_t(day)].Lines;
+    const ExchangeLines& lines = m_days[size_t(day)].Lines;
     const size_t n = size_t(ValueCount()) + 1;
     std::vector<double> ry(n, 0.0), meal(n, 0.0), total(n, 0.0);
     auto sumRow = [&](ExchangeRowKind kind, const QString& text, std::vector<double>& sum) {
@@ -429,25 +466,25 @@ std::vector<ExchangeRow> TExchangePrint::DayRows(int day) const
         sum.assign(n, 0.0);
     };
     for (size_t i = 0; i < lines.size(); ++i) {
-        const ExchangeDataRec& l = lines[i];
-        const bool newMeal = i == 0 || l.Meal != lines[i - 1].Meal;
+        const zz::calc::CalcLine& l = lines.Key(i);
+        const bool newMeal = i == 0 || l.meal != lines.Key(i - 1).meal;
         if (newMeal)
-            out.push_back({ExchangeRowKind::MealHeader, int(i), l.MealName, {}});
-        if (newMeal || l.RCode != lines[i - 1].RCode)
-            out.push_back({ExchangeRowKind::DishHeader, int(i), l.RName, {}});
-        out.push_back({ExchangeRowKind::Line, int(i), l.Name, {}});
+            out.push_back({ExchangeRowKind::MealHeader, int(i), lines.MealName(i), {}});
+        if (newMeal || l.rcode != lines.Key(i - 1).rcode)
+            out.push_back({ExchangeRowKind::DishHeader, int(i), lines.RName(i), {}});
+        out.push_back({ExchangeRowKind::Line, int(i), lines.Name(i), {}});
         for (size_t v = 0; v + 1 < n; ++v) {
-            const double x = v < l.Nutrition.size() ? l.Nutrition[v] : 0.0;
+            const double x = lines.Value(i, int(v));
             ry[v] += x;
             meal[v] += x;
             total[v] += x;
         }
-        ry[n - 1] += l.Syoumi;
-        meal[n - 1] += l.Syoumi;
-        total[n - 1] += l.Syoumi;
+        ry[n - 1] += l.weight;
+        meal[n - 1] += l.weight;
+        total[n - 1] += l.weight;
         const bool last = i + 1 == lines.size();
-        const bool mealEnds = last || lines[i + 1].Meal != l.Meal;
-        if (mealEnds || lines[i + 1].RCode != l.RCode)
+        const bool mealEnds = last || lines.Key(i + 1).meal != l.meal;
+        if (mealEnds || lines.Key(i + 1).rcode != l.rcode)
             sumRow(ExchangeRowKind::DishSum, QStringLiteral("料理計"), ry);
         if (mealEnds)
             sumRow(ExchangeRowKind::MealSum, QStringLiteral("食事計"), meal);
@@ -513,18 +550,19 @@ void TExchangePrint::AddRyHeader(TQPGrid& grid, int row, const ExchangeRow& head
     grid.GetCell(0, row)->Indent = 1;
 }
 
-void TExchangePrint::AddZaiRows(TQPGrid& grid, int row, const ExchangeDataRec& line)
+void TExchangePrint::AddZaiRows(TQPGrid& grid, int row, const ExchangeRow& line, const ExchangeLines& lines)
 {
+    const size_t i = size_t(line.Line);
     TQPRow* r = grid.GetRow(row);
     r->SetAlign(alRight);
     r->SetTLineWrite(false);
     TQPCell& name = *grid.GetCell(0, row);
-    name.Value = line.Name;
+    name.Value = line.Text;
     name.Align = alLeft;
     name.Indent = 2;
-    grid.GetCell(1, row)->Value = FormatFloat(kWeightFormat, line.Syoumi);
+    grid.GetCell(1, row)->Value = FormatFloat(kWeightFormat, lines.Syoumi(i));
     for (int v = 0; v < ValueCount(); ++v) {
-        const double x = v < int(line.Nutrition.size()) ? line.Nutrition[size_t(v)] : 0.0;
+        const double x = lines.Value(i, v);
         QString text;
         if (v >= UnitCount())
             text = FormatFloat(m_formats[v], x);
@@ -560,7 +598,7 @@ void TExchangePrint::AddSumRow(TQPGrid& grid, int row, const ExchangeRow& sum)
 void TExchangePrint::BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size)
 {
     const std::vector<ExchangeRow> rows = DayRows(day);
-    const std::vector<ExchangeDataRec>& lines = m_days[size_t(day)].Lines;
+    const ExchangeLines& lines = m_days[size_t(day)].Lines;
     const int cols = 2 + ValueCount();
     const int titleRows = 4;
     const double fontSize = FontSizeFor(Size);
@@ -583,7 +621,7 @@ void TExchangePrint::BuildDayTable(TQPGrid& grid, int day, TQPPageSize Size)
         switch (row.Kind) {
         case ExchangeRowKind::MealHeader: AddMealHeader(grid, r, row); break;
         case ExchangeRowKind::DishHeader: AddRyHeader(grid, r, row); break;
-        case ExchangeRowKind::Line: AddZaiRows(grid, r, lines[size_t(row.Line)]); break;
+        case ExchangeRowKind::Line: AddZaiRows(grid, r, row, lines); break;
         default: AddSumRow(grid, r, row); break;
         }
         ++r;

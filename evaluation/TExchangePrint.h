@@ -33,12 +33,13 @@
 #include <vector>
 
 namespace zz::db { class Connection; }
-namespace zz::calc { struct CalcLines; }
+namespace zz::calc { struct CalcLine; struct CalcLines; }
 
 class TQPGrid;
 class TQRVPdf;
 
-// One ingredient line of an exchange report.
+// One ingredient line of an exchange report with all its texts, made only
+// when a whole line is asked for (ExchangeLines::operator[]).
 struct ExchangeDataRec {
     qint32 DCode = 0;
     QString DName;
@@ -60,11 +61,83 @@ struct ExchangeDataRec {
 using TouDataRec = ExchangeDataRec;
 using ZinDataRec = ExchangeDataRec;
 
+// The lines of a whole report, light: a long period holds hundreds of
+// thousands. Each line is the index of its row among the rows read (whose
+// keys and texts are kept there once per distinct text) and its values in
+// one flat array. A line counts units in one group at most, so it keeps one
+// unit and the column it stands in, then its other values.
+struct ExchangeLineStore {
+    const zz::calc::CalcLines* rows = nullptr;
+    int units = 0;  // unit columns
+    int values = 0; // all values of a line
+    std::vector<double> zero;   // what each column shows for nothing
+    std::vector<qint32> row;    // per line: its row in rows->lines
+    std::vector<qint8> unit;    // per line: the column of its unit, -1 none
+    std::vector<double> flat;   // per line: its unit, then the values after the units
+    int stride() const { return 1 + values - units; }
+};
+
+// The lines of one day: a run of the report's lines. The texts are made for
+// what is shown or printed only.
+class ExchangeLines {
+public:
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+
+    // The line's row as read: keys and indices of its texts.
+    const zz::calc::CalcLine& Key(size_t i) const;
+    const QString& MealName(size_t i) const;
+    const QString& RName(size_t i) const;
+    QString Name(size_t i) const; // "Z_Code name"
+    QDateTime KDay(size_t i) const;
+    double Syoumi(size_t i) const;
+    // Value v of the line (the group units, then the report's other values).
+    double Value(size_t i, int v) const
+    {
+        const size_t line = m_first + i;
+        const double* at = m_store->flat.data() + line * size_t(m_store->stride());
+        if (v >= m_store->units)
+            return at[1 + v - m_store->units];
+        return m_store->unit[line] == v ? at[0] : m_store->zero[size_t(v)];
+    }
+
+    // The whole line with its texts.
+    ExchangeDataRec operator[](size_t i) const;
+    ExchangeDataRec front() const { return (*this)[0]; }
+
+    class const_iterator {
+    public:
+        using value_type = ExchangeDataRec;
+        using difference_type = std::ptrdiff_t;
+        const_iterator(const ExchangeLines* lines, size_t i) : m_lines(lines), m_i(i) {}
+        ExchangeDataRec operator*() const { return (*m_lines)[m_i]; }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        const ExchangeLines* m_lines;
+        size_t m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_count}; }
+
+private:
+    friend class TExchangePrint;
+    const ExchangeLineStore* m_store = nullptr;
+    size_t m_first = 0;
+    size_t m_count = 0;
+};
+
 // One day of an exchange report.
 struct ExchangeDay {
     QDate Date;              // diaries; invalid for a menu
     qint32 Count = 0;        // number of lines
-    std::vector<ExchangeDataRec> Lines;
+    ExchangeLines Lines;
     std::vector<double> Sums; // one per value of a line
     double SyoumiSum = 0;     // the net weights, not rounded
 };
@@ -177,7 +250,8 @@ protected:
     void SetHeader(TQPGrid& grid);
     void AddMealHeader(TQPGrid& grid, int row, const ExchangeRow& header);
     void AddRyHeader(TQPGrid& grid, int row, const ExchangeRow& header);
-    void AddZaiRows(TQPGrid& grid, int row, const ExchangeDataRec& line);
+    // An ingredient line: its name from the row, its figures from the day's lines.
+    void AddZaiRows(TQPGrid& grid, int row, const ExchangeRow& line, const ExchangeLines& lines);
     void AddSumRow(TQPGrid& grid, int row, const ExchangeRow& sum);
 
     std::vector<NutritionProperty> m_props;
@@ -189,6 +263,7 @@ protected:
     QString m_defaultTitle;
     zz::calc::ReportSource m_source;
     std::vector<ExchangeDay> m_days;
+    ExchangeLineStore m_lines; // every day's lines, day after day
 
 private:
     void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,

@@ -76,12 +76,14 @@ void ExchangeFixture::add(const Row& r)
 {
     static const char* meals[] = {"", "朝食", "昼食", "夕食"};
     const QString dishName = r.dishName.isEmpty() ? QStringLiteral("料理%1").arg(r.dish) : r.dishName;
+    // A food the master does not hold keeps its number, with a code of its own.
+    const QString missingCode = QStringLiteral("%1").arg(r.food, 5, 10, QLatin1Char('0'));
     m_db->execute(QStringLiteral("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no,"
                                  " RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi)"
-                                 " SELECT ?, 'ダイアリー', ?, '献立', ?, ?, ?, ?, ?, ?, ?, Code, PecNo, ?"
-                                 " FROM zmst WHERE PecNo = ?"),
+                                 " VALUES (?, 'ダイアリー', ?, '献立', ?, ?, ?, ?, ?, ?, ?,"
+                                 " COALESCE((SELECT Code FROM zmst WHERE PecNo = ?), ?), ?, ?)"),
                   {r.dcode, r.kcode, r.day, r.meal, QString::fromUtf8(meals[r.meal]), r.dish, r.dish, dishName,
-                   r.zsort, r.grams, r.food});
+                   r.zsort, r.food, missingCode, r.food, r.grams});
 }
 
 std::vector<NutritionProperty> ExchangeFixture::properties()

@@ -37,6 +37,8 @@ public:
         int kcode = 21;
         int zsort = 0;
     };
+    // A food the master does not hold is written with its number and the
+    // code "%05d" of it (999: "00999").
     void add(const Row& r);
 
     std::vector<NutritionProperty> properties();

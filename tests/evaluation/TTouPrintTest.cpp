@@ -80,6 +80,20 @@ void expectValidPdf(const QString& path, int pages)
     EXPECT_EQ(p.readAllStandardOutput().trimmed().toInt(), pages);
 }
 
+// Lays one day's table out on a document of its own (its temporary file in
+// a folder of the test's) and hands the grid to check.
+void checkDayTable(TExchangePrint& report, int day, TQPPageSize size, const std::function<void(TQPGrid&)>& check)
+{
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    {
+        TQRVPdf pdf(size);
+        report.BuildDayTable(*pdf.Grid(), day, size);
+        check(*pdf.Grid());
+    }
+    qunsetenv("TMPDIR");
+}
+
 // Prints through PrintMain with the viewer replaced; returns the file.
 QString printAndWait(const std::function<bool()>& print)
 {
@@ -183,12 +197,7 @@ TEST_F(ExchangeTest, SmallUnitsAreBlankInLinesAndZeroInSumsOnScreenAndInPrint)
     EXPECT_EQ(screen[6][3], QStringLiteral("10.01"));
     EXPECT_EQ(screen[6][4 + TouEsa], QStringLiteral("1.4"));
 
-    QTemporaryDir tmp;
-    qputenv("TMPDIR", tmp.path().toUtf8());
-    {
-        TQRVPdf pdf(psA3tate);
-        TQPGrid& g = *pdf.Grid();
-        t.BuildDayTable(g, 0, psA3tate);
+    checkDayTable(t, 0, psA3tate, [](TQPGrid& g) {
         // Title rows, meal, dish, four lines, dish sum, meal sum, day sum.
         ASSERT_EQ(g.RowCount(), 4 + 2 + 4 + 3);
         const int col = 2 + F4;
@@ -200,20 +209,14 @@ TEST_F(ExchangeTest, SmallUnitsAreBlankInLinesAndZeroInSumsOnScreenAndInPrint)
             EXPECT_EQ(g.GetCell(1, r)->Value, QStringLiteral("10.01")) << r;
             EXPECT_TRUE(g.GetCell(col, r)->Fill);
         }
-    }
-    qunsetenv("TMPDIR");
+    });
 }
 
 TEST_F(ExchangeTest, PrintedDayHasItsHeaderRowsAndLines)
 {
     addTwoMeals("2026-05-01 12:00:00");
     TTouPrint t = tou(TCalcFlags::MenuCalculation(21, "献立A"));
-    QTemporaryDir tmp;
-    qputenv("TMPDIR", tmp.path().toUtf8());
-    {
-        TQRVPdf pdf(psA3tate);
-        TQPGrid& g = *pdf.Grid();
-        t.BuildDayTable(g, 0, psA3tate);
+    checkDayTable(t, 0, psA3tate, [](TQPGrid& g) {
         ASSERT_EQ(g.ColCount(), 13);
         EXPECT_EQ(g.TitleRows, 4);
         EXPECT_EQ(g.TitleCols, 1);
@@ -257,8 +260,7 @@ TEST_F(ExchangeTest, PrintedDayHasItsHeaderRowsAndLines)
         const int last = g.RowCount() - 1;
         EXPECT_EQ(g.GetCell(0, last)->Value, QStringLiteral("日計"));
         EXPECT_EQ(g.GetCell(11, last)->Value, QStringLiteral("338"));
-    }
-    qunsetenv("TMPDIR");
+    });
     // A menu: no date under the first subtitle.
     EXPECT_EQ(t.DaySubTitles(0), (QStringList{"献立A", ""}));
     EXPECT_EQ(t.Title(), QStringLiteral("糖尿病交換表"));
@@ -285,6 +287,46 @@ TEST_F(ExchangeTest, ADiaryPeriodGivesOneTablePerDayWithItsDate)
     expectValidPdf(path, 3);
     QFile::remove(path);
     qunsetenv("TMPDIR");
+}
+
+TEST_F(ExchangeTest, ALaterDayWithAFoodMissingFromTheMasterOnScreenOnTheClipboardAndInPrint)
+{
+    addTwoMeals("2026-05-01", 16, 0);
+    fx.add({"2026-05-02", 1, 16, "焼き鮭", ExchangeFixture::kSalmon, 60, 16, 0, 1});
+    fx.add({"2026-05-02", 3, 30, "煮物", 999, 40, 16, 0, 1}); // not in the master
+    const TCalcFlags f = TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "山田", QDate(2026, 5, 1),
+                                                            QDate(2026, 5, 2));
+    TTouPrint t = tou(f);
+    ASSERT_EQ(t.DaysCnt, 2);
+    EXPECT_EQ(t.DaySubTitles(1), (QStringList{"山田", "2026年5月2日"}));
+    const ExchangeDataRec missing = t.DayBlocks()[1].Lines[1];
+    EXPECT_EQ(missing.Name, QStringLiteral("00999 "));
+    EXPECT_EQ(missing.KDay, QDateTime(QDate(2026, 5, 2), QTime(0, 0)));
+    EXPECT_EQ(missing.Nutrition, std::vector<double>(11, 0.0));
+
+    // The missing food's weight counts, its figures are nothing.
+    EXPECT_EQ(zz::calc::gridClipText(zz::calc::exchangeGridCells(t, 1)),
+              QString::fromUtf8(
+                  "\t\t\t正味量\t表1\t表2\t表3\t表4\t表5\t表6\t付1\t付2\t調味料\tｴﾈﾙｷﾞｰ\t食塩相当量\t\r\n"
+                  "食事\t料理名\t材料名\t(g)\t穀物\t果物\t魚肉\t牛乳\t油脂\t野菜\t嗜好\t菓子\tみそ等\tkcal\tg\t\r\n"
+                  "朝食\t焼き鮭\t10134 さけ\t60.00\t \t \t1.0\t \t \t \t \t \t \t80\t0.1\t\r\n"
+                  "夕食\t煮物\t00999 \t40.00\t \t \t \t \t \t \t \t \t \t0\t0.0\t\r\n"
+                  "\t\t合計\t100.00\t0.0\t0.0\t1.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t80\t0.1\t\r\n"));
+
+    checkDayTable(t, 1, psA3tate, [](TQPGrid& g) {
+        // Title rows; breakfast: meal, dish, line, dish sum, meal sum; supper the same; the day.
+        ASSERT_EQ(g.RowCount(), 4 + 5 + 5 + 1);
+        const std::vector<std::pair<int, QStringList>> rows{
+            {6, {"10134 さけ", "60.00", "", "", "1.0", "", "", "", "", "", "", "80", "0.1"}},
+            {9, {"夕食", "", "", "", "", "", "", "", "", "", "", "", ""}},
+            {10, {"煮物", "", "", "", "", "", "", "", "", "", "", "", ""}},
+            {11, {"00999 ", "40.00", "", "", "", "", "", "", "", "", "", "0", "0.0"}},
+            {12, {"料理計", "40.00", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0", "0.0"}},
+            {14, {"日計", "100.00", "0.0", "0.0", "1.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "80", "0.1"}}};
+        for (const auto& [r, cells] : rows)
+            for (int c = 0; c < cells.size(); ++c)
+                EXPECT_EQ(g.GetCell(c, r)->Value, cells[c]) << r << " " << c;
+    });
 }
 
 TEST_F(ExchangeTest, KidneyTableCountsUnitsOnTheChosenBasis)
