@@ -9,16 +9,20 @@ namespace zz::calc {
 
 namespace {
 
-std::optional<std::vector<int>> indicesOf(const CalcReading& r, const QStringList& columns)
+// A copy of rows (whose own foods are empty) with the reading's foods cut
+// to the wanted columns; none when one was not read.
+template <class Rows>
+std::optional<Rows> withColumns(const CalcReading& r, const Rows& rows, const QStringList& wanted)
 {
-    std::vector<int> out;
-    out.reserve(size_t(columns.size()));
-    for (const QString& col : columns) {
-        const int i = r.columnIndex(col);
-        if (i < 0)
+    std::vector<int> at;
+    at.reserve(size_t(wanted.size()));
+    for (const QString& col : wanted) {
+        at.push_back(r.columnIndex(col));
+        if (at.back() < 0)
             return std::nullopt;
-        out.push_back(i);
     }
+    std::optional<Rows> out(rows);
+    out->foods = r.foods.project(at);
     return out;
 }
 
@@ -34,35 +38,14 @@ int CalcReading::columnIndex(const QString& column) const
 
 std::optional<CalcItems> CalcReading::itemsWith(const QStringList& wanted) const
 {
-    const std::optional<std::vector<int>> at = indicesOf(*this, wanted);
-    if (!at)
-        return std::nullopt;
-    CalcItems out;
-    out.items = items.items;
-    out.days = items.days;
-    out.sortedDays = items.sortedDays;
-    out.missingRows = items.missingRows;
-    out.foods = foods.project(*at);
-    return out;
+    return withColumns(*this, items, wanted);
 }
 
 std::optional<CalcLines> CalcReading::linesWith(bool forDiary, qint64 forCode, const QStringList& wanted) const
 {
     if (forDiary != diary || forCode != code)
         return std::nullopt;
-    const std::optional<std::vector<int>> at = indicesOf(*this, wanted);
-    if (!at)
-        return std::nullopt;
-    CalcLines out;
-    out.lines = lines.lines;
-    out.days = lines.days;
-    out.dNames = lines.dNames;
-    out.kNames = lines.kNames;
-    out.mealNames = lines.mealNames;
-    out.rNames = lines.rNames;
-    out.zCodes = lines.zCodes;
-    out.foods = foods.project(*at);
-    return out;
+    return withColumns(*this, lines, wanted);
 }
 
 std::shared_ptr<const CalcReading> readCalcReading(db::Connection& c, bool diary, qint64 code,

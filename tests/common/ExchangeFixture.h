@@ -38,6 +38,9 @@ public:
         int zsort = 0;
     };
     void add(const Row& r);
+    // The ratio page's columns (nullable, as a master may leave them) with
+    // values for every food, the energy factors and the three ratio queries.
+    void addRatioQueries();
 
     std::vector<NutritionProperty> properties();
     std::vector<ExchangeGroupHeading> touGroups();
