@@ -7,6 +7,8 @@
 #include "evaluation/SqlStepper.h"
 #include "evaluation/TIBIntakePrint.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -167,6 +169,8 @@ bool cerealJoins(db::Connection& c, const CalcFoods& foods, std::vector<int>& jo
 
 std::optional<RatioSums> ratioSums(db::Connection& c, const CalcReading& r)
 {
+    if (!ratiosFromRows())
+        return std::nullopt;
     std::vector<int> at;
     for (const QString& col : nutrientRatioColumns()) {
         at.push_back(r.columnIndex(col));
@@ -198,6 +202,11 @@ std::optional<RatioSums> ratioSums(db::Connection& c, const CalcReading& r)
 }
 
 } // namespace
+
+bool ratiosFromRows()
+{
+    return sqlite3_libversion_number() < 3043000;
+}
 
 QStringList nutrientRatioColumns()
 {

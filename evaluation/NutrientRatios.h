@@ -46,6 +46,10 @@ struct NutrientRatioTexts {
 
 // The food master's columns the ratios are computed from.
 QStringList nutrientRatioColumns();
+// Whether a reading's rows give the ratios: the queries' TOTAL adds plain
+// doubles in table order in the SQLite this runs on. From 3.43 on it
+// compensates its sums, and the queries are left to say the figures.
+bool ratiosFromRows();
 
 // The figures behind the texts: EneRate.EneRate, W_EasyCalc.ProRate (none
 // where NULL) and SMPP63's Sat, Mon, Pol, Pn6, Pn3; a step not read stays none.

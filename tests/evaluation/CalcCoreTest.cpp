@@ -653,7 +653,7 @@ TEST(CalcCore, RatiosFromTheOneReadingAreThoseOfTheSavedQueries)
         ASSERT_TRUE(want.fattyAcids);
         const zz::calc::ReportSource one = zz::calc::ReportSource(fx.mainDb()).withOneReading(true, 16, columns);
         ASSERT_TRUE(one.reading());
-        if (c.fromRows)
+        if (c.fromRows && zz::calc::ratiosFromRows())
             fx.db().execute("DELETE FROM w_CalcData"); // computed from the rows read, not read again
         const zz::calc::NutrientRatioValues got = zz::calc::readNutrientRatioValues(one);
         EXPECT_TRUE(sameValue(got.grainEnergy, want.grainEnergy));
