@@ -4,13 +4,17 @@
 // diabetes and kidney exchange with their first day's cells, the person tab's
 // reference-intake, target and summary reports with the energy balance) and
 // the ratio page's three saved queries; on one year and on ten years of the
-// diary. Then the parts of the click on a year alone: the feed, each report
-// and the ratio page. Each with the worker threads the machine gives and on
-// one worker (ZZ_WORKERS=1), beside the naive SQL anchor of the same run.
+// diary. The window reads the rows once for all of them; the click counts
+// that reading once. Then the parts of the click on a year alone: the feed,
+// the one reading, each report and the ratio page on that reading (and each
+// report reading alone, as printed from an editor). Each with the worker
+// threads the machine gives and on one worker (ZZ_WORKERS=1), beside the
+// naive SQL anchor of the same run.
 #include <benchmark/benchmark.h>
 
 #include "bench/YearOfDiary.h"
 
+#include "evaluation/CalcReading.h"
 #include "evaluation/NutrientRatios.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TAssessmentPrint.h"
@@ -50,22 +54,30 @@ DiaryOfYears* fedDiary(benchmark::State& state, int years)
     return &f;
 }
 
+// The window's one reading of the fed rows.
+zz::calc::ReportSource oneReading(DiaryOfYears& f, const TCalcFlags& flags)
+{
+    return zz::calc::resultWindowSource(zz::calc::ReportSource(f.mainDb), flags, f.props);
+}
+
 // What the result window builds from the fed rows, in the order it does.
 bool buildResult(DiaryOfYears& f, const TCalcFlags& flags)
 {
-    TGunPrint gun(flags, f.mainDb, f.props);
+    const zz::calc::ReportSource one = oneReading(f, flags);
+    TGunPrint gun(flags, one, f.props);
     benchmark::DoNotOptimize(zz::calc::gunGridCells(gun).size());
-    TTouPrint tou(flags, f.mainDb, f.props, f.tou);
+    TTouPrint tou(flags, one, f.props, f.tou);
     benchmark::DoNotOptimize(zz::calc::exchangeGridCells(tou, 0).size());
-    TZinPrint zin(flags, f.mainDb, f.props, f.zin);
+    TZinPrint zin(flags, one, f.props, f.zin);
     benchmark::DoNotOptimize(zz::calc::exchangeGridCells(zin, 0).size());
     TIBIntakePrint ib(gun, flags, f.ib, &f.person, f.ibProps);
     TISIntakePrint is(gun, flags, f.is, &f.person, f.ibProps);
     benchmark::DoNotOptimize(zz::calc::pfcBalance(ib.IBIRec).ProRate);
-    const zz::calc::NutrientRatioTexts ratios = zz::calc::readNutrientRatios(zz::calc::ReportSource(f.mainDb));
+    const zz::calc::NutrientRatioTexts ratios = zz::calc::readNutrientRatios(one);
     TAssessmentPrint as(gun, flags, f.ib, &f.person, f.ibProps);
     benchmark::DoNotOptimize(as.IBIRec.data());
-    return gun.DaysCnt == f.days && tou.DaysCnt == f.days && zin.DaysCnt == f.days && ratios.smp.has_value();
+    return one.reading() && gun.DaysCnt == f.days && tou.DaysCnt == f.days && zin.DaysCnt == f.days
+        && ratios.smp.has_value();
 }
 
 // The whole click: feed, every report, the ratio page. Arguments: years, workers (0: the machine's).
@@ -113,7 +125,59 @@ void BM_FeedOfAYear(benchmark::State& state)
     });
 }
 
+// A part on the window's one reading of a fed year, made outside the loop.
+template <typename Part>
+void onAReadYear(benchmark::State& state, Part part)
+{
+    DiaryOfYears* f = fedDiary(state, 1);
+    if (!f)
+        return;
+    const zzbench::WorkerPin pin(int(state.range(0)));
+    const TCalcFlags flags = periodRequest(*f);
+    const zz::calc::ReportSource one = oneReading(*f, flags);
+    if (!one.reading()) {
+        state.SkipWithError("the rows were not read");
+        return;
+    }
+    for (auto _ : state)
+        if (!part(*f, flags, one))
+            state.SkipWithError("unexpected result");
+}
+
+void BM_OneReadingFedYear(benchmark::State& state)
+{
+    onAFedYear(state, [](DiaryOfYears& f, const TCalcFlags& flags) { return oneReading(f, flags).reading() != nullptr; });
+}
+
 void BM_FoodGroupReportFedYear(benchmark::State& state)
+{
+    onAReadYear(state, [](DiaryOfYears& f, const TCalcFlags& flags, const zz::calc::ReportSource& one) {
+        TGunPrint gun(flags, one, f.props);
+        benchmark::DoNotOptimize(zz::calc::gunGridCells(gun).size());
+        return gun.DaysCnt == f.days;
+    });
+}
+
+void BM_DiabetesReportFedYear(benchmark::State& state)
+{
+    onAReadYear(state, [](DiaryOfYears& f, const TCalcFlags& flags, const zz::calc::ReportSource& one) {
+        TTouPrint tou(flags, one, f.props, f.tou);
+        benchmark::DoNotOptimize(zz::calc::exchangeGridCells(tou, 0).size());
+        return tou.DaysCnt == f.days;
+    });
+}
+
+void BM_KidneyReportWholeFedYear(benchmark::State& state)
+{
+    onAReadYear(state, [](DiaryOfYears& f, const TCalcFlags& flags, const zz::calc::ReportSource& one) {
+        TZinPrint zin(flags, one, f.props, f.zin);
+        benchmark::DoNotOptimize(zz::calc::exchangeGridCells(zin, 0).size());
+        return zin.DaysCnt == f.days;
+    });
+}
+
+// The same reports reading alone, as printed from an editor or a tool.
+void BM_FoodGroupReportAloneFedYear(benchmark::State& state)
 {
     onAFedYear(state, [](DiaryOfYears& f, const TCalcFlags& flags) {
         TGunPrint gun(flags, f.mainDb, f.props);
@@ -122,7 +186,7 @@ void BM_FoodGroupReportFedYear(benchmark::State& state)
     });
 }
 
-void BM_DiabetesReportFedYear(benchmark::State& state)
+void BM_DiabetesReportAloneFedYear(benchmark::State& state)
 {
     onAFedYear(state, [](DiaryOfYears& f, const TCalcFlags& flags) {
         TTouPrint tou(flags, f.mainDb, f.props, f.tou);
@@ -131,7 +195,7 @@ void BM_DiabetesReportFedYear(benchmark::State& state)
     });
 }
 
-void BM_KidneyReportWholeFedYear(benchmark::State& state)
+void BM_KidneyReportWholeAloneFedYear(benchmark::State& state)
 {
     onAFedYear(state, [](DiaryOfYears& f, const TCalcFlags& flags) {
         TZinPrint zin(flags, f.mainDb, f.props, f.zin);
@@ -158,7 +222,16 @@ void BM_PersonTabReportsFedYear(benchmark::State& state)
     }
 }
 
+// The ratio page on the one reading: its three ratios from the rows read.
 void BM_RatioPageFedYear(benchmark::State& state)
+{
+    onAReadYear(state, [](DiaryOfYears&, const TCalcFlags&, const zz::calc::ReportSource& one) {
+        return zz::calc::readNutrientRatios(one).smp.has_value();
+    });
+}
+
+// The ratio page by its three saved queries, as without a reading.
+void BM_RatioPageQueriesFedYear(benchmark::State& state)
 {
     onAFedYear(state, [](DiaryOfYears& f, const TCalcFlags&) {
         return zz::calc::readNutrientRatios(zz::calc::ReportSource(f.mainDb)).smp.has_value();
@@ -168,11 +241,16 @@ void BM_RatioPageFedYear(benchmark::State& state)
 #define ZZ_PART(name)                                                                                                   \
     BENCHMARK(name)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 ZZ_PART(BM_FeedOfAYear);
+ZZ_PART(BM_OneReadingFedYear);
 ZZ_PART(BM_FoodGroupReportFedYear);
 ZZ_PART(BM_DiabetesReportFedYear);
 ZZ_PART(BM_KidneyReportWholeFedYear);
 ZZ_PART(BM_PersonTabReportsFedYear);
 ZZ_PART(BM_RatioPageFedYear);
+ZZ_PART(BM_FoodGroupReportAloneFedYear);
+ZZ_PART(BM_DiabetesReportAloneFedYear);
+ZZ_PART(BM_KidneyReportWholeAloneFedYear);
+ZZ_PART(BM_RatioPageQueriesFedYear);
 
 } // namespace
 

@@ -214,10 +214,10 @@ CalcFoods readFoods(db::Connection& c, const QStringList& columns, bool forExcha
     if (!forExchange)
         sql = QStringLiteral("SELECT z.PecNo, IFNULL(z.syou_cd, 0), 0, 0, 0, NULL");
     else if (ranksHere)
-        sql = QStringLiteral("SELECT z.PecNo, IFNULL(z.syou_cd, 0), z.tou_cd, z.zin_cd, "
+        sql = QStringLiteral("SELECT z.PecNo, z.syou_cd, z.tou_cd, z.zin_cd, "
                              "CASE WHEN z.D_S = 1 THEN 1 ELSE 0 END, IFNULL(z.Name, '')");
     else
-        sql = QStringLiteral("SELECT z.PecNo, IFNULL(z.syou_cd, 0), IFNULL(gt.k, 0), IFNULL(gz.k, 0), "
+        sql = QStringLiteral("SELECT z.PecNo, z.syou_cd, IFNULL(gt.k, 0), IFNULL(gz.k, 0), "
                              "CASE WHEN z.D_S = 1 THEN 1 ELSE 0 END, IFNULL(z.Name, '')");
     for (const QString& col : columns)
         sql += QStringLiteral(", z.") + db::quoteIdent(col);
@@ -239,13 +239,37 @@ CalcFoods readFoods(db::Connection& c, const QStringList& columns, bool forExcha
             continue;
         f.m_index.emplace(pec, f.count());
         f.pecNo.push_back(pec);
-        f.group.push_back(qint32(st.integer(1)));
+        f.group.push_back(qint32(st.integer(1))); // NULL reads as 0
+        if (forExchange)
+            f.groupKind.push_back(st.type(1) == SQLITE_INTEGER ? 1 : st.type(1) == SQLITE_NULL ? 0 : -1);
         f.touUnit.push_back(ranksHere ? rankOf(st, 2, touRank) : qint32(st.integer(2)));
         f.zinUnit.push_back(ranksHere ? rankOf(st, 3, zinRank) : qint32(st.integer(3)));
         f.animal.push_back(quint8(st.integer(4)));
         f.name.push_back(forExchange ? st.text(5) : QString());
         for (int i = 0; i < n; ++i)
             f.values.push_back(st.real(6 + i)); // NULL reads as 0, as the queries' IFNULL
+    }
+    return f;
+}
+
+CalcFoods CalcFoods::project(const std::vector<int>& columnIndices) const
+{
+    CalcFoods f;
+    f.columns = int(columnIndices.size());
+    f.pecNo = pecNo;
+    f.group = group;
+    f.touUnit = touUnit;
+    f.zinUnit = zinUnit;
+    f.animal = animal;
+    f.name = name;
+    f.groupKind = groupKind;
+    f.m_index = m_index;
+    f.values.resize(size_t(count()) * columnIndices.size());
+    double* to = f.values.data();
+    for (int food = 0; food < count(); ++food) {
+        const double* from = row(food);
+        for (const int i : columnIndices)
+            *to++ = from[i];
     }
     return f;
 }
@@ -560,6 +584,7 @@ struct LinePart {
     bool plain = true;                         // false: a key the fast path cannot compare
     bool read = false;
     std::vector<LineKey> keys;                 // the part's lines in the query's order
+    std::vector<CalcItem> items;               // every row of the range, when asked for
 
     size_t count() const { return chunks.empty() ? 0 : (chunks.size() - 1) * kLineChunk + chunks.back().size(); }
     CalcLine& line(size_t i) { return chunks[i / kLineChunk][i % kLineChunk]; }
@@ -597,7 +622,7 @@ void sortPart(LinePart& p)
     sortLineKeys(p.keys);
 }
 
-void readLinePart(db::Connection& c, const QString& table, bool diary, qint64 code, bool allDays,
+void readLinePart(db::Connection& c, const QString& table, bool diary, qint64 code, bool allDays, bool everyRow,
                   const std::unordered_map<qint64, qint32>& mealSort, LinePart& part)
 {
     SqlStepper st(c, QString::fromLatin1(kLinesInTableOrder).arg(db::quoteIdent(table)));
@@ -608,6 +633,16 @@ void readLinePart(db::Connection& c, const QString& table, bool diary, qint64 co
     // Keys the lines hold as 32-bit integers, so that they compare here as there.
     auto plain = [](const Cell& v) { return v.type() == SQLITE_INTEGER && qint64(qint32(v.integer())) == v.integer(); };
     part.read = true;
+    // A row as readCalcRows reads it (a NULL meal as 0), on the part's days.
+    const auto addItem = [&](int day) {
+        CalcItem it;
+        it.day = day;
+        it.meal = qint32(st.cell(8).integer());
+        it.dish = st.cell(11).integer();
+        it.grams = st.cell(1).real();
+        it.keyed = pecKey(st.cell(0), it.pecNo);
+        part.items.push_back(it);
+    };
     while (st.next()) {
         const Cell kday = st.cell(6);
         // The request's rows as "w.DCode = ?" (or KCode) finds them.
@@ -617,8 +652,11 @@ void readLinePart(db::Connection& c, const QString& table, bool diary, qint64 co
             return;
         }
         if (key.integer() != code) {
-            if (allDays)
-                part.dec.day(kday);
+            if (allDays) {
+                const int day = part.dec.day(kday);
+                if (everyRow)
+                    addItem(day);
+            }
             continue;
         }
         const Cell dcode = st.cell(2), meal = st.cell(8);
@@ -633,11 +671,13 @@ void readLinePart(db::Connection& c, const QString& table, bool diary, qint64 co
             part.chunks.back().reserve(kLineChunk);
         }
         part.chunks.back().push_back(part.dec.decode(st, dcode, kday, meal, it == mealSort.end() ? 0 : it->second));
+        if (everyRow)
+            addItem(part.chunks.back().back().day);
     }
 }
 
 bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringList* sortedDays, bool inParts,
-                           const std::function<void(db::Connection&)>& meanwhile, CalcLines& out)
+                           const std::function<void(db::Connection&)>& meanwhile, CalcLines& out, CalcItems* everyRow)
 {
     std::unordered_map<qint64, qint32> mealSort;
     {
@@ -661,10 +701,11 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
         parts[size_t(k)].last = k + 1 == count ? std::numeric_limits<qint64>::max() : start(k + 1) - 1;
     }
     const QString table = QStringLiteral("w_CalcData");
-    const bool allDays = sortedDays != nullptr;
+    const bool allDays = sortedDays != nullptr || everyRow != nullptr;
+    const bool items = everyRow != nullptr;
     runInParts(size_t(count), count, [&](size_t k, size_t) {
         if (k == 0) {
-            readLinePart(c, table, diary, code, allDays, mealSort, parts[0]);
+            readLinePart(c, table, diary, code, allDays, items, mealSort, parts[0]);
             sortPart(parts[0]);
             if (count > 1 && meanwhile)
                 meanwhile(c);
@@ -673,12 +714,13 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
         LinePart& p = parts[k];
         try {
             const std::shared_ptr<db::Connection> own = openFileAlone(calcData.file);
-            readLinePart(*own, calcData.table, diary, code, allDays, mealSort, p);
+            readLinePart(*own, calcData.table, diary, code, allDays, items, mealSort, p);
         } catch (const std::exception&) {
             // The table is not to be read from its file alone: this part is
             // read below on the caller's connection.
             p.dec = LineDecoder();
             p.chunks.clear();
+            p.items.clear();
             p.plain = true;
             p.read = false;
             return;
@@ -687,7 +729,7 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
     });
     for (LinePart& p : parts) {
         if (!p.read) {
-            readLinePart(c, table, diary, code, allDays, mealSort, p);
+            readLinePart(c, table, diary, code, allDays, items, mealSort, p);
             sortPart(p);
         }
         if (!p.plain)
@@ -704,6 +746,23 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
         sortedDays->clear();
         for (int i : keyOrder(dec.days()))
             *sortedDays << out.days[i];
+    }
+    if (everyRow) {
+        CalcItems& all = *everyRow;
+        all = CalcItems();
+        size_t rows = 0;
+        for (const LinePart& p : parts)
+            rows += p.items.size();
+        all.items.reserve(rows);
+        for (size_t k = 0; k < parts.size(); ++k)
+            for (CalcItem it : parts[k].items) {
+                if (k > 0)
+                    it.day = maps[k].day[size_t(it.day)];
+                all.items.push_back(it);
+            }
+        all.days = out.days;
+        for (int i : keyOrder(dec.days()))
+            all.sortedDays << all.days[i];
     }
     // Each part's lines and keys on all parts' texts and days; their order
     // stays, as the part's own days ranked as all days do.
@@ -745,13 +804,15 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
 } // namespace
 
 CalcLines readCalcLineRows(db::Connection& c, bool diary, qint64 code, QStringList* sortedDays, bool inParts,
-                           const std::function<void(db::Connection&)>& meanwhile)
+                           const std::function<void(db::Connection&)>& meanwhile, CalcItems* everyRow)
 {
     CalcLines out;
-    if (!readLinesInTableOrder(c, diary, code, sortedDays, inParts, meanwhile, out)) {
+    if (!readLinesInTableOrder(c, diary, code, sortedDays, inParts, meanwhile, out, everyRow)) {
         readLinesOrderedBySql(c, diary, code, out);
         if (sortedDays)
             *sortedDays = readSortedDays(c);
+        if (everyRow)
+            *everyRow = readCalcRows(c);
     }
     return out;
 }

@@ -40,6 +40,7 @@ struct CalcFoods {
     std::vector<qint32> zinUnit; // kidney unit column 1..n (rank of zin_cd in zin_m), 0: none
     std::vector<quint8> animal;  // D_S = 1
     std::vector<QString> name;
+    std::vector<qint8> groupKind; // syou_cd as stored: 1 an integer, 0 NULL, -1 another type (exchange reads)
 
     int count() const { return int(pecNo.size()); }
     const double* row(int food) const { return values.data() + size_t(food) * size_t(columns); }
@@ -49,6 +50,9 @@ struct CalcFoods {
         const auto it = m_index.find(pec);
         return it == m_index.end() ? -1 : it->second;
     }
+    // The same foods in the same order with only the given columns (indices
+    // into these), so that rows linked to these foods stay linked.
+    CalcFoods project(const std::vector<int>& columnIndices) const;
 
 private:
     friend CalcFoods readFoods(db::Connection&, const QStringList&, bool, const std::unordered_set<qint64>*, bool,
@@ -146,8 +150,11 @@ struct CalcLines {
 // the others on read-only connections of their own on the file that holds
 // the table; `meanwhile` then runs on c while they are still being read
 // (only then: a caller that needs its work done checks whether it ran).
+// With everyRow, also every row of the table as readCalcRows gives it (the
+// days of all rows then come in both), from the same pass where it can.
 CalcLines readCalcLineRows(db::Connection& c, bool diary, qint64 code, QStringList* sortedDays = nullptr,
-                           bool inParts = false, const std::function<void(db::Connection&)>& meanwhile = {});
+                           bool inParts = false, const std::function<void(db::Connection&)>& meanwhile = {},
+                           CalcItems* everyRow = nullptr);
 // Reads the foods the lines use (names, exchange group ranks, origin and the
 // columns) and links each line to its food.
 void attachLineFoods(db::Connection& c, CalcLines& rows, const QStringList& columns);

@@ -44,9 +44,29 @@ struct NutrientRatioTexts {
     std::optional<QString> n63;           // SMPP63
 };
 
-// Reads EneRate, W_EasyCalc and SMPP63 over the source's w_CalcData, query
-// after query. A failed step writes its log line and ends the reading; a NULL
-// share leaves its text unread; an empty SMPP63 result gives 0:0:0 and 0:0.
+// The food master's columns the ratios are computed from.
+QStringList nutrientRatioColumns();
+// Whether a reading's rows give the ratios: the queries' TOTAL adds plain
+// doubles in table order in the SQLite this runs on. From 3.43 on it
+// compensates its sums, and the queries are left to say the figures.
+bool ratiosFromRows();
+
+// The figures behind the texts: EneRate.EneRate, W_EasyCalc.ProRate (none
+// where NULL) and SMPP63's Sat, Mon, Pol, Pn6, Pn3; a step not read stays none.
+struct NutrientRatioValues {
+    std::optional<double> grainEnergy;
+    std::optional<double> animalProtein;
+    std::optional<std::array<double, 5>> fattyAcids;
+};
+
+// EneRate, W_EasyCalc and SMPP63 over the source's w_CalcData, query after
+// query: with the window's one reading (holding the columns above) computed
+// from its rows as the queries compute them, to the bit; otherwise by the
+// queries. A failed step writes its log line and ends the reading.
+NutrientRatioValues readNutrientRatioValues(const ReportSource& source);
+
+// Their texts: a NULL share leaves its text unread; an empty SMPP63 result
+// gives 0:0:0 and 0:0.
 NutrientRatioTexts readNutrientRatios(const ReportSource& source);
 
 } // namespace zz::calc

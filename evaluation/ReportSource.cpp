@@ -2,12 +2,25 @@
 
 #include "core/app/TZezozida.h"
 #include "core/nutrients/TNutritionPropertys.h"
+#include "evaluation/CalcReading.h"
 
 namespace zz::calc {
 
 ReportSource ReportSource::program()
 {
     return ReportSource(Zezozida ? Zezozida->DefaultConnectionStr() : QString());
+}
+
+ReportSource ReportSource::withOneReading(bool diary, qint64 code, const QStringList& columns) const
+{
+    try {
+        ReportSource out = *this;
+        out.m_shared = open();
+        out.m_reading = readCalcReading(*out.m_shared, diary, code, columns, opensNewConnections());
+        return out;
+    } catch (const std::exception&) {
+        return *this;
+    }
 }
 
 std::vector<NutritionProperty> ReportSource::loadedNutritionProperties()
@@ -28,6 +41,8 @@ bool ReportSource::printDate()
 
 std::shared_ptr<db::Connection> ReportSource::open() const
 {
+    if (m_shared)
+        return m_shared;
     if (m_conn)
         return std::shared_ptr<db::Connection>(m_conn, [](db::Connection*) {}); // the caller's to close
     if (m_path.isEmpty())

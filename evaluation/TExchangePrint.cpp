@@ -9,6 +9,7 @@
 #include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
+#include "evaluation/CalcReading.h"
 #include "evaluation/CalcRounding.h"
 #include "evaluation/CalcThreads.h"
 #include "pdf/layout/TQPCell.h"
@@ -195,7 +196,10 @@ void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::opti
     try {
         // The days come with the diary's rows, read once for the lines as well.
         QStringList days;
-        rows = zz::calc::readCalcLineRows(*c, true, CFlag.DCode, &days, m_source.opensNewConnections(), meanwhile);
+        if (rows && m_source.reading())
+            days = m_source.reading()->sortedDays;
+        else
+            rows = zz::calc::readCalcLineRows(*c, true, CFlag.DCode, &days, m_source.opensNewConnections(), meanwhile);
         for (const QString& d : std::as_const(days)) {
             const QDate date = QDate::fromString(d.left(10), Qt::ISODate);
             if (Days.empty() || Days.back() != date)
@@ -274,12 +278,16 @@ void TExchangePrint::ReadData(int basis)
     };
     std::shared_ptr<zz::db::Connection> c;
     std::optional<zz::calc::CalcLines> rows;
+    const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
+    // The window's one reading of the rows, when it holds this request's lines and every column here.
+    if (const zz::calc::CalcReading* reading = m_source.reading())
+        rows = reading->linesWith(diary, diary ? CFlag.DCode : CFlag.KCode, FoodColumns());
+    const bool shared = rows.has_value();
     CheckDays(c, rows, meanwhile);
     if (m_daysFailed) {
         DaysCnt = 0;
         return;
     }
-    const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
     if (diary && Days.empty()) {
         DaysCnt = 0;
         return;
@@ -302,7 +310,9 @@ void TExchangePrint::ReadData(int basis)
                                               m_source.opensNewConnections(), meanwhile);
         if (earlyError)
             std::rethrow_exception(earlyError);
-        if (earlyRan) {
+        if (shared) {
+            ReadQueries(*c, basis); // the foods came linked with the lines
+        } else if (earlyRan) {
             zz::calc::linkLineFoods(*rows, std::move(*foods));
         } else {
             ReadQueries(*c, basis);

@@ -5,6 +5,7 @@
 #include "core/nutrients/TNutritionPropertys.h"
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
+#include "evaluation/CalcReading.h"
 #include "evaluation/ReportSource.h"
 #include "pdf/layout/TQPCell.h"
 #include "pdf/layout/TQPColumn.h"
@@ -27,10 +28,16 @@ TGunPrint::TGunPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std
     std::shared_ptr<zz::db::Connection> c;
     std::optional<zz::calc::CalcItems> rows;
     std::future<zz::calc::CalcFoods> foods;
+    // The window's one reading of the rows, when it holds every column here.
+    if (const zz::calc::CalcReading* reading = m_source.reading()) {
+        rows = reading->itemsWith(Fields());
+        m_sharedRows = rows.has_value();
+    }
     CheckDays(c, rows, foods);
     if (!m_daysFailed)
         GetData(c, rows, foods);
     RecCount = qint32(GunData.size());
+    m_source.dropReading();
 }
 
 TGunPrint::~TGunPrint() = default;
@@ -68,10 +75,12 @@ void TGunPrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<
         m_daysFailed = true;
         return;
     }
-    foods = StartFoods(*c);
+    if (!rows)
+        foods = StartFoods(*c);
     try {
         // The days come with the rows, read once for the totals as well.
-        rows = zz::calc::readCalcRows(*c);
+        if (!rows)
+            rows = zz::calc::readCalcRows(*c);
         const QStringList& days = rows->sortedDays;
         for (const QString& d : days)
             Days.push_back(QDate::fromString(d.left(10), Qt::ISODate));
@@ -94,7 +103,8 @@ void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz
             KTErr_Write(QStringLiteral("TGunPrint.GetData-DBConnectionErr!!"));
             return;
         }
-        foods = StartFoods(*c);
+        if (!rows)
+            foods = StartFoods(*c);
     }
     const QStringList fields = Fields();
     std::vector<QString> formats;
@@ -104,10 +114,10 @@ void TGunPrint::GetData(std::shared_ptr<zz::db::Connection>& c, std::optional<zz
     std::vector<zz::calc::MissingFood> missing;
     try {
         groups = zz::calc::readFoodGroups(*c);
+        bool linked = m_sharedRows;
         if (!rows)
             rows = zz::calc::readCalcRows(*c);
-        bool linked = false;
-        if (foods.valid()) {
+        if (!linked && foods.valid()) {
             try {
                 zz::calc::linkFoods(*rows, foods.get());
                 linked = true;

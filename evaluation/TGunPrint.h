@@ -78,6 +78,7 @@ private:
     std::future<zz::calc::CalcFoods> StartFoods(zz::db::Connection& c) const;
     QStringList Fields() const;
     bool m_daysFailed = false;
+    bool m_sharedRows = false; // the rows came linked from the window's one reading
     zz::calc::ReportSource m_source;
     std::vector<NutritionProperty> m_props;
 };

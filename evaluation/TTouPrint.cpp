@@ -28,6 +28,7 @@ TTouPrint::TTouPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std
                      {{QStringLiteral("P_Tounyou"), {QStringLiteral("Ene"), 8000.0, false}}}, QStringLiteral("TTouPrint"), QStringLiteral("糖尿病交換表"))
 {
     GetData();
+    m_source.dropReading();
 }
 
 void TTouPrint::GetData()

@@ -42,6 +42,7 @@ TZinPrint::TZinPrint(const TCalcFlags& Flags, zz::calc::ReportSource source, std
                      QStringLiteral("TZinPrint"), QStringLiteral("腎臓病交換表"))
 {
     DataTypeChg(0);
+    m_source.dropReading();
 }
 
 QString TZinPrint::BasisText(int DataType)

@@ -86,6 +86,23 @@ void ExchangeFixture::add(const Row& r)
                    r.zsort, r.food, missingCode, r.food, r.grams});
 }
 
+void ExchangeFixture::addRatioQueries()
+{
+    Connection& c = *m_db;
+    for (const char* col : {"Lip", "Car", "Sat", "Mon", "Pol", "Pn6", "Pn3"})
+        c.execute(QStringLiteral("ALTER TABLE zmst ADD COLUMN %1 REAL").arg(QLatin1String(col)));
+    // Per food: Lip, Car, Sat, Mon, Pol, Pn6, Pn3.
+    c.execute("UPDATE zmst SET Lip = 0.9, Car = 77.6, Sat = 0.29, Mon = 0.21, Pol = 0.31, Pn6 = 0.3, Pn3 = 0.01 WHERE PecNo = 1");
+    c.execute("UPDATE zmst SET Lip = 4.1, Car = 0.1, Sat = 0.8, Mon = 1.74, Pol = 1.02, Pn6 = 0.07, Pn3 = 0.92 WHERE PecNo = 2");
+    c.execute("UPDATE zmst SET Lip = 0.2, Car = 5.2, Sat = 0.02, Mon = 0.01, Pol = 0.02, Pn6 = 0.01, Pn3 = 0.01 WHERE PecNo = 3");
+    c.execute("UPDATE zmst SET Lip = 0, Car = 7.9, Sat = 0, Mon = 0, Pol = 0, Pn6 = 0, Pn3 = 0 WHERE PecNo = 4");
+    c.executeScript("CREATE TABLE IBNutritionPropertysBase (Col TEXT, ForEnergy REAL);"
+                    "INSERT INTO IBNutritionPropertysBase VALUES ('ProEne', 4), ('Lip', 9), ('Car', 4)");
+    int ord = 10;
+    for (const char* q : {"EneRate", "W_EasyCalc", "SMPP63"})
+        c.saveQuery(QString::fromLatin1(q), ord++, shippedQueryText(QString::fromLatin1(q), kColumns));
+}
+
 std::vector<NutritionProperty> ExchangeFixture::properties()
 {
     return readProperties(*m_db);

@@ -40,6 +40,9 @@ public:
     // A food the master does not hold is written with its number and the
     // code "%05d" of it (999: "00999").
     void add(const Row& r);
+    // The ratio page's columns (nullable, as a master may leave them) with
+    // values for every food, the energy factors and the three ratio queries.
+    void addRatioQueries();
 
     std::vector<NutritionProperty> properties();
     std::vector<ExchangeGroupHeading> touGroups();

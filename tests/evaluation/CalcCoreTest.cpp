@@ -9,7 +9,10 @@
 #include "evaluation/CalcCore.h"
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcRounding.h"
+#include "evaluation/CalcReading.h"
 #include "evaluation/CalcTotals.h"
+#include "evaluation/NutrientRatios.h"
+#include "evaluation/TGunPrint.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
 
@@ -17,6 +20,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 using zztest::CalcFixture;
 using zztest::ExchangeFixture;
@@ -425,4 +430,257 @@ TEST(CalcCore, FoodGroupTotalsUnderAPinAreThoseOfOnePass)
                 EXPECT_TRUE(sameBits(g.values[i], want.values[i])) << workers << " " << group << " " << i;
         }
     }
+}
+
+TEST(CalcCore, EveryRowReadWithTheLinesIsTheRowReadAlone)
+{
+    ExchangeFixture fx;
+    addDiary(fx);
+    // Rows of another request (one on a day of its own), a row without a
+    // day or meal, texts that first appear late.
+    fx.add({"2026-04-28", 1, 15, "", ExchangeFixture::kRice, 99, 17, 0, 0});
+    fx.add({"2026-05-01 12:00:00", 2, 15, "昼の皿", ExchangeFixture::kSalmon, 70.125, 0, 21, 1});
+    fx.db().execute("INSERT INTO w_CalcData (DCode, KCode, KDay, Meal, RCode, PecNo, Syoumi) VALUES (16, 0, NULL, NULL, 15, 2, 4.005)");
+    fx.add({"2026-05-02", 2, 19, "遅い皿", ExchangeFixture::kCabbage, 8, 16, 0, 1});
+
+    auto compare = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const zz::calc::CalcItems want = zz::calc::readCalcRows(fx.db());
+        for (const auto& [diary, code] : {std::pair{true, 16}, std::pair{false, 21}}) {
+            QStringList wantDays;
+            const zz::calc::CalcLines wantLines = zz::calc::readCalcLineRows(fx.db(), diary, code, &wantDays);
+            for (int parts : {1, 2, 3, 5}) {
+                SCOPED_TRACE(parts);
+                ForcedParts split(parts);
+                zz::calc::CalcItems got;
+                QStringList days;
+                const zz::calc::CalcLines lines =
+                    zz::calc::readCalcLineRows(fx.db(), diary, code, &days, parts > 1, {}, &got);
+                EXPECT_EQ(days, wantDays);
+                EXPECT_EQ(got.days, want.days);
+                EXPECT_EQ(got.sortedDays, want.sortedDays);
+                ASSERT_EQ(got.items.size(), want.items.size());
+                for (size_t i = 0; i < want.items.size(); ++i) {
+                    const zz::calc::CalcItem& g = got.items[i];
+                    const zz::calc::CalcItem& w = want.items[i];
+                    EXPECT_EQ(std::tie(g.day, g.meal, g.dish, g.pecNo, g.keyed),
+                              std::tie(w.day, w.meal, w.dish, w.pecNo, w.keyed))
+                        << i;
+                    EXPECT_TRUE(sameBits(g.grams, w.grams)) << i;
+                }
+                // The lines are those read without the rows.
+                ASSERT_EQ(lines.lines.size(), wantLines.lines.size());
+                for (size_t i = 0; i < lines.lines.size(); ++i) {
+                    const zz::calc::CalcLine& g = lines.lines[i];
+                    const zz::calc::CalcLine& w = wantLines.lines[i];
+                    EXPECT_EQ(std::tie(g.rcode, g.zsortNo, g.pecNo), std::tie(w.rcode, w.zsortNo, w.pecNo)) << i;
+                    EXPECT_EQ(lines.days[g.day], wantLines.days[w.day]) << i;
+                }
+            }
+        }
+    };
+    compare("plain keys");
+    // A key the one pass cannot compare: the rows come from their own read.
+    fx.db().execute("UPDATE w_CalcData SET RSort_no = 0.5 WHERE rowid IN (3, 17)");
+    compare("fractional keys");
+}
+
+namespace {
+
+// Two exchange reports' day blocks, figure for figure.
+void expectSameBlocks(const TExchangePrint& got, const TExchangePrint& want)
+{
+    EXPECT_EQ(got.DaysCnt, want.DaysCnt);
+    ASSERT_EQ(got.DayBlocks().size(), want.DayBlocks().size());
+    for (size_t d = 0; d < want.DayBlocks().size(); ++d) {
+        const ExchangeDay& g = got.DayBlocks()[d];
+        const ExchangeDay& w = want.DayBlocks()[d];
+        EXPECT_EQ(g.Date, w.Date);
+        EXPECT_TRUE(sameBits(g.SyoumiSum, w.SyoumiSum)) << d;
+        ASSERT_EQ(g.Sums.size(), w.Sums.size());
+        for (size_t v = 0; v < w.Sums.size(); ++v)
+            EXPECT_TRUE(sameBits(g.Sums[v], w.Sums[v])) << d << " sum " << v;
+        ASSERT_EQ(g.Lines.size(), w.Lines.size()) << d;
+        for (size_t i = 0; i < w.Lines.size(); ++i) {
+            const ExchangeDataRec& a = g.Lines[i];
+            const ExchangeDataRec& b = w.Lines[i];
+            EXPECT_EQ(a.Name, b.Name) << d << " " << i;
+            EXPECT_EQ(a.KDay, b.KDay);
+            EXPECT_EQ(std::tie(a.DCode, a.Sort_no, a.Meal, a.RSort_no, a.RCode, a.ZSort_no, a.MealName, a.RName),
+                      std::tie(b.DCode, b.Sort_no, b.Meal, b.RSort_no, b.RCode, b.ZSort_no, b.MealName, b.RName));
+            EXPECT_TRUE(sameBits(a.Syoumi, b.Syoumi));
+            ASSERT_EQ(a.Nutrition.size(), b.Nutrition.size());
+            for (size_t v = 0; v < b.Nutrition.size(); ++v)
+                EXPECT_TRUE(sameBits(a.Nutrition[v], b.Nutrition[v])) << d << " line " << i << " value " << v;
+        }
+    }
+}
+
+void expectSameGroups(const TGunPrint& got, const TGunPrint& want)
+{
+    EXPECT_EQ(got.DaysCnt, want.DaysCnt);
+    ASSERT_EQ(got.SumRec.size(), want.SumRec.size());
+    for (size_t v = 0; v < want.SumRec.size(); ++v)
+        EXPECT_TRUE(sameBits(got.SumRec[v], want.SumRec[v])) << "sum " << v;
+    ASSERT_EQ(got.GunData.size(), want.GunData.size());
+    for (size_t i = 0; i < want.GunData.size(); ++i) {
+        const GunDataRec& a = got.GunData[i];
+        const GunDataRec& b = want.GunData[i];
+        EXPECT_EQ(std::tie(a.jun, a.Dai_CD, a.Syou_CD, a.Syou_Name), std::tie(b.jun, b.Dai_CD, b.Syou_CD, b.Syou_Name));
+        EXPECT_TRUE(sameBits(a.Syoumi, b.Syoumi)) << i;
+        ASSERT_EQ(a.Nutrition.size(), b.Nutrition.size());
+        for (size_t v = 0; v < b.Nutrition.size(); ++v)
+            EXPECT_TRUE(sameBits(a.Nutrition[v], b.Nutrition[v])) << i << " value " << v;
+    }
+}
+
+} // namespace
+
+TEST(CalcCore, ReportsOnTheWindowsOneReadingAreThoseReadAlone)
+{
+    const TCalcFlags diary =
+        TCalcFlags::DiaryPeriodCalculation(ftCallender, 16, "x", QDate(2026, 5, 1), QDate(2026, 5, 3));
+    const TCalcFlags menu = TCalcFlags::MenuCalculation(21, "x");
+    for (int parts : {1, 3}) {
+        for (const TCalcFlags& f : {diary, menu}) {
+            SCOPED_TRACE(testing::Message() << parts << (f.DCode ? " diary" : " menu"));
+            ForcedParts split(parts);
+            ExchangeFixture fx;
+            addDiary(fx);
+            fx.add({"2026-05-01 12:00:00", 2, 15, "昼の皿", ExchangeFixture::kSalmon, 70.125, 0, 21, 1});
+            fx.add({"2026-05-01 12:00:00", 1, 16, "朝の皿", ExchangeFixture::kRice, 110.005, 0, 21, 2});
+            const std::vector<NutritionProperty> props = fx.properties();
+            const TGunPrint gun(f, fx.mainDb(), props);
+            const TTouPrint tou(f, fx.mainDb(), props, fx.touGroups());
+            TZinPrint zin(f, fx.mainDb(), props, fx.zinGroups());
+            ASSERT_GT(tou.DaysCnt, 0);
+
+            const zz::calc::ReportSource one = zz::calc::resultWindowSource(fx.mainDb(), f, props);
+            ASSERT_TRUE(one.reading());
+            // The rows gone after the one reading: the reports show what it read.
+            fx.db().execute("DELETE FROM w_CalcData");
+            const TGunPrint sharedGun(f, one, props);
+            expectSameGroups(sharedGun, gun);
+            const TTouPrint sharedTou(f, one, props, fx.touGroups());
+            expectSameBlocks(sharedTou, tou);
+            TZinPrint sharedZin(f, one, props, fx.zinGroups());
+            expectSameBlocks(sharedZin, zin);
+            // The other basis is made on the lines the report took.
+            zin.DataTypeChg(1);
+            sharedZin.DataTypeChg(1);
+            expectSameBlocks(sharedZin, zin);
+        }
+    }
+}
+
+namespace {
+
+// A row of w_CalcData as the feed writes it, any PecNo (one the master lacks too).
+void addRawRow(ExchangeFixture& fx, const QString& day, int pecNo, double grams)
+{
+    fx.db().execute("INSERT INTO w_CalcData (DCode, KCode, KDay, Meal, RCode, PecNo, Syoumi) VALUES (16, 0, ?, 1, 15, ?, ?)",
+                    {day, pecNo, grams});
+}
+
+::testing::AssertionResult sameValue(const std::optional<double>& a, const std::optional<double>& b)
+{
+    if (a.has_value() != b.has_value())
+        return ::testing::AssertionFailure() << (a ? "a value" : "NULL") << " differs from " << (b ? "a value" : "NULL");
+    return a ? sameBits(*a, *b) : ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(CalcCore, RatiosFromTheOneReadingAreThoseOfTheSavedQueries)
+{
+    using Setup = std::function<void(ExchangeFixture&)>;
+    struct Case {
+        const char* name;
+        Setup setup;
+        bool fromRows; // the reading computes them (false: it leaves them to the queries)
+    };
+    const Case cases[] = {
+        {"no rows", [](ExchangeFixture&) {}, true},
+        {"a diary with a food the master lacks", [](ExchangeFixture& fx) {
+             addDiary(fx);
+             addRawRow(fx, "2026-05-02", 999, 50);
+         }, true},
+        {"only foods the master lacks", [](ExchangeFixture& fx) {
+             addRawRow(fx, "2026-05-01", 999, 50);
+             fx.db().execute("INSERT INTO w_CalcData (DCode, KDay, PecNo, Syoumi) VALUES (16, '2026-05-01', NULL, 20)");
+         }, true},
+        {"energy and protein cancelling to zero", [](ExchangeFixture& fx) {
+             addRawRow(fx, "2026-05-01", ExchangeFixture::kSalmon, 100);
+             addRawRow(fx, "2026-05-01", ExchangeFixture::kSalmon, -100);
+         }, true},
+        {"no energy at all", [](ExchangeFixture& fx) {
+             fx.db().execute("UPDATE zmst SET Ene = 0, Pro = 0 WHERE PecNo = 4");
+             addRawRow(fx, "2026-05-01", ExchangeFixture::kSoy, 12);
+         }, true},
+        {"NULL composition values", [](ExchangeFixture& fx) {
+             fx.db().execute("UPDATE zmst SET Sat = NULL, Pn6 = NULL WHERE PecNo = 1");
+             fx.db().execute("UPDATE zmst SET Mon = NULL, Pol = NULL, Pn3 = NULL WHERE PecNo = 2");
+             addDiary(fx);
+         }, true},
+        {"a NULL group, one bun_m lacks, a NULL origin", [](ExchangeFixture& fx) {
+             fx.db().execute("UPDATE zmst SET syou_cd = NULL, D_S = NULL WHERE PecNo = 2");
+             fx.db().execute("UPDATE zmst SET syou_cd = 55 WHERE PecNo = 3");
+             addDiary(fx);
+         }, true},
+        {"many amounts that do not add up exactly", [](ExchangeFixture& fx) {
+             const int foods[] = {ExchangeFixture::kRice, ExchangeFixture::kSalmon, ExchangeFixture::kCabbage,
+                                  ExchangeFixture::kSoy};
+             zz::db::Transaction t(fx.db());
+             for (int i = 0; i < 700; ++i)
+                 addRawRow(fx, QStringLiteral("2026-05-0%1").arg(1 + i % 7), foods[(i * 3) % 4],
+                           0.1 * i + 1.0 / 3 + (i % 11) * 7.77);
+             t.commit();
+         }, true},
+        {"a group code that is not a plain integer", [](ExchangeFixture& fx) {
+             fx.db().execute("UPDATE zmst SET syou_cd = 10.5 WHERE PecNo = 3");
+             addDiary(fx);
+         }, false},
+    };
+    QStringList columns{"Ene", "Pro", "Kal", "Pho", "ViC", "Fol", "ESa"};
+    columns << zz::calc::nutrientRatioColumns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeFixture fx;
+        fx.addRatioQueries();
+        c.setup(fx);
+        const zz::calc::NutrientRatioValues want = zz::calc::readNutrientRatioValues(fx.mainDb());
+        const zz::calc::NutrientRatioTexts wantTexts = zz::calc::readNutrientRatios(fx.mainDb());
+        ASSERT_TRUE(want.fattyAcids);
+        const zz::calc::ReportSource one = zz::calc::ReportSource(fx.mainDb()).withOneReading(true, 16, columns);
+        ASSERT_TRUE(one.reading());
+        if (c.fromRows && zz::calc::ratiosFromRows())
+            fx.db().execute("DELETE FROM w_CalcData"); // computed from the rows read, not read again
+        const zz::calc::NutrientRatioValues got = zz::calc::readNutrientRatioValues(one);
+        EXPECT_TRUE(sameValue(got.grainEnergy, want.grainEnergy));
+        EXPECT_TRUE(sameValue(got.animalProtein, want.animalProtein));
+        ASSERT_TRUE(got.fattyAcids);
+        for (size_t k = 0; k < 5; ++k)
+            EXPECT_TRUE(sameBits((*got.fattyAcids)[k], (*want.fattyAcids)[k])) << k;
+        const zz::calc::NutrientRatioTexts texts = zz::calc::readNutrientRatios(one);
+        EXPECT_EQ(texts.grainEnergy, wantTexts.grainEnergy);
+        EXPECT_EQ(texts.animalProtein, wantTexts.animalProtein);
+        EXPECT_EQ(texts.smp, wantTexts.smp);
+        EXPECT_EQ(texts.n63, wantTexts.n63);
+    }
+}
+
+TEST(CalcCore, ARatioQueryThatCannotRunFailsItsStepWithTheOneReadingToo)
+{
+    ExchangeFixture fx;
+    fx.addRatioQueries();
+    addDiary(fx);
+    fx.db().execute("DELETE FROM zz_SavedQueries WHERE Name = 'W_EasyCalc'");
+    QStringList columns{"Ene", "Pro"};
+    columns << zz::calc::nutrientRatioColumns();
+    const zz::calc::ReportSource one = zz::calc::ReportSource(fx.mainDb()).withOneReading(true, 16, columns);
+    ASSERT_TRUE(one.reading());
+    const zz::calc::NutrientRatioValues got = zz::calc::readNutrientRatioValues(one);
+    EXPECT_TRUE(got.grainEnergy);
+    EXPECT_FALSE(got.animalProtein);
+    EXPECT_FALSE(got.fattyAcids);
 }

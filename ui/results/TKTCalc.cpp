@@ -8,6 +8,7 @@
 #include "ui/shell/WindowHost.h"
 #include "core/nutrients/TIBNutritionPropertys.h"
 #include "evaluation/CalcDataReader.h"
+#include "evaluation/CalcReading.h"
 #include "evaluation/NutrientRatios.h"
 #include "evaluation/TAssessmentPrint.h"
 #include "evaluation/TGunPrint.h"
@@ -381,16 +382,19 @@ bool TKTCalc::FormShow()
         Closed = true;
         return false;
     }
+    // Every report and the ratio page on one connection and one reading of the rows.
+    const std::vector<NutritionProperty> props = zz::calc::ReportSource::loadedNutritionProperties();
+    m_reports = zz::calc::resultWindowSource(zz::calc::ReportSource::program(), Flags, props);
     if (zz::calc::hasGroupTable(Ftype)) {
-        m_gun = std::make_unique<TGunPrint>(Flags);
+        m_gun = std::make_unique<TGunPrint>(Flags, m_reports, props);
         InitGunGrid();
         ShowGunData();
     }
     if (zz::calc::hasExchangeTables(Ftype)) {
-        m_tou = std::make_unique<TTouPrint>(Flags);
+        m_tou = std::make_unique<TTouPrint>(Flags, m_reports, props, zz::calc::loadedTouGroups());
         InitTouGrid();
         ShowTouData(0);
-        m_zin = std::make_unique<TZinPrint>(Flags);
+        m_zin = std::make_unique<TZinPrint>(Flags, m_reports, props, zz::calc::loadedZinGroups());
         InitZinGrid();
         ShowZinData(0);
         const QSignalBlocker block(CmbSctType);
@@ -417,6 +421,7 @@ bool TKTCalc::FormShow()
         m_as->SMP = PanelShibou->Caption();
         m_as->N63 = PanelN63->Caption();
     }
+    m_reports = zz::calc::ReportSource::program(); // the reading is freed; later reads see the rows as they are
     // The summary sheet needs gauges to show and its report.
     BitBtn9->setEnabled(m_as && BitBtn1->isEnabled());
     TabControl1Change(TabControl1->currentIndex());
@@ -1027,7 +1032,7 @@ void TKTCalc::ShowPFC()
 void TKTCalc::SetNutritionRate()
 {
     // A text not read (NULL, or a failed step with its log line) keeps what the panel shows.
-    const zz::calc::NutrientRatioTexts t = zz::calc::readNutrientRatios(zz::calc::ReportSource::program());
+    const zz::calc::NutrientRatioTexts t = zz::calc::readNutrientRatios(m_reports);
     if (t.grainEnergy)
         PanelKoku->setCaption(*t.grainEnergy);
     if (t.animalProtein)

@@ -33,6 +33,7 @@
 
 #include "core/nutrients/TPFCRate.h"
 #include "core/person/PData.h"
+#include "evaluation/ReportSource.h"
 #include "evaluation/ResultClipboard.h"
 #include "evaluation/TCalcFlags.h"
 #include "ui/shell/WindowContext.h"
@@ -196,6 +197,8 @@ private:
     int JuPageIndex() const;
     void fillGrid(QTableWidget* grid, const zz::calc::GridCells& cells, int mergedColumns);
     void showDayDate(QLabel* label, QSpinBox* selector, int day, bool zin);
+    // Where the reports read: while the window builds them, one connection and one reading of the rows.
+    zz::calc::ReportSource m_reports = zz::calc::ReportSource::program();
     std::unique_ptr<TGunPrint> m_gun;
     std::unique_ptr<TTouPrint> m_tou;
     std::unique_ptr<TZinPrint> m_zin;

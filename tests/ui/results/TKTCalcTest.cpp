@@ -8,7 +8,9 @@
 #include "core/nutrients/TNutritionPropertys.h"
 #include "core/person/TIBNutrition.h"
 #include "core/person/TISNutrition.h"
+#include "evaluation/NutrientRatios.h"
 #include "evaluation/TGunPrint.h"
+#include "ui/controls/TBevelPanel.h"
 #include "ui/results/TKTCalc.h"
 #include "WindowContextFixture.h"
 #include "evaluation/TTouPrint.h"
@@ -325,5 +327,28 @@ TEST_F(ExchangeWindowTest, WithThePersonTabFirstTheGroupTabCopiesTheGroupTable)
     selectTab(w, "群別集計表");
     w->BitBtn3->click();
     EXPECT_TRUE(cb->text().startsWith(QString::fromUtf8("\t\t正味量\t")));
+    delete w;
+}
+
+TEST_F(ExchangeWindowTest, ThePersonTabsRatiosAreThoseOfTheSavedQueries)
+{
+    fx.addRatioQueries();
+    addDay("2026-05-01", 16, 0);
+    fx.add({"2026-05-02", 3, 30, "煮物", ExchangeFixture::kSalmon, 60, 16, 0, 1});
+    addDay("2026-05-02", 16, 0);
+    const zz::calc::NutrientRatioTexts want = zz::calc::readNutrientRatios(fx.mainDb());
+    ASSERT_TRUE(want.grainEnergy && want.animalProtein && want.smp && want.n63);
+    EXPECT_NE(*want.grainEnergy, QStringLiteral("0.0%"));
+    EXPECT_NE(*want.animalProtein, QStringLiteral("0.0%"));
+    TIBNutrition ib;
+    TISNutrition is;
+    QPointer<TKTCalc> w = TKTCalc::ShowResult(
+        TCalcFlags::DiaryPeriodCalculation(ftPsnlCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 2)),
+        &editor, Zezozida->ROCon(), nullptr, &ib, &is);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->PanelKoku->Caption(), *want.grainEnergy);
+    EXPECT_EQ(w->PanelDoutan->Caption(), *want.animalProtein);
+    EXPECT_EQ(w->PanelShibou->Caption(), *want.smp);
+    EXPECT_EQ(w->PanelN63->Caption(), *want.n63);
     delete w;
 }
