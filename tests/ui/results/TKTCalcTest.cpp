@@ -344,7 +344,7 @@ TEST_F(ExchangeWindowTest, ThePersonTabsRatiosAreThoseOfTheSavedQueries)
     TISNutrition is;
     QPointer<TKTCalc> w = TKTCalc::ShowResult(
         TCalcFlags::DiaryPeriodCalculation(ftPsnlCallender, 16, "山田", QDate(2026, 5, 1), QDate(2026, 5, 2)),
-        &editor, Zezozida->ROCon(), nullptr, &ib, &is);
+        &editor, Zezozida->ROCon(), nullptr, &ib, &is, zz::test::windowContext());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->PanelKoku->Caption(), *want.grainEnergy);
     EXPECT_EQ(w->PanelDoutan->Caption(), *want.animalProtein);
