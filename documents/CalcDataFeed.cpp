@@ -95,7 +95,7 @@ void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
     const QString branch = QStringLiteral(
         "SELECT ?1 AS DCode, ?2 AS DName, Days.Ko AS KCode, ' ' AS KName, Days.KDay AS KDay, %1, "
         "Days.Ord AS FeedOrd, Meal.Sort_No AS MealOrd, W.sort_no AS DishOrd, S.sort_no AS RowOrd "
-        "FROM Days INNER JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 WHERE Days.Work = %4");
+        "FROM Days CROSS JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 WHERE Days.Work = %4");
     const QString values = rowValues(true);
     const QString stored = branch.arg(values, QStringLiteral("D_Ry"),
                                       rowJoins(QStringLiteral("D_Ry_s"), keys, true),
@@ -104,7 +104,9 @@ void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
                                     rowJoins(QStringLiteral("w_D_Ry_s"), keys, true),
                                     QStringLiteral("1"));
     const QString cols = feedColumns(true);
-    c.execute(QStringLiteral("WITH Days (Ord, Ko, KDay, Work) AS "
+    // The days are read once into a table and lead the join: each then
+    // finds its dish rows by index.
+    c.execute(QStringLiteral("WITH Days (Ord, Ko, KDay, Work) AS MATERIALIZED "
                              "(SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?3)) "
                              "INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2 UNION ALL %3) "
                              "ORDER BY FeedOrd, MealOrd, DishOrd, RowOrd;")
