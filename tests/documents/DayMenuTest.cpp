@@ -359,4 +359,18 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
     EXPECT_EQ(calcRows(*con), expected);
 }
 
+TEST_F(DayMenuTest, AFailedPeriodFeedLeavesTheRowsAsTheyWereAndLogsTheStatement)
+{
+    ASSERT_TRUE(days->InsertCalcTableofPeriod(kDay1, kDay1));
+    const std::vector<std::string> before = calcRows(*con);
+    ASSERT_FALSE(before.empty());
+    // Stops the feed at the second day, after the first day's rows are in.
+    con->execute("CREATE TEMP TRIGGER stop_feed BEFORE INSERT ON w_CalcData WHEN NEW.KCode = 16 "
+                 "BEGIN SELECT RAISE(ABORT, 'stopped'); END");
+    EXPECT_FALSE(days->InsertCalcTableofPeriod(kDay1, kDay3));
+    EXPECT_EQ(calcRows(*con), before);
+    ASSERT_FALSE(env->logs.isEmpty());
+    EXPECT_EQ(env->logs.last(), "TDiKoFile.InsertCalcTableofDiary-SQL [Insert WTbl_s] ERR!");
+}
+
 } // namespace
