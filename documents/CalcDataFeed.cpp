@@ -1,8 +1,54 @@
 #include "documents/CalcDataFeed.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace zz {
 
-using db::sqlInt;
+namespace {
+
+const QString kServings = QStringLiteral("(CASE WHEN W.Ninzu > 0 THEN W.Ninzu ELSE 1 END)");
+
+QString feedColumns(bool withGross)
+{
+    QString cols = QStringLiteral("DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode, RName, "
+                                  "ZSort_no, Z_Code, PecNo, Syoumi");
+    if (withGross)
+        cols += QStringLiteral(", Junbi, TanSyoumi, TanJunbi, Tanni");
+    return cols;
+}
+
+// The values after KDay, each named as its w_CalcData column. Grams per
+// person: a dish without servings counts as one.
+QString rowValues(bool withGross)
+{
+    QString values = QStringLiteral("W.Meal AS Meal, Meal.Name AS MealName, W.sort_no AS RSort_no, W.Code AS RCode, "
+                                    "W.Name AS RName, S.sort_no AS ZSort_no, S.Z_code AS Z_Code, S.PecNo AS PecNo, "
+                                    "CAST(S.Syoumi AS REAL) / %1 * tan_m.jyuuryou AS Syoumi")
+                         .arg(kServings);
+    if (withGross)
+        values += QStringLiteral(", CAST(S.Junbi AS REAL) / %1 * tan_m.jyuuryou AS Junbi, "
+                                 "CAST(S.Syoumi AS REAL) / %1 AS TanSyoumi, CAST(S.Junbi AS REAL) / %1 AS TanJunbi, "
+                                 "tan_m.tan_cd AS Tanni")
+                      .arg(kServings);
+    return values;
+}
+
+// Dish rows W joined to their meal, ingredient rows S and unit weights;
+// keyColumns tie an ingredient row to its menu besides dish and meal. With the
+// gross weights, ingredients whose food is not in the food master are left out.
+QString rowJoins(const QString& ingredients, const QStringList& keyColumns, bool withGross)
+{
+    QString join;
+    for (const QString& k : keyColumns)
+        join += QStringLiteral(" AND W.%1 = S.%1").arg(k);
+    return QStringLiteral("INNER JOIN Meal ON W.Meal = Meal.Code "
+                          "INNER JOIN %1 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%2 "
+                          "INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%3")
+        .arg(ingredients, join, withGross ? QStringLiteral(" INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo") : QString());
+}
+
+} // namespace
 
 void CalcDataFeed::Clear(db::Connection& c)
 {
@@ -20,35 +66,52 @@ void CalcDataFeed::AppendDish(db::Connection& c, const RyDataList& rows, int ser
     }
 }
 
-QString CalcDataFeed::MenuSql(const MenuSource& m)
+void CalcDataFeed::AppendMenu(db::Connection& c, const MenuSource& m)
 {
-    QString join;
-    for (const PasteFragments::NewKey& k : m.keys)
-        join += QStringLiteral(" AND W.%1 = S.%1").arg(k.column);
+    db::Params params{m.dCode, m.dName, m.kCode, m.kDay};
+    QStringList keyColumns;
     QString where;
-    for (const PasteFragments::NewKey& k : m.keys)
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("W.%1 = %2").arg(k.column, k.literal);
-    const QString servings = QStringLiteral("(CASE WHEN W.Ninzu > 0 THEN W.Ninzu ELSE 1 END)");
-    QString cols = QStringLiteral("DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, RCode, RName, "
-                                  "ZSort_no, Z_Code, PecNo, Syoumi");
-    QString values = QStringLiteral("%1, %2, %3, ' ', %4, W.Meal, Meal.Name, W.sort_no, W.Code, W.Name, "
-                                    "S.sort_no, S.Z_code, S.PecNo, "
-                                    "CAST(S.Syoumi AS REAL) / %5 * tan_m.jyuuryou")
-                         .arg(sqlInt(m.dCode), m.dName, sqlInt(m.kCode), m.kDay, servings);
-    QString extraJoin;
-    if (m.withGross) {
-        cols += QStringLiteral(", Junbi, TanSyoumi, TanJunbi, Tanni");
-        values += QStringLiteral(", CAST(S.Junbi AS REAL) / %1 * tan_m.jyuuryou, CAST(S.Syoumi AS REAL) / %1, "
-                                 "CAST(S.Junbi AS REAL) / %1, tan_m.tan_cd")
-                      .arg(servings);
-        extraJoin = QStringLiteral(" INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo");
+    for (const auto& [column, code] : m.keys) {
+        keyColumns << column;
+        params << code;
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) +
+                 QStringLiteral("W.%1 = ?%2").arg(column).arg(params.size());
     }
-    return QStringLiteral("INSERT INTO w_CalcData (%1) SELECT %2 "
-                          "FROM %3 AS W INNER JOIN Meal ON W.Meal = Meal.Code "
-                          "INNER JOIN %4 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%5 "
-                          "INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%6 "
-                          "WHERE %7 ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
-        .arg(cols, values, m.dishes, m.ingredients, join, extraJoin, where);
+    c.execute(QStringLiteral("INSERT INTO w_CalcData (%1) SELECT ?1, ?2, ?3, ' ', ?4, %2 FROM %3 AS W %4 "
+                             "WHERE %5 ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
+                  .arg(feedColumns(false), rowValues(false), m.dishes,
+                       rowJoins(m.ingredients, keyColumns, false), where),
+              params);
+}
+
+void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
+{
+    // The days travel as one bound array [code, day, edited] whose index is
+    // the feed order; each day reads either the stored or the work tables.
+    QJsonArray days;
+    for (const PeriodDay& d : p.days)
+        days.append(QJsonArray{d.code, db::dateText(d.date), d.work ? 1 : 0});
+    const QStringList keys{QStringLiteral("Diary"), QStringLiteral("Ko")};
+    const QString branch = QStringLiteral(
+        "SELECT ?1 AS DCode, ?2 AS DName, Days.Ko AS KCode, ' ' AS KName, Days.KDay AS KDay, %1, "
+        "Days.Ord AS FeedOrd, Meal.Sort_No AS MealOrd, W.sort_no AS DishOrd, S.sort_no AS RowOrd "
+        "FROM Days CROSS JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 WHERE Days.Work = %4");
+    const QString values = rowValues(true);
+    const QString stored = branch.arg(values, QStringLiteral("D_Ry"),
+                                      rowJoins(QStringLiteral("D_Ry_s"), keys, true),
+                                      QStringLiteral("0"));
+    const QString work = branch.arg(values, QStringLiteral("w_D_Ry"),
+                                    rowJoins(QStringLiteral("w_D_Ry_s"), keys, true),
+                                    QStringLiteral("1"));
+    const QString cols = feedColumns(true);
+    // The days are read once into a table and lead the join: each then
+    // finds its dish rows by index.
+    c.execute(QStringLiteral("WITH Days (Ord, Ko, KDay, Work) AS MATERIALIZED "
+                             "(SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?3)) "
+                             "INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2 UNION ALL %3) "
+                             "ORDER BY FeedOrd, MealOrd, DishOrd, RowOrd;")
+                  .arg(cols, stored, work),
+              {p.diary, p.diaryName, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact))});
 }
 
 } // namespace zz

@@ -33,9 +33,9 @@ QString TDiKoFile::KindName() const
     return QStringLiteral("TDiKoFile");
 }
 
-QList<PasteFragments::NewKey> TDiKoFile::MenuKeys() const
+QList<std::pair<QString, qint64>> TDiKoFile::MenuKeyCodes() const
 {
-    return {{QStringLiteral("Diary"), sqlInt(DiaryCd)}, {QStringLiteral("Ko"), sqlInt(Code)}};
+    return {{QStringLiteral("Diary"), DiaryCd}, {QStringLiteral("Ko"), Code}};
 }
 
 QString TDiKoFile::InfoCondition() const
@@ -286,12 +286,10 @@ bool TDiKoFile::ChangeTheQuantity(double percent, qint32 meal)
     return true;
 }
 
-QString TDiKoFile::diaryNameLiteral(bool forPeriod) const
+QString TDiKoFile::PeriodDiaryName() const
 {
-    QString name = Diary ? Diary->FileName() : QString();
-    if (forPeriod && name.isEmpty())
-        name = QStringLiteral("新規給食対象");
-    return db::sqlText(name);
+    const QString name = Diary ? Diary->FileName() : QString();
+    return name.isEmpty() ? QStringLiteral("新規給食対象") : name;
 }
 
 bool TDiKoFile::InsertCalcTable()
@@ -299,21 +297,14 @@ bool TDiKoFile::InsertCalcTable()
     if (!DeleteCalcTable())
         return false;
     const bool work = pEdited || Opend;
-    const QString sql = calcFeedSql(work ? WTblName : DataTbl, work ? WTbl_s : DataTbl_s, DiaryCd,
-                                    work ? QStringLiteral("' '") : diaryNameLiteral(false),
-                                    db::sqlText(db::dateText(Day)), false);
+    QString name = work ? QStringLiteral(" ") : (Diary ? Diary->FileName() : QString());
+    if (name.isNull())
+        name = QString(""); // a diary without a name: empty text, not NULL
     return RunWrite(QStringLiteral("TDiKoFile.InsertCalcTable-ADOConnection ERR!"),
                     {{QStringLiteral("TDiKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
-                      [&](db::Connection& c) { c.execute(sql); }}},
+                      [&](db::Connection& c) {
+                          appendCalcFeed(c, work ? WTblName : DataTbl, work ? WTbl_s : DataTbl_s, DiaryCd, name,
+                                         db::dateText(Day));
+                      }}},
                     QStringLiteral("TDiKoFile.InsertCalcTable-ADOCommandCreate ERR!"));
-}
-
-bool TDiKoFile::InsertCalcTableofDiary()
-{
-    const QString sql = calcFeedSql(pEdited ? WTblName : DataTbl, pEdited ? WTbl_s : DataTbl_s, DiaryCd,
-                                    diaryNameLiteral(true), db::sqlText(db::dateText(Day)), true);
-    return RunWrite(QStringLiteral("TDiKoFile.InsertCalcTableofDiary-ADOConnection ERR!"),
-                    {{QStringLiteral("TDiKoFile.InsertCalcTableofDiary-SQL [Insert WTbl_s] ERR!"),
-                      [&](db::Connection& c) { c.execute(sql); }}},
-                    QStringLiteral("TDiKoFile.InsertCalcTableofDiary-ADOCommandCreate ERR!"));
 }

@@ -6,6 +6,7 @@
 // work rows hold the truth and are never reloaded, so unsaved changes
 // survive closing and reopening the editor.
 
+#include "documents/CalcDataFeed.h"
 #include "documents/TKoFile.h"
 
 #include <QDate>
@@ -59,9 +60,10 @@ public:
     // follows the net-to-gross rule, a row whose refuse rate is 100 or more
     // keeps its gross weight, rows of other meals stay as they are.
     bool ChangeTheQuantity(double percent, qint32 meal);
-    // Appends this day to w_CalcData (the caller emptied it once) with gross
-    // and per-serving weights.
-    bool InsertCalcTableofDiary();
+    // This day in a period's feed of w_CalcData.
+    zz::CalcDataFeed::PeriodDay PeriodFeedDay() const { return {Code, Day, pEdited}; }
+    // The diary's name in a period's feed; a diary without one is named "新規給食対象".
+    QString PeriodDiaryName() const;
     // Marks edited, takes now as its time and registers it.
     void PreSave();
 
@@ -69,7 +71,7 @@ protected:
     // An edited day keeps its work rows; an unedited one reloads them.
     bool PrepareOpen() override;
     QString KindName() const override;
-    QList<zz::PasteFragments::NewKey> MenuKeys() const override;
+    QList<std::pair<QString, qint64>> MenuKeyCodes() const override;
     QString InfoCondition() const override;
     void WriteInfoRow(zz::db::Connection& c, const QDateTime& now) override;
     QString LogLine(LogStep step) const override;
@@ -77,7 +79,6 @@ protected:
 private:
     // Replaces the work rows by the stored ones unless the day is edited.
     bool refreshWorks();
-    QString diaryNameLiteral(bool forPeriod) const;
 
     QDate Day;
     bool preDeleted = false;

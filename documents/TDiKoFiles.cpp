@@ -190,12 +190,24 @@ bool TDiKoFiles::InsertCalcTableofPeriod(const QDate& first, const QDate& last)
                 days << d;
     std::stable_sort(days.begin(), days.end(),
                      [](const TDiKoFile* a, const TDiKoFile* b) { return a->Date() < b->Date(); });
+    // Every day of this list belongs to the one diary.
+    CalcDataFeed::Period period;
+    if (!days.isEmpty()) {
+        period.diary = days.first()->DiaryCode();
+        period.diaryName = days.first()->PeriodDiaryName();
+    }
+    for (const TDiKoFile* d : days)
+        period.days << d->PeriodFeedDay();
     try {
-        db::Transaction tx(m_env.Connection(), db::Transaction::Join);
-        CalcDataFeed::Clear(m_env.Connection());
-        for (TDiKoFile* d : days)
-            if (!d->InsertCalcTableofDiary())
-                return false; // logged; the guard takes every day back
+        db::Connection& c = m_env.Connection();
+        db::Transaction tx(c, db::Transaction::Join);
+        CalcDataFeed::Clear(c);
+        try {
+            CalcDataFeed::AppendPeriod(c, period);
+        } catch (const std::exception&) {
+            m_env.Log(QStringLiteral("TDiKoFile.InsertCalcTableofDiary-SQL [Insert WTbl_s] ERR!"));
+            return false; // the guard takes the emptying back
+        }
         tx.commit();
         return true;
     } catch (const std::exception&) {

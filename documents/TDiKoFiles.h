@@ -40,7 +40,8 @@ public:
     using TKTFiles::Receive;
 
     // Empties w_CalcData and feeds every day menu from first to last (both
-    // included) in date order, in one transaction: all days or none.
+    // included) in date order, an edited day from its work rows, in one
+    // transaction: all days or none.
     bool InsertCalcTableofPeriod(const QDate& first, const QDate& last);
 
     // Day menus marked edited (deleted ones included), in list order.

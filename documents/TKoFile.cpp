@@ -44,9 +44,17 @@ QString TKoFile::KindName() const
     return QStringLiteral("TKoFile");
 }
 
+QList<std::pair<QString, qint64>> TKoFile::MenuKeyCodes() const
+{
+    return {{QStringLiteral("Ko"), Code}};
+}
+
 QList<PasteFragments::NewKey> TKoFile::MenuKeys() const
 {
-    return {{QStringLiteral("Ko"), sqlInt(Code)}};
+    QList<PasteFragments::NewKey> keys;
+    for (const auto& [column, code] : MenuKeyCodes())
+        keys.append({column, sqlInt(code)});
+    return keys;
 }
 
 QString TKoFile::MenuCondition(const QString& table) const
@@ -217,10 +225,10 @@ bool TKoFile::Save()
     return true;
 }
 
-QString TKoFile::calcFeedSql(const QString& dishes, const QString& ingredients, qint32 dCode, const QString& dName,
-                             const QString& kDay, bool withGross) const
+void TKoFile::appendCalcFeed(db::Connection& c, const QString& dishes, const QString& ingredients, qint32 dCode,
+                             const QString& dName, const QVariant& kDay) const
 {
-    return CalcDataFeed::MenuSql({dishes, ingredients, MenuKeys(), dCode, dName, Code, kDay, withGross});
+    CalcDataFeed::AppendMenu(c, {dishes, ingredients, MenuKeyCodes(), dCode, dName, Code, kDay});
 }
 
 bool TKoFile::InsertCalcTable()
@@ -230,11 +238,10 @@ bool TKoFile::InsertCalcTable()
     // A menu that is not being edited has no work rows yet.
     if (!Opend && !pEdited && !reloadWorks())
         return false;
-    const QString sql = calcFeedSql(WTblName, WTbl_s, 0, QStringLiteral("' '"),
-                                    QStringLiteral("datetime('now', 'localtime')"), false);
+    const QDateTime now = QDateTime::currentDateTime();
     return RunWrite(QStringLiteral("TKoFile.InsertCalcTable-ADOConnection ERR!"),
                     {{QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"),
-                      [&](db::Connection& c) { c.execute(sql); }}},
+                      [&](db::Connection& c) { appendCalcFeed(c, WTblName, WTbl_s, 0, QStringLiteral(" "), now); }}},
                     QStringLiteral("TKoFile.InsertCalcTable-ADOCommandCreate ERR!"));
 }
 

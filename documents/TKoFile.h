@@ -9,8 +9,10 @@
 #include "documents/TKTFile.h"
 
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
 
 class TKo_RyouriFiles;
 
@@ -68,14 +70,16 @@ protected:
     void copyDishRows(zz::db::Connection& c, const QString& fromDishes, const QString& toDishes) const;
     void copyIngredientRows(zz::db::Connection& c, const QString& fromDishes, const QString& fromIngredients,
                             const QString& toIngredients) const;
-    // The w_CalcData feed of this menu from a pair of tables (CalcDataFeed).
-    QString calcFeedSql(const QString& dishes, const QString& ingredients, qint32 dCode, const QString& dName,
-                        const QString& kDay, bool withGross) const;
+    // Appends this menu's rows from a pair of tables to w_CalcData (CalcDataFeed).
+    void appendCalcFeed(zz::db::Connection& c, const QString& dishes, const QString& ingredients, qint32 dCode,
+                        const QString& dName, const QVariant& kDay) const;
 
     // --- hooks of the menu skeleton: a library menu or a day menu ---
     virtual QString KindName() const;
-    // The keys of this menu's rows in its dish and ingredient tables.
-    virtual QList<zz::PasteFragments::NewKey> MenuKeys() const;
+    // The keys of this menu's rows in its dish and ingredient tables: column and code.
+    virtual QList<std::pair<QString, qint64>> MenuKeyCodes() const;
+    // The same as SQL literals.
+    QList<zz::PasteFragments::NewKey> MenuKeys() const;
     // The rows of table that belong to this menu (MenuKeys, qualified by table).
     QString MenuCondition(const QString& table) const;
     // This menu's row in its info table.

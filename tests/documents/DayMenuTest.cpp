@@ -281,4 +281,96 @@ TEST_F(DayMenuTest, APeriodFeedTakesEveryDayAndAnUnsavedDaysEdits)
     EXPECT_EQ(count("SELECT COUNT(*) FROM w_CalcData WHERE Syoumi = 99"), 0) << "another diary's day";
 }
 
+// Every row of w_CalcData in row order, every column with its type; reals
+// to the last bit.
+std::vector<std::string> calcRows(Connection& c)
+{
+    std::vector<std::string> out;
+    const RowSet r = c.query("SELECT * FROM w_CalcData ORDER BY rowid");
+    for (int row = 0; row < r.count(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < r.columns().size(); ++col) {
+            const QVariant v = r.value(row, col);
+            cells << (!v.isValid()           ? QStringLiteral("NULL")
+                      : v.typeId() == QMetaType::Double ? QStringLiteral("r:") + QString::number(v.toDouble(), 'g', 17)
+                                                        : QString::fromLatin1(v.typeName()) + ":" + v.toString());
+        }
+        out.push_back(cells.join(QLatin1Char('|')).toStdString());
+    }
+    return out;
+}
+
+TEST_F(DayMenuTest, APeriodFeedGivesTheRowsOfTheDayByDayFeed)
+{
+    // Besides the fixture: a food missing from the food master (its row is
+    // left out), a quantity in kg, a second breakfast dish with the same sort
+    // number, and a day after the period.
+    con->executeScript(R"SQL(
+INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('99999', 999999, 1, 'g', 1, 1);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 15, 1, 3, 1, '汁', 3, '2026-03-01 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 15, 1, 3, 0, '99999', 999999, 10, 10, 1),
+  (30, 15, 1, 3, 1, '01002', 2, 0.15, 0.2, 2),
+  (30, 15, 1, 3, 2, '01001', 1, 7, 7, 1);
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES (30, '2026-03-05', 19, ' ', '2026-03-05 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES (30, 19, 1, 1, 1, '外', 1, '2026-03-05 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES (30, 19, 1, 1, 0, '01001', 1, 5, 5, 1);
+)SQL");
+    TDiKoFiles period(*env, QString(), "D_Ko", "D_Ko", diary.get());
+    ASSERT_TRUE(period.SerchDateItem(kDay2)->ChangeTheQuantity(150, 1)); // unsaved edits
+    period.Delete(period.SerchDateItem(kDay3));                            // deleted before the save
+    TDiKoFile* second = period.CreateNewDiKoItem(nullptr, kDay2);          // a second day menu on 3/2
+    ASSERT_TRUE(second);
+    const QString k = QString::number(second->FileCode());
+    con->executeScript("INSERT INTO w_D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu) VALUES (30, " + k +
+                       ", 1, 15, 2, '昼', 2);"
+                       "INSERT INTO w_D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                       "VALUES (30, " + k + ", 2, 15, 0, '01003', 3, 30, 40, 1), (30, " + k +
+                       ", 2, 15, 1, '01001', 1, 20, 20, 1);");
+    second->PreSave();
+
+    // What the feed gave one day at a time: the day menus of 3/1 to 3/3 in
+    // date order, each from its stored rows or, once edited, its work rows.
+    const struct { int code; const char* day; bool work; } byDay[] = {
+        {15, "2026-03-01", false}, {16, "2026-03-02", true}, {second->FileCode(), "2026-03-02", true}};
+    const QString servings = "(CASE WHEN W.Ninzu > 0 THEN W.Ninzu ELSE 1 END)";
+    con->execute("DELETE FROM w_CalcData");
+    for (const auto& d : byDay) {
+        const QString w = d.work ? "w_D_Ry" : "D_Ry";
+        con->execute(QString("INSERT INTO w_CalcData (DCode, DName, KCode, KName, KDay, Meal, MealName, RSort_no, "
+                             "RCode, RName, ZSort_no, Z_Code, PecNo, Syoumi, Junbi, TanSyoumi, TanJunbi, Tanni) "
+                             "SELECT 30, '山田', %1, ' ', '%2', W.Meal, Meal.Name, W.sort_no, W.Code, W.Name, "
+                             "S.sort_no, S.Z_code, S.PecNo, CAST(S.Syoumi AS REAL) / %3 * tan_m.jyuuryou, "
+                             "CAST(S.Junbi AS REAL) / %3 * tan_m.jyuuryou, CAST(S.Syoumi AS REAL) / %3, "
+                             "CAST(S.Junbi AS REAL) / %3, tan_m.tan_cd "
+                             "FROM %4 AS W INNER JOIN Meal ON W.Meal = Meal.Code "
+                             "INNER JOIN %4_s AS S ON W.Code = S.Ry AND W.Meal = S.Meal AND W.Diary = S.Diary "
+                             "AND W.Ko = S.Ko INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd "
+                             "INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo WHERE W.Diary = 30 AND W.Ko = %1 "
+                             "ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
+                         .arg(d.code)
+                         .arg(d.day, servings, w));
+    }
+    const std::vector<std::string> expected = calcRows(*con);
+    ASSERT_EQ(expected.size(), 4 + 1 + 2 + 1 + 2) << "the rows of 3/1, the edited 3/2 and the second 3/2";
+
+    ASSERT_TRUE(period.InsertCalcTableofPeriod(kDay1, kDay3));
+    EXPECT_EQ(calcRows(*con), expected);
+}
+
+TEST_F(DayMenuTest, AFailedPeriodFeedLeavesTheRowsAsTheyWereAndLogsTheStatement)
+{
+    ASSERT_TRUE(days->InsertCalcTableofPeriod(kDay1, kDay1));
+    const std::vector<std::string> before = calcRows(*con);
+    ASSERT_FALSE(before.empty());
+    // Stops the feed at the second day, after the first day's rows are in.
+    con->execute("CREATE TEMP TRIGGER stop_feed BEFORE INSERT ON w_CalcData WHEN NEW.KCode = 16 "
+                 "BEGIN SELECT RAISE(ABORT, 'stopped'); END");
+    EXPECT_FALSE(days->InsertCalcTableofPeriod(kDay1, kDay3));
+    EXPECT_EQ(calcRows(*con), before);
+    ASSERT_FALSE(env->logs.isEmpty());
+    EXPECT_EQ(env->logs.last(), "TDiKoFile.InsertCalcTableofDiary-SQL [Insert WTbl_s] ERR!");
+}
+
 } // namespace
