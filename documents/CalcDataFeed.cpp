@@ -90,10 +90,22 @@ void CalcDataFeed::AppendMenu(db::Connection& c, const MenuSource& m)
 void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
 {
     // The days travel as one bound array [code, day, edited] whose index is
-    // the feed order; each day reads either the stored or the work tables.
+    // the feed order, into a table of the connection's own keyed by that
+    // order: read in it they lead the join, so that when every day reads the
+    // same tables, each day's rows are sorted alone instead of the period's
+    // rows as one heap. The table stays for the next feed.
     QJsonArray days;
-    for (const PeriodDay& d : p.days)
+    bool stored = false, work = false;
+    for (const PeriodDay& d : p.days) {
         days.append(QJsonArray{d.code, db::dateText(d.date), d.work ? 1 : 0});
+        (d.work ? work : stored) = true;
+    }
+    c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PeriodDays (Ord INTEGER PRIMARY KEY, Ko, KDay, Work);"));
+    c.execute(QStringLiteral("DELETE FROM temp.PeriodDays;"));
+    c.execute(QStringLiteral("INSERT INTO temp.PeriodDays (Ord, Ko, KDay, Work) "
+                             "SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?1);"),
+              {QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact))});
+
     const QStringList keys{QStringLiteral("Diary"), QStringLiteral("Ko")};
     // Each day finds its dishes, each dish its ingredient rows, by index:
     // a dish is looked up once, not once per ingredient row. The order is
@@ -104,22 +116,21 @@ void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
         "SELECT ?1 AS DCode, ?2 AS DName, Days.Ko AS KCode, ' ' AS KName, Days.KDay AS KDay, %1, "
         "Days.Ord AS FeedOrd, Meal.Sort_No AS MealOrd, W.sort_no AS DishOrd, S.sort_no AS RowOrd, "
         "S.Meal AS MealKey, S.Ry AS DishKey, S.rowid AS RowKey, W.rowid AS TwinKey "
-        "FROM Days CROSS JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 WHERE Days.Work = %4");
+        "FROM temp.PeriodDays AS Days CROSS JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 "
+        "WHERE Days.Work = %4");
     const QString values = rowValues(true);
-    const QString stored = branch.arg(values, QStringLiteral("D_Ry"),
-                                      rowJoins(QStringLiteral("D_Ry_s"), keys, true, true),
-                                      QStringLiteral("0"));
-    const QString work = branch.arg(values, QStringLiteral("w_D_Ry"),
-                                    rowJoins(QStringLiteral("w_D_Ry_s"), keys, true, true),
-                                    QStringLiteral("1"));
+    QStringList sources;
+    if (stored || !work)
+        sources << branch.arg(values, QStringLiteral("D_Ry"), rowJoins(QStringLiteral("D_Ry_s"), keys, true, true),
+                              QStringLiteral("0"));
+    if (work)
+        sources << branch.arg(values, QStringLiteral("w_D_Ry"), rowJoins(QStringLiteral("w_D_Ry_s"), keys, true, true),
+                              QStringLiteral("1"));
     const QString cols = feedColumns(true);
-    // The days are read once into a table and lead the join.
-    c.execute(QStringLiteral("WITH Days (Ord, Ko, KDay, Work) AS MATERIALIZED "
-                             "(SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?3)) "
-                             "INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2 UNION ALL %3) "
+    c.execute(QStringLiteral("INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2) "
                              "ORDER BY FeedOrd, MealOrd, DishOrd, RowOrd, MealKey, DishKey, RowKey, TwinKey;")
-                  .arg(cols, stored, work),
-              {p.diary, p.diaryName, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact))});
+                  .arg(cols, sources.join(QStringLiteral(" UNION ALL "))),
+              {p.diary, p.diaryName});
 }
 
 } // namespace zz
