@@ -37,15 +37,18 @@ QString rowValues(bool withGross)
 // Dish rows W joined to their meal, ingredient rows S and unit weights;
 // keyColumns tie an ingredient row to its menu besides dish and meal. With the
 // gross weights, ingredients whose food is not in the food master are left out.
-QString rowJoins(const QString& ingredients, const QStringList& keyColumns, bool withGross)
+// A CROSS join keeps the tables in this order (SQLite does not reorder it).
+QString rowJoins(const QString& ingredients, const QStringList& keyColumns, bool withGross, bool fixedOrder = false)
 {
     QString join;
     for (const QString& k : keyColumns)
         join += QStringLiteral(" AND W.%1 = S.%1").arg(k);
-    return QStringLiteral("INNER JOIN Meal ON W.Meal = Meal.Code "
-                          "INNER JOIN %1 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%2 "
-                          "INNER JOIN tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%3")
-        .arg(ingredients, join, withGross ? QStringLiteral(" INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo") : QString());
+    const QString kind = fixedOrder ? QStringLiteral("CROSS JOIN") : QStringLiteral("INNER JOIN");
+    return QStringLiteral("%4 Meal ON W.Meal = Meal.Code "
+                          "%4 %1 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%2 "
+                          "%4 tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%3")
+        .arg(ingredients, join, withGross ? QStringLiteral(" %1 zmst ON tan_m.PecNo = zmst.PecNo").arg(kind) : QString(),
+             kind);
 }
 
 } // namespace
@@ -87,31 +90,47 @@ void CalcDataFeed::AppendMenu(db::Connection& c, const MenuSource& m)
 void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
 {
     // The days travel as one bound array [code, day, edited] whose index is
-    // the feed order; each day reads either the stored or the work tables.
+    // the feed order, into a table of the connection's own keyed by that
+    // order: read in it they lead the join, so that when every day reads the
+    // same tables, each day's rows are sorted alone instead of the period's
+    // rows as one heap. The table stays for the next feed.
     QJsonArray days;
-    for (const PeriodDay& d : p.days)
+    bool stored = false, work = false;
+    for (const PeriodDay& d : p.days) {
         days.append(QJsonArray{d.code, db::dateText(d.date), d.work ? 1 : 0});
+        (d.work ? work : stored) = true;
+    }
+    c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PeriodDays (Ord INTEGER PRIMARY KEY, Ko, KDay, Work);"));
+    c.execute(QStringLiteral("DELETE FROM temp.PeriodDays;"));
+    c.execute(QStringLiteral("INSERT INTO temp.PeriodDays (Ord, Ko, KDay, Work) "
+                             "SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?1);"),
+              {QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact))});
+
     const QStringList keys{QStringLiteral("Diary"), QStringLiteral("Ko")};
+    // Each day finds its dishes, each dish its ingredient rows, by index:
+    // a dish is looked up once, not once per ingredient row. The order is
+    // complete, so it does not hang on the join's plan: rows that tie on the
+    // sort numbers come in the order of the ingredient rows' key (meal, dish,
+    // row), a dish row stored twice in the order of its rows.
     const QString branch = QStringLiteral(
         "SELECT ?1 AS DCode, ?2 AS DName, Days.Ko AS KCode, ' ' AS KName, Days.KDay AS KDay, %1, "
-        "Days.Ord AS FeedOrd, Meal.Sort_No AS MealOrd, W.sort_no AS DishOrd, S.sort_no AS RowOrd "
-        "FROM Days CROSS JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 WHERE Days.Work = %4");
+        "Days.Ord AS FeedOrd, Meal.Sort_No AS MealOrd, W.sort_no AS DishOrd, S.sort_no AS RowOrd, "
+        "S.Meal AS MealKey, S.Ry AS DishKey, S.rowid AS RowKey, W.rowid AS TwinKey "
+        "FROM temp.PeriodDays AS Days CROSS JOIN %2 AS W ON W.Diary = ?1 AND W.Ko = Days.Ko %3 "
+        "WHERE Days.Work = %4");
     const QString values = rowValues(true);
-    const QString stored = branch.arg(values, QStringLiteral("D_Ry"),
-                                      rowJoins(QStringLiteral("D_Ry_s"), keys, true),
-                                      QStringLiteral("0"));
-    const QString work = branch.arg(values, QStringLiteral("w_D_Ry"),
-                                    rowJoins(QStringLiteral("w_D_Ry_s"), keys, true),
-                                    QStringLiteral("1"));
+    QStringList sources;
+    if (stored || !work)
+        sources << branch.arg(values, QStringLiteral("D_Ry"), rowJoins(QStringLiteral("D_Ry_s"), keys, true, true),
+                              QStringLiteral("0"));
+    if (work)
+        sources << branch.arg(values, QStringLiteral("w_D_Ry"), rowJoins(QStringLiteral("w_D_Ry_s"), keys, true, true),
+                              QStringLiteral("1"));
     const QString cols = feedColumns(true);
-    // The days are read once into a table and lead the join: each then
-    // finds its dish rows by index.
-    c.execute(QStringLiteral("WITH Days (Ord, Ko, KDay, Work) AS MATERIALIZED "
-                             "(SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?3)) "
-                             "INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2 UNION ALL %3) "
-                             "ORDER BY FeedOrd, MealOrd, DishOrd, RowOrd;")
-                  .arg(cols, stored, work),
-              {p.diary, p.diaryName, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact))});
+    c.execute(QStringLiteral("INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2) "
+                             "ORDER BY FeedOrd, MealOrd, DishOrd, RowOrd, MealKey, DishKey, RowKey, TwinKey;")
+                  .arg(cols, sources.join(QStringLiteral(" UNION ALL "))),
+              {p.diary, p.diaryName});
 }
 
 } // namespace zz

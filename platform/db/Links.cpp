@@ -105,6 +105,13 @@ std::vector<LinkInfo> Connection::links() const
 
 namespace {
 
+// The work database: the program replaces it by a fresh copy of its pristine
+// file at every start, so nothing in it has to outlive a crash.
+bool isWorkFile(const QString& path)
+{
+    return QFileInfo(path).fileName().compare(QLatin1String("KTWorks.mdb"), Qt::CaseInsensitive) == 0;
+}
+
 // One key per file, whatever the spelling of its path.
 QString fileKey(const QString& absolutePath)
 {
@@ -183,7 +190,13 @@ QString Connection::attachFile(const QString& absolutePath)
     execute(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(q));
     if (!m_readOnly)
         execute(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(q));
-    execute(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(q));
+    // The work database keeps its journal (a failed feed or import still
+    // rolls back) but waits for no disk sync: a write cut short by a crash
+    // is thrown away with the file at the next start. The data files sync.
+    // (SQLite changes the level only outside a transaction: a file attached
+    // within one keeps FULL.)
+    const bool noSync = isWorkFile(absolutePath) && sqlite3_get_autocommit(m_db);
+    execute(QStringLiteral("PRAGMA %1.synchronous=%2").arg(q, noSync ? QStringLiteral("OFF") : QStringLiteral("FULL")));
     return schema;
 }
 

@@ -13,6 +13,9 @@
 
 #include "DocFixture.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace doctest;
 using namespace zz::db;
 
@@ -357,6 +360,21 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
 
     ASSERT_TRUE(period.InsertCalcTableofPeriod(kDay1, kDay3));
     EXPECT_EQ(calcRows(*con), expected);
+
+    // A period of edited days only, and one of stored days only: the same
+    // rows of those days.
+    const auto rowsOf = [&](const char* day) {
+        std::vector<std::string> out;
+        std::copy_if(expected.begin(), expected.end(), std::back_inserter(out),
+                     [&](const std::string& row) { return row.find(day) != std::string::npos; });
+        return out;
+    };
+    ASSERT_FALSE(rowsOf("|QString:2026-03-01|").empty());
+    ASSERT_FALSE(rowsOf("|QString:2026-03-02|").empty());
+    ASSERT_TRUE(period.InsertCalcTableofPeriod(kDay2, kDay2));
+    EXPECT_EQ(calcRows(*con), rowsOf("|QString:2026-03-02|"));
+    ASSERT_TRUE(period.InsertCalcTableofPeriod(kDay1, kDay1));
+    EXPECT_EQ(calcRows(*con), rowsOf("|QString:2026-03-01|"));
 }
 
 TEST_F(DayMenuTest, AFailedPeriodFeedLeavesTheRowsAsTheyWereAndLogsTheStatement)

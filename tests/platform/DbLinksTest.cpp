@@ -73,6 +73,31 @@ TEST_F(TwoFiles, LinksAreStoredRelativeAndAttachedOncePerFile)
     EXPECT_TRUE(c->tableExists(QStringLiteral("DummyZMSTF")));
 }
 
+TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
+{
+    f.make(QStringLiteral("KTWorks.mdb"), QStringLiteral("CREATE TABLE w_CalcData (KCode INTEGER);"
+                                                          "INSERT INTO w_CalcData VALUES (1);"));
+    {
+        auto c = ConnectionFactory::openPlain(main);
+        c->createLink({QStringLiteral("w_CalcData"), QStringLiteral("KTWorks.mdb"), QStringLiteral("w_CalcData"), false});
+    }
+    auto c = ConnectionFactory::open(main);
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.synchronous")).toInt(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.synchronous")).toInt(), 2); // the data files still sync
+    try {
+        Transaction tx(*c);
+        c->execute(QStringLiteral("DELETE FROM w_CalcData"));
+        c->execute(QStringLiteral("INSERT INTO Ko_Lib (Code) VALUES (11)"));
+        c->execute(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+        tx.commit();
+        FAIL() << "the last statement must fail";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM w_CalcData")).toInt(), 1);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib WHERE Code = 11")).toInt(), 0);
+}
+
 TEST_F(TwoFiles, FailedTransactionOverTwoFilesLeavesBothUnchanged)
 {
     auto c = ConnectionFactory::open(main);
