@@ -7,6 +7,7 @@
 // ratio to that yardstick of the same run.
 #include <benchmark/benchmark.h>
 
+#include "core/app/TZezozida.h"
 #include "core/clipboard/TKTClipBord.h"
 #include "core/nutrients/NutritionProperty.h"
 #include "core/nutrients/TIBNutritionPropertys.h"
@@ -54,6 +55,8 @@ inline QString copyShippedDatabases(const QTemporaryDir& dir)
             return {};
     QFile::copy(dir.filePath("Kaltri2.mdb"), dir.filePath("Kaltri.mdb"));
     QFile::copy(dir.filePath("KTWorks2.mdb"), dir.filePath("KTWorks.mdb"));
+    // Attached as the running program attaches its work databases.
+    setScratchFileNames(TZezozida::WorkFiles());
     for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
         QFile(dir.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString mainDb = dir.filePath("Kaltri.mdb");

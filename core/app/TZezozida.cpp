@@ -147,6 +147,7 @@ void TZezozida::init()
     // factory on the main database.
     DefConStr = DBPath;
     m_dbFiles = EditionFiles(lPgCode);
+    zz::db::setScratchFileNames(WorkFiles());
     // Before anything opens a data file: a restore stopped half way is
     // completed or undone here.
     m_settled = TBackupFile::SettleRestore(DBDir);
@@ -256,13 +257,30 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
     return fault;
 }
 
+namespace {
+
+// The work databases, each made anew from its pristine copy at every start.
+const struct {
+    const char* pristine;
+    const char* live;
+} kWorkFiles[] = {
+    {"Kaltri2.mdb", "Kaltri.mdb"},
+    {"KTWorks2.mdb", "KTWorks.mdb"},
+};
+
+} // namespace
+
+QStringList TZezozida::WorkFiles()
+{
+    QStringList out;
+    for (const auto& p : kWorkFiles)
+        out << QString::fromLatin1(p.live);
+    return out;
+}
+
 bool TZezozida::ClearWorks()
 {
-    const struct { const char* pristine; const char* live; } pairs[] = {
-        {"Kaltri2.mdb", "Kaltri.mdb"},
-        {"KTWorks2.mdb", "KTWorks.mdb"},
-    };
-    for (const auto& p : pairs) {
+    for (const auto& p : kWorkFiles) {
         if (!replaceWithCopy(dbFile(QString::fromLatin1(p.pristine)), dbFile(QString::fromLatin1(p.live)))) {
             log(QStringLiteral("TZezozida.ClearWorks-Copy[%1] ERR!").arg(QString::fromLatin1(p.live)));
             return false;

@@ -95,6 +95,8 @@ public:
     // The edition's data databases, in backup and compaction order.
     const QStringList& DBFiles() const { return m_dbFiles; }
     static QStringList EditionFiles(const QString& editionCode);
+    // The work databases' names: thrown away and made anew at every start.
+    static QStringList WorkFiles();
 
     // --- the shared connection (valid between CreateConnection and CloseConnection) ---
     zz::db::Connection* RWCon() const { return m_con.get(); }

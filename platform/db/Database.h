@@ -120,6 +120,11 @@ struct ConnectionOptions {
 // zz_SavedTriggers. The shipped-database generator uses the same text.
 QString mainDatabaseDdl();
 
+// The names of the files the program replaces by fresh copies at every start
+// (its work databases): they are attached without waiting for disk syncs, as
+// nothing in them has to outlive a crash. None unless the program names them.
+void setScratchFileNames(const QStringList& names);
+
 class Connection {
 public:
     // Opens one file with journal_mode=DELETE, synchronous=FULL, the busy

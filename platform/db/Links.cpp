@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <mutex>
 
 namespace zz::db {
 
@@ -105,11 +106,17 @@ std::vector<LinkInfo> Connection::links() const
 
 namespace {
 
-// The work database: the program replaces it by a fresh copy of its pristine
-// file at every start, so nothing in it has to outlive a crash.
-bool isWorkFile(const QString& path)
+std::mutex g_scratchLock;
+QStringList& scratchNames()
 {
-    return QFileInfo(path).fileName().compare(QLatin1String("KTWorks.mdb"), Qt::CaseInsensitive) == 0;
+    static QStringList names;
+    return names;
+}
+
+bool isScratchFile(const QString& path)
+{
+    const std::lock_guard<std::mutex> lock(g_scratchLock);
+    return scratchNames().contains(QFileInfo(path).fileName(), Qt::CaseInsensitive);
 }
 
 // One key per file, whatever the spelling of its path.
@@ -126,6 +133,12 @@ void requireComplete(const LinkInfo& l)
 }
 
 } // namespace
+
+void setScratchFileNames(const QStringList& names)
+{
+    const std::lock_guard<std::mutex> lock(g_scratchLock);
+    scratchNames() = names;
+}
 
 QString Connection::linkFilePath(const LinkInfo& link) const
 {
@@ -190,12 +203,12 @@ QString Connection::attachFile(const QString& absolutePath)
     execute(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(q));
     if (!m_readOnly)
         execute(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(q));
-    // The work database keeps its journal (a failed feed or import still
+    // A work database keeps its journal (a failed feed or import still
     // rolls back) but waits for no disk sync: a write cut short by a crash
     // is thrown away with the file at the next start. The data files sync.
     // (SQLite changes the level only outside a transaction: a file attached
     // within one keeps FULL.)
-    const bool noSync = isWorkFile(absolutePath) && sqlite3_get_autocommit(m_db);
+    const bool noSync = isScratchFile(absolutePath) && sqlite3_get_autocommit(m_db);
     execute(QStringLiteral("PRAGMA %1.synchronous=%2").arg(q, noSync ? QStringLiteral("OFF") : QStringLiteral("FULL")));
     return schema;
 }

@@ -75,6 +75,10 @@ TEST_F(TwoFiles, LinksAreStoredRelativeAndAttachedOncePerFile)
 
 TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
 {
+    setScratchFileNames({QStringLiteral("KTWorks.mdb")});
+    struct Unname {
+        ~Unname() { setScratchFileNames({}); }
+    } unname;
     f.make(QStringLiteral("KTWorks.mdb"), QStringLiteral("CREATE TABLE w_CalcData (KCode INTEGER);"
                                                           "INSERT INTO w_CalcData VALUES (1);"));
     {

@@ -114,6 +114,13 @@ TEST(TZezozida, PreparationLinksEveryCatalogueRowAndStepsPerRow)
         EXPECT_TRUE(p.zz->RWCon()->tableExists(rows.toText(i, QStringLiteral("LinkName"))))
             << rows.toText(i, QStringLiteral("LinkName")).toStdString();
     EXPECT_TRUE(p.zz->RWCon()->tableExists(QStringLiteral("DummyKTC")));
+    // The work database, made anew at every start, waits for no disk sync; the data files do.
+    for (const zz::db::LinkInfo& l : p.zz->RWCon()->links()) {
+        const QString schema = QFileInfo(l.dataFile).completeBaseName();
+        const int level = p.zz->RWCon()->scalar(QStringLiteral("PRAGMA \"%1\".synchronous").arg(schema)).toInt();
+        EXPECT_EQ(level, l.dataFile.compare(QStringLiteral("KTWorks.mdb"), Qt::CaseInsensitive) == 0 ? 0 : 2)
+            << l.dataFile.toStdString();
+    }
 
     // Serial numbers continue from the food master's highest.
     auto food = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("ZMSTF.mdb")), true);
