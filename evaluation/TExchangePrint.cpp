@@ -77,7 +77,7 @@ QString ExchangeLines::Name(size_t i) const
 {
     const zz::calc::CalcLine& l = Key(i);
     const zz::calc::CalcLines& rows = *m_store->rows;
-    return rows.zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? rows.foods.name[size_t(l.food)] : QString());
+    return rows.zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? m_store->foods->name[size_t(l.food)] : QString());
 }
 
 QDateTime ExchangeLines::KDay(size_t i) const
@@ -177,9 +177,11 @@ void TExchangePrint::ClearData()
     DaysCnt = 1;
     m_daysFailed = false;
     m_rows.reset();
+    m_foods.reset();
 }
 
-void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,
+void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, bool shared,
+                               std::optional<zz::calc::CalcLines>& rows,
                                const std::function<void(zz::db::Connection&)>& meanwhile)
 {
     DaysCnt = 1;
@@ -196,7 +198,7 @@ void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::opti
     try {
         // The days come with the diary's rows, read once for the lines as well.
         QStringList days;
-        if (rows && m_source.reading())
+        if (shared)
             days = m_source.reading()->sortedDays;
         else
             rows = zz::calc::readCalcLineRows(*c, true, CFlag.DCode, &days, m_source.opensNewConnections(), meanwhile);
@@ -280,10 +282,11 @@ void TExchangePrint::ReadData(int basis)
     std::optional<zz::calc::CalcLines> rows;
     const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
     // The window's one reading of the rows, when it holds this request's lines and every column here.
+    std::optional<zz::calc::CalcReading::SharedLines> sharedLines;
     if (const zz::calc::CalcReading* reading = m_source.reading())
-        rows = reading->linesWith(diary, diary ? CFlag.DCode : CFlag.KCode, FoodColumns());
-    const bool shared = rows.has_value();
-    CheckDays(c, rows, meanwhile);
+        sharedLines = reading->linesWith(diary, diary ? CFlag.DCode : CFlag.KCode, FoodColumns());
+    const bool shared = sharedLines.has_value();
+    CheckDays(c, shared, rows, meanwhile);
     if (m_daysFailed) {
         DaysCnt = 0;
         return;
@@ -305,7 +308,7 @@ void TExchangePrint::ReadData(int basis)
     // day's lines together); the values come per food, computed as the
     // query computes them.
     try {
-        if (!rows)
+        if (!rows && !shared)
             rows = zz::calc::readCalcLineRows(*c, diary, diary ? CFlag.DCode : CFlag.KCode, nullptr,
                                               m_source.opensNewConnections(), meanwhile);
         if (earlyError)
@@ -323,7 +326,14 @@ void TExchangePrint::ReadData(int basis)
         DaysCnt = 0;
         return;
     }
-    m_rows = std::make_unique<zz::calc::CalcLines>(std::move(*rows));
+    if (shared) {
+        m_rows = std::move(sharedLines->lines);
+        m_foods = std::make_unique<zz::calc::CalcFoods>(std::move(sharedLines->foods));
+    } else {
+        m_foods = std::make_unique<zz::calc::CalcFoods>(std::move(rows->foods));
+        rows->foods = zz::calc::CalcFoods();
+        m_rows = std::make_shared<const zz::calc::CalcLines>(std::move(*rows));
+    }
     MakeBlocks(basis);
 }
 
@@ -348,6 +358,7 @@ void TExchangePrint::MakeBlocks(int basisIndex)
     const ExchangeUnitBasis& basis = m_bases[size_t(basisIndex)].Units;
     const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
     const zz::calc::CalcLines& rows = *m_rows;
+    const zz::calc::CalcFoods& foods = *m_foods;
     const int dayCount = diary ? int(Days.size()) : 1;
     std::vector<ExchangeDay> blocks(static_cast<size_t>(dayCount));
     for (int d = 0; d < dayCount; ++d) {
@@ -365,6 +376,7 @@ void TExchangePrint::MakeBlocks(int basisIndex)
     std::vector<zz::calc::Rounder> rounders;
     ExchangeLineStore store;
     store.rows = &rows;
+    store.foods = &foods;
     store.units = units;
     store.values = values;
     for (const QString& f : m_formats) {
@@ -412,7 +424,6 @@ void TExchangePrint::MakeBlocks(int basisIndex)
         // blocks in parts, each block's sums still added in line order.
         const int parts = diary ? zz::calc::calcParts(total, 8000) : 1;
         zz::calc::runInParts(size_t(dayCount), parts, [&](size_t firstBlock, size_t endBlock) {
-            const zz::calc::CalcFoods& foods = rows.foods;
             std::vector<double> rec(static_cast<size_t>(values));
             for (size_t d = firstBlock; d < endBlock; ++d) {
                 ExchangeDay& block = blocks[d];

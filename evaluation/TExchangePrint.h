@@ -33,7 +33,7 @@
 #include <vector>
 
 namespace zz::db { class Connection; }
-namespace zz::calc { struct CalcLine; struct CalcLines; }
+namespace zz::calc { struct CalcFoods; struct CalcLine; struct CalcLines; }
 
 class TQPGrid;
 class TQRVPdf;
@@ -68,6 +68,7 @@ using ZinDataRec = ExchangeDataRec;
 // unit and the column it stands in, then its other values.
 struct ExchangeLineStore {
     const zz::calc::CalcLines* rows = nullptr;
+    const zz::calc::CalcFoods* foods = nullptr; // the foods rows->lines link to
     int units = 0;  // unit columns
     int values = 0; // all values of a line
     std::vector<double> zero;   // what each column shows for nothing
@@ -266,7 +267,8 @@ protected:
     ExchangeLineStore m_lines; // every day's lines, day after day
 
 private:
-    void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,
+    // With shared, the days come with the window's reading; else with the rows, read here.
+    void CheckDays(std::shared_ptr<zz::db::Connection>& c, bool shared, std::optional<zz::calc::CalcLines>& rows,
                    const std::function<void(zz::db::Connection&)>& meanwhile);
     // The columns of the bases' saved queries; throws when the basis' own is unreadable.
     void ReadQueries(zz::db::Connection& c, int basis);
@@ -278,9 +280,12 @@ private:
     void FreeDays();
     std::vector<ExchangeBasis> m_bases;
     std::vector<std::optional<QStringList>> m_queryColumns; // per basis; none: the query could not be read
-    // The rows as last read; their foods' columns are each basis' unit
-    // column, then the value columns' columns.
-    std::unique_ptr<zz::calc::CalcLines> m_rows;
+    // The rows as last read (the window's reading's lines when shared: a
+    // long period's lines are held once for both exchange reports; their
+    // own foods are not used) and the foods they link to, whose columns are
+    // each basis' unit column, then the value columns' columns.
+    std::shared_ptr<const zz::calc::CalcLines> m_rows;
+    std::unique_ptr<zz::calc::CalcFoods> m_foods;
     bool m_daysFailed = false;
 };
 
