@@ -696,13 +696,16 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
     const TableFile calcData = count > 1 ? tableFile(c, QStringLiteral("w_CalcData")) : TableFile();
     std::vector<LinePart> parts(static_cast<size_t>(count));
     auto start = [&](int k) { return qint64(quint64(first) + span * quint64(k) / quint64(count)); };
-    for (int k = 0; k < count; ++k) {
-        parts[size_t(k)].first = k == 0 ? std::numeric_limits<qint64>::min() : start(k);
-        parts[size_t(k)].last = k + 1 == count ? std::numeric_limits<qint64>::max() : start(k + 1) - 1;
-    }
     const QString table = QStringLiteral("w_CalcData");
     const bool allDays = sortedDays != nullptr || everyRow != nullptr;
     const bool items = everyRow != nullptr;
+    for (int k = 0; k < count; ++k) {
+        parts[size_t(k)].first = k == 0 ? std::numeric_limits<qint64>::min() : start(k);
+        parts[size_t(k)].last = k + 1 == count ? std::numeric_limits<qint64>::max() : start(k + 1) - 1;
+        // A range's rows, without the growth's spare room (what a gap in the rowids leaves is never touched).
+        if (items && count > 1)
+            parts[size_t(k)].items.reserve(size_t(span / quint64(count)) + 1);
+    }
     runInParts(size_t(count), count, [&](size_t k, size_t) {
         if (k == 0) {
             readLinePart(c, table, diary, code, allDays, items, mealSort, parts[0]);
@@ -754,12 +757,14 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
         for (const LinePart& p : parts)
             rows += p.items.size();
         all.items.reserve(rows);
-        for (size_t k = 0; k < parts.size(); ++k)
+        for (size_t k = 0; k < parts.size(); ++k) {
             for (CalcItem it : parts[k].items) {
                 if (k > 0)
                     it.day = maps[k].day[size_t(it.day)];
                 all.items.push_back(it);
             }
+            std::vector<CalcItem>().swap(parts[k].items); // a long period's rows are not held twice
+        }
         all.days = out.days;
         for (int i : keyOrder(dec.days()))
             all.sortedDays << all.days[i];
@@ -793,6 +798,8 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
                 best = k;
         f = {quint32(best), quint32(keyIndex(parts[best].keys[head[best]++]) - offset[best])};
     }
+    for (LinePart& p : parts)
+        std::vector<LineKey>().swap(p.keys);
     out.lines.resize(total);
     runInParts(total, count, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
