@@ -2,6 +2,7 @@
 // start-up, its message loop and its shut-down.
 
 #include "app/ZezozidaApplication.h"
+#include "platform/Memory.h"
 #include "platform/SingleInstance.h"
 #include "ui/main/TMainFrm.h"
 #include "ui/shell/ShellServices.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    zz::returnLargeBlocksToTheSystem();
     ZezozidaApplication app(argc, argv);
     // Japanese toolkit texts before any window, the second start's message included.
     const std::unique_ptr<QTranslator> toolkitTexts = zz::loadToolkitTranslations();

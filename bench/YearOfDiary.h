@@ -25,6 +25,7 @@
 #include "evaluation/IntakeDeriver.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TExchangePrint.h"
+#include "platform/Memory.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -328,8 +329,10 @@ private:
     std::map<std::string, double> m_medians;
 };
 
+// The benchmarks' main: the process takes its memory as the program's does.
 inline int runWithAnchor(int argc, char** argv)
 {
+    zz::returnLargeBlocksToTheSystem();
     benchmark::Initialize(&argc, argv);
     AnchorRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

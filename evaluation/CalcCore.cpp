@@ -696,13 +696,16 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
     const TableFile calcData = count > 1 ? tableFile(c, QStringLiteral("w_CalcData")) : TableFile();
     std::vector<LinePart> parts(static_cast<size_t>(count));
     auto start = [&](int k) { return qint64(quint64(first) + span * quint64(k) / quint64(count)); };
-    for (int k = 0; k < count; ++k) {
-        parts[size_t(k)].first = k == 0 ? std::numeric_limits<qint64>::min() : start(k);
-        parts[size_t(k)].last = k + 1 == count ? std::numeric_limits<qint64>::max() : start(k + 1) - 1;
-    }
     const QString table = QStringLiteral("w_CalcData");
     const bool allDays = sortedDays != nullptr || everyRow != nullptr;
     const bool items = everyRow != nullptr;
+    for (int k = 0; k < count; ++k) {
+        parts[size_t(k)].first = k == 0 ? std::numeric_limits<qint64>::min() : start(k);
+        parts[size_t(k)].last = k + 1 == count ? std::numeric_limits<qint64>::max() : start(k + 1) - 1;
+        // A range's rows, without the growth's spare room (what a gap in the rowids leaves is never touched).
+        if (items && count > 1)
+            parts[size_t(k)].items.reserve(size_t(span / quint64(count)) + 1);
+    }
     runInParts(size_t(count), count, [&](size_t k, size_t) {
         if (k == 0) {
             readLinePart(c, table, diary, code, allDays, items, mealSort, parts[0]);
@@ -754,12 +757,14 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
         for (const LinePart& p : parts)
             rows += p.items.size();
         all.items.reserve(rows);
-        for (size_t k = 0; k < parts.size(); ++k)
+        for (size_t k = 0; k < parts.size(); ++k) {
             for (CalcItem it : parts[k].items) {
                 if (k > 0)
                     it.day = maps[k].day[size_t(it.day)];
                 all.items.push_back(it);
             }
+            std::vector<CalcItem>().swap(parts[k].items); // a long period's rows are not held twice
+        }
         all.days = out.days;
         for (int i : keyOrder(dec.days()))
             all.sortedDays << all.days[i];
@@ -780,24 +785,48 @@ bool readLinesInTableOrder(db::Connection& c, bool diary, qint64 code, QStringLi
             key.k[3] = packKeys(l.zsortNo, qint32(offset[k] + i));
         }
     });
-    // The parts' sorted runs merged into one order, the lines then copied
-    // into it in parts.
+    // The parts' sorted runs merged into one order: for each place, the
+    // line (by its index over all parts in table order) that goes there.
     const size_t total = offset.back() + parts.back().count();
-    std::vector<std::pair<quint32, quint32>> from(total); // part, index in it
+    std::vector<quint32> from(total);
     std::vector<size_t> head(parts.size(), 0);
-    for (auto& f : from) {
+    for (quint32& f : from) {
         size_t best = parts.size();
         for (size_t k = 0; k < parts.size(); ++k)
             if (head[k] < parts[k].keys.size()
                 && (best == parts.size() || parts[k].keys[head[k]] < parts[best].keys[head[best]]))
                 best = k;
-        f = {quint32(best), quint32(keyIndex(parts[best].keys[head[best]++]) - offset[best])};
+        f = quint32(keyIndex(parts[best].keys[head[best]++]));
     }
-    out.lines.resize(total);
-    runInParts(total, count, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            out.lines[i] = parts[from[i].first].line(from[i].second);
-    });
+    for (LinePart& p : parts)
+        std::vector<LineKey>().swap(p.keys);
+    // The lines in table order, each block let go once copied (a long
+    // period's lines are never held twice), then put in place where they
+    // stand, one cycle of the order at a time.
+    out.lines.clear();
+    out.lines.reserve(total);
+    for (LinePart& p : parts) {
+        for (std::vector<CalcLine>& chunk : p.chunks) {
+            out.lines.insert(out.lines.end(), chunk.begin(), chunk.end());
+            std::vector<CalcLine>().swap(chunk);
+        }
+        p.chunks.clear();
+    }
+    constexpr quint32 kPlaced = std::numeric_limits<quint32>::max();
+    for (size_t i = 0; i < total; ++i) {
+        if (from[i] == kPlaced || from[i] == i)
+            continue;
+        const CalcLine held = out.lines[i];
+        size_t at = i;
+        while (from[at] != i) {
+            const size_t src = from[at];
+            out.lines[at] = out.lines[src];
+            from[at] = kPlaced;
+            at = src;
+        }
+        out.lines[at] = held;
+        from[at] = kPlaced;
+    }
     return true;
 }
 

@@ -74,15 +74,18 @@ CalcFoods readEveryCalcFood(db::Connection& c, const QStringList& columns, bool 
 std::future<CalcFoods> readEveryCalcFoodAside(db::Connection& c, const QStringList& columns);
 
 // One w_CalcData row.
+// A long period holds hundreds of thousands: the small fields first, so that
+// none is padded.
 struct CalcItem {
     qint32 food = -1;  // index in CalcFoods; -1: missing from the master (or not attached yet)
     qint32 day = 0;    // index in CalcItems::days
     qint32 meal = 0;
+    bool keyed = false;
     qint64 dish = 0;   // RCode
     double grams = 0;  // Syoumi: net grams per person
     qint64 pecNo = 0;  // the food's key, when keyed
-    bool keyed = false;
 };
+static_assert(sizeof(CalcItem) <= 40, "a row of a long period kept small");
 
 struct CalcItems {
     CalcFoods foods;

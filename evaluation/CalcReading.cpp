@@ -9,10 +9,8 @@ namespace zz::calc {
 
 namespace {
 
-// A copy of rows (whose own foods are empty) with the reading's foods cut
-// to the wanted columns; none when one was not read.
-template <class Rows>
-std::optional<Rows> withColumns(const CalcReading& r, const Rows& rows, const QStringList& wanted)
+// The reading's foods cut to the wanted columns; none when one was not read.
+std::optional<CalcFoods> foodsWith(const CalcReading& r, const QStringList& wanted)
 {
     std::vector<int> at;
     at.reserve(size_t(wanted.size()));
@@ -21,9 +19,7 @@ std::optional<Rows> withColumns(const CalcReading& r, const Rows& rows, const QS
         if (at.back() < 0)
             return std::nullopt;
     }
-    std::optional<Rows> out(rows);
-    out->foods = r.foods.project(at);
-    return out;
+    return r.foods.project(at);
 }
 
 } // namespace
@@ -38,14 +34,23 @@ int CalcReading::columnIndex(const QString& column) const
 
 std::optional<CalcItems> CalcReading::itemsWith(const QStringList& wanted) const
 {
-    return withColumns(*this, items, wanted);
+    std::optional<CalcFoods> cut = foodsWith(*this, wanted);
+    if (!cut)
+        return std::nullopt;
+    std::optional<CalcItems> out(items);
+    out->foods = std::move(*cut);
+    return out;
 }
 
-std::optional<CalcLines> CalcReading::linesWith(bool forDiary, qint64 forCode, const QStringList& wanted) const
+std::optional<CalcReading::SharedLines> CalcReading::linesWith(bool forDiary, qint64 forCode,
+                                                               const QStringList& wanted) const
 {
-    if (forDiary != diary || forCode != code)
+    if (forDiary != diary || forCode != code || !lines)
         return std::nullopt;
-    return withColumns(*this, lines, wanted);
+    std::optional<CalcFoods> cut = foodsWith(*this, wanted);
+    if (!cut)
+        return std::nullopt;
+    return SharedLines{lines, std::move(*cut)};
 }
 
 std::shared_ptr<const CalcReading> readCalcReading(db::Connection& c, bool diary, qint64 code,
@@ -72,7 +77,7 @@ std::shared_ptr<const CalcReading> readCalcReading(db::Connection& c, bool diary
             foodsError = std::current_exception();
         }
     };
-    r->lines = readCalcLineRows(c, diary, code, &r->sortedDays, inParts, meanwhile, &r->items);
+    CalcLines lines = readCalcLineRows(c, diary, code, &r->sortedDays, inParts, meanwhile, &r->items);
     if (foodsError)
         std::rethrow_exception(foodsError);
     if (!foods) {
@@ -80,7 +85,7 @@ std::shared_ptr<const CalcReading> readCalcReading(db::Connection& c, bool diary
         for (const CalcItem& it : r->items.items)
             if (it.keyed)
                 used.insert(it.pecNo);
-        for (const CalcLine& l : r->lines.lines)
+        for (const CalcLine& l : lines.lines)
             if (l.keyed)
                 used.insert(l.pecNo);
         foods = readCalcFoods(c, r->columns, true, &used);
@@ -92,8 +97,9 @@ std::shared_ptr<const CalcReading> readCalcReading(db::Connection& c, bool diary
         if (it.food < 0)
             ++r->items.missingRows;
     }
-    for (CalcLine& l : r->lines.lines)
+    for (CalcLine& l : lines.lines)
         l.food = l.keyed ? r->foods.indexOf(l.pecNo) : -1;
+    r->lines = std::make_shared<const CalcLines>(std::move(lines));
     return r;
 }
 

@@ -77,7 +77,7 @@ QString ExchangeLines::Name(size_t i) const
 {
     const zz::calc::CalcLine& l = Key(i);
     const zz::calc::CalcLines& rows = *m_store->rows;
-    return rows.zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? rows.foods.name[size_t(l.food)] : QString());
+    return rows.zCodes[l.zCode] + QLatin1Char(' ') + (l.food >= 0 ? m_store->foods->name[size_t(l.food)] : QString());
 }
 
 QDateTime ExchangeLines::KDay(size_t i) const
@@ -88,6 +88,27 @@ QDateTime ExchangeLines::KDay(size_t i) const
 double ExchangeLines::Syoumi(size_t i) const
 {
     return Key(i).weight;
+}
+
+int ExchangeLineStore::unitOf(const zz::calc::CalcLine& l) const
+{
+    if (l.food < 0)
+        return -1;
+    const int k = kidney ? foods->zinUnit[size_t(l.food)] : foods->touUnit[size_t(l.food)];
+    return k >= 1 && k <= units ? k - 1 : -1;
+}
+
+double ExchangeLineStore::value(const zz::calc::CalcLine& l, int v) const
+{
+    if (l.food < 0)
+        return zero[size_t(v)];
+    const double* comp = foods->row(l.food);
+    if (v < units)
+        return unitOf(l) == v ? round[size_t(v)](l.grams * comp[unitFood] / divisor) : zero[size_t(v)];
+    const qint8 of = origin[size_t(v - units)];
+    if (of != 0 && (foods->animal[size_t(l.food)] != 0) != (of == 1))
+        return zero[size_t(v)];
+    return round[size_t(v)](l.grams * comp[firstValueFood + (v - units)] / 100.0);
 }
 
 ExchangeDataRec ExchangeLines::operator[](size_t i) const
@@ -177,9 +198,11 @@ void TExchangePrint::ClearData()
     DaysCnt = 1;
     m_daysFailed = false;
     m_rows.reset();
+    m_foods.reset();
 }
 
-void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,
+void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, bool shared,
+                               std::optional<zz::calc::CalcLines>& rows,
                                const std::function<void(zz::db::Connection&)>& meanwhile)
 {
     DaysCnt = 1;
@@ -196,7 +219,7 @@ void TExchangePrint::CheckDays(std::shared_ptr<zz::db::Connection>& c, std::opti
     try {
         // The days come with the diary's rows, read once for the lines as well.
         QStringList days;
-        if (rows && m_source.reading())
+        if (shared)
             days = m_source.reading()->sortedDays;
         else
             rows = zz::calc::readCalcLineRows(*c, true, CFlag.DCode, &days, m_source.opensNewConnections(), meanwhile);
@@ -280,10 +303,11 @@ void TExchangePrint::ReadData(int basis)
     std::optional<zz::calc::CalcLines> rows;
     const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
     // The window's one reading of the rows, when it holds this request's lines and every column here.
+    std::optional<zz::calc::CalcReading::SharedLines> sharedLines;
     if (const zz::calc::CalcReading* reading = m_source.reading())
-        rows = reading->linesWith(diary, diary ? CFlag.DCode : CFlag.KCode, FoodColumns());
-    const bool shared = rows.has_value();
-    CheckDays(c, rows, meanwhile);
+        sharedLines = reading->linesWith(diary, diary ? CFlag.DCode : CFlag.KCode, FoodColumns());
+    const bool shared = sharedLines.has_value();
+    CheckDays(c, shared, rows, meanwhile);
     if (m_daysFailed) {
         DaysCnt = 0;
         return;
@@ -305,7 +329,7 @@ void TExchangePrint::ReadData(int basis)
     // day's lines together); the values come per food, computed as the
     // query computes them.
     try {
-        if (!rows)
+        if (!rows && !shared)
             rows = zz::calc::readCalcLineRows(*c, diary, diary ? CFlag.DCode : CFlag.KCode, nullptr,
                                               m_source.opensNewConnections(), meanwhile);
         if (earlyError)
@@ -323,7 +347,14 @@ void TExchangePrint::ReadData(int basis)
         DaysCnt = 0;
         return;
     }
-    m_rows = std::make_unique<zz::calc::CalcLines>(std::move(*rows));
+    if (shared) {
+        m_rows = std::move(sharedLines->lines);
+        m_foods = std::make_unique<zz::calc::CalcFoods>(std::move(sharedLines->foods));
+    } else {
+        m_foods = std::make_unique<zz::calc::CalcFoods>(std::move(rows->foods));
+        rows->foods = zz::calc::CalcFoods();
+        m_rows = std::make_shared<const zz::calc::CalcLines>(std::move(*rows));
+    }
     MakeBlocks(basis);
 }
 
@@ -348,6 +379,7 @@ void TExchangePrint::MakeBlocks(int basisIndex)
     const ExchangeUnitBasis& basis = m_bases[size_t(basisIndex)].Units;
     const bool diary = zz::calc::isDiaryKind(CFlag.FileType);
     const zz::calc::CalcLines& rows = *m_rows;
+    const zz::calc::CalcFoods& foods = *m_foods;
     const int dayCount = diary ? int(Days.size()) : 1;
     std::vector<ExchangeDay> blocks(static_cast<size_t>(dayCount));
     for (int d = 0; d < dayCount; ++d) {
@@ -358,20 +390,23 @@ void TExchangePrint::MakeBlocks(int basisIndex)
     for (int d = 0; diary && d < dayCount; ++d)
         dayIndex.insert(Days[size_t(d)].toString(Qt::ISODate), d);
 
-    const int units = UnitCount();
-    const int values = ValueCount();
-    const int unitFood = basisIndex;              // the basis' column among the foods' columns
-    const int firstValueFood = int(m_bases.size()); // then the value columns'
-    std::vector<zz::calc::Rounder> rounders;
     ExchangeLineStore store;
     store.rows = &rows;
-    store.units = units;
-    store.values = values;
+    store.foods = &foods;
+    store.units = UnitCount();
+    store.values = ValueCount();
+    store.unitFood = basisIndex;             // the basis' column among the foods' columns
+    store.firstValueFood = int(m_bases.size()); // then the value columns'
+    store.divisor = basis.Divisor;
+    store.kidney = basis.Kidney;
     for (const QString& f : m_formats) {
-        rounders.emplace_back(f);
-        store.zero.push_back(rounders.back()(0.0));
+        store.round.emplace_back(f);
+        store.zero.push_back(store.round.back()(0.0));
     }
-    const size_t stride = size_t(store.stride());
+    for (const ExchangeValueColumn& col : m_valueColumns)
+        store.origin.push_back(col.Of == ExchangeValueColumn::Origin::Animal  ? 1
+                               : col.Of == ExchangeValueColumn::Origin::Plant ? 2
+                                                                              : 0);
     // Where each block's lines begin, and where the last ends.
     std::vector<size_t> first(size_t(dayCount) + 1, 0);
 
@@ -399,8 +434,6 @@ void TExchangePrint::MakeBlocks(int basisIndex)
             first[d + 1] += first[d];
         const size_t total = first.back();
         store.row.resize(total);
-        store.unit.assign(total, qint8(-1));
-        store.flat.assign(total * stride, 0.0);
         {
             std::vector<size_t> next(first.begin(), first.end() - 1);
             for (size_t i = 0; i < rows.lines.size(); ++i)
@@ -412,36 +445,17 @@ void TExchangePrint::MakeBlocks(int basisIndex)
         // blocks in parts, each block's sums still added in line order.
         const int parts = diary ? zz::calc::calcParts(total, 8000) : 1;
         zz::calc::runInParts(size_t(dayCount), parts, [&](size_t firstBlock, size_t endBlock) {
-            const zz::calc::CalcFoods& foods = rows.foods;
-            std::vector<double> rec(static_cast<size_t>(values));
+            const size_t units = size_t(store.units);
             for (size_t d = firstBlock; d < endBlock; ++d) {
                 ExchangeDay& block = blocks[d];
                 for (size_t n = first[d]; n < first[d + 1]; ++n) {
                     const zz::calc::CalcLine& l = rows.lines[size_t(store.row[n])];
-                    std::copy(store.zero.begin(), store.zero.end(), rec.begin());
-                    double* out = store.flat.data() + n * stride;
-                    if (l.food >= 0) {
-                        const double* comp = foods.row(l.food);
-                        const int k = basis.Kidney ? foods.zinUnit[size_t(l.food)] : foods.touUnit[size_t(l.food)];
-                        if (k >= 1 && k <= units) {
-                            rec[size_t(k - 1)] = rounders[size_t(k - 1)](l.grams * comp[unitFood] / basis.Divisor);
-                            store.unit[n] = qint8(k - 1);
-                            out[0] = rec[size_t(k - 1)];
-                        }
-                        const bool animal = foods.animal[size_t(l.food)] != 0;
-                        for (int v = units; v < values; ++v) {
-                            const ExchangeValueColumn& col = m_valueColumns[size_t(v - units)];
-                            if (col.Of == ExchangeValueColumn::Origin::Animal && !animal)
-                                continue;
-                            if (col.Of == ExchangeValueColumn::Origin::Plant && animal)
-                                continue;
-                            rec[size_t(v)] = rounders[size_t(v)](l.grams * comp[firstValueFood + (v - units)] / 100.0);
-                        }
-                    }
-                    for (int v = units; v < values; ++v)
-                        out[1 + v - units] = rec[size_t(v)];
-                    for (size_t v = 0; v < rec.size(); ++v)
-                        block.Sums[v] += rec[v];
+                    // The line's values in column order, as the lines show them.
+                    const int unit = store.unitOf(l);
+                    for (size_t v = 0; v < units; ++v)
+                        block.Sums[v] += int(v) == unit ? store.value(l, int(v)) : store.zero[v];
+                    for (size_t v = units; v < block.Sums.size(); ++v)
+                        block.Sums[v] += store.value(l, int(v));
                     block.SyoumiSum += l.weight;
                 }
             }

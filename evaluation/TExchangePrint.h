@@ -18,6 +18,7 @@
 // are read on several connections and its days made on several threads.
 
 #include "core/nutrients/NutritionProperty.h"
+#include "evaluation/CalcRounding.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TCalcFlags.h"
 #include "pdf/layout/QRVPdfTypes.h"
@@ -33,7 +34,7 @@
 #include <vector>
 
 namespace zz::db { class Connection; }
-namespace zz::calc { struct CalcLine; struct CalcLines; }
+namespace zz::calc { struct CalcFoods; struct CalcLine; struct CalcLines; }
 
 class TQPGrid;
 class TQRVPdf;
@@ -63,18 +64,28 @@ using ZinDataRec = ExchangeDataRec;
 
 // The lines of a whole report, light: a long period holds hundreds of
 // thousands. Each line is the index of its row among the rows read (whose
-// keys and texts are kept there once per distinct text) and its values in
-// one flat array. A line counts units in one group at most, so it keeps one
-// unit and the column it stands in, then its other values.
+// keys and texts are kept there once per distinct text); its values are
+// worked out from the row and its food when asked for, with the same
+// arithmetic and rounding that made the day's sums, so nothing is stored
+// twice. A line counts units in one group at most: its food's group column.
 struct ExchangeLineStore {
     const zz::calc::CalcLines* rows = nullptr;
+    const zz::calc::CalcFoods* foods = nullptr; // the foods rows->lines link to
     int units = 0;  // unit columns
     int values = 0; // all values of a line
-    std::vector<double> zero;   // what each column shows for nothing
-    std::vector<qint32> row;    // per line: its row in rows->lines
-    std::vector<qint8> unit;    // per line: the column of its unit, -1 none
-    std::vector<double> flat;   // per line: its unit, then the values after the units
-    int stride() const { return 1 + values - units; }
+    std::vector<double> zero;               // what each column shows for nothing
+    std::vector<zz::calc::Rounder> round;   // each column's display rounding
+    std::vector<qint8> origin;              // per value after the units: 0 any food, 1 animal only, 2 plant only
+    int unitFood = 0;       // the foods' column the units are counted on
+    int firstValueFood = 0; // the foods' column of the first value after the units
+    double divisor = 8000.0;
+    bool kidney = false;    // the units' groups: zin_m, else tounyou_m
+    std::vector<qint32> row; // per line: its row in rows->lines
+
+    // The unit column a row counts in, -1 none.
+    int unitOf(const zz::calc::CalcLine& l) const;
+    // Value v of a row (the group units, then the other values).
+    double value(const zz::calc::CalcLine& l, int v) const;
 };
 
 // The lines of one day: a run of the report's lines. The texts are made for
@@ -92,14 +103,7 @@ public:
     QDateTime KDay(size_t i) const;
     double Syoumi(size_t i) const;
     // Value v of the line (the group units, then the report's other values).
-    double Value(size_t i, int v) const
-    {
-        const size_t line = m_first + i;
-        const double* at = m_store->flat.data() + line * size_t(m_store->stride());
-        if (v >= m_store->units)
-            return at[1 + v - m_store->units];
-        return m_store->unit[line] == v ? at[0] : m_store->zero[size_t(v)];
-    }
+    double Value(size_t i, int v) const { return m_store->value(Key(i), v); }
 
     // The whole line with its texts.
     ExchangeDataRec operator[](size_t i) const;
@@ -266,7 +270,8 @@ protected:
     ExchangeLineStore m_lines; // every day's lines, day after day
 
 private:
-    void CheckDays(std::shared_ptr<zz::db::Connection>& c, std::optional<zz::calc::CalcLines>& rows,
+    // With shared, the days come with the window's reading; else with the rows, read here.
+    void CheckDays(std::shared_ptr<zz::db::Connection>& c, bool shared, std::optional<zz::calc::CalcLines>& rows,
                    const std::function<void(zz::db::Connection&)>& meanwhile);
     // The columns of the bases' saved queries; throws when the basis' own is unreadable.
     void ReadQueries(zz::db::Connection& c, int basis);
@@ -278,9 +283,12 @@ private:
     void FreeDays();
     std::vector<ExchangeBasis> m_bases;
     std::vector<std::optional<QStringList>> m_queryColumns; // per basis; none: the query could not be read
-    // The rows as last read; their foods' columns are each basis' unit
-    // column, then the value columns' columns.
-    std::unique_ptr<zz::calc::CalcLines> m_rows;
+    // The rows as last read (the window's reading's lines when shared: a
+    // long period's lines are held once for both exchange reports; their
+    // own foods are not used) and the foods they link to, whose columns are
+    // each basis' unit column, then the value columns' columns.
+    std::shared_ptr<const zz::calc::CalcLines> m_rows;
+    std::unique_ptr<zz::calc::CalcFoods> m_foods;
     bool m_daysFailed = false;
 };
 

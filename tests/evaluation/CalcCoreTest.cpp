@@ -555,15 +555,21 @@ TEST(CalcCore, ReportsOnTheWindowsOneReadingAreThoseReadAlone)
             TZinPrint zin(f, fx.mainDb(), props, fx.zinGroups());
             ASSERT_GT(tou.DaysCnt, 0);
 
-            const zz::calc::ReportSource one = zz::calc::resultWindowSource(fx.mainDb(), f, props);
-            ASSERT_TRUE(one.reading());
+            std::optional<zz::calc::ReportSource> one = zz::calc::resultWindowSource(fx.mainDb(), f, props);
+            ASSERT_TRUE(one->reading());
             // The rows gone after the one reading: the reports show what it read.
             fx.db().execute("DELETE FROM w_CalcData");
-            const TGunPrint sharedGun(f, one, props);
+            const TGunPrint sharedGun(f, *one, props);
+            const TTouPrint sharedTou(f, *one, props, fx.touGroups());
+            TZinPrint sharedZin(f, *one, props, fx.zinGroups());
+            // The window lets the reading go once its reports are made; the
+            // two exchange reports hold its lines once between them.
+            one.reset();
+            ASSERT_FALSE(sharedTou.DayBlocks().empty());
+            ASSERT_FALSE(sharedTou.DayBlocks()[0].Lines.empty());
+            EXPECT_EQ(&sharedTou.DayBlocks()[0].Lines.Key(0), &sharedZin.DayBlocks()[0].Lines.Key(0));
             expectSameGroups(sharedGun, gun);
-            const TTouPrint sharedTou(f, one, props, fx.touGroups());
             expectSameBlocks(sharedTou, tou);
-            TZinPrint sharedZin(f, one, props, fx.zinGroups());
             expectSameBlocks(sharedZin, zin);
             // The other basis is made on the lines the report took.
             zin.DataTypeChg(1);
