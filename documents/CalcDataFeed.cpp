@@ -34,11 +34,12 @@ QString rowValues(bool withGross)
     return values;
 }
 
-// Dish rows W joined to their meal, ingredient rows S and unit weights;
-// keyColumns tie an ingredient row to its menu besides dish and meal. With the
-// gross weights, ingredients whose food is not in the food master are left out.
-// A CROSS join keeps the tables in this order (SQLite does not reorder it).
-QString rowJoins(const QString& ingredients, const QStringList& keyColumns, bool withGross, bool fixedOrder = false)
+// Dish rows W joined to their meal, ingredient rows S and the unit weights
+// `units` (a table named or aliased tan_m); keyColumns tie an ingredient row
+// to its menu besides dish and meal. A CROSS join keeps the tables in this
+// order (SQLite does not reorder it).
+QString rowJoins(const QString& ingredients, const QStringList& keyColumns, const QString& units,
+                 bool fixedOrder = false)
 {
     QString join;
     for (const QString& k : keyColumns)
@@ -46,9 +47,8 @@ QString rowJoins(const QString& ingredients, const QStringList& keyColumns, bool
     const QString kind = fixedOrder ? QStringLiteral("CROSS JOIN") : QStringLiteral("INNER JOIN");
     return QStringLiteral("%4 Meal ON W.Meal = Meal.Code "
                           "%4 %1 AS S ON W.Code = S.Ry AND W.Meal = S.Meal%2 "
-                          "%4 tan_m ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd%3")
-        .arg(ingredients, join, withGross ? QStringLiteral(" %1 zmst ON tan_m.PecNo = zmst.PecNo").arg(kind) : QString(),
-             kind);
+                          "%4 %3 ON S.PecNo = tan_m.PecNo AND S.Tanni = tan_m.tan_cd")
+        .arg(ingredients, join, units, kind);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void CalcDataFeed::AppendMenu(db::Connection& c, const MenuSource& m)
     c.execute(QStringLiteral("INSERT INTO w_CalcData (%1) SELECT ?1, ?2, ?3, ' ', ?4, %2 FROM %3 AS W %4 "
                              "WHERE %5 ORDER BY Meal.Sort_No, W.sort_no, S.sort_no;")
                   .arg(feedColumns(false), rowValues(false), m.dishes,
-                       rowJoins(m.ingredients, keyColumns, false), where),
+                       rowJoins(m.ingredients, keyColumns, QStringLiteral("tan_m")), where),
               params);
 }
 
@@ -106,7 +106,21 @@ void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
                              "SELECT key, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?1);"),
               {QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact))});
 
+    // The unit weights of the foods in the food master, the rows of tan_m
+    // joined to zmst as they are (a unit or food stored twice counts twice),
+    // in a table of the connection's own whose index holds the weight: each
+    // ingredient row then costs one index seek instead of a seek and a row
+    // fetch in tan_m and a seek in zmst. Its columns take the affinities of
+    // tan_m's, so the join compares and the rows carry the same values.
+    c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PeriodUnits AS SELECT tan_m.PecNo AS PecNo, "
+                             "tan_m.tan_cd AS tan_cd, tan_m.jyuuryou AS jyuuryou FROM tan_m WHERE 0;"));
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.PeriodUnits_Key ON PeriodUnits (PecNo, tan_cd, jyuuryou);"));
+    c.execute(QStringLiteral("DELETE FROM temp.PeriodUnits;"));
+    c.execute(QStringLiteral("INSERT INTO temp.PeriodUnits (PecNo, tan_cd, jyuuryou) SELECT tan_m.PecNo, tan_m.tan_cd, "
+                             "tan_m.jyuuryou FROM tan_m INNER JOIN zmst ON tan_m.PecNo = zmst.PecNo;"));
+
     const QStringList keys{QStringLiteral("Diary"), QStringLiteral("Ko")};
+    const QString units = QStringLiteral("temp.PeriodUnits AS tan_m");
     // Each day finds its dishes, each dish its ingredient rows, by index:
     // a dish is looked up once, not once per ingredient row. The order is
     // complete, so it does not hang on the join's plan: rows that tie on the
@@ -121,10 +135,10 @@ void CalcDataFeed::AppendPeriod(db::Connection& c, const Period& p)
     const QString values = rowValues(true);
     QStringList sources;
     if (stored || !work)
-        sources << branch.arg(values, QStringLiteral("D_Ry"), rowJoins(QStringLiteral("D_Ry_s"), keys, true, true),
+        sources << branch.arg(values, QStringLiteral("D_Ry"), rowJoins(QStringLiteral("D_Ry_s"), keys, units, true),
                               QStringLiteral("0"));
     if (work)
-        sources << branch.arg(values, QStringLiteral("w_D_Ry"), rowJoins(QStringLiteral("w_D_Ry_s"), keys, true, true),
+        sources << branch.arg(values, QStringLiteral("w_D_Ry"), rowJoins(QStringLiteral("w_D_Ry_s"), keys, units, true),
                               QStringLiteral("1"));
     const QString cols = feedColumns(true);
     c.execute(QStringLiteral("INSERT INTO w_CalcData (%1) SELECT %1 FROM (%2) "

@@ -51,8 +51,9 @@ public:
         QList<PeriodDay> days; // in the order they are fed
     };
     // The days' rows as AppendMenu gives them, day after day in the order
-    // given, in one statement (the days themselves go first into a TEMP
-    // table of c, PeriodDays); with the gross weight, the per-serving weights
+    // given, in one statement (the days themselves and the food master's
+    // unit weights go first into TEMP tables of c, PeriodDays and
+    // PeriodUnits); with the gross weight, the per-serving weights
     // and the unit, leaving out ingredients whose food is not in the food
     // master.
     static void AppendPeriod(db::Connection& c, const Period& p);

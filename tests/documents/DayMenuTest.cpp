@@ -306,10 +306,14 @@ std::vector<std::string> calcRows(Connection& c)
 TEST_F(DayMenuTest, APeriodFeedGivesTheRowsOfTheDayByDayFeed)
 {
     // Besides the fixture: a food missing from the food master (its row is
-    // left out), a quantity in kg, a second breakfast dish with the same sort
+    // left out), a quantity in kg whose unit is stored twice (its row counts
+    // twice, as the join gives it), a second breakfast dish with the same sort
     // number, and a day after the period.
     con->executeScript(R"SQL(
 INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('99999', 999999, 1, 'g', 1, 1);
+DROP INDEX tan_m_Key;
+INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) SELECT Z_Code, PecNo, tan_cd, tan, jun, jyuuryou
+  FROM tan_m WHERE PecNo = 2 AND tan_cd = 2;
 INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
   (30, 15, 1, 3, 1, '汁', 3, '2026-03-01 00:00:00', '');
 INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
@@ -356,7 +360,7 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
                          .arg(d.day, servings, w));
     }
     const std::vector<std::string> expected = calcRows(*con);
-    ASSERT_EQ(expected.size(), 4 + 1 + 2 + 1 + 2) << "the rows of 3/1, the edited 3/2 and the second 3/2";
+    ASSERT_EQ(expected.size(), 4 + 1 + 3 + 1 + 2) << "the rows of 3/1, the edited 3/2 and the second 3/2";
 
     ASSERT_TRUE(period.InsertCalcTableofPeriod(kDay1, kDay3));
     EXPECT_EQ(calcRows(*con), expected);
