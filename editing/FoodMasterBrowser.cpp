@@ -53,23 +53,9 @@ std::vector<FoodColumn> FoodMasterBrowser::columnsOf(TNutritionPropertys& proper
     return out;
 }
 
-namespace {
-
-// LIKE with the user's text taken literally.
-QString likeEscaped(const QString& word)
-{
-    QString w = word;
-    w.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    w.replace(QStringLiteral("%"), QStringLiteral("\\%"));
-    w.replace(QStringLiteral("_"), QStringLiteral("\\_"));
-    return w;
-}
-
-} // namespace
-
 FoodCondition FoodMasterBrowser::wordCondition(const QString& word)
 {
-    const QString w = likeEscaped(word);
+    const QString w = db::likeLiteral(word);
     return {QStringLiteral("(Name LIKE ? ESCAPE '\\' OR Code LIKE ? ESCAPE '\\')"),
             {QVariant(QStringLiteral("%") + w + QStringLiteral("%")), QVariant(w + QStringLiteral("%"))}};
 }

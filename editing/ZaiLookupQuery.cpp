@@ -18,15 +18,6 @@ LookupFood foodAt(const db::RowSet& r, int i)
     return f;
 }
 
-QString likeLiteral(const QString& word)
-{
-    QString w = word;
-    w.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    w.replace(QStringLiteral("%"), QStringLiteral("\\%"));
-    w.replace(QStringLiteral("_"), QStringLiteral("\\_"));
-    return w;
-}
-
 } // namespace
 
 qint32 ZaiLookupQuery::CodeZaiFilter(const QString& code, qint32 pecNo, qint32 current) const
@@ -43,7 +34,7 @@ std::optional<LookupFood> ZaiLookupQuery::CodeZaiFood(const QString& code, qint3
         r = m_c.query(base + QStringLiteral(" WHERE Code = ? AND PecNo = ? ORDER BY Code"), {code, pecNo});
     if (r.isEmpty())
         r = m_c.query(base + QStringLiteral(" WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code, PecNo LIMIT 1"),
-                      {likeLiteral(code) + QStringLiteral("%")});
+                      {db::likeLiteral(code) + QStringLiteral("%")});
     if (r.isEmpty())
         return std::nullopt;
     return foodAt(r, 0);
@@ -56,7 +47,7 @@ QList<LookupFood> ZaiLookupQuery::foods(const QString& word) const
         word.isEmpty()
             ? m_c.query(base + QStringLiteral(" ORDER BY Code, PecNo"))
             : m_c.query(base + QStringLiteral(" WHERE ComboTxt LIKE ? ESCAPE '\\' ORDER BY Code, PecNo"),
-                        {QStringLiteral("%") + likeLiteral(word) + QStringLiteral("%")});
+                        {QStringLiteral("%") + db::likeLiteral(word) + QStringLiteral("%")});
     QList<LookupFood> out;
     out.reserve(r.count());
     for (int i = 0; i < r.count(); ++i)

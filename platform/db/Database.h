@@ -320,6 +320,9 @@ QString sqlDate(const QDate& d);           // 'YYYY-MM-DD'
 QString sqlDateTime(const QDateTime& dt);  // 'YYYY-MM-DD HH:MM:SS'
 QString sqlBool(bool v);                   // 1 / 0
 QString quoteIdent(const QString& name);   // "name" with quotes doubled
+// Text taken literally in a bound LIKE pattern: backslash, % and _ escaped
+// with a backslash, for a statement that says ESCAPE '\'.
+QString likeLiteral(const QString& text);
 
 QString sqlValue(const QVariant& v);       // literal for any value (NULL, number, text, date)
 

@@ -32,6 +32,15 @@ QString sqlReal(double v)
     return s;
 }
 
+QString likeLiteral(const QString& text)
+{
+    QString w = text;
+    w.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    w.replace(QStringLiteral("%"), QStringLiteral("\\%"));
+    w.replace(QStringLiteral("_"), QStringLiteral("\\_"));
+    return w;
+}
+
 QString sqlText(const QString& v)
 {
     QString out;
