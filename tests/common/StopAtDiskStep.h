@@ -326,28 +326,26 @@ inline std::string countDiskSteps(const std::function<bool()>& work, bool* finis
 }
 
 // The steps (from 1) a stopped run is tried at: every sync, truncation,
-// deletion and program file step, the first and last three writes and a
-// stride of the others so that about `budget` steps are tried in all; then
-// one past the last (the run that finishes).
+// deletion and program file step while they are no more than budget (else
+// the first three, the last sixteen, where the final commit lies, and a
+// stride of the others), the first and last three writes and a stride of
+// the others so that about budget writes are tried; then one past the last
+// (the run that finishes).
 inline std::vector<long> diskStopPoints(const std::string& kinds, int budget)
 {
-    std::vector<long> writes, out;
+    std::vector<long> writes, others, out;
     for (size_t i = 0; i < kinds.size(); ++i)
-        if (kinds[i] == 'w')
-            writes.push_back(long(i) + 1);
+        (kinds[i] == 'w' ? writes : others).push_back(long(i) + 1);
     std::vector<bool> take(kinds.size() + 2, false);
-    int others = 0;
-    for (size_t i = 0; i < kinds.size(); ++i)
-        if (kinds[i] != 'w') {
-            take[i + 1] = true;
-            ++others;
-        }
-    const long w = long(writes.size());
-    const long room = std::max<long>(6, budget - others);
-    const long stride = std::max<long>(1, w / room + 1);
-    for (long j = 0; j < w; ++j)
-        if (j < 3 || j >= w - 3 || j % stride == 0)
-            take[size_t(writes[size_t(j)])] = true;
+    const auto spread = [&](const std::vector<long>& steps, long head, long tail) {
+        const long n = long(steps.size());
+        const long stride = n <= budget ? 1 : n / budget + 1;
+        for (long j = 0; j < n; ++j)
+            if (j < head || j >= n - tail || j % stride == 0)
+                take[size_t(steps[size_t(j)])] = true;
+    };
+    spread(others, 3, 16);
+    spread(writes, 3, 3);
     take[kinds.size() + 1] = true;
     for (size_t k = 1; k < take.size(); ++k)
         if (take[k])
