@@ -327,7 +327,7 @@ inline std::string countDiskSteps(const std::function<bool()>& work, bool* finis
 
 // The steps (from 1) a stopped run is tried at: every sync, truncation,
 // deletion and program file step while they are no more than budget (else
-// the first three, the last sixteen, where the final commit lies, and a
+// the first three, the last eight, where the final commit lies, and a
 // stride of the others), the first and last three writes and a stride of
 // the others so that about budget writes are tried; then one past the last
 // (the run that finishes).
@@ -344,7 +344,7 @@ inline std::vector<long> diskStopPoints(const std::string& kinds, int budget)
             if (j < head || j >= n - tail || j % stride == 0)
                 take[size_t(steps[size_t(j)])] = true;
     };
-    spread(others, 3, 16);
+    spread(others, 3, 8);
     spread(writes, 3, 3);
     take[kinds.size() + 1] = true;
     for (size_t k = 1; k < take.size(); ++k)

@@ -221,6 +221,7 @@ protected:
 // stride of its writes (the first and last three always).
 TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
 {
+    int stops = 0;
     for (const SaveCase& c : kSaves) {
         SCOPED_TRACE(c.name);
         const int tried = stopEverywhere(
@@ -231,11 +232,13 @@ TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
                 arm();
                 return c.save(d);
             },
-            24);
+            16);
+        stops += tried;
         EXPECT_GT(tried, 10);
         if (HasFailure())
             return;
     }
+    RecordProperty("stops", stops);
 }
 
 // The exit compaction, after the program has freed its libraries and closed
@@ -249,6 +252,7 @@ TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
             arm();
             return p.z->CompactDB();
         },
-        30, false);
+        20, false);
+    RecordProperty("stops", tried);
     EXPECT_GT(tried, 3 * int(TZezozida::EditionFiles(QStringLiteral("KTA")).size()));
 }

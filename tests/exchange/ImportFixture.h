@@ -211,7 +211,7 @@ struct ImportFixture : ::testing::Test {
     bool runImportStoppingAt(int k, int* calls, const std::function<bool(const zz::ImportDriver::Env&)>& import);
 
     // Runs the import in a child stopped before each chosen disk step
-    // (StopAtDiskStep.h: every sync and deletion, a stride of the writes),
+    // (StopAtDiskStep.h: diskStopPoints with the budget),
     // then the program's own start-up with its libraries and a backup on
     // what is left; check judges the started program's rows (finished: the
     // child ran to its end). Returns how many stops were tried.

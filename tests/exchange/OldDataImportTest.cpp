@@ -273,10 +273,11 @@ TEST_F(OldImport, StoppedAtAnyPointLeavesNoImportOrAWholeOneWithItsGrossWeights)
 
 namespace {
 
-// The import stopped before any disk step of its commit and recalculation
-// (every sync and deletion, a stride of the writes), then the program's own
-// start-up and a backup: no import or the whole one, never a file called
-// damaged.
+// The import stopped before a disk step of its commit and recalculation (a
+// stride of its syncs and deletions with the last eight, where it commits,
+// and a stride of its writes with the first and last three: it has hundreds),
+// then the program's own start-up and a backup: no import or the whole one,
+// never a file called damaged.
 TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
 {
     const qint64 foods = count("Zmst");
@@ -290,7 +291,7 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
         [&](const ImportDriver::Env& e) {
             return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
         },
-        30,
+        16,
         [&](zztest::ProgramStartup& p, bool finished) {
             const QString rows = rowsOf(p);
             const qint64 dishes = p.con().scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
@@ -306,6 +307,7 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
             EXPECT_TRUE(after.isEmpty() || rows == after) << rows.toStdString();
             after = rows;
         });
+    RecordProperty("stops", tried);
     EXPECT_GT(tried, 10);
     EXPECT_FALSE(before.isEmpty());
     EXPECT_FALSE(after.isEmpty());

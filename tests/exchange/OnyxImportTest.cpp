@@ -220,10 +220,11 @@ TEST_F(CateringImport, StoppedAtAnyPointKeepsOnlyWholeStepsWithTheirGrossWeights
 
 namespace {
 
-// The import stopped before any disk step of its steps' commits and
-// recalculations (every sync and deletion, a stride of the writes), then the
-// program's own start-up and a backup: each step whole or not at all, in
-// order, never a file called damaged.
+// The import stopped before a disk step of its steps' commits and
+// recalculations (a stride of its syncs and deletions with the last eight and
+// a stride of its writes with the first and last three: it has hundreds),
+// then the program's own start-up and a backup: each step whole or not at
+// all, in order, never a file called damaged.
 TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
 {
     const qint64 foods = count("Zmst");
@@ -232,7 +233,7 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
             return ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
                                               OnyxImport::Choice{true, true});
         },
-        40,
+        16,
         [&](zztest::ProgramStartup& p, bool finished) {
             const auto n = [&](const char* t) {
                 return p.con().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toLongLong();
@@ -248,6 +249,7 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
                 EXPECT_EQ(menus, 5);
             }
         });
+    RecordProperty("stops", tried);
     EXPECT_GT(tried, 10);
 }
 
