@@ -232,7 +232,7 @@ TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
                 arm();
                 return c.save(d);
             },
-            16);
+            12);
         stops += tried;
         EXPECT_GT(tried, 10);
         if (HasFailure())
@@ -252,7 +252,7 @@ TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
             arm();
             return p.z->CompactDB();
         },
-        20, false);
+        24, false);
     RecordProperty("stops", tried);
     EXPECT_GT(tried, 3 * int(TZezozida::EditionFiles(QStringLiteral("KTA")).size()));
 }

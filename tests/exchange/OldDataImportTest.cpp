@@ -291,7 +291,7 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
         [&](const ImportDriver::Env& e) {
             return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
         },
-        16,
+        12,
         [&](zztest::ProgramStartup& p, bool finished) {
             const QString rows = rowsOf(p);
             const qint64 dishes = p.con().scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();

@@ -233,7 +233,7 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
             return ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
                                               OnyxImport::Choice{true, true});
         },
-        16,
+        12,
         [&](zztest::ProgramStartup& p, bool finished) {
             const auto n = [&](const char* t) {
                 return p.con().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toLongLong();

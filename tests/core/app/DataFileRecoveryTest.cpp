@@ -68,16 +68,11 @@ QString probeRows(const QString& path)
         .toString();
 }
 
-} // namespace
-
-// A child stopped inside a commit, after SQLite synced its journal and had
-// begun to write the database: a real hot journal. A read-only open refuses
-// the file; start-up lets SQLite roll it back, calls nothing damaged, checks
-// the file in full and finds the old rows.
-TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
+// Leaves a real hot journal beside KTR.mdb: a child stopped inside a commit,
+// after SQLite synced its journal and had begun to write the database.
+// Returns the rows before that commit (empty on failure).
+QString makeHotJournal(const zztest::DataDir& dd)
 {
-    zztest::DataDir dd;
-    ZZ_REQUIRE_SHIPPED(dd);
     zztest::installDiskSteps();
     const QString ktr = dd.file(QStringLiteral("KTR.mdb"));
     {
@@ -91,43 +86,66 @@ TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
     }
     const QByteArray bytes = zztest::readFile(ktr);
     const QString before = probeRows(ktr);
-    const auto change = [&] {
+    const auto change = [&](long k) {
         auto con = zz::db::ConnectionFactory::openPlain(ktr);
-        zztest::stopAtDiskStep(0);
+        zztest::stopAtDiskStep(k);
         con->execute(QStringLiteral("UPDATE zz_probe SET v = 'x'"));
         return true;
     };
-    const std::string kinds = zztest::countDiskSteps(change);
-    ASSERT_TRUE(zztest::writeFile(ktr, bytes));
+    const std::string kinds = zztest::countDiskSteps([&] { return change(0); });
+    if (!zztest::writeFile(ktr, bytes))
+        return {};
     // The journal is synced (twice under synchronous=FULL: its pages, then
     // its header) before the first page of the database is written: stop
     // after that first page.
     const size_t firstSync = kinds.find('s');
-    ASSERT_NE(firstSync, std::string::npos) << kinds;
-    const size_t synced = kinds.find('s', firstSync + 1);
-    ASSERT_NE(synced, std::string::npos) << kinds;
-    const size_t firstPage = kinds.find('w', synced + 1);
-    ASSERT_NE(firstPage, std::string::npos) << kinds;
-    ASSERT_EQ(zztest::runInChild([&] {
-                  auto con = zz::db::ConnectionFactory::openPlain(ktr);
-                  zztest::stopAtDiskStep(long(firstPage) + 2);
-                  con->execute(QStringLiteral("UPDATE zz_probe SET v = 'x'"));
-                  return true;
-              }),
-              zztest::ChildEnd::Stopped);
-    ASSERT_TRUE(QFileInfo::exists(ktr + QStringLiteral("-journal")));
-    EXPECT_THROW(zz::db::ConnectionFactory::openPlain(ktr, true)->scalar(QStringLiteral("SELECT count(*) FROM zz_probe")),
-                 zz::db::DbError);
+    const size_t synced = firstSync == std::string::npos ? firstSync : kinds.find('s', firstSync + 1);
+    const size_t firstPage = synced == std::string::npos ? synced : kinds.find('w', synced + 1);
+    if (firstPage == std::string::npos) {
+        ADD_FAILURE() << kinds;
+        return {};
+    }
+    if (zztest::runInChild([&] { return change(long(firstPage) + 2); }) != zztest::ChildEnd::Stopped
+        || !QFileInfo::exists(ktr + QStringLiteral("-journal")))
+        return {};
+    return before;
+}
 
-    Start start(dd);
-    EXPECT_FALSE(start.fault) << start.fault.file.toStdString() << ": " << start.fault.detail.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(ktr + QStringLiteral("-journal")));
-    EXPECT_EQ(probeRows(ktr), before);
-    EXPECT_GE(start.checks, 1);
-    EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
-    // The backup's own full check passes on the recovered file.
-    QTemporaryDir out;
-    EXPECT_TRUE(start.z->CreateBackUp(QDir(out.path()).filePath(QStringLiteral("b.KTB"))));
+} // namespace
+
+// A hot journal: a read-only open refuses the file. Start-up, the backup and
+// the exit compaction each let SQLite roll it back first: nothing is called
+// damaged and the old rows are there.
+TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
+{
+    for (const char* by : {"start-up", "backup", "compaction"}) {
+        SCOPED_TRACE(by);
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        const QString ktr = dd.file(QStringLiteral("KTR.mdb"));
+        const QString before = makeHotJournal(dd);
+        ASSERT_FALSE(before.isEmpty());
+        EXPECT_THROW(zz::db::ConnectionFactory::openPlain(ktr, true)->scalar(QStringLiteral("SELECT count(*) FROM zz_probe")),
+                     zz::db::DbError);
+        const std::string what = by;
+        if (what == "start-up") {
+            Start start(dd);
+            EXPECT_FALSE(start.fault) << start.fault.file.toStdString() << ": " << start.fault.detail.toStdString();
+            // The file a stop left is checked in full even without a stamp.
+            EXPECT_GE(start.checks, 1);
+            EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
+        } else if (what == "backup") {
+            TZezozida z(QStringLiteral("/usr/bin/zezozida"), dd.path(), QString(), QString());
+            QTemporaryDir out;
+            const zz::BackupResult r = z.CreateBackUp(QDir(out.path()).filePath(QStringLiteral("b.KTB")));
+            EXPECT_TRUE(r) << r.reason.toStdString();
+        } else {
+            TZezozida z(QStringLiteral("/usr/bin/zezozida"), dd.path(), QString(), QString());
+            EXPECT_TRUE(z.CompactDB());
+        }
+        EXPECT_FALSE(QFileInfo::exists(ktr + QStringLiteral("-journal")));
+        EXPECT_EQ(probeRows(ktr), before);
+    }
 }
 
 // A clean exit stamps what it left checked: the next start checks nothing;
