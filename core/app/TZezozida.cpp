@@ -1,6 +1,7 @@
 #include "core/app/TZezozida.h"
 
 #include "core/messages/FileFaults.h"
+#include "core/app/CleanExitStamp.h"
 #include "core/backup/TBackupFile.h"
 #include "core/messages/KTErr.h"
 #include "platform/Settings.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include <fcntl.h>
@@ -100,6 +102,26 @@ bool replaceWithCopy(const QString& src, const QString& dst)
     }
     writable();
     return true;
+}
+
+// Waits until the file's bytes are on the disk.
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// Waits until the folder's entries (a rename) are on the disk.
+bool syncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -228,13 +250,25 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
             return fault;
         }
     }
+    // A compaction stopped at exit leaves its scratch copy (and, from the
+    // older scheme, the original moved aside): the folder is made whole first.
+    settleCompaction();
+    // A file as the last clean exit left it was checked then; any other is
+    // checked now (a stop mid-write, a file put there from outside).
+    const zz::CleanExitStamp lastExit = zz::CleanExitStamp::take(DBDir);
+    m_verified = zz::CleanExitStamp();
+    const auto damaged = [&](const QString& f, const QString& what, const QString& logKind) {
+        fault.kind = zz::DataFolderFault::Damaged;
+        fault.file = f;
+        fault.detail = QDir::toNativeSeparators(dbFile(f)) + QStringLiteral(": ") + what.left(200);
+        log(QStringLiteral("TZezozida.CheckDataFolder-%1[%2] ERR!").arg(logKind, f)
+            + (logKind == QLatin1String("Missing") ? QString() : QStringLiteral(" ") + what.left(200)));
+    };
+    bool journalLeft = false, recovered = false;
     for (const QString& f : std::as_const(m_dbFiles)) {
         const QString path = dbFile(f);
         if (!QFileInfo::exists(path)) {
-            fault.kind = zz::DataFolderFault::Damaged;
-            fault.file = f;
-            fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(ENOENT);
-            log(QStringLiteral("TZezozida.CheckDataFolder-Missing[%1] ERR!").arg(f));
+            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
             return fault;
         }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
@@ -245,16 +279,80 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
             return fault;
         }
         ::close(fd);
-        const QString check = TBackupFile::CheckDatabase(path, true);
-        if (check != QLatin1String("ok")) {
-            fault.kind = zz::DataFolderFault::Damaged;
-            fault.file = f;
-            fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + check.left(200);
-            log(QStringLiteral("TZezozida.CheckDataFolder-Check[%1] ERR! %2").arg(f, check.left(200)));
+        // SQLite settles a journal of a stopped write first: the data is whole
+        // then, old or new, and only what is left is judged.
+        bool stoppedWrite = false;
+        try {
+            stoppedWrite = ConnectionFactory::recover(path);
+        } catch (const std::exception& ex) {
+            damaged(f, QString::fromUtf8(ex.what()), QStringLiteral("Check"));
             return fault;
         }
+        recovered = recovered || stoppedWrite;
+        journalLeft = journalLeft || QFileInfo::exists(path + QStringLiteral("-journal"));
+        if (stoppedWrite || !lastExit.unchanged(DBDir, f)) {
+            const QString check = TBackupFile::CheckDatabase(path, true);
+            if (check != QLatin1String("ok")) {
+                damaged(f, check, QStringLiteral("Check"));
+                return fault;
+            }
+        }
     }
+    // The files the preparation starts from: the table catalogue and the
+    // pristine work copies. The program never writes them.
+    for (const QString& f : NeededFiles()) {
+        const QString path = dbFile(f);
+        if (!QFileInfo::exists(path)) {
+            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+            return fault;
+        }
+        if (!lastExit.unchanged(DBDir, f)) {
+            const QString check = TBackupFile::CheckDatabase(path, true);
+            if (check != QLatin1String("ok")) {
+                damaged(f, check, QStringLiteral("Check"));
+                return fault;
+            }
+        }
+        m_verified.record(DBDir, f);
+    }
+    // The super-journal of a transaction over several files, once no file's
+    // journal names it any more (SQLite leaves it when a work file's journal
+    // was still there).
+    if (!journalLeft)
+        for (const QString& mj : QDir(DBDir).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files))
+            QFile::remove(DBDir + mj);
+    // The food master was read when this object was made, before its
+    // journal was settled.
+    if (recovered)
+        GetMaxPecNo();
     return fault;
+}
+
+QStringList TZezozida::NeededFiles()
+{
+    return {QStringLiteral("KTTables.mdb"), QStringLiteral("Kaltri2.mdb"), QStringLiteral("KTWorks2.mdb")};
+}
+
+void TZezozida::settleCompaction()
+{
+    // A restore not yet settled needs its copies (F + "2"): they stay.
+    const bool restoring = QFileInfo::exists(DBDir + TBackupFile::JournalName());
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        const QString src = dbFile(f);
+        const QString copy = src + QLatin1Char('2');
+        const QString aside = src + QLatin1Char('3');
+        // The older scheme (F to F + "3", then its copy F + "2" to F) stopped
+        // between its two renames: the original is aside, whole.
+        if (!QFileInfo::exists(src) && QFileInfo::exists(aside) && QFile::rename(aside, src))
+            syncFolder(DBDir);
+        if (QFileInfo::exists(src)) {
+            QFile::remove(aside);
+            if (!restoring)
+                QFile::remove(copy);
+        }
+        QFile::remove(compactCopy(f));
+        QFile::remove(compactCopy(f) + QStringLiteral("-journal"));
+    }
 }
 
 namespace {
@@ -464,48 +562,40 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
 {
     if (progress)
         progress->addMaximum(m_dbFiles.size());
+    settleCompaction();
     bool allOk = true;
     for (const QString& f : std::as_const(m_dbFiles)) {
+        // Each file is replaced in one step: its compacted copy is checked and
+        // synced, then renamed over it, so a stop anywhere leaves it whole,
+        // old or compacted.
         const QString src = dbFile(f);
-        const QString copy = src + QLatin1Char('2');
-        const QString aside = src + QLatin1Char('3');
-        // An earlier run stopped between the renames: the original is still aside.
-        if (!QFileInfo::exists(src) && QFileInfo::exists(aside))
-            QFile::rename(aside, src);
-        QFile::remove(aside);
+        const QString copy = compactCopy(f);
         bool done = false;
+        m_verified.forget(f);
         for (int attempt = 0; attempt < 3 && !done && QFileInfo::exists(src); ++attempt) {
             QFile::remove(copy);
             try {
-                {
-                    auto con = ConnectionFactory::openPlain(src, true);
-                    con->compactInto(copy);
-                }
-                {
-                    auto check = ConnectionFactory::openPlain(copy, true);
-                    if (check->scalar(QStringLiteral("PRAGMA quick_check;")).toString() != QLatin1String("ok"))
-                        throw DbError(QStringLiteral("compacted copy failed its check"));
-                }
+                ConnectionFactory::recover(src);
+                ConnectionFactory::openPlain(src, true)->compactInto(copy);
+                if (TBackupFile::CheckDatabase(copy, true) != QLatin1String("ok"))
+                    throw DbError(QStringLiteral("compacted copy failed its check"));
             } catch (const std::exception&) {
                 QFile::remove(copy);
                 continue;
             }
-            if (!QFileInfo::exists(copy))
-                continue;
-            if (!QFile::rename(src, aside)) {
+            if (zz::fileFault("compact-replace") != 0 || !syncFile(copy) || zz::fileFault("compact-replace") != 0
+                || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(src).constData()) != 0) {
                 QFile::remove(copy);
                 continue;
             }
-            if (!QFile::rename(copy, src)) {
-                QFile::rename(aside, src);
-                QFile::remove(copy);
-                continue;
-            }
-            QFile::remove(aside);
+            zz::fileFault("compact-replace");
+            syncFolder(DBDir);
             done = true;
         }
         QFile::remove(copy);
-        if (!done) {
+        if (done) {
+            m_verified.record(DBDir, f);
+        } else {
             log(QStringLiteral("TZezozida.CompactDB-[%1] ERR!").arg(f));
             allOk = false;
         }
@@ -513,6 +603,9 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
             progress->step();
         pumpMessages();
     }
+    // What is recorded here was checked: the next start need not check it.
+    if (!m_verified.isEmpty())
+        m_verified.write(DBDir);
     return allOk;
 }
 

@@ -9,6 +9,7 @@
 // The database routines never throw: each failed step writes its log line and
 // the routine reports false to its caller.
 
+#include "core/app/CleanExitStamp.h"
 #include "core/app/ProgramServices.h"
 #include "core/backup/TBackupFile.h"
 #include "core/database/FoodSerialCounter.h"
@@ -106,8 +107,10 @@ public:
     //     LinkDummy, Linkedchk, OpenDummy, CreateConnection) ---
     // An interrupted restore is settled when this object is made, before any
     // data file is opened. This reports how that went, then tries a write in
-    // the data folder and on each data file and runs SQLite's quick check on
-    // each data file. The first fault found, with its log line.
+    // the data folder and on each data file, settles a stopped compaction,
+    // lets SQLite settle each data file's journal, and runs SQLite's quick
+    // check on each data file and needed file that is not as the last clean
+    // exit left it. The first fault found, with its log line.
     zz::DataFolderFault CheckDataFolder();
     // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
     bool ClearWorks() override;
@@ -124,9 +127,17 @@ public:
     int LinkDBCnt() const { return int(DummyCon.size()); }
     bool CreateConnection() override;
     void CloseConnection() override;
-    // Compacts each data database of the edition into F + "2", which then
-    // replaces F. A file whose compacted copy cannot be made stays as it was.
+    // Compacts each data database of the edition into a scratch copy beside
+    // it, which is checked, synced and renamed over it. A file whose compacted
+    // copy cannot be made stays as it was. The files it compacted (and those
+    // start-up checked that the program never writes) are stamped as checked
+    // (zz::CleanExitStamp): the next start checks only what changed since.
     bool CompactDB(zz::ProgressSink* progress = nullptr);
+    // The compaction's scratch copy of a data file.
+    QString compactCopy(const QString& fileName) const { return DBDir + fileName + QStringLiteral(".compact"); }
+    // The files start-up needs besides the data files: the table catalogue
+    // and the pristine work copies (checked and named like a data file).
+    static QStringList NeededFiles();
 
     // Where the linking steps report (the splash bar); may be null.
     void setProgressSink(zz::ProgressSink* sink) { m_progress = sink; }
@@ -171,6 +182,7 @@ public:
 
 private:
     void init();
+    void settleCompaction();
     bool linkFromCatalogue(bool dummies, bool ShowProgress, const char* method);
 
     QString m_selfPath;
@@ -188,6 +200,7 @@ private:
     QString lPgCode;
     QStringList m_dbFiles;
     zz::BackupResult m_settled;
+    zz::CleanExitStamp m_verified; // files checked this run, as they are
 
     std::unique_ptr<zz::db::Connection> m_con;      // RWCon = ROCon
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking

@@ -557,15 +557,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
 
 QString TBackupFile::CheckDatabase(const QString& path, bool quick)
 {
-    try {
-        if (!QFileInfo::exists(path))
-            return QStringLiteral("missing file");
-        auto con = zz::db::ConnectionFactory::openPlain(path, true);
-        return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
-            .toString();
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    }
+    return zz::db::checkFile(path, quick);
 }
 
 QString TBackupFile::checkMember(const QString& file, const QString& copyPath) const

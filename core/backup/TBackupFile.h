@@ -144,7 +144,8 @@ public:
     static zz::BackupResult SettleRestore(const QString& dbDir);
 
     // SQLite's integrity check of one database file (quick: quick_check, which
-    // leaves out the index contents): "ok" or what is wrong.
+    // leaves out the index contents), after SQLite has settled a journal a
+    // stopped write left beside it: "ok" or what is wrong.
     static QString CheckDatabase(const QString& path, bool quick);
 
     // The journal of a replacement in progress.

@@ -609,6 +609,55 @@ std::unique_ptr<Connection> ConnectionFactory::openPlain(const QString& path, bo
     return open(o);
 }
 
+bool ConnectionFactory::recover(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const bool hadJournal = QFileInfo::exists(journal);
+    // Opening reads the schema: SQLite rolls a hot journal back here.
+    auto con = openPlain(path, false);
+    if (hadJournal && QFileInfo::exists(journal)) {
+        // A journal SQLite did not take as hot holds nothing to roll back (a
+        // stop before its header was synced). It goes while this connection
+        // holds the write lock, so that no other writer's journal is taken.
+        std::lock_guard<std::recursive_mutex> g(con->lock());
+        const int rc = sqlite3_exec(con->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errmsg(con->handle())), path),
+                          rc & 0xff);
+        QFile::remove(journal);
+        sqlite3_exec(con->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return hadJournal;
+}
+
+namespace {
+std::atomic<int> g_fileChecks{0};
+} // namespace
+
+QString checkFile(const QString& path, bool quick)
+{
+    try {
+        if (!QFileInfo::exists(path))
+            return QStringLiteral("missing file");
+        try {
+            ConnectionFactory::recover(path);
+        } catch (const std::exception&) {
+            // The check below tells what is wrong with the file.
+        }
+        ++g_fileChecks;
+        auto con = ConnectionFactory::openPlain(path, true);
+        return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
+            .toString();
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    }
+}
+
+int fileChecksRun()
+{
+    return g_fileChecks.load();
+}
+
 std::unique_ptr<Connection> ConnectionFactory::createNew(const QString& path)
 {
     if (QFileInfo::exists(path))

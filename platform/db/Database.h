@@ -337,6 +337,19 @@ public:
     static std::unique_ptr<Connection> open(const ConnectionOptions& options);
     // Creates a new empty database file (error when it exists) and opens it plain.
     static std::unique_ptr<Connection> createNew(const QString& path);
+    // Lets SQLite settle what a write stopped half way left beside the file:
+    // a hot rollback journal is rolled back, the journal of a transaction
+    // over several files that did commit is thrown away. Only a read-write
+    // open does this (a read-only one refuses the file instead), so every
+    // check and copy of a data file comes after it. True when a journal was
+    // there. Throws DbError when the file cannot be opened or is no database.
+    static bool recover(const QString& path);
 };
+
+// SQLite's check of one database file after its recovery: quick_check (which
+// leaves out the index contents) or integrity_check. "ok" or what is wrong.
+QString checkFile(const QString& path, bool quick);
+// How many such checks this process has run (what a start costs).
+int fileChecksRun();
 
 } // namespace zz::db

@@ -13,7 +13,9 @@
 #include "core/database/GrossWeightRecalc.h"
 
 #include "ForeignFixtures.h"
+#include "ProgramStartup.h"
 #include "StartupFixture.h"
+#include "StopAtDiskStep.h"
 #include "StopAtStep.h"
 
 #include <QTemporaryDir>
@@ -181,11 +183,12 @@ struct ImportFixture : ::testing::Test {
             && z->OpenDummy() && z->CreateConnection();
     }
     // Imported rows of food1 whose gross weight is not the one rule's.
-    qint64 wrongGrossWeights()
+    qint64 wrongGrossWeights() { return wrongGrossWeights(con()); }
+    qint64 wrongGrossWeights(zz::db::Connection& c)
     {
         qint64 n = 0;
         for (const char* t : {"Ry_Lib_s", "Ko_Lib_Ry_s"})
-            n += con().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE PecNo = ?1 AND Syoumi IS NOT NULL "
+            n += c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE PecNo = ?1 AND Syoumi IS NOT NULL "
                                              "AND abs(IFNULL(Junbi, -1) - %2) > 0.005")
                                   .arg(QString::fromLatin1(t),
                                        zz::GrossWeightRecalc::netToGrossSql(QStringLiteral("Syoumi"),
@@ -206,6 +209,14 @@ struct ImportFixture : ::testing::Test {
     // Runs an import whose progress (and its recalculation's) ends the
     // process at the k-th call (0: never); calls receives how many there were.
     bool runImportStoppingAt(int k, int* calls, const std::function<bool(const zz::ImportDriver::Env&)>& import);
+
+    // Runs the import in a child stopped before each chosen disk step
+    // (StopAtDiskStep.h: diskStopPoints with the budget),
+    // then the program's own start-up with its libraries and a backup on
+    // what is left; check judges the started program's rows (finished: the
+    // child ran to its end). Returns how many stops were tried.
+    int stopAtDiskSteps(const std::function<bool(const zz::ImportDriver::Env&)>& import, int budget,
+                        const std::function<void(ProgramStartup&, bool finished)>& check);
 
     DataDir dd;
     QTemporaryDir foreign;
@@ -263,6 +274,61 @@ inline bool ImportFixture::runImportStoppingAt(int k, int* calls,
     if (calls)
         *calls = at.calls;
     return ok;
+}
+
+inline int ImportFixture::stopAtDiskSteps(const std::function<bool(const zz::ImportDriver::Env&)>& import, int budget,
+                                          const std::function<void(ProgramStartup&, bool finished)>& check)
+{
+    // Every connection from here on goes through the shim: the folder is
+    // put back and the program started again before each run.
+    installDiskSteps();
+    const auto saved = saveFolder();
+    // The child starts the program itself: the parent opens nothing between
+    // putting the files back and judging what the child left.
+    const auto putBack = [&] {
+        closeProgram();
+        for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
+            if (f.endsWith(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
+                QFile::remove(dd.file(f));
+        for (const auto& [name, bytes] : saved)
+            ASSERT_TRUE(writeFile(dd.file(name), bytes)) << name.toStdString();
+    };
+    const auto inChild = [&](long k) {
+        if (!startProgram())
+            return false;
+        stopAtDiskStep(k);
+        return import(env());
+    };
+    putBack();
+    bool finished = false;
+    const std::string kinds = countDiskSteps([&] { return inChild(0); }, &finished);
+    EXPECT_TRUE(finished) << dd.log().toStdString();
+    EXPECT_FALSE(kinds.empty());
+    int tried = 0;
+    for (const long k : diskStopPoints(kinds, budget)) {
+        SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
+        putBack();
+        const ChildEnd end = runInChild([&] { return inChild(k); });
+        EXPECT_EQ(end, long(kinds.size()) < k ? ChildEnd::Finished : ChildEnd::Stopped);
+        closeProgram();
+        {
+            ProgramStartup p(dd);
+            EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
+            EXPECT_TRUE(p.ok()) << dd.log().toStdString();
+            if (p.ok()) {
+                const zz::BackupResult b = p.backup();
+                EXPECT_TRUE(b) << b.reason.toStdString();
+                check(p, end == ChildEnd::Finished);
+            }
+        }
+        KTErr::SetInstance(log.get());
+        EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
+        ++tried;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    restoreFolder(saved);
+    return tried;
 }
 
 // The calls at which a stopped run is tried: all of them when they are few,

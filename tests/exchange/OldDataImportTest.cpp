@@ -270,3 +270,47 @@ TEST_F(OldImport, StoppedAtAnyPointLeavesNoImportOrAWholeOneWithItsGrossWeights)
 }
 
 } // namespace
+
+namespace {
+
+// The import stopped before a disk step of its commit and recalculation (a
+// stride of its syncs and deletions with the last eight, where it commits,
+// and a stride of its writes with the first and last three: it has hundreds),
+// then the program's own start-up and a backup: no import or the whole one,
+// never a file called damaged.
+TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
+{
+    const qint64 foods = count("Zmst");
+    QString before, after;
+    const auto rowsOf = [](zztest::ProgramStartup& p) {
+        return p.rowsOfAnyRun({"Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s", "Parson", "ParsonalData"})
+            + p.con().scalar(QStringLiteral("SELECT count(*) || '/' || total(PecNo) || '/' || total(Ref) FROM Zmst"))
+                  .toString();
+    };
+    const int tried = stopAtDiskSteps(
+        [&](const ImportDriver::Env& e) {
+            return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
+        },
+        12,
+        [&](zztest::ProgramStartup& p, bool finished) {
+            const QString rows = rowsOf(p);
+            const qint64 dishes = p.con().scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
+            if (dishes == 0 && !finished) {
+                EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Zmst")).toLongLong(), foods);
+                EXPECT_TRUE(before.isEmpty() || rows == before);
+                before = rows;
+                return;
+            }
+            EXPECT_EQ(dishes, 6);
+            EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib")).toLongLong(), 4);
+            EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Parson")).toLongLong(), 8);
+            EXPECT_TRUE(after.isEmpty() || rows == after) << rows.toStdString();
+            after = rows;
+        });
+    RecordProperty("stops", tried);
+    EXPECT_GT(tried, 10);
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_FALSE(after.isEmpty());
+}
+
+} // namespace

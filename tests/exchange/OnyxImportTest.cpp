@@ -217,3 +217,40 @@ TEST_F(CateringImport, StoppedAtAnyPointKeepsOnlyWholeStepsWithTheirGrossWeights
 }
 
 } // namespace
+
+namespace {
+
+// The import stopped before a disk step of its steps' commits and
+// recalculations (a stride of its syncs and deletions with the last eight and
+// a stride of its writes with the first and last three: it has hundreds),
+// then the program's own start-up and a backup: each step whole or not at
+// all, in order, never a file called damaged.
+TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
+{
+    const qint64 foods = count("Zmst");
+    const int tried = stopAtDiskSteps(
+        [&](const ImportDriver::Env& e) {
+            return ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
+                                              OnyxImport::Choice{true, true});
+        },
+        12,
+        [&](zztest::ProgramStartup& p, bool finished) {
+            const auto n = [&](const char* t) {
+                return p.con().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toLongLong();
+            };
+            const qint64 addedFoods = n("Zmst") - foods, dishes = n("Ry_Lib"), menus = n("Ko_Lib");
+            EXPECT_TRUE(addedFoods == 0 || addedFoods == 2) << addedFoods;
+            EXPECT_TRUE(dishes == 0 || dishes == 7) << dishes;
+            EXPECT_TRUE(menus == 0 || menus == 5) << menus;
+            EXPECT_TRUE(addedFoods > 0 || dishes == 0);
+            EXPECT_TRUE(dishes > 0 || menus == 0);
+            EXPECT_EQ(wrongGrossWeights(p.con()), 0);
+            if (finished) {
+                EXPECT_EQ(menus, 5);
+            }
+        });
+    RecordProperty("stops", tried);
+    EXPECT_GT(tried, 10);
+}
+
+} // namespace

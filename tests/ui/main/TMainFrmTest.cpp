@@ -315,6 +315,38 @@ TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
     EXPECT_TRUE(dd.log().contains("\r\nEnd"));
 }
 
+// The files the start needs besides the data files (the table catalogue, the
+// pristine work copies), damaged or missing: named in the start-up message
+// like a damaged data file, and the restore tab opens.
+TEST(TMainFrm, DamagedOrMissingNeededFileIsNamedInTheStartupMessage)
+{
+    for (const char* name : {"KTTables.mdb", "Kaltri2.mdb", "KTWorks2.mdb"}) {
+        for (const bool missing : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (missing ? " missing" : " garbage"));
+            zztest::DataDir dd;
+            ZZ_REQUIRE_SHIPPED(dd);
+            const QString file = QString::fromLatin1(name);
+            if (missing)
+                ASSERT_TRUE(QFile::remove(dd.file(file)));
+            else
+                ASSERT_TRUE(zztest::writeFile(dd.file(file), QByteArray(8192, 'x')));
+            Answers answers;
+            TMainFrm frm;
+            start(frm);
+            EXPECT_TRUE(frm.StartingErrorOccurred());
+            ASSERT_EQ(answers.shown.size(), 1);
+            EXPECT_TRUE(answers.shown.first().startsWith(zz::damagedFileText(file) + QStringLiteral("\r") + kStartError
+                                                         + QStringLiteral("\r") + dd.file(file)
+                                                         + QStringLiteral(": ")))
+                << answers.shown.first().toStdString();
+            auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
+            ASSERT_NE(backUp, nullptr);
+            EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
+            frm.FormDestroy();
+        }
+    }
+}
+
 // A data folder that cannot be written: the user is told so, with the cause
 // and the system's account, and is not sent to restore a backup of intact
 // data. (Injected: the tests run as root, whom permissions do not stop.)

@@ -1,0 +1,116 @@
+#include "core/app/CleanExitStamp.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zz {
+
+namespace {
+
+const QByteArray kHead = "Zezozida clean exit 1";
+const QByteArray kEnd = "end";
+
+bool syncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QByteArray CleanExitStamp::signature(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st{};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    // SQLite counts every committed change in bytes 24..27 of its header.
+    unsigned char head[28] = {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (n != ssize_t(sizeof head))
+        return {};
+    const quint32 counter = (quint32(head[24]) << 24) | (quint32(head[25]) << 16) | (quint32(head[26]) << 8) | head[27];
+    return QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' '
+        + QByteArray::number(counter);
+}
+
+CleanExitStamp CleanExitStamp::take(const QString& dir)
+{
+    CleanExitStamp stamp;
+    const QString path = dir + FileName();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        QFile::remove(path + QStringLiteral(".tmp"));
+        return stamp;
+    }
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    in.close();
+    // Taken away before anything writes the files; a stop after this start
+    // then leaves no stamp (and the signatures differ anyway).
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".tmp"));
+    syncFolder(dir);
+    if (lines.size() < 3 || lines.first() != kHead || lines.at(lines.size() - 2) != kEnd)
+        return stamp;
+    for (int i = 1; i < lines.size() - 2; ++i) {
+        const int tab = lines[i].indexOf('\t');
+        if (tab <= 0)
+            return CleanExitStamp();
+        stamp.m_files.insert(QString::fromUtf8(lines[i].left(tab)), lines[i].mid(tab + 1));
+    }
+    return stamp;
+}
+
+bool CleanExitStamp::unchanged(const QString& dir, const QString& file) const
+{
+    const auto it = m_files.constFind(file);
+    if (it == m_files.constEnd())
+        return false;
+    const QByteArray now = signature(dir + file);
+    return !now.isEmpty() && now == *it;
+}
+
+void CleanExitStamp::record(const QString& dir, const QString& file)
+{
+    const QByteArray sig = signature(dir + file);
+    if (sig.isEmpty())
+        m_files.remove(file);
+    else
+        m_files.insert(file, sig);
+}
+
+bool CleanExitStamp::write(const QString& dir) const
+{
+    const QString path = dir + FileName();
+    const QString tmp = path + QStringLiteral(".tmp");
+    QByteArray text = kHead + '\n';
+    QStringList names = m_files.keys();
+    names.sort();
+    for (const QString& f : std::as_const(names))
+        text += f.toUtf8() + '\t' + m_files.value(f) + '\n';
+    text += kEnd + '\n';
+    QFile out(tmp);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush()
+        && ::fsync(out.handle()) == 0;
+    out.close();
+    ok = ok && ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return syncFolder(dir);
+}
+
+} // namespace zz

@@ -1,0 +1,258 @@
+// A save or the exit compaction stopped at any disk step, as a kill or a power
+// cut stops it: a forked child starts the program on a copy of the shipped
+// data, arranges the save and ends with _exit before its k-th database write,
+// sync, truncation or deletion (tests/common/StopAtDiskStep.h). Then the
+// program's own start-up runs on what is left: it succeeds without calling
+// any file damaged, the rows are wholly the old ones or wholly the new ones,
+// and a backup of the folder is written.
+
+#include "core/person/PData.h"
+#include "core/person/TIBNutrition.h"
+#include "core/person/TISNutrition.h"
+#include "documents/TDiFile.h"
+#include "documents/TDiFiles.h"
+#include "documents/TDiKoFile.h"
+#include "documents/TDiKoFiles.h"
+#include "documents/TPDataFile.h"
+#include "documents/TPDataFiles.h"
+#include "documents/TRyouriFile.h"
+#include "documents/TRyouriFiles.h"
+
+#include "DocFixture.h"
+#include "ProgramStartup.h"
+#include "StopAtDiskStep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using zztest::ProgramStartup;
+
+const QDate kDay1(2026, 3, 1), kDay2(2026, 3, 2);
+
+// A diary of two days, a person with data and intakes, a dish of three rows.
+const char* const kSeed = R"SQL(
+DELETE FROM Diary; DELETE FROM D_Ko; DELETE FROM D_Ry; DELETE FROM D_Ry_s;
+DELETE FROM Parson; DELETE FROM ParsonalData; DELETE FROM NutritionIB; DELETE FROM NutritionIS;
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES
+  (30, '日記', '2026-01-01 00:00:00', 2, 0, '2026-03-02'),
+  (31, '山田', '2026-01-01 00:00:00', 9, 0, NULL);
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES
+  (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0),
+  (30, '2026-03-02', 16, ' ', '2026-03-02 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (30, 15, 1, 1, 1, 'ごはん', 1, '2026-03-01 00:00:00', 'memo'),
+  (30, 16, 1, 1, 2, 'パン', 1, '2026-03-02 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (30, 15, 1, 1, 0, '01001', 1, 100, 100, 1),
+  (30, 15, 1, 1, 1, '01088', 82, 150, 150, 1),
+  (30, 16, 2, 1, 0, '01001', 1, 60, 60, 1);
+INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES (40, '山田', '2026-01-01 00:00:00', 5, 0, 31);
+INSERT INTO ParsonalData (Parson, age, sex, tall, weight, ActivityLevel, memo, IBPercent)
+  VALUES (40, 30, 1, 160, 50, 2, 'メモ', 80);
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
+  (90016, 'カレー', 4, '2026-03-01 10:00:00', 4, 0, 'memo');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
+  (90016, '01088', 82, 0, 400, 400, 1),
+  (90016, '01001', 1, 1, 200, 200, 1),
+  (90016, '01088', 82, 2, 50, 50, 1);
+)SQL";
+
+const QStringList kTables = {"Diary", "D_Ko", "D_Ry", "D_Ry_s", "Parson", "ParsonalData",
+                             "NutritionIB", "NutritionIS", "Ry_Lib", "Ry_Lib_s"};
+
+// The documents a save works on, made on the started program's connection
+// (the editor of a dish is a stand-in that holds its rows).
+struct Documents {
+    explicit Documents(ProgramStartup& p)
+        : env(p.con())
+    {
+        diaries = std::make_unique<TDiFiles>(env, QString());
+        persons = std::make_unique<TPDataFiles>(env, QString(), diaries.get());
+        dishes = std::make_unique<TRyouriFiles>(env, p.con().path());
+    }
+    doctest::TestEnv env;
+    std::unique_ptr<TDiFiles> diaries;
+    std::unique_ptr<TPDataFiles> persons;
+    std::unique_ptr<TRyouriFiles> dishes;
+    std::unique_ptr<TDiKoFiles> days;
+    PData data;
+    TIBNutrition ibn;
+    TISNutrition isn;
+};
+
+// One save: arrange its edits (returns false when they cannot be made), then
+// save. Both run in the child, on the program it started.
+struct SaveCase {
+    const char* name;
+    std::function<bool(Documents&)> arrange;
+    std::function<bool(Documents&)> save;
+};
+
+const SaveCase kSaves[] = {
+    {"diary: one day changed, one deleted",
+     [](Documents& d) {
+         TDiFile* diary = d.diaries->GetDiary(30);
+         if (!diary)
+             return false;
+         d.days = std::make_unique<TDiKoFiles>(d.env, QString(), "D_Ko", "D_Ko", diary);
+         TDiKoFile* day1 = d.days->SerchDateItem(kDay1);
+         if (!day1 || !day1->ChangeTheQuantity(50, 1))
+             return false;
+         d.days->Delete(d.days->SerchDateItem(kDay2));
+         return true;
+     },
+     [](Documents& d) { return d.diaries->GetDiary(30)->Save(d.days.get()); }},
+    {"person: body data and intakes",
+     [](Documents& d) {
+         auto* person = qobject_cast<TPDataFile*>(d.persons->GetItem(40));
+         bool ibEmpty = false, isEmpty = false;
+         if (!person || !person->Load(d.data, d.ibn, d.isn, ibEmpty, isEmpty) || d.ibn.Count() < 2)
+             return false;
+         d.data.Weight = 55;
+         d.ibn.Get(0)->EARValue = 42;
+         d.ibn.Get(1)->RDAValue = 7;
+         d.isn.Get(1)->ULValue = 13;
+         return true;
+     },
+     [](Documents& d) { return qobject_cast<TPDataFile*>(d.persons->GetItem(40))->Save(d.data, d.ibn, d.isn); }},
+    {"dish: rows reordered, one removed, servings",
+     [](Documents& d) {
+         TRyouriFile* dish = d.dishes->GetDish(90016);
+         if (!dish)
+             return false;
+         dish->Open(nullptr);
+         if (d.env.factory.editors.size() != 1)
+             return false;
+         doctest::FakeDishEditor& ed = *d.env.factory.editors[0];
+         if (ed.rows.size() != 3)
+             return false;
+         ed.rows.removeAt(0);
+         ed.rows.move(1, 0);
+         ed.servings = 2;
+         dish->SetRymemo(QStringLiteral("new memo"));
+         return true;
+     },
+     [](Documents& d) { return d.dishes->GetDish(90016)->Save(); }},
+};
+
+class StoppedWrite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!dd.ok())
+            GTEST_SKIP() << "shipped databases not generated";
+        zztest::installDiskSteps();
+        {
+            ProgramStartup p(dd);
+            ASSERT_TRUE(p.ok()) << dd.log().toStdString();
+            p.con().executeScript(QString::fromUtf8(kSeed));
+            // Intakes of the person for the save to replace.
+            const QStringList fields = qobject_cast<TPDataFile*>(
+                                           Documents(p).persons->GetItem(40))->IntakeFields();
+            ASSERT_GE(fields.size(), 2);
+            p.con().execute("INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) VALUES "
+                            "(40, ?, 1, 2, 3, 4, 5, 6), (40, ?, 9, 9, 9, 9, 9, 9);",
+                            {fields[1], fields[0]});
+            p.con().execute("INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (40, ?, 11, 12);",
+                            {fields[0]});
+        }
+        saved = zztest::saveFolder(dd);
+    }
+
+    // The start-up and backup every stopped run must pass; the rows it found.
+    QString startAndBackUp()
+    {
+        ProgramStartup p(dd);
+        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
+        EXPECT_TRUE(p.ok()) << dd.log().toStdString();
+        if (!p.ok())
+            return QString();
+        const zz::BackupResult b = p.backup();
+        EXPECT_TRUE(b) << b.reason.toStdString();
+        return p.rowsOfAnyRun(kTables);
+    }
+
+    // Runs the work in a child on the program it started (the work calls arm
+    // where its counted part begins) and stops it at each chosen disk step;
+    // every time the folder then starts whole, old or new, and backs up.
+    // Returns how many stops were tried.
+    using Work = std::function<bool(ProgramStartup&, const std::function<void()>& arm)>;
+    int stopEverywhere(const Work& work, int budget, bool changesRows = true)
+    {
+        const auto inChild = [&](long k) {
+            ProgramStartup p(dd);
+            return p.ok() && work(p, [k] { zztest::stopAtDiskStep(k); });
+        };
+        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+        const QString before = startAndBackUp();
+        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+        bool finished = false;
+        const std::string kinds = zztest::countDiskSteps([&] { return inChild(0); }, &finished);
+        EXPECT_TRUE(finished) << dd.log().toStdString();
+        EXPECT_FALSE(kinds.empty());
+        const QString after = startAndBackUp();
+        int tried = 0;
+        for (const long k : zztest::diskStopPoints(kinds, budget)) {
+            SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
+            EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+            const zztest::ChildEnd end = zztest::runInChild([&] { return inChild(k); });
+            EXPECT_EQ(end, long(kinds.size()) < k ? zztest::ChildEnd::Finished : zztest::ChildEnd::Stopped);
+            const QString rows = startAndBackUp();
+            EXPECT_TRUE(rows == before || rows == after) << rows.toStdString();
+            EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
+            ++tried;
+            if (HasFailure())
+                break;
+        }
+        EXPECT_EQ(before != after, changesRows);
+        return tried;
+    }
+
+    zztest::DataDir dd;
+    std::map<QString, QByteArray> saved;
+};
+
+} // namespace
+
+// Each save of a document, stopped at every sync and deletion and at a
+// stride of its writes (the first and last three always).
+TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
+{
+    int stops = 0;
+    for (const SaveCase& c : kSaves) {
+        SCOPED_TRACE(c.name);
+        const int tried = stopEverywhere(
+            [&](ProgramStartup& p, const std::function<void()>& arm) {
+                Documents d(p);
+                if (!c.arrange(d))
+                    return false;
+                arm();
+                return c.save(d);
+            },
+            12);
+        stops += tried;
+        EXPECT_GT(tried, 10);
+        if (HasFailure())
+            return;
+    }
+    RecordProperty("stops", stops);
+}
+
+// The exit compaction, after the program has freed its libraries and closed
+// its connections as the main window does, stopped at every sync, rename and
+// folder sync of each file and a stride of the compacted copies' writes.
+TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
+{
+    const int tried = stopEverywhere(
+        [](ProgramStartup& p, const std::function<void()>& arm) {
+            p.closeLibraries();
+            arm();
+            return p.z->CompactDB();
+        },
+        24, false);
+    RecordProperty("stops", tried);
+    EXPECT_GT(tried, 3 * int(TZezozida::EditionFiles(QStringLiteral("KTA")).size()));
+}
