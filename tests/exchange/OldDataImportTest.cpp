@@ -254,7 +254,7 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "妊娠" = '8' WHERE "個人ｷｰ" 
     ASSERT_TRUE(ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true}));
     EXPECT_EQ(leftOut, 3);
     EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Zmst WHERE Name = '旧X'")).toInt(), 0);
-    EXPECT_EQ(rows(QStringLiteral("SELECT Nat, Lip, Ene FROM Zmst WHERE Name = '旧Z'")), QStringList{"100000|100|1000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CAST(Nat AS INTEGER), Lip, Ene FROM Zmst WHERE Name = '旧Z'")), QStringList{"100000|100|1000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Type = 5 ORDER BY Code")),
               (QStringList{"佐藤", "p2", "p4", "p5", "p6"}));
     EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM ParsonalData WHERE sex NOT IN (0, 1) "

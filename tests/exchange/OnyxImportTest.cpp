@@ -194,8 +194,9 @@ UPDATE zai_m SET ene = 1000 WHERE syoku_cd = 'C0002';
     EXPECT_EQ(leftOut, 1);
     EXPECT_EQ(count("Zmst"), foods + 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT Name, Ene FROM Zmst WHERE Name LIKE '給食%'")), QStringList{"給食B|1000"});
-    EXPECT_TRUE(dd.log().contains(QStringLiteral("TConvFrm.InportZai-InportZai.ene out of range: 1 row(s) left out")))
-        << dd.log().toStdString();
+    const QString logged = dd.log();
+    EXPECT_TRUE(logged.contains(QStringLiteral("TConvFrm.InportZai-InportZai.ene out of range: 1 row(s) left out")))
+        << logged.toStdString();
 }
 
 // The import stopped (as by a kill) at any of its progress calls, those of
