@@ -61,8 +61,9 @@ namespace {
 using foreign::Field;
 namespace fb = foreign;
 
-QString foodOut(const TZaiRecord& z, const QStringList& nutrients)
+QString foodOut(const TZaiRecord& z, const FileImport::Limits& limits)
 {
+    const QStringList& nutrients = limits.nutrients;
     QString why = foreign::firstOut({{QStringLiteral("D_S"), z.DS, fb::kCode},
                                      {QStringLiteral("tou_cd"), z.tou_cd, fb::kCode},
                                      {QStringLiteral("zin_cd"), z.zin_cd, fb::kCode},
@@ -70,9 +71,10 @@ QString foodOut(const TZaiRecord& z, const QStringList& nutrients)
                                      {QStringLiteral("Mancd"), z.Mancd, fb::kCode},
                                      {QStringLiteral("ref"), z.ref, fb::kRefuseRate},
                                      {QStringLiteral("wca"), z.wca, fb::kWeightChange}});
-    for (int i = 0; why.isEmpty() && i < kNutritionSlots; ++i)
-        why = foreign::firstOut({{nutrients.value(i, QStringLiteral("Nutrition[%1]").arg(i)),
-                                  z.Nutrition[size_t(i)], fb::kNutrient}});
+    for (int i = 0; why.isEmpty() && i < kNutritionSlots; ++i) {
+        const QString column = nutrients.value(i, QStringLiteral("Nutrition[%1]").arg(i));
+        why = foreign::firstOut({{column, z.Nutrition[size_t(i)], limits.nutrientBounds.of(column)}});
+    }
     return why.isEmpty() ? why : QStringLiteral("TZaiRecord %1 %2: %3").arg(z.ZCode, z.Name, why);
 }
 
@@ -108,14 +110,32 @@ QString firstOf(const ExportFileReader& reader, quint8 tag, Check check)
 
 } // namespace
 
-QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind, const QStringList& nutrients)
+FileImport::Limits FileImport::ReadLimits(DocumentEnvironment& env)
+{
+    db::Connection& c = env.Connection();
+    Limits out;
+    out.nutrients = env.NutrientColumns();
+    out.nutrientBounds = foreign::NutrientBounds::Read(c);
+    out.activityLevel = foreign::activityLevelBound(c);
+    return out;
+}
+
+std::optional<QString> FileImport::outOfRange(const QString& pre, const ExportFileReader& reader, TKTFileType kind)
+{
+    Limits limits;
+    if (!step(pre + QStringLiteral("-ReadLimits ERR!"), [&] { limits = ReadLimits(m_env); }))
+        return std::nullopt;
+    return OutOfRange(reader, kind, limits);
+}
+
+QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind, const Limits& limits)
 {
     QString why;
     const auto next = [&](const QString& w) {
         if (why.isEmpty())
             why = w;
     };
-    const auto food = [&](const TZaiRecord& z) { return foodOut(z, nutrients); };
+    const auto food = [&](const TZaiRecord& z) { return foodOut(z, limits); };
     switch (kind) {
     case ftCook:
     case ftWQXCook:
@@ -137,15 +157,21 @@ QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind,
         next(firstOf<TtanRecord>(reader, menuTag::Tan, unitOut));
         break;
     case ftParson:
-        next(firstOf<TPDataRecord>(reader, personTag::Data, [](const TPDataRecord& r) {
+        next(firstOf<TPDataRecord>(reader, personTag::Data, [&](const TPDataRecord& r) {
             const QString w = foreign::firstOut({{QStringLiteral("age"), double(r.age), fb::kAge},
+                                                 {QStringLiteral("sex"), double(r.sex), fb::kSex},
+                                                 {QStringLiteral("preg"), double(r.preg), fb::kPregnancy},
+                                                 {QStringLiteral("ActivityLevel"), double(r.ActivityLevel), limits.activityLevel},
                                                  {QStringLiteral("tall"), r.tall, fb::kHeight},
                                                  {QStringLiteral("Weight"), r.Weight, fb::kWeight},
-                                                 {QStringLiteral("GoalWeight"), r.GoalWeight, fb::kNumber},
+                                                 {QStringLiteral("NutritionType"), double(r.NutritionType), fb::kFeeding},
+                                                 {QStringLiteral("GoalWeight"), r.GoalWeight, fb::kWeight},
+                                                 {QStringLiteral("CalcType"), double(r.CalcType), fb::kBmsMethod},
                                                  {QStringLiteral("BMS"), r.BMS, fb::kNumber},
                                                  {QStringLiteral("IncWeight"), r.IncWeight, fb::kNumber},
                                                  {QStringLiteral("StoreUp"), r.StoreUp, fb::kNumber},
-                                                 {QStringLiteral("Activity"), r.Activity, fb::kNumber}});
+                                                 {QStringLiteral("Activity"), r.Activity, fb::kNumber},
+                                                 {QStringLiteral("IBPercent"), double(r.IBPercent), fb::kDayShare}});
             return w.isEmpty() ? w : QStringLiteral("TPDataRecord: ") + w;
         }));
         next(firstOf<TPIBRecord>(reader, personTag::IB, [](const TPIBRecord& r) {
@@ -384,8 +410,15 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
     }
     // A file without its head record, or with a number out of its bound, is
     // refused whole: nothing of it may reach the food master or a library.
-    const QString why = !reader.Has(s.infoTag) ? QStringLiteral("no %1 record").arg(s.infoName)
-                                               : OutOfRange(reader, s.recordKind, m_env.NutrientColumns());
+    QString why = QStringLiteral("no %1 record").arg(s.infoName);
+    if (reader.Has(s.infoTag)) {
+        const std::optional<QString> out = outOfRange(pre, reader, s.recordKind);
+        if (!out) {
+            clearStaging(s);
+            return nullptr;
+        }
+        why = *out;
+    }
     if (!why.isEmpty()) {
         log(pre + QStringLiteral("-") + fileName + QStringLiteral(": ") + why);
         clearStaging(s);

@@ -82,8 +82,11 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         foodNames.insert(z.PecNo, z.Name);
     if (!found)
         return malformed(fileName + QStringLiteral(": no person record"));
-    if (const QString why = OutOfRange(reader, ftParson, m_env.NutrientColumns()); !why.isEmpty())
-        return malformed(fileName + QStringLiteral(": ") + why);
+    const std::optional<QString> out = outOfRange(pre, reader, ftParson);
+    if (!out)
+        return nullptr;
+    if (!out->isEmpty())
+        return malformed(fileName + QStringLiteral(": ") + *out);
     // A day number that names no day decodes to an empty text; the writer never writes one.
     if (hasDiary && diary.SelectDay.isEmpty())
         return malformed(fileName + QStringLiteral(": the diary's selected day is no date"));

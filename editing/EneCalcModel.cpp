@@ -51,7 +51,7 @@ EneCalcModel::EneCalcModel(db::Connection* db, const PData& person, double energ
 
 int EneCalcModel::percent() const
 {
-    return m_person.IBPercent > 0 ? m_person.IBPercent : 100;
+    return m_person.DayShare();
 }
 
 QStringList EneCalcModel::methodNames(bool adult)

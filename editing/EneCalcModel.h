@@ -70,7 +70,8 @@ public:
     double age() const { return m_age; }
     bool infant() const { return m_age < 1; }
     bool underEighteen() const { return m_age < 18; }
-    // The person's share of the day; a stored value of 0 or less reads as 100.
+    // The person's share of the day, 1 to 100 (PData::DayShare): a stored value
+    // outside reads as 100.
     int percent() const;
 
     // --- control rules, each followed by the recalculation ---

@@ -116,8 +116,7 @@ void PersonForm::Show()
     const bool open = m_data.Sex == 1 && ageWithin(kMensMin, kOpenMax);
     m_mensEnabled = open;
     m_pregEnabled = open;
-    if (m_data.IBPercent <= 0)
-        m_data.IBPercent = 100;
+    m_data.IBPercent = m_data.DayShare();
     physique();
     rebuildActivity(m_data.ActivityLevel, false);
     printTexts();
@@ -364,8 +363,7 @@ int PersonForm::CheckBasicData() const
 PersonForm::Derivation PersonForm::Derive(TIBNutritionPropertys& props)
 {
     Derivation out;
-    if (m_data.IBPercent <= 0)
-        m_data.IBPercent = 100;
+    m_data.IBPercent = m_data.DayShare();
     if (!IntakeDeriver::CalcIBEnergy(m_db, m_data, props, m_ib)) {
         out.complete = false;
         out.failed = kEnergy;

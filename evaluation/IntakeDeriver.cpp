@@ -22,7 +22,7 @@ IntakePerson personOf(const PData& p)
     out.mens = p.mens;
     out.preg = p.Preg;
     out.activityLevel = p.ActivityLevel;
-    out.ibPercent = p.IBPercent;
+    out.ibPercent = p.DayShare();
     return out;
 }
 

@@ -129,7 +129,7 @@ void TAssessmentPrint::BuildReport(TQRVPdfEx& pdf, bool printDate) const
     table->PrintType = gtDocMain;
     table->SetPrintItemRect(8, 20, 80, 70);
     table->SetDefaultFontSize(10);
-    TIBIntakePrint::SetNutrientTable(*table, IBIRec, FPData ? FPData->IBPercent : 100, kMaxNutrientRows);
+    TIBIntakePrint::SetNutrientTable(*table, IBIRec, FPData ? FPData->DayShare() : 100, kMaxNutrientRows);
 
     TIBIntakePrint::AddRemarks(pdf, gtDocHead, 78, 65, 35, 22, FPData);
 

@@ -279,5 +279,5 @@ void TIBIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
     table->SetPrintItemRect(7, 0, 100, 93);
     table->SetDefaultFontSize(fs.table);
     // Every printed row, on further pages when needed.
-    SetNutrientTable(*table, IBIRec, FPData ? FPData->IBPercent : 100, -1);
+    SetNutrientTable(*table, IBIRec, FPData ? FPData->DayShare() : 100, -1);
 }

@@ -71,8 +71,8 @@ void TISIntakePrint::BuildReport(TQRVPdfEx& pdf, TQPPageSize Size, bool printDat
             for (int c = 0; c < 4; ++c)
                 person->GetCell(c, r)->Value = cells[r][c];
         person->GetCell(0, 2)->Value = FPData->prtBMI;
-        if (FPData->IBPercent < 100)
-            person->GetCell(2, 2)->Value = QStringLiteral("※１日あたりの") + QString::number(FPData->IBPercent)
+        if (FPData->DayShare() < 100)
+            person->GetCell(2, 2)->Value = QStringLiteral("※１日あたりの") + QString::number(FPData->DayShare())
                                           + QStringLiteral("%の摂取目標  ");
     }
     person->GetCell(0, 2)->SetMarge(1, 2);

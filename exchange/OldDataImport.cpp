@@ -49,15 +49,16 @@ QString q(const char* column)
     return ImportContext::Q(u(column));
 }
 
-// The bounds of a staged older food's values: the refuse rate, nutrients.
-QList<ImportContext::Checked> foodChecks()
+// The bounds of a staged older food's values: the refuse rate, nutrients
+// (each by its unit).
+QList<ImportContext::Checked> foodChecks(const foreign::NutrientBounds& nutrients)
 {
     QList<ImportContext::Checked> out;
     for (const auto& m : kFoodMap) {
         const QString t = QString::fromLatin1(m[0]);
         if (t == QLatin1String("Z_Code") || t == QLatin1String("Name"))
             continue;
-        out.append({t, t == QLatin1String("Ref") ? foreign::kRefuseRate : foreign::kNutrient});
+        out.append({t, t == QLatin1String("Ref") ? foreign::kRefuseRate : nutrients.of(t)});
     }
     return out;
 }
@@ -134,7 +135,9 @@ bool OldDataImport::InportZmst()
             select << QStringLiteral("COALESCE(%1, 0)").arg(q(m[1]));  // an empty nutrient is 0
     }
     db::RowSet rows;
+    foreign::NutrientBounds bounds;
     try {
+        bounds = foreign::NutrientBounds::Read(c.Con());
         rows = c.Con().query(QStringLiteral("SELECT %1 FROM %2 WHERE CAST(%3 AS INTEGER) > 49999 "
                                             "AND COALESCE(%4, '') <> ?1 ORDER BY CAST(%3 AS INTEGER), rowid")
                                  .arg(select.join(QStringLiteral(", ")), imp("材料ﾏｽﾀ"), q("食品番号"), q("材料名称")),
@@ -159,7 +162,7 @@ bool OldDataImport::InportZmst()
         c.StepProgress();
     }
     return c.Exec(refusedTable(), writeErr) && c.Exec(QStringLiteral("DELETE FROM ") + QLatin1String(kRefused), writeErr)
-        && c.LeaveOut(QStringLiteral("InportZmst"), QStringLiteral("inportZmst"), foodChecks(), {},
+        && c.LeaveOut(QStringLiteral("InportZmst"), QStringLiteral("inportZmst"), foodChecks(bounds), {},
                       QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
                           + QStringLiteral(" (Z_Code) SELECT Z_Code FROM inportZmst WHERE %1"));
 }
@@ -595,9 +598,12 @@ bool OldDataImport::CopyParsonData()
                     .arg(key, q("年齢"), q("性別"), q("労作強度"), q("身長"), q("体重"), preg, q("閉経"), q("備考"), person),
                 name("Insert inportParsonalData")))
         return false;
-    // A person whose data are out of the person editor's bounds is left out whole.
+    // A person whose data are out of the person editor's bounds is left out
+    // whole. The activity level is converted from the older scale, not
+    // checked: a level the tables lack reads as none chosen.
     if (!c.LeaveOut(QStringLiteral("InportParson"), QStringLiteral("inportParsonalData"),
-                    {{QStringLiteral("age"), foreign::kAge}, {QStringLiteral("tall"), foreign::kHeight},
+                    {{QStringLiteral("age"), foreign::kAge}, {QStringLiteral("sex"), foreign::kSex},
+                     {QStringLiteral("preg"), foreign::kPregnancy}, {QStringLiteral("tall"), foreign::kHeight},
                      {QStringLiteral("weight"), foreign::kWeight}},
                     {},
                     QStringLiteral("DELETE FROM inportParson WHERE Type = 5 AND OldCode IN "

@@ -43,9 +43,9 @@ QString stepLine(const char* step, const char* name)
     return QStringLiteral("TConvFrm.%1-\"%2\"ExecuteErr!!").arg(QString::fromLatin1(step), QString::fromLatin1(name));
 }
 
-// The bounds of a staged catering food's values: nutrients, refuse rate,
-// classification codes; the rest finite.
-QList<ImportContext::Checked> foodChecks()
+// The bounds of a staged catering food's values: nutrients (each by the unit
+// of its food-master column), refuse rate, classification codes; the rest finite.
+QList<ImportContext::Checked> foodChecks(const foreign::NutrientBounds& nutrients)
 {
     QList<ImportContext::Checked> out;
     for (const auto& m : kZaiMap) {
@@ -57,7 +57,7 @@ QList<ImportContext::Checked> foodChecks()
         else if (zmst.endsWith(QLatin1String("_cd")))
             out.append({staged, foreign::kCode});
         else
-            out.append({staged, foreign::kNutrient});
+            out.append({staged, nutrients.of(zmst)});
     }
     out.append({QStringLiteral("ManCD"), foreign::kCode});
     out.append({QStringLiteral("ap"), foreign::kNumber});
@@ -91,9 +91,16 @@ bool OnyxImport::InportZai()
         return false;
     if (!c.Exec(QStringLiteral("DELETE FROM InportZai WHERE NewZ_Code IN (SELECT Code FROM Zmst2 WHERE Name <> '')"), err))
         return false;
+    foreign::NutrientBounds bounds;
+    try {
+        bounds = foreign::NutrientBounds::Read(c.Con());
+    } catch (const db::DbError&) {
+        c.Log(err);
+        return false;
+    }
     if (!c.Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS InportZaiRefused (syoku_cd)"), err)
         || !c.Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kRefused)), err)
-        || !c.LeaveOut(QStringLiteral("InportZai"), QStringLiteral("InportZai"), foodChecks(), {},
+        || !c.LeaveOut(QStringLiteral("InportZai"), QStringLiteral("InportZai"), foodChecks(bounds), {},
                        QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
                            + QStringLiteral(" (syoku_cd) SELECT syoku_cd FROM InportZai WHERE %1")))
         return false;

@@ -6,14 +6,16 @@
 // instead of stopping at the digest.
 //
 // Checked beyond the sanitizers: a refused backup comes with a reason and
-// leaves no extracted copy; an accepted one leaves a copy of every file; the
-// live files are never touched.
+// leaves no extracted copy; an accepted one leaves a copy of every file, each
+// holding every table of the edition's layout as a table with its columns;
+// the live files are never touched.
 
 #include "FuzzSupport.h"
 
 #include "core/backup/MD5.h"
 #include "core/backup/TBackupFile.h"
 #include "platform/Version.h"
+#include "platform/db/Database.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,7 +45,7 @@ struct Fixture {
     TBackupFile reader() const
     {
         return TBackupFile(dir->path(), QString::fromLatin1(zz::kEditionCode), zz::kVersionMajor, zz::kVersionMinor,
-                           zz::kVersionRelease, zzfuzz::backupFiles());
+                           zz::kVersionRelease, zzfuzz::backupFiles(), zzfuzz::backupLayout());
     }
     QList<std::pair<qint64, QDateTime>> liveFiles() const
     {
@@ -66,6 +68,29 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
+// Aborts when an accepted copy lacks a table of the edition's layout (or
+// holds it as anything but a table) or one of its columns.
+void checkLayout(const QString& copy, const QString& name)
+{
+    try {
+        auto con = zz::db::ConnectionFactory::openPlain(copy, true);
+        for (const zz::backup::TableLayout& t : zzfuzz::backupLayout().value(name)) {
+            const QString type = con->scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE "
+                                                            "AND type IN ('table', 'view')"),
+                                             {t.name})
+                                     .toString();
+            if (type != QLatin1String("table"))
+                zzfuzz::broken(QStringLiteral("an accepted copy of %1 holds %2 as '%3'").arg(name, t.name, type));
+            const QStringList have = con->columnNames(t.name);
+            for (const QString& c : t.columns)
+                if (!have.contains(c, Qt::CaseInsensitive))
+                    zzfuzz::broken(QStringLiteral("an accepted copy of %1 lacks %2.%3").arg(name, t.name, c));
+        }
+    } catch (const std::exception& e) {
+        zzfuzz::broken(QStringLiteral("an accepted copy of %1 cannot be read: %2").arg(name, QString::fromUtf8(e.what())));
+    }
+}
+
 void read(Fixture& f, const QByteArray& bytes)
 {
     {
@@ -76,9 +101,11 @@ void read(Fixture& f, const QByteArray& bytes)
     TBackupFile reader = f.reader();
     const zz::BackupResult r = reader.ReadBackUp(f.input);
     if (r) {
-        for (const QString& name : zzfuzz::backupFiles())
+        for (const QString& name : zzfuzz::backupFiles()) {
             if (!QFileInfo::exists(f.dir->filePath(name + QStringLiteral("2"))))
                 zzfuzz::broken(QStringLiteral("an accepted backup without the copy of ") + name);
+            checkLayout(f.dir->filePath(name + QStringLiteral("2")), name);
+        }
         reader.RemoveLeftovers();
     } else {
         if (r.reason.isEmpty())

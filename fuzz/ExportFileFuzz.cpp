@@ -168,8 +168,14 @@ void checkStaged(zz::db::Connection& c, TKTFileType kind)
     default:
         cols = {{"FileIn_ParsonalData", "age", fv::kAge},       {"FileIn_ParsonalData", "tall", fv::kHeight},
                 {"FileIn_ParsonalData", "weight", fv::kWeight}, {"FileIn_D_Ry", "Ninzu", fv::kServings},
-                {"FileIn_D_Ry_s", "Syoumi", fv::kGrams},         {"FileIn_D_Ry_s", "Junbi", fv::kGrams}};
-        for (const char* v : {"GoalWeight", "BMS", "IncWeight", "StoreUp", "Activity"})
+                {"FileIn_D_Ry_s", "Syoumi", fv::kGrams},         {"FileIn_D_Ry_s", "Junbi", fv::kGrams},
+                {"FileIn_ParsonalData", "sex", fv::kSex},       {"FileIn_ParsonalData", "preg", fv::kPregnancy},
+                {"FileIn_ParsonalData", "NutritionType", fv::kFeeding},
+                {"FileIn_ParsonalData", "CalcType", fv::kBmsMethod},
+                {"FileIn_ParsonalData", "IBPercent", fv::kDayShare},
+                {"FileIn_ParsonalData", "GoalWeight", fv::kWeight},
+                {"FileIn_ParsonalData", "ActivityLevel", fv::activityLevelBound(c)}};
+        for (const char* v : {"BMS", "IncWeight", "StoreUp", "Activity"})
             cols.push_back({"FileIn_ParsonalData", v, fv::kNumber});
         for (const char* v : {"EAR", "RDA", "AI", "UL", "DG", "GoalUL"})
             cols.push_back({"FileIn_NutritionIB", v, fv::kNumber});
@@ -177,9 +183,12 @@ void checkStaged(zz::db::Connection& c, TKTFileType kind)
             cols.push_back({"FileIn_NutritionIS", v, fv::kNumber});
         break;
     }
-    if (kind != ftParson)
+    // Each nutrient within what 100 g of food can hold in its unit.
+    if (kind != ftParson) {
+        const fv::NutrientBounds nutrients = fv::NutrientBounds::Read(c);
         for (const QString& n : zz::defaultNutrientColumns())
-            cols.push_back({QStringLiteral("inportZmst"), n, fv::kNutrient});
+            cols.push_back({QStringLiteral("inportZmst"), n, nutrients.of(n)});
+    }
     for (const Column& col : cols) {
         const QString expr = col.table + QLatin1Char('.') + col.column;
         const qint64 out = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOT %2;")

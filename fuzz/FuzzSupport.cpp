@@ -100,6 +100,18 @@ const QStringList& backupFiles()
     return files;
 }
 
+const zz::backup::FileLayouts& backupLayout()
+{
+    static const zz::backup::FileLayouts layout = [] {
+        zz::backup::FileLayouts l;
+        for (const QString& f : backupFiles())
+            l[f] = {{QStringLiteral("Dummy"), {QStringLiteral("id")}},
+                    {QStringLiteral("T"), {QStringLiteral("k"), QStringLiteral("v")}}};
+        return l;
+    }();
+    return layout;
+}
+
 bool makeBackupEdition(const QString& dir)
 {
     try {
@@ -113,7 +125,8 @@ bool makeBackupEdition(const QString& dir)
                 con->execute(QStringLiteral("INSERT INTO T (v) VALUES (?)"), {f + QString::number(i)});
             ++n;
         }
-        // The table catalogue the reader checks each member against.
+        // The live folder's table catalogue, as the program's has one (the
+        // reader checks each member against backupLayout()).
         auto cat = zz::db::ConnectionFactory::createNew(QDir(dir).filePath(QStringLiteral("KTTables.mdb")));
         cat->execute(QStringLiteral("CREATE TABLE Tables (TableName TEXT, LinkName TEXT, DBName TEXT)"));
         for (const QString& f : backupFiles())

@@ -4,6 +4,7 @@
 // libraries on it, and the abort that turns a broken promise of a reader into
 // a finding.
 
+#include "core/backup/DataFileLayout.h"
 #include "core/clipboard/TKTClipBord.h"
 #include "documents/DocumentEnvironment.h"
 
@@ -74,6 +75,8 @@ void addOwnFoods(zz::db::Connection& c);
 
 // The small edition the backup target reads: two tiny databases.
 const QStringList& backupFiles();
+// Its layout: Dummy (id) and T (k, v) in each file.
+const zz::backup::FileLayouts& backupLayout();
 // Writes the edition's databases into dir, each with a table T of a few rows
 // and the Dummy table, and the table catalogue KTTables.mdb naming T in each.
 bool makeBackupEdition(const QString& dir);

@@ -177,16 +177,6 @@ bool readJournal(const QString& path, QStringList& files)
     return true;
 }
 
-// The columns of a table (empty when it is missing or cannot be read).
-QStringList columnsOf(zz::db::Connection& con, const QString& table)
-{
-    try {
-        return con.columnNames(table);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 } // namespace
 
 namespace zz {
@@ -282,13 +272,14 @@ TBKFileInfo decodeEntry(const QByteArray& b)
 } // namespace zz::ktb
 
 TBackupFile::TBackupFile(const QString& dbDir, const QString& editionCode, int maj, int min, int rev,
-                         const QStringList& files)
+                         const QStringList& files, const zz::backup::FileLayouts& layout)
     : m_dir(dbDir.endsWith(QLatin1Char('/')) ? dbDir : dbDir + QLatin1Char('/'))
     , m_code(editionCode)
     , m_maj(maj)
     , m_min(min)
     , m_rev(rev)
     , m_files(files)
+    , m_layout(layout)
 {
 }
 
@@ -562,44 +553,45 @@ QString TBackupFile::CheckDatabase(const QString& path, bool quick)
 
 QString TBackupFile::checkMember(const QString& file, const QString& copyPath) const
 {
-    QStringList tables;
-    try {
-        const QString catPath = m_dir + QStringLiteral("KTTables.mdb");
-        if (!QFileInfo::exists(catPath))
-            throw zz::db::DbError(QStringLiteral("missing file"));
-        auto cat = zz::db::ConnectionFactory::openPlain(catPath, true);
-        const zz::db::RowSet rows =
-            cat->query(QStringLiteral("SELECT TableName FROM Tables WHERE DBName = ?1 ORDER BY rowid;"), {file});
-        for (int i = 0; i < rows.count(); ++i)
-            tables << rows.toText(i, QStringLiteral("TableName"));
-    } catch (const std::exception& ex) {
-        return QStringLiteral("The table catalogue cannot be read: ") + QString::fromUtf8(ex.what());
-    }
-    // Every linked file also holds the table start-up keeps open.
-    if (!tables.isEmpty())
-        tables.prepend(QStringLiteral("Dummy"));
-    std::unique_ptr<zz::db::Connection> copy, live;
+    const QString named = QStringLiteral("\"") + file + QStringLiteral("\" ");
+    const auto layout = m_layout.constFind(file);
+    if (layout == m_layout.constEnd() || layout->isEmpty())
+        return named + QStringLiteral("is no data file of this program");
+    std::unique_ptr<zz::db::Connection> copy;
     try {
         copy = zz::db::ConnectionFactory::openPlain(copyPath, true);
+        for (const zz::backup::TableLayout& t : *layout) {
+            // The program reads and writes it as a table: a view (or a table
+            // of a module it does not load) stands for none.
+            const zz::db::RowSet kind = copy->query(
+                QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE "
+                               "AND type IN ('table', 'view');"),
+                {t.name});
+            if (kind.count() == 0)
+                return named + QStringLiteral("has no table ") + t.name;
+            if (kind.toText(0, QStringLiteral("type")) != QLatin1String("table"))
+                return named + QStringLiteral("holds ") + t.name + QStringLiteral(" as a view, not a table");
+            if (kind.toText(0, QStringLiteral("sql")).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                return named + QStringLiteral("holds ") + t.name + QStringLiteral(" as a virtual table");
+            const zz::db::RowSet cols = copy->query(QStringLiteral("SELECT name, \"notnull\", dflt_value "
+                                                                   "FROM pragma_table_info(?1);"),
+                                                    {t.name});
+            QStringList have;
+            for (int i = 0; i < cols.count(); ++i)
+                have << cols.toText(i, QStringLiteral("name"));
+            for (const QString& c : t.columns)
+                if (!have.contains(c, Qt::CaseInsensitive))
+                    return named + QStringLiteral("has no column ") + t.name + QLatin1Char('.') + c;
+            // A column of its own is kept, unless the program's writes,
+            // which name only its columns, could never fill it.
+            for (int i = 0; i < cols.count(); ++i)
+                if (!t.columns.contains(have[i], Qt::CaseInsensitive) && cols.value(i, 1).toInt() != 0
+                    && cols.value(i, 2).isNull())
+                    return named + QStringLiteral("has a column the program cannot fill: ") + t.name
+                        + QLatin1Char('.') + have[i];
+        }
     } catch (const std::exception& ex) {
-        return QStringLiteral("\"") + file + QStringLiteral("\" cannot be opened: ") + QString::fromUtf8(ex.what());
-    }
-    // The live file tells the columns (when it can still be read).
-    try {
-        if (QFileInfo::exists(m_dir + file))
-            live = zz::db::ConnectionFactory::openPlain(m_dir + file, true);
-    } catch (const std::exception&) {
-        live.reset();
-    }
-    for (const QString& t : std::as_const(tables)) {
-        const QStringList have = columnsOf(*copy, t);
-        if (have.isEmpty())
-            return QStringLiteral("\"") + file + QStringLiteral("\" has no table ") + t;
-        if (!live)
-            continue;
-        for (const QString& c : columnsOf(*live, t))
-            if (!have.contains(c, Qt::CaseInsensitive))
-                return QStringLiteral("\"") + file + QStringLiteral("\" has no column ") + t + QLatin1Char('.') + c;
+        return named + QStringLiteral("cannot be read: ") + QString::fromUtf8(ex.what());
     }
     return {};
 }

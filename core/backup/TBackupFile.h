@@ -13,8 +13,9 @@
 // file refuses the backup, so that no backup is made that cannot be restored.
 //
 // Reading extracts every file to DBDir + name + "2" and checks it there
-// (recorded size, MD5 digest, SQLite header, integrity check, the tables the
-// catalogue KTTables.mdb places in that file with the live file's columns);
+// (recorded size, MD5 digest, SQLite header, integrity check, and the
+// program's own layout of that file: every table of it, as a table, with at
+// least its columns; core/backup/DataFileLayout.h);
 // only when every copy is sound do the copies replace the live files. A backup
 // made by another platform's build (whose payload is not SQLite) is refused
 // like a damaged one.
@@ -28,6 +29,8 @@
 //
 // Nothing here shows a message: each step returns its result, and the window
 // that asked tells the user.
+
+#include "core/backup/DataFileLayout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -95,8 +98,11 @@ TBKFileInfo decodeEntry(const QByteArray& bytes);      // bytes.size() >= EntryS
 
 class TBackupFile {
 public:
+    // layout: what each member must hold (the program's own, unless a test
+    // gives a small edition's).
     TBackupFile(const QString& dbDir, const QString& editionCode, int maj, int min, int rev,
-                const QStringList& files);
+                const QStringList& files,
+                const zz::backup::FileLayouts& layout = zz::backup::ShippedLayout());
     // The central object's data directory, edition, version and file list.
     explicit TBackupFile(const TZezozida& z);
 
@@ -161,4 +167,5 @@ private:
     QString m_code;
     int m_maj, m_min, m_rev;
     QStringList m_files;
+    zz::backup::FileLayouts m_layout;
 };

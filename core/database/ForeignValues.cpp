@@ -1,6 +1,9 @@
 #include "core/database/ForeignValues.h"
 
+#include "platform/db/Database.h"
+
 #include <cmath>
+#include <optional>
 
 namespace zz::foreign {
 
@@ -19,6 +22,8 @@ bool Bound::contains(double v) const
         return false;
     if (zeroToo && v == 0)
         return true;
+    if (whole && v != std::trunc(v))
+        return false;
     return (loOpen ? v > lo : v >= lo) && (hiOpen ? v < hi : v <= hi);
 }
 
@@ -28,11 +33,82 @@ QString Bound::sql(const QString& expr, bool nullPasses) const
     QString within = QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 %2 %3 AND %1 %4 %5)")
                          .arg(expr, loOpen ? QStringLiteral(">") : QStringLiteral(">="), number(lo),
                               hiOpen ? QStringLiteral("<") : QStringLiteral("<="), number(hi));
+    if (whole)
+        within = QStringLiteral("(%1 AND %2 = CAST(%2 AS INTEGER))").arg(within, expr);
     if (zeroToo)
         within = QStringLiteral("(%1 = 0 OR %2)").arg(expr, within);
     if (nullPasses)
         within = QStringLiteral("(%1 IS NULL OR %2)").arg(expr, within);
     return within;
+}
+
+namespace {
+
+// The bound of a unit the program knows.
+std::optional<Bound> knownUnit(const QString& unit)
+{
+    const QString u = unit.trimmed();
+    const auto upTo = [](double hi) { return Bound{.lo = 0, .hi = hi}; };
+    if (u == QLatin1String("g"))
+        return upTo(100);
+    if (u == QLatin1String("mg"))
+        return upTo(1e5);
+    // The table writes micro as the Greek mu; older files had the micro sign.
+    if (u == QStringLiteral("\u03bcg") || u == QStringLiteral("\u00b5g"))
+        return upTo(1e8);
+    if (u == QLatin1String("kcal"))
+        return upTo(kMaxKcal);
+    if (u.compare(QLatin1String("kJ"), Qt::CaseInsensitive) == 0)
+        return upTo(kMaxKJ);
+    if (u == QLatin1String("mL"))
+        return upTo(kMaxMl);
+    return std::nullopt;
+}
+
+} // namespace
+
+Bound nutrientBound(const QString& unit)
+{
+    return knownUnit(unit).value_or(Bound{.lo = 0, .hi = 1e8});
+}
+
+Bound activityLevelBound(db::Connection& db)
+{
+    const db::RowSet r = db.query(QStringLiteral("SELECT MIN(ActivityLevel), MAX(ActivityLevel) FROM ActLevel;"));
+    // An empty table lists no level: nothing is in.
+    if (r.count() == 0 || r.value(0, 0).isNull())
+        return Bound{.lo = 1, .hi = 0, .whole = true};
+    return Bound{.lo = r.value(0, 0).toDouble(), .hi = r.value(0, 1).toDouble(), .whole = true};
+}
+
+NutrientBounds::NutrientBounds(const QHash<QString, QString>& units)
+{
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        m_units.insert(it.key().toLower(), it.value());
+}
+
+NutrientBounds NutrientBounds::Read(db::Connection& db)
+{
+    const db::RowSet rows = db.query(QStringLiteral("SELECT Col, PTanni FROM NutritionPropertys;"));
+    QHash<QString, QString> units;
+    for (int i = 0; i < rows.count(); ++i)
+        units.insert(rows.toText(i, QStringLiteral("Col")), rows.toText(i, QStringLiteral("PTanni")));
+    return NutrientBounds(units);
+}
+
+Bound NutrientBounds::of(const QString& column) const
+{
+    return nutrientBound(m_units.value(column.toLower()));
+}
+
+QStringList NutrientBounds::unknownUnits() const
+{
+    QStringList out;
+    for (auto it = m_units.cbegin(); it != m_units.cend(); ++it)
+        if (!knownUnit(it.value()))
+            out << it.key();
+    out.sort();
+    return out;
 }
 
 QString firstOut(std::initializer_list<Field> fields)

@@ -6,7 +6,17 @@
 //
 // The bounds and why:
 // - every number is finite: NaN and infinities never enter;
-// - nutrient values >= 0: no content is negative;
+// - nutrient values (per 100 g of food) from 0 up to what 100 g can hold, by
+//   the unit the nutrient property table gives the nutrient: no food holds
+//   more than 100 g of anything per 100 g, so at most 100 g, 100,000 mg or
+//   100,000,000 μg; energy at most 1,000 kcal, or 4,200 kJ where a table
+//   counts in kJ (the shipped one gives kcal only): pure fat gives 9 kcal/g,
+//   900 kcal per 100 g, and the official tables reach 899; the margin of
+//   about a tenth keeps room for other energy factors and rounding while a
+//   sum of any dish stays small; a volume at most 100,000 mL: 100 g of air
+//   takes about 83 L, and no food is lighter (the tables reach 621 mL). A
+//   unit the program does not know gets the largest of these (10^8), so
+//   that any value stays finite in any total;
 // - refuse rate 0 <= Ref < 100: the food-master editor refuses 100 or more
 //   (no edible part; the gross rule would divide by zero);
 // - weight-change rate 0 (not given) or 10 to 2000 %: the official tables
@@ -18,12 +28,23 @@
 // - servings 1 to kMaxServings: what the dish editor's servings box takes;
 // - a person's age, height and weight from 0 up to what the person editor's
 //   boxes take (0 is a person whose basic data are not yet entered);
-// - classification codes: within the 32-bit integers the food master keeps.
+// - classification codes: within the 32-bit integers the food master keeps;
+// - a person's coded fields in the lists the person editor offers: sex 0-1,
+//   pregnancy or lactation stage 0-4, feeding type 0-1, basal-metabolism
+//   method 0-4, the physical activity level from the lowest to the highest
+//   level the table ActLevel lists (0-2 shipped, without gaps);
+//   the share of the daily reference intakes 1-100 % (the recalculation
+//   prompt's box), 0 being "not given", read as 100; the goal weight of the
+//   energy dialog within the weight bound.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <limits>
+
+namespace zz::db { class Connection; }
 
 namespace zz::foreign {
 
@@ -33,6 +54,7 @@ struct Bound {
     bool loOpen = false;  // lo itself is out
     bool hiOpen = false;  // hi itself is out
     bool zeroToo = false; // 0 is in as "not given", whatever lo is
+    bool whole = false;   // only whole numbers (a code of a list)
 
     bool contains(double v) const;
     // SQL: true when expr is within. NULL (an empty value) passes when
@@ -46,8 +68,12 @@ inline constexpr double kMaxAgeYears = 120;
 inline constexpr double kMaxHeightCm = 250;
 inline constexpr double kMaxWeightKg = 300;
 
+inline constexpr double kMaxKcal = 1000;
+inline constexpr double kMaxKJ = 4200;
+inline constexpr double kMaxMl = 1e5;
+inline constexpr double kMaxPercent = 100;
+
 inline constexpr Bound kNumber{};
-inline constexpr Bound kNutrient{.lo = 0};
 inline constexpr Bound kRefuseRate{.lo = 0, .hi = 100, .hiOpen = true};
 inline constexpr Bound kWeightChange{.lo = 10, .hi = 2000, .zeroToo = true};
 inline constexpr Bound kUnitWeight{.lo = 0, .hi = kMaxGrams, .loOpen = true};
@@ -58,6 +84,37 @@ inline constexpr Bound kHeight{.lo = 0, .hi = kMaxHeightCm};
 inline constexpr Bound kWeight{.lo = 0, .hi = kMaxWeightKg};
 inline constexpr Bound kCode{.lo = double(std::numeric_limits<qint32>::min()),
                              .hi = double(std::numeric_limits<qint32>::max())};
+inline constexpr Bound kSex{.lo = 0, .hi = 1, .whole = true};
+inline constexpr Bound kPregnancy{.lo = 0, .hi = 4, .whole = true};
+inline constexpr Bound kFeeding{.lo = 0, .hi = 1, .whole = true};
+inline constexpr Bound kBmsMethod{.lo = 0, .hi = 4, .whole = true};
+inline constexpr Bound kDayShare{.lo = 1, .hi = kMaxPercent, .zeroToo = true, .whole = true};
+
+// The bound of a nutrient's value per 100 g of food, by the unit text of its
+// property ("g", "mg", "μg" or "µg", "kcal", "kJ", "mL").
+Bound nutrientBound(const QString& unit);
+
+// The physical activity levels the table ActLevel lists, as a bound of whole
+// numbers; throws db::DbError when the table cannot be read.
+Bound activityLevelBound(db::Connection& db);
+
+// The bound of each nutrient column, from the units the nutrient property
+// table (NutritionPropertys) gives them.
+class NutrientBounds {
+public:
+    NutrientBounds() = default;
+    // column -> unit text; a column not listed gets the bound of an unknown unit.
+    explicit NutrientBounds(const QHash<QString, QString>& units);
+    // Reads the property table on db; throws db::DbError when it cannot.
+    static NutrientBounds Read(db::Connection& db);
+
+    Bound of(const QString& column) const;
+    // Columns with a unit the program does not know (none for the shipped table).
+    QStringList unknownUnits() const;
+
+private:
+    QHash<QString, QString> m_units; // lower-case column -> unit
+};
 
 struct Field {
     QString name;

@@ -29,6 +29,11 @@ struct PData {
     double Activity = 0;        // physical activity level value
 
     qint32 IBPercent = 100;     // share of the daily reference intakes applied (100 = a full day)
+
+    // The share as the person editor can hold it, 1 to 100: a stored 0 or
+    // less (not given) reads as 100, more than 100 as 100, as the
+    // recalculation prompt's box limits itself.
+    qint32 DayShare() const { return IBPercent <= 0 || IBPercent > 100 ? 100 : IBPercent; }
     qint32 NutritionType = 0;   // infant feeding type
     qint32 CalcType = 0;        // basal-metabolism method 0..4
 

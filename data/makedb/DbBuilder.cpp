@@ -172,8 +172,8 @@ SeedTable readSeed(const QString& path)
     return t;
 }
 
-DbBuilder::DbBuilder(const QString& dataDir, const QString& outDir)
-    : m_data(QDir(dataDir).absolutePath()), m_out(QDir(outDir).absolutePath())
+DbBuilder::DbBuilder(const QString& dataDir, const QString& outDir, const QString& layoutPath)
+    : m_data(QDir(dataDir).absolutePath()), m_out(QDir(outDir).absolutePath()), m_layout(layoutPath)
 {
     m_work = m_out + QStringLiteral(".building");
 }
@@ -195,6 +195,8 @@ void DbBuilder::build()
     fillCatalogue();
     storeQueries();
     checkAsInstalled();
+    if (!m_layout.isEmpty())
+        writeLayout();
     moveIntoPlace();
 }
 
@@ -362,6 +364,46 @@ void DbBuilder::checkAsInstalled()
             c->query(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(q.toText(i, QStringLiteral("Name")))));
     }
     QDir(dir).removeRecursively();
+}
+
+void DbBuilder::writeLayout()
+{
+    QString text = QStringLiteral("// The data files' layout, written by zz_makedb from the shipped databases.\n"
+                                  "R\"zzlayout(");
+    auto cat = ConnectionFactory::openPlain(work(kCatalogueFile), true);
+    const RowSet rows = cat->query(QStringLiteral("SELECT DBName, TableName FROM Tables ORDER BY rowid"));
+    QStringList files;
+    QHash<QString, QStringList> tables;
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString file = rows.toText(i, QStringLiteral("DBName"));
+        if (!tables.contains(file))
+            files << file;
+        tables[file] << rows.toText(i, QStringLiteral("TableName"));
+    }
+    for (const QString& file : std::as_const(files)) {
+        auto c = ConnectionFactory::openPlain(work(file == kWorkFileInUse ? kWorkFile : file), true);
+        for (const QString& table : QStringList{QStringLiteral("Dummy")} + tables.value(file)) {
+            const QStringList cols = c->columnNames(table);
+            if (cols.isEmpty())
+                throw failure(QStringLiteral("%1 has no table %2").arg(file, table));
+            text += QStringList{file, table, cols.join(QLatin1Char('\t'))}.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+    }
+    text += QStringLiteral(")zzlayout\"\n");
+    const QByteArray bytes = text.toUtf8();
+    QFile old(m_layout);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
+        return;
+    old.close();
+    QDir().mkpath(QFileInfo(m_layout).absolutePath());
+    QFile out(m_layout + QStringLiteral(".tmp"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+        throw failure(QStringLiteral("cannot write %1").arg(out.fileName()));
+    out.close();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(m_layout).toStdString(), ec);
+    if (ec)
+        throw failure(QStringLiteral("cannot write %1").arg(m_layout));
 }
 
 void DbBuilder::moveIntoPlace()

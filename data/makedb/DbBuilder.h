@@ -35,11 +35,12 @@ SeedTable readSeed(const QString& path);
 
 class DbBuilder {
 public:
-    DbBuilder(const QString& dataDir, const QString& outDir);
+    // layoutPath, when given, receives the data files' layout (writeLayout).
+    DbBuilder(const QString& dataDir, const QString& outDir, const QString& layoutPath = {});
     void build();
 
 private:
-    QString m_data, m_out, m_work;
+    QString m_data, m_out, m_work, m_layout;
     QStringList m_files;         // shipped file names, one per schema script
     QStringList m_nutrients;     // NutritionPropertysBase.Col in Jun order
     QStringList m_intakeTables;  // IBNutritionPropertysBase.Col after the first
@@ -52,6 +53,12 @@ private:
     void fillCatalogue();
     void storeQueries();
     void checkAsInstalled();
+    // The program's own layout of each data file the catalogue names, compiled
+    // into the program (core/backup/DataFileLayout.h): one line per table,
+    // file, table and columns separated by tabs, Dummy first, inside a C++ raw
+    // string literal. Written only when it changed, so that an unchanged
+    // layout compiles nothing again.
+    void writeLayout();
     void moveIntoPlace();
 };
 

@@ -60,7 +60,7 @@ struct Installation {
         const QStringList cols = zz::defaultNutrientColumns();
         QVariantList v{code, pecNo, name, 10.0};
         for (int i = 0; i < cols.size(); ++i)
-            v << firstNutrient + i;
+            v << firstNutrient + i / 10.0; // within what 100 g of food can hold in any unit
         con->execute(QStringLiteral("INSERT INTO zmst (Code, PecNo, Name, Ref, %1) VALUES (?, ?, ?, ?%2);")
                          .arg(cols.join(", "), QString(", ?").repeated(cols.size())),
                      v);
@@ -662,6 +662,16 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
     const auto dbl = [](int offset, double v) { return Edit([=](QByteArray& r) { ef::putDouble(r, offset, v); }); };
     const auto i32 = [](int offset, qint32 v) { return Edit([=](QByteArray& r) { ef::putI32(r, offset, v); }); };
     const auto sgl = [](int offset, float v) { return Edit([=](QByteArray& r) { ef::putSingle(r, offset, v); }); };
+    const auto i8 = [](int offset, qint8 v) { return Edit([=](QByteArray& r) { ef::putI8(r, offset, v); }); };
+    // A nutrient slot of the food record (slots in property order: Ene kcal,
+    // Wat g, Nat mg, Iod μg, Vlm mL).
+    const auto nut = [&](int slot, double v) { return dbl(L::Zai::Nutrition + 8 * slot, v); };
+    enum { Ene = 0, Wat = 1, Nat = 8, Iod = 17, Vlm = 59 };
+    const auto above = [](double bound) { return std::nextafter(bound, 2 * bound); };
+    const Edit everyNutrientHuge = [](QByteArray& r) {
+        for (int i = 0; i < ef::kNutritionSlots; ++i)
+            ef::putDouble(r, L::Zai::Nutrition + 8 * i, 1.7e308);
+    };
     struct Case {
         const char* what;
         TKTFileType kind;
@@ -694,6 +704,30 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
         {"diary dish servings 0", ftParson, ef::personTag::Dish, i32(L::DRInfo::Ninzu, 0), "TDRInfoRecord"},
         {"reference intake infinite", ftParson, ef::personTag::IB, dbl(L::PIB::RDA, inf), "TPIBRecord"},
         {"diary food refuse rate 150", ftParson, ef::personTag::Zai, dbl(L::Zai::Ref, 150), "ref = 150"},
+        {"energy 1e308", ftCook, ef::dishTag::Zai, nut(Ene, 1e308), "Ene = 1e+308"},
+        {"every nutrient 1.7e308", ftMenu, ef::menuTag::Zai, everyNutrientHuge, "TZaiRecord"},
+        {"energy just over 1000 kcal", ftCook, ef::dishTag::Zai, nut(Ene, above(1000)), "Ene = 1000.0000000000001"},
+        {"grams just over 100", ftCook, ef::dishTag::Zai, nut(Wat, above(100)), "Wat = 100.00000000000001"},
+        {"milligrams just over 100000", ftMenu, ef::menuTag::Zai, nut(Nat, above(1e5)), "Nat = 100000.00000000001"},
+        {"micrograms just over 1e8", ftCook, ef::dishTag::Zai, nut(Iod, above(1e8)), "Iod = 100000000.00000001"},
+        {"millilitres just over 100000", ftCook, ef::dishTag::Zai, nut(Vlm, above(1e5)), "Vlm = 100000.00000000001"},
+        {"diary food energy 1e308", ftParson, ef::personTag::Zai, nut(Ene, 1e308), "TZaiRecord"},
+        {"day share 101", ftParson, ef::personTag::Data, i32(L::PData::IBPercent, 101), "IBPercent = 101"},
+        {"day share 1000000", ftParson, ef::personTag::Data, i32(L::PData::IBPercent, 1000000), "IBPercent = 1000000"},
+        {"day share -1", ftParson, ef::personTag::Data, i32(L::PData::IBPercent, -1), "IBPercent = -1"},
+        {"day share -2^31", ftParson, ef::personTag::Data, i32(L::PData::IBPercent, -2147483647 - 1),
+         "IBPercent = -2147483648"},
+        {"sex 2", ftParson, ef::personTag::Data, i8(L::PData::Sex, 2), "sex = 2"},
+        {"sex 99", ftParson, ef::personTag::Data, i8(L::PData::Sex, 99), "sex = 99"},
+        {"sex -1", ftParson, ef::personTag::Data, i8(L::PData::Sex, -1), "sex = -1"},
+        {"stage -1", ftParson, ef::personTag::Data, i8(L::PData::Preg, -1), "preg = -1"},
+        {"stage 5", ftParson, ef::personTag::Data, i8(L::PData::Preg, 5), "preg = 5"},
+        {"activity level 3", ftParson, ef::personTag::Data, i8(L::PData::ActivityLevel, 3), "ActivityLevel = 3"},
+        {"activity level -1", ftParson, ef::personTag::Data, i8(L::PData::ActivityLevel, -1), "ActivityLevel = -1"},
+        {"feeding type 2", ftParson, ef::personTag::Data, i32(L::PData::NutritionType, 2), "NutritionType = 2"},
+        {"method 5", ftParson, ef::personTag::Data, i32(L::PData::CalcType, 5), "CalcType = 5"},
+        {"method -1", ftParson, ef::personTag::Data, i32(L::PData::CalcType, -1), "CalcType = -1"},
+        {"goal weight 301", ftParson, ef::personTag::Data, dbl(L::PData::GoalWeight, 301), "GoalWeight = 301"},
         {"no dish record", ftCook, ef::dishTag::Info, {}, "no dish record"},
         {"no menu record", ftMenu, ef::menuTag::Info, {}, "no menu record"},
     };
@@ -720,15 +754,48 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
     EXPECT_EQ(b.tableCounts(), counts);
 
     // The bounds' own edges go in: a dish of 99 servings with a rate of 99.9 %,
-    // a weight change of 0 (none given) and a person aged 120.
-    const QByteArray edges = patched(patched(patched(dish, ftCook, ef::dishTag::Info, i32(L::RInfo::Ninzu, 99)), ftCook,
-                                             ef::dishTag::Zai, dbl(L::Zai::Ref, 99.9)),
-                                     ftCook, ef::dishTag::Zai, dbl(L::Zai::Wca, 0));
-    EXPECT_TRUE(importInto(b, writeVariant(edges)));
+    // a weight change of 0 (none given), and a food at each unit's bound
+    // (1,000 kcal, 100 g, 100,000 mg, 10^8 μg, 100,000 mL); a person aged 120.
+    QByteArray edges = patched(patched(patched(dish, ftCook, ef::dishTag::Info, i32(L::RInfo::Ninzu, 99)), ftCook,
+                                       ef::dishTag::Zai, dbl(L::Zai::Ref, 99.9)),
+                               ftCook, ef::dishTag::Zai, dbl(L::Zai::Wca, 0));
+    for (const auto& [slot, v] : {std::pair{int(Ene), 1000.0}, {int(Wat), 100.0}, {int(Nat), 1e5}, {int(Iod), 1e8},
+                                  {int(Vlm), 1e5}})
+        edges = patched(edges, ftCook, ef::dishTag::Zai, nut(slot, v));
+    EXPECT_TRUE(importInto(b, writeVariant(edges))) << b.env->logs.join("\n").toStdString();
     EXPECT_TRUE(importMenu(writeVariant(menu)));
     EXPECT_TRUE(load(zz::PersonFileImport(*b.env), 
         writeVariant(patched(person, ftParson, ef::personTag::Data, sgl(L::PData::Age, 120))), *b.persons,
         b.persons->Root()));
+    // The day share at both ends and 0 (not given, read as 100); the codes at
+    // the ends of their lists.
+    const struct {
+        const char* what;
+        Edit edit;
+    } personEdges[] = {
+        {"day share 1", i32(L::PData::IBPercent, 1)},
+        {"day share 100", i32(L::PData::IBPercent, 100)},
+        {"day share 0", i32(L::PData::IBPercent, 0)},
+        {"sex 0, stage 0, level 0", [&](QByteArray& r) {
+             i8(L::PData::Sex, 0)(r);
+             i8(L::PData::Preg, 0)(r);
+             i8(L::PData::ActivityLevel, 0)(r);
+         }},
+        {"stage 4, method 4, feeding 0, goal weight 300", [&](QByteArray& r) {
+             i8(L::PData::Preg, 4)(r);
+             i32(L::PData::CalcType, 4)(r);
+             i32(L::PData::NutritionType, 0)(r);
+             dbl(L::PData::GoalWeight, 300)(r);
+         }},
+    };
+    for (const auto& e : personEdges) {
+        SCOPED_TRACE(e.what);
+        shown.clear();
+        EXPECT_TRUE(load(zz::PersonFileImport(*b.env), writeVariant(patched(person, ftParson, ef::personTag::Data, e.edit)),
+                         *b.persons, b.persons->Root()))
+            << b.env->logs.join("\n").toStdString();
+        EXPECT_TRUE(shown.isEmpty());
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <memory>
 
@@ -207,6 +209,27 @@ TEST_F(EneCalc, APercentOfZeroOrLessReadsAsAFullDay)
         EXPECT_DOUBLE_EQ(m->Confirm(out), 2050);
         EXPECT_EQ(out.IBPercent, stored);
     }
+}
+
+// A stored share the person editor cannot hold (a person of an older data
+// folder or a restored backup) is clamped: above 100 it reads as 100, as the
+// recalculation prompt's box limits itself; far below as a full day. The
+// requirement is never multiplied beyond a day's.
+TEST_F(EneCalc, APercentBeyondTheEditorsRangeReadsAsAFullDay)
+{
+    for (qint32 stored : {101, 1000000, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}) {
+        SCOPED_TRACE(stored);
+        PData p = person(30, 1, 50, 158, false);
+        p.IBPercent = stored;
+        auto m = open(p);
+        EXPECT_EQ(m->percent(), 100);
+        EXPECT_EQ(m->state().percentText, QStringLiteral("100％"));
+        PData out = p;
+        EXPECT_DOUBLE_EQ(m->Confirm(out), 2050);
+    }
+    PData p = person(30, 1, 50, 158, false);
+    p.IBPercent = 1;
+    EXPECT_DOUBLE_EQ(open(p)->Confirm(p), 21); // 1 % of 2050, rounded once
 }
 
 TEST_F(EneCalc, ConfirmWritesTheTenSettings)

@@ -234,6 +234,18 @@ TEST_F(PersonFormTest, PrintTextsAndTheBasicDataCheck)
     EXPECT_EQ(g->Data().memo, "朝食抜き");
 }
 
+// A stored share above what the editor holds derives a full day, never a
+// multiple of it.
+TEST_F(PersonFormTest, AShareAboveAHundredDerivesAFullDay)
+{
+    auto f = open(30, 1);
+    f->Data().IBPercent = 1000000;
+    const PersonForm::Derivation d = f->Derive(*m_props);
+    EXPECT_TRUE(d.complete) << d.failed.toStdString();
+    EXPECT_EQ(f->Data().IBPercent, 100);
+    EXPECT_DOUBLE_EQ(f->Energy(), 2050);
+}
+
 TEST_F(PersonFormTest, DerivationHandEditsAndEnergy)
 {
     auto f = open(30, 1);

@@ -230,6 +230,43 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "身長" = 300 WHERE "個人ｷｰ" 
         EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
 }
 
+// A food with a nutrient over what 100 g can hold in its unit, a person
+// whose sex or stage is outside the person editor's lists: left out, logged
+// and counted; a food at the bounds (100,000 mg of sodium, 100 g of fat,
+// 1,000 kcal) comes in.
+TEST_F(OldImport, NutrientsOverTheirUnitsBoundAndPersonCodesOutsideTheirListsAreLeftOut)
+{
+    const auto edit = [&](const char* file, const QString& sql) {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QString::fromLatin1(file)));
+        c->executeScript(sql);
+    };
+    edit(SplitBackupJoiner::kFoodFile, QStringLiteral(R"(
+UPDATE "材料ﾏｽﾀ" SET "ﾅﾄﾘｳﾑ" = 100000.5 WHERE "食品番号" = '50000';
+UPDATE "材料ﾏｽﾀ" SET "ﾅﾄﾘｳﾑ" = 100000, "脂質" = 100, "ｴﾈﾙｷﾞｰ" = 1000 WHERE "食品番号" = '50002';
+)"));
+    edit(SplitBackupJoiner::kDataFile, QStringLiteral(R"(
+UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "性別" = '3' WHERE "個人ｷｰ" = 'P1';
+UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "妊娠" = '8' WHERE "個人ｷｰ" = 'P3';
+)"));
+    int leftOut = -1;
+    ImportDriver::Env e = env();
+    e.leftOut = &leftOut;
+    ASSERT_TRUE(ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true}));
+    EXPECT_EQ(leftOut, 3);
+    EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Zmst WHERE Name = '旧X'")).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CAST(Nat AS INTEGER), Lip, Ene FROM Zmst WHERE Name = '旧Z'")), QStringList{"100000|100|1000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Type = 5 ORDER BY Code")),
+              (QStringList{"佐藤", "p2", "p4", "p5", "p6"}));
+    EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM ParsonalData WHERE sex NOT IN (0, 1) "
+                                          "OR preg NOT BETWEEN 0 AND 4")).toInt(),
+              0);
+    const QString logged = dd.log();
+    for (const char* line : {"TConvFrm.InportZmst-inportZmst.Nat out of range: 1 row(s) left out",
+                             "TConvFrm.InportParson-inportParsonalData.sex out of range: 1 row(s) left out",
+                             "TConvFrm.InportParson-inportParsonalData.preg out of range: 1 row(s) left out"})
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
+}
+
 // The import stopped (as by a kill) at any of its progress calls, the one
 // between the import's last step and the recalculation and each of the
 // recalculation's included, then the program started again: no import, or

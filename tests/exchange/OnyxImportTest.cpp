@@ -173,6 +173,32 @@ UPDATE ko_ryouri_s SET jyunbi = 1e9 WHERE syoku_cd = 'C0002';
         EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
 }
 
+// A catering food whose energy is over what 100 g can give, or whose sodium
+// is 1e308 mg: left out with its rows, logged and counted; a food at the
+// energy bound comes in.
+TEST_F(CateringImport, FoodsOverTheirUnitsBoundAreLeftOut)
+{
+    {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")));
+        c->executeScript(QStringLiteral(R"(
+UPDATE zai_m SET ene = 1000.5 WHERE syoku_cd = 'C0001';
+UPDATE zai_m SET ene = 1000 WHERE syoku_cd = 'C0002';
+)"));
+    }
+    const qint64 foods = count("Zmst");
+    int leftOut = -1;
+    ImportDriver::Env e = env();
+    e.leftOut = &leftOut;
+    ASSERT_TRUE(ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
+                                           OnyxImport::Choice{true, true}));
+    EXPECT_EQ(leftOut, 1);
+    EXPECT_EQ(count("Zmst"), foods + 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name, Ene FROM Zmst WHERE Name LIKE '給食%'")), QStringList{"給食B|1000"});
+    const QString logged = dd.log();
+    EXPECT_TRUE(logged.contains(QStringLiteral("TConvFrm.InportZai-InportZai.ene out of range: 1 row(s) left out")))
+        << logged.toStdString();
+}
+
 // The import stopped (as by a kill) at any of its progress calls, those of
 // each step's recalculation included, then the program started again: every
 // step is there whole with its gross weights or not at all, in order.

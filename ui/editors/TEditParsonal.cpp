@@ -709,8 +709,7 @@ bool TEditParsonal::leaveBasicData()
         return false;
     if (m_form->BDataEdited) {
         PData& d = m_form->Data();
-        if (d.IBPercent <= 0)
-            d.IBPercent = 100;
+        d.IBPercent = d.DayShare();
         const int answer = reculcDialog ? reculcDialog(&d.IBPercent) : zz::mrNo;
         m_form->BDataEdited = false;
         if (answer == zz::mrYes) {

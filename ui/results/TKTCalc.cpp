@@ -970,8 +970,8 @@ void TKTCalc::ShowIBData()
         lblActivity->setText(FPData->prtActivity);
         lblPreg->setText(FPData->prtPreg);
         // A share of 0 or below is taken as a full day, as in the derivation.
-        const bool part = FPData->IBPercent > 0 && FPData->IBPercent < 100;
-        LblIBpercent->setText(part ? QStringLiteral("一日あたりの%1％の食事摂取基準").arg(FPData->IBPercent)
+        const bool part = FPData->DayShare() < 100;
+        LblIBpercent->setText(part ? QStringLiteral("一日あたりの%1％の食事摂取基準").arg(FPData->DayShare())
                                    : QString());
         LblIBpercent->setVisible(part);
     }

@@ -15,6 +15,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -117,7 +119,8 @@ struct SmallEdition {
             makeDatabase(QDir(live()).filePath(f), QStringLiteral("live") + f.left(1));
             makeDatabase(QDir(source()).filePath(f), QStringLiteral("kept") + f.left(1));
         }
-        // The table catalogue: T in each file.
+        // The live folder's table catalogue: T in each file. The reader does
+        // not read it; what a member must hold is the edition's layout below.
         auto cat = zz::db::ConnectionFactory::createNew(liveFile(QStringLiteral("KTTables.mdb")));
         cat->execute(QStringLiteral("CREATE TABLE Tables (TableName TEXT, LinkName TEXT, DBName TEXT)"));
         for (const QString& f : kSmallFiles)
@@ -127,9 +130,17 @@ struct SmallEdition {
     QString source() const { return m_tmp.filePath(QStringLiteral("source")); }
     QString liveFile(const QString& f) const { return QDir(live()).filePath(f); }
     QString backupPath() const { return m_tmp.filePath(QStringLiteral("b.KTB")); }
+    // Each file holds Dummy (id) and T (v).
+    static zz::backup::FileLayouts layout()
+    {
+        zz::backup::FileLayouts l;
+        for (const QString& f : kSmallFiles)
+            l[f] = {{QStringLiteral("Dummy"), {QStringLiteral("id")}}, {QStringLiteral("T"), {QStringLiteral("v")}}};
+        return l;
+    }
     TBackupFile over(const QString& dir) const
     {
-        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles);
+        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, layout());
     }
     // The backup of the source folder's databases.
     bool writeBackup() const { return bool(over(source()).CreateBackUp(backupPath())); }
@@ -432,8 +443,10 @@ TEST(BackupWriter, DamagedDataFileRefusesTheBackupAndNamesTheFile)
 }
 
 // A sound SQLite file of another layout, with size and digest right, is
-// refused before any live file moves: it must hold the tables the catalogue
-// places in its file (and the Dummy table) with the live file's columns.
+// refused before any live file moves: it must hold every table of the
+// program's layout of its file, as a table, with at least its columns, and
+// nothing the program's writes could not fill. The live file's state changes
+// nothing: each case is read with live A.mdb present, missing and damaged.
 TEST(BackupReader, MemberOfAnotherLayoutIsRefusedAndTheLiveFilesStay)
 {
     const struct {
@@ -444,40 +457,165 @@ TEST(BackupReader, MemberOfAnotherLayoutIsRefusedAndTheLiveFilesStay)
         {"one foreign table", "CREATE TABLE Other (x INTEGER)", "\"A.mdb\" has no table Dummy"},
         {"no Dummy table", "CREATE TABLE T (v TEXT)", "\"A.mdb\" has no table Dummy"},
         {"a column missing", "CREATE TABLE Dummy (id INTEGER); CREATE TABLE T (w TEXT)", "\"A.mdb\" has no column T.v"},
+        {"a view in place of the table",
+         "CREATE TABLE Dummy (id INTEGER); CREATE TABLE U (v TEXT); CREATE VIEW T AS SELECT v FROM U",
+         "\"A.mdb\" holds T as a view, not a table"},
+        {"a column no write can fill", "CREATE TABLE Dummy (id INTEGER); CREATE TABLE T (v TEXT, w TEXT NOT NULL)",
+         "\"A.mdb\" has a column the program cannot fill: T.w"},
     };
+    enum Live { Present, Missing, Damaged };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SmallEdition ed;
-        const QString a = QDir(ed.source()).filePath(QStringLiteral("A.mdb"));
-        ASSERT_TRUE(QFile::remove(a));
-        zz::db::ConnectionFactory::createNew(a)->executeScript(QString::fromLatin1(c.ddl));
-        ASSERT_TRUE(ed.writeBackup());
-        const auto before = ed.snapshot();
-        zztest::LogCapture log;
-        TBackupFile file = ed.over(ed.live());
-        const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
-        EXPECT_FALSE(read);
-        EXPECT_EQ(read.reason.toStdString(), c.reason);
-        EXPECT_EQ(read.detail, QStringLiteral("A.mdb: ") + read.reason);
-        EXPECT_TRUE(log.has((QStringLiteral("ReadBackUp Exception : ") + read.reason).toUtf8().constData())) << log.lines().toStdString();
-        EXPECT_FALSE(file.ReplaceDataFiles());
-        EXPECT_EQ(ed.snapshot(), before);
-        EXPECT_EQ(markerSet(ed), "liveA liveB");
+        for (const Live state : {Present, Missing, Damaged}) {
+            SCOPED_TRACE(std::string(c.what) + (state == Present ? ", live present" : state == Missing ? ", live missing" : ", live damaged"));
+            SmallEdition ed;
+            const QString a = QDir(ed.source()).filePath(QStringLiteral("A.mdb"));
+            ASSERT_TRUE(QFile::remove(a));
+            zz::db::ConnectionFactory::createNew(a)->executeScript(QString::fromLatin1(c.ddl));
+            ASSERT_TRUE(ed.writeBackup());
+            if (state == Missing) {
+                ASSERT_TRUE(QFile::remove(ed.liveFile(QStringLiteral("A.mdb"))));
+            }
+            if (state == Damaged) {
+                ASSERT_TRUE(zztest::scramblePages(ed.liveFile(QStringLiteral("A.mdb")), 1, 3));
+            }
+            const auto before = ed.snapshot();
+            zztest::LogCapture log;
+            TBackupFile file = ed.over(ed.live());
+            const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+            EXPECT_FALSE(read);
+            EXPECT_EQ(read.reason.toStdString(), c.reason);
+            EXPECT_EQ(read.detail, QStringLiteral("A.mdb: ") + read.reason);
+            EXPECT_TRUE(log.has((QStringLiteral("ReadBackUp Exception : ") + read.reason).toUtf8().constData())) << log.lines().toStdString();
+            EXPECT_FALSE(file.ReplaceDataFiles());
+            EXPECT_EQ(ed.snapshot(), before);
+            if (state == Present) {
+                EXPECT_EQ(markerSet(ed), "liveA liveB");
+            }
+        }
     }
 }
 
-// Without the table catalogue nothing tells what a member must hold: refused.
-TEST(BackupReader, BackupIsRefusedWithoutTheTableCatalogue)
+// The verdict rests on the program's layout alone: a member with columns of
+// its own that take a NULL or a default is kept and restored, whatever the
+// live files and the live table catalogue are (here: catalogue gone, live
+// A.mdb damaged); a file the layout does not know is refused.
+TEST(BackupReader, TheVerdictRestsOnTheProgramsLayoutNotOnTheLiveFiles)
 {
     SmallEdition ed;
+    const QString a = QDir(ed.source()).filePath(QStringLiteral("A.mdb"));
+    ASSERT_TRUE(QFile::remove(a));
+    zz::db::ConnectionFactory::createNew(a)->executeScript(QStringLiteral(
+        "CREATE TABLE Dummy (id INTEGER, note TEXT); CREATE TABLE T (v TEXT, w REAL NOT NULL DEFAULT 0, x TEXT);"
+        "INSERT INTO T (v) VALUES ('keptA.')"));
     ASSERT_TRUE(ed.writeBackup());
     ASSERT_TRUE(QFile::remove(ed.liveFile(QStringLiteral("KTTables.mdb"))));
-    const auto before = ed.snapshot();
+    ASSERT_TRUE(zztest::scramblePages(ed.liveFile(QStringLiteral("A.mdb")), 1, 3));
+    {
+        // Without a layout of B.mdb nothing tells what it must hold.
+        zz::backup::FileLayouts onlyA = SmallEdition::layout();
+        onlyA.remove(QStringLiteral("B.mdb"));
+        const auto before = ed.snapshot();
+        TBackupFile file(ed.live(), QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, onlyA);
+        const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.reason.toStdString(), "\"B.mdb\" is no data file of this program");
+        EXPECT_EQ(ed.snapshot(), before);
+    }
     TBackupFile file = ed.over(ed.live());
     const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
-    EXPECT_FALSE(read);
-    EXPECT_TRUE(read.reason.startsWith(QStringLiteral("The table catalogue cannot be read"))) << read.reason.toStdString();
-    EXPECT_EQ(ed.snapshot(), before);
+    ASSERT_TRUE(read) << read.reason.toStdString();
+    ASSERT_TRUE(file.ReplaceDataFiles());
+    EXPECT_EQ(markerSet(ed), "keptA keptB");
+}
+
+// The shipped edition: a backup whose KTC.mdb lacks D_Ry_s.Junbi, or holds
+// D_Ry_s as a view with the same columns, is refused whether the live KTC.mdb
+// is present, missing (as when start-up sends the user to the restore) or
+// damaged; the live folder stays as it was, byte for byte.
+TEST(BackupReader, AShippedMemberLackingAColumnOrHoldingAViewIsRefusedWhateverTheLiveFile)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* reason;
+    } members[] = {
+        {"a column missing", "ALTER TABLE D_Ry_s DROP COLUMN Junbi", "\"KTC.mdb\" has no column D_Ry_s.Junbi"},
+        {"a view in place of the table",
+         "ALTER TABLE D_Ry_s RENAME TO D_Ry_s_rows; CREATE VIEW D_Ry_s AS SELECT * FROM D_Ry_s_rows",
+         "\"KTC.mdb\" holds D_Ry_s as a view, not a table"},
+    };
+    enum Live { Present, Missing, Damaged };
+    for (const auto& m : members) {
+        QTemporaryDir src;
+        for (const QString& f : files)
+            ASSERT_TRUE(QFile::copy(dd.file(f), QDir(src.path()).filePath(f)));
+        zz::db::ConnectionFactory::openPlain(QDir(src.path()).filePath(QStringLiteral("KTC.mdb")))
+            ->executeScript(QString::fromLatin1(m.sql));
+        const QString backup = QDir(src.path()).filePath(QStringLiteral("b.KTB"));
+        ASSERT_TRUE(TBackupFile(src.path(), QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(backup));
+        for (const Live state : {Present, Missing, Damaged}) {
+            SCOPED_TRACE(std::string(m.what) + (state == Present ? ", live present" : state == Missing ? ", live missing" : ", live damaged"));
+            const QString liveKtc = dd.file(QStringLiteral("KTC.mdb"));
+            const QString kept = QDir(src.path()).filePath(QStringLiteral("live-KTC.mdb"));
+            ASSERT_TRUE(QFile::copy(liveKtc, kept));
+            if (state == Missing) {
+                ASSERT_TRUE(QFile::remove(liveKtc));
+            }
+            if (state == Damaged) {
+                ASSERT_TRUE(zztest::scramblePages(liveKtc, 2, 4));
+            }
+            std::map<std::string, std::string> before;
+            for (const QString& f : filesIn(dd.path()))
+                before[f.toStdString()] = QCryptographicHash::hash(zztest::readFile(dd.file(f)), QCryptographicHash::Md5).toHex().toStdString();
+            TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+            const zz::BackupResult read = file.ReadBackUp(backup);
+            EXPECT_FALSE(read);
+            EXPECT_EQ(read.reason.toStdString(), m.reason);
+            EXPECT_FALSE(file.ReplaceDataFiles());
+            std::map<std::string, std::string> after;
+            for (const QString& f : filesIn(dd.path()))
+                after[f.toStdString()] = QCryptographicHash::hash(zztest::readFile(dd.file(f)), QCryptographicHash::Md5).toHex().toStdString();
+            EXPECT_EQ(after, before);
+            // The live KTC.mdb as it was for the next state.
+            QFile::remove(liveKtc);
+            ASSERT_TRUE(QFile::rename(kept, liveKtc));
+        }
+    }
+}
+
+// The program's layout as compiled in is the shipped databases' own: every
+// file the catalogue names, Dummy and each catalogue table with the columns
+// the file gives it, and every member of a backup of the edition is in it.
+TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const zz::backup::FileLayouts& layout = zz::backup::ShippedLayout();
+    auto cat = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("KTTables.mdb")), true);
+    const zz::db::RowSet rows = cat->query(QStringLiteral("SELECT DBName, TableName FROM Tables ORDER BY rowid"));
+    ASSERT_GT(rows.count(), 0);
+    QHash<QString, QStringList> tables;
+    for (int i = 0; i < rows.count(); ++i)
+        tables[rows.toText(i, QStringLiteral("DBName"))] << rows.toText(i, QStringLiteral("TableName"));
+    EXPECT_EQ(QSet<QString>(layout.keyBegin(), layout.keyEnd()), QSet<QString>(tables.keyBegin(), tables.keyEnd()));
+    for (const QString& f : TZezozida::EditionFiles(QStringLiteral("KTA")))
+        EXPECT_TRUE(layout.contains(f)) << f.toStdString();
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString path = it.key() == QLatin1String("KTWorks.mdb") ? dd.file(QStringLiteral("KTWorks2.mdb")) : dd.file(it.key());
+        auto con = zz::db::ConnectionFactory::openPlain(path, true);
+        QStringList names;
+        for (const zz::backup::TableLayout& t : layout.value(it.key())) {
+            names << t.name;
+            EXPECT_EQ(t.columns, con->columnNames(t.name)) << t.name.toStdString();
+        }
+        EXPECT_EQ(names, QStringList{QStringLiteral("Dummy")} + it.value());
+    }
 }
 
 // A full disk, a read-only folder, a refused permission (injected: the tests

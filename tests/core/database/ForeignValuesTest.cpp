@@ -1,9 +1,12 @@
 // The bounds of values from outside: each bound takes and refuses the same
 // numbers in C++ and in SQL, edges included; a NULL passes only as an empty
-// value; the first field out of its bound is named with its value.
+// value; the first field out of its bound is named with its value; every food
+// of the shipped food master keeps the nutrient bounds of its units.
 
 #include "core/database/ForeignValues.h"
 #include "platform/db/Database.h"
+
+#include "ShippedCopy.h"
 
 #include <QTemporaryDir>
 
@@ -25,9 +28,35 @@ struct Probe {
 TEST(ForeignValues, EachBoundTakesTheSameNumbersInCppAndInSql)
 {
     const double inf = INFINITY;
+    const Bound kcal = nutrientBound(QStringLiteral("kcal")), kj = nutrientBound(QStringLiteral("kJ"));
+    const Bound g = nutrientBound(QStringLiteral("g")), mg = nutrientBound(QStringLiteral("mg"));
+    const Bound ug = nutrientBound(QStringLiteral("\u03bcg")), microSign = nutrientBound(QStringLiteral("\u00b5g"));
+    const Bound ml = nutrientBound(QStringLiteral("mL")), unknown = nutrientBound(QStringLiteral("IU"));
+    const auto above = [](double b) { return std::nextafter(b, 2 * b); };
     const Probe probes[] = {
-        {"nutrient", kNutrient, 0, true},          {"nutrient", kNutrient, 230000, true},
-        {"nutrient", kNutrient, -500, false},      {"nutrient", kNutrient, inf, false},
+        {"kcal", kcal, 0, true},                   {"kcal", kcal, 899, true},
+        {"kcal", kcal, 1000, true},                {"kcal", kcal, above(1000), false},
+        {"kcal", kcal, 1e308, false},              {"kcal", kcal, -500, false},
+        {"kcal", kcal, inf, false},                {"kJ", kj, 4200, true},
+        {"kJ", kj, above(4200), false},            {"g", g, 100, true},
+        {"g", g, above(100), false},               {"g", g, 1e308, false},
+        {"mg", mg, 1e5, true},                     {"mg", mg, above(1e5), false},
+        {"ug", ug, 230000, true},                  {"ug", ug, 1e8, true},
+        {"ug", ug, above(1e8), false},             {"micro sign", microSign, 1e8, true},
+        {"micro sign", microSign, above(1e8), false}, {"mL", ml, 621, true},
+        {"mL", ml, 1e5, true},                     {"mL", ml, above(1e5), false},
+        {"unknown unit", unknown, 1e8, true},      {"unknown unit", unknown, above(1e8), false},
+        {"unknown unit", unknown, 1.7e308, false}, {"unknown unit", unknown, -1, false},
+        {"sex", kSex, 0, true},                    {"sex", kSex, 1, true},
+        {"sex", kSex, 2, false},                   {"sex", kSex, -1, false},
+        {"sex", kSex, 0.5, false},                 {"stage", kPregnancy, 4, true},
+        {"stage", kPregnancy, 5, false},           {"stage", kPregnancy, -1, false},
+        {"feeding", kFeeding, 2, false},           {"method", kBmsMethod, 4, true},
+        {"method", kBmsMethod, 5, false},          {"day share", kDayShare, 0, true},
+        {"day share", kDayShare, 1, true},         {"day share", kDayShare, 100, true},
+        {"day share", kDayShare, 101, false},      {"day share", kDayShare, -1, false},
+        {"day share", kDayShare, 50.5, false},     {"day share", kDayShare, -2147483648.0, false},
+        {"day share", kDayShare, 1e6, false},
         {"refuse", kRefuseRate, 0, true},          {"refuse", kRefuseRate, 99.9, true},
         {"refuse", kRefuseRate, 100, false},       {"refuse", kRefuseRate, 150, false},
         {"refuse", kRefuseRate, -1, false},        {"weight change", kWeightChange, 0, true},
@@ -60,7 +89,7 @@ TEST(ForeignValues, EachBoundTakesTheSameNumbersInCppAndInSql)
                   p.in ? 1 : 0);
     }
     // NaN is out; stored it turns into NULL, which passes only as an empty value.
-    EXPECT_FALSE(kNutrient.contains(std::nan("")));
+    EXPECT_FALSE(g.contains(std::nan("")));
     con->execute(QStringLiteral("DELETE FROM t"));
     con->execute(QStringLiteral("INSERT INTO t (v) VALUES (NULL)"));
     EXPECT_EQ(con->scalar(QStringLiteral("SELECT count(*) FROM t WHERE %1").arg(kGrams.sql(QStringLiteral("v")))).toInt(), 1);
@@ -77,10 +106,59 @@ TEST(ForeignValues, TheFirstFieldOutOfItsBoundIsNamedWithItsValue)
 {
     EXPECT_EQ(firstOut({{QStringLiteral("ref"), 10, kRefuseRate}, {QStringLiteral("wca"), 80, kWeightChange}}), QString());
     EXPECT_EQ(firstOut({{QStringLiteral("ref"), 10, kRefuseRate}, {QStringLiteral("wca"), -80, kWeightChange},
-                        {QStringLiteral("Ene"), -1, kNutrient}}),
+                        {QStringLiteral("Ene"), -1, nutrientBound(QStringLiteral("kcal"))}}),
               QStringLiteral("wca = -80"));
     EXPECT_EQ(firstOut({{QStringLiteral("tall"), INFINITY, kHeight}}), QStringLiteral("tall = inf"));
     EXPECT_EQ(firstOut({{QStringLiteral("jyuuryou"), std::nan(""), kUnitWeight}}), QStringLiteral("jyuuryou = nan"));
+}
+
+// Each column takes the bound of the unit its property gives it, whatever the
+// letter case of the column's name; a column the table does not list, or a
+// unit the program does not know, gets the largest bound.
+TEST(ForeignValues, EachNutrientColumnTakesTheBoundOfItsUnit)
+{
+    const NutrientBounds b({{QStringLiteral("Ene"), QStringLiteral("kcal")},
+                            {QStringLiteral("Pro"), QStringLiteral("g")},
+                            {QStringLiteral("Nat"), QStringLiteral("mg")},
+                            {QStringLiteral("Fol"), QStringLiteral("\u03bcg")},
+                            {QStringLiteral("Odd"), QStringLiteral("IU")}});
+    EXPECT_EQ(b.of(QStringLiteral("ENE")).hi, kMaxKcal);
+    EXPECT_EQ(b.of(QStringLiteral("pro")).hi, 100);
+    EXPECT_EQ(b.of(QStringLiteral("Nat")).hi, 1e5);
+    EXPECT_EQ(b.of(QStringLiteral("Fol")).hi, 1e8);
+    EXPECT_EQ(b.of(QStringLiteral("Odd")).hi, 1e8);
+    EXPECT_EQ(b.of(QStringLiteral("Pn3")).hi, 1e8);
+    EXPECT_EQ(b.of(QStringLiteral("Pro")).lo, 0);
+    EXPECT_EQ(b.unknownUnits(), QStringList{QStringLiteral("odd")});
+}
+
+// The official tables all keep the bounds: every food of the shipped food
+// master (and of its pristine copy), every nutrient, with the units of the
+// shipped property table, each of which the program knows.
+TEST(ForeignValues, EveryFoodOfTheShippedMasterKeepsTheBounds)
+{
+    QTemporaryDir dir;
+    QString why;
+    const std::unique_ptr<zz::db::Connection> con = zztest::openShippedCopy(dir.path(), &why);
+    if (!con)
+        GTEST_SKIP() << why.toStdString();
+    const NutrientBounds bounds = NutrientBounds::Read(*con);
+    EXPECT_TRUE(bounds.unknownUnits().isEmpty()) << bounds.unknownUnits().join(' ').toStdString();
+    const zz::db::RowSet props = con->query(QStringLiteral("SELECT Col, PTanni FROM NutritionPropertys ORDER BY Jun"));
+    ASSERT_EQ(props.count(), 60);
+    ASSERT_GT(con->scalar(QStringLiteral("SELECT COUNT(*) FROM zmst")).toInt(), 2000);
+    for (const char* table : {"zmst", "Zmst2"}) {
+        for (int i = 0; i < props.count(); ++i) {
+            const QString col = props.toText(i, QStringLiteral("Col"));
+            SCOPED_TRACE(std::string(table) + "." + col.toStdString() + " in " + props.toText(i, QStringLiteral("PTanni")).toStdString());
+            const Bound b = bounds.of(col);
+            const zz::db::RowSet out = con->query(QStringLiteral("SELECT Name, %1 FROM %2 WHERE NOT %3 LIMIT 3")
+                                                      .arg(col, QLatin1String(table), b.sql(col, false)));
+            EXPECT_EQ(out.count(), 0) << (out.count() ? out.toText(0, QStringLiteral("Name")).toStdString() + " = "
+                                                            + out.value(0, 1).toString().toStdString()
+                                                      : std::string());
+        }
+    }
 }
 
 } // namespace
