@@ -4,6 +4,7 @@
 #include "app/ZezozidaApplication.h"
 #include "platform/Memory.h"
 #include "platform/SingleInstance.h"
+#include "ui/controls/TplButton.h"
 #include "ui/main/TMainFrm.h"
 #include "ui/shell/ShellServices.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     app.setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("Zezozida2015 アルファ編"));
     zz::installShellServices();
+    TplButton::InstallEnterRule();
 
     auto* mainForm = new TMainFrm;
     QObject::connect(&instance, &zz::SingleInstance::raiseRequested, mainForm, [mainForm] {

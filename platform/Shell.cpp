@@ -1,9 +1,9 @@
 #include "platform/Shell.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <mutex>
 
@@ -13,30 +13,70 @@ namespace {
 std::mutex g_mutex;
 ViewerHandler g_handler;
 DefaultApplicationQuery g_query;
+QString g_command;
 
-QUrl toUrl(const QString& fileOrUrl)
+const QString kOpener = QStringLiteral("xdg-open");
+
+// The opener's one argument: a URL as given, a file by its absolute path (so
+// that it never reads as an option).
+QString openerArgument(const QString& fileOrUrl)
 {
     // A scheme of two letters or more ("C:" is not one; file names have none).
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     if (scheme.match(fileOrUrl).hasMatch())
-        return QUrl(fileOrUrl);
-    return QUrl::fromLocalFile(fileOrUrl);
+        return fileOrUrl;
+    return QFileInfo(fileOrUrl).absoluteFilePath();
 }
 
 } // namespace
 
-bool openInViewer(const QString& fileOrUrl)
+bool openInViewer(const QString& fileOrUrl, ViewerExited exited)
 {
     if (fileOrUrl.isEmpty())
         return false;
     ViewerHandler handler;
+    QString command;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         handler = g_handler;
+        command = g_command.isEmpty() ? kOpener : g_command;
     }
-    if (handler)
-        return handler(fileOrUrl);
-    return QDesktopServices::openUrl(toUrl(fileOrUrl));
+    if (handler) {
+        const bool opened = handler(fileOrUrl);
+        if (opened && exited)
+            exited(true);
+        return opened;
+    }
+    // Owned by the application: an opener still waiting for its viewer when the
+    // program ends is stopped then (the viewer itself goes on).
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(command);
+    opener->setArguments({openerArgument(fileOrUrl)});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, exited](int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         // Nobody is left to tell while the program ends.
+                         if (exited && !QCoreApplication::closingDown())
+                             exited(status == QProcess::NormalExit && code == 0);
+                     });
+    opener->start();
+    // Waits for the program to be started only, not for what it does.
+    if (!opener->waitForStarted(5000)) {
+        delete opener;
+        return false;
+    }
+    return true;
+}
+
+QString setViewerCommand(const QString& program)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    QString previous = g_command;
+    g_command = program;
+    return previous;
 }
 
 ViewerHandler setViewerHandler(ViewerHandler handler)

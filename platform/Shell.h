@@ -10,13 +10,26 @@ namespace zz {
 
 using ViewerHandler = std::function<bool(const QString& fileOrUrl)>;
 
-// Opens a local file (absolute path) or a URL ("https://...", "mailto:...")
-// in the desktop's default application; false when it could not be started.
-bool openInViewer(const QString& fileOrUrl);
+// Told once, on the caller's event loop, when the opener has ended: true when
+// it opened the file or link (exit status 0), false when it failed.
+using ViewerExited = std::function<void(bool opened)>;
+
+// Opens a local file (absolute path) or a URL ("https://...", "mailto:...") in
+// the desktop's default application through the opener (xdg-open, or the
+// program setViewerCommand names), which gets it as its one argument, never
+// through a shell. False when the opener could not be started. The opener is
+// not waited for: `exited` hears how it ended, however long it runs (a viewer
+// may keep it running). A stand-in handler answers at once: false is an opener
+// that could not start, true one that opened the file.
+bool openInViewer(const QString& fileOrUrl, ViewerExited exited = {});
 
 // Replaces the system viewer (tests record the calls instead); an empty
 // handler restores the system viewer. Returns the previous handler.
 ViewerHandler setViewerHandler(ViewerHandler handler);
+
+// The program run as the opener (tests use a stand-in); empty restores
+// "xdg-open". Returns the previous one.
+QString setViewerCommand(const QString& program);
 
 // The application the desktop opens a kind of file with (its desktop file
 // name, from "xdg-mime query default"); empty when the desktop names none;

@@ -32,22 +32,43 @@ struct OpenState {
 
 void scheduleTry(std::shared_ptr<OpenState> state);
 
+void logFailure(const OpenState& state)
+{
+    KTErr_Write(state.who + QStringLiteral(".ShowPDF-Open(") + state.path + QStringLiteral(") ERR!"));
+}
+
+// No viewer shows the file: logged, and the user is told where it is.
+void reportFailure(const OpenState& state)
+{
+    logFailure(state);
+    if (const PdfOpenFailedHandler handler = openFailedHandler())
+        handler(state.path);
+}
+
 void tryOpen(const std::shared_ptr<OpenState>& state)
 {
     try {
         ++state->tries;
-        if (openInViewer(state->path))
+        // An opener that ran and ended with a failure found no way to show the
+        // file: trying it again would only find none again.
+        const bool started = openInViewer(state->path, [state](bool opened) {
+            try {
+                if (!opened)
+                    reportFailure(*state);
+            } catch (...) {
+                logFailure(*state);
+            }
+        });
+        if (started)
             return;
         if (state->tries < state->maxTries) {
             scheduleTry(state);
             return;
         }
-        KTErr_Write(state->who + QStringLiteral(".ShowPDF-Open(") + state->path + QStringLiteral(") ERR!"));
-        if (const PdfOpenFailedHandler handler = openFailedHandler())
-            handler(state->path);
+        reportFailure(*state);
     } catch (...) {
         // Nothing may cross the event loop; the file stays for the user to open.
-        KTErr_Write(state->who + QStringLiteral(".ShowPDF-Open(") + state->path + QStringLiteral(") ERR!"));
+        logFailure(*state);
     }
 }
 

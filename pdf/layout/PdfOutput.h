@@ -18,8 +18,9 @@ namespace zz {
 std::unique_ptr<QFile> createPdfOutputFile(const QString& folder, const QDateTime& time);
 
 // Opens the file in the viewer without blocking. When the desktop names an application
-// for PDF files: after a pause, up to four tries, each after the pause; otherwise one
-// try at once. When all fail, logs "<who>.ShowPDF-Open(<path>) ERR!" and tells the
+// for PDF files: after a pause, up to four tries to start the opener, each after the
+// pause; otherwise one try at once. When no try starts it, or the opener ends with a
+// failure (however late), logs "<who>.ShowPDF-Open(<path>) ERR!" and tells the
 // installed PdfOpenFailedHandler the file's path. Needs a running event loop.
 void openPdfDeferred(const QString& path, const QString& who);
 

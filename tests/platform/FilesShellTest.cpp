@@ -5,7 +5,9 @@
 #include "platform/Shell.h"
 #include "platform/Version.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -58,6 +60,80 @@ TEST(Shell, ViewerHandlerReplacesTheDesktopAndCanBeRestored)
     EXPECT_FALSE(zz::openInViewer(QString()));
     EXPECT_EQ(opened, (QStringList{"/tmp/report.pdf", "https://example.invalid/"}));
     zz::setViewerHandler(previous);
+}
+
+namespace {
+
+// A stand-in opener: a shell script that records its arguments, one a line,
+// then runs `then`.
+QString writeOpener(const QTemporaryDir& dir, const QString& name, const QByteArray& then)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\necho \"$#\" > \"$0.args\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n" + then);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+// The opener gets the file as its one argument, unchanged by any shell, and is
+// watched until it ends, however late: its exit status tells whether it opened
+// the file. One that cannot be started is refused at once and never heard of.
+TEST(Shell, TheOpenerGetsTheFileAlonePassedUnchangedAndIsHeardWhenItEnds)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString file = bin.filePath(QStringLiteral("a b;$(touch pwned)'\"`x`.pdf"));
+    struct Case {
+        const char* what;
+        QByteArray then;
+        std::optional<bool> opened;  // nullopt: not started
+        int atLeastMs;
+    };
+    const Case cases[] = {
+        {"opens", "exit 0\n", true, 0},
+        {"no method available", "echo 'xdg-open: no method available' >&2\nexit 3\n", false, 0},
+        {"a viewer that keeps it running", "sleep 1\nexit 0\n", true, 900},
+        {"a viewer that fails late", "sleep 1\nexit 4\n", false, 900},
+        {"cannot be started", QByteArray(), std::nullopt, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString opener = c.then.isNull() ? bin.filePath(QStringLiteral("missing-opener"))
+                                               : writeOpener(bin, QStringLiteral("opener%1").arg(++n), c.then);
+        const QString old = zz::setViewerCommand(opener);
+        std::vector<bool> heard;
+        QElapsedTimer t;
+        t.start();
+        const bool started = zz::openInViewer(file, [&](bool opened) { heard.push_back(opened); });
+        const qint64 startMs = t.elapsed();
+        while (started && heard.empty() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        zz::setViewerCommand(old);
+
+        // Starting does not wait for what the opener does.
+        EXPECT_LT(startMs, 800);
+        if (!c.opened) {
+            EXPECT_FALSE(started);
+            EXPECT_TRUE(heard.empty());
+            continue;
+        }
+        EXPECT_TRUE(started);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0], *c.opened);
+        EXPECT_GE(t.elapsed(), c.atLeastMs);
+        QFile args(opener + QStringLiteral(".args"));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(args.readAll()), QStringLiteral("1\n") + file + QStringLiteral("\n"));
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
+    EXPECT_FALSE(QFile::exists(bin.filePath(QStringLiteral("pwned"))));
 }
 
 // The desktop's answer comes from xdg-mime: a named application, none, or no answer

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QShortcut>
 
 // ---- TplBtnCaption ----
@@ -514,18 +515,47 @@ namespace {
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-bool noShiftCtrlAlt(Qt::KeyboardModifiers m)
-{
-    return !(m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
+// The toolkit's push buttons answer Enter as this button does, in every
+// window: the button with the focus is clicked.
+class PushButtonEnter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled()
+            || !TplButton::IsClickKey(static_cast<QKeyEvent*>(e)))
+            return false;
+        button->click();
+        return true;
+    }
+};
 
 } // namespace
+
+bool TplButton::IsClickKey(const QKeyEvent* e)
+{
+    // Enter clicks, only without Shift, Ctrl or Alt.
+    return isEnter(e->key()) && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+void TplButton::InstallEnterRule()
+{
+    static QPointer<QObject> rule;
+    if (rule || !qApp)
+        return;
+    rule = new PushButtonEnter(qApp);
+    qApp->installEventFilter(rule);
+}
 
 void TplButton::keyPressEvent(QKeyEvent* e)
 {
     emit keyDown(e->key(), e->modifiers());
-    // Enter clicks once, only without Shift, Ctrl or Alt.
-    if (isEnter(e->key()) && isEnabled() && m_hasFocus && noShiftCtrlAlt(e->modifiers())) {
+    if (isEnabled() && m_hasFocus && IsClickKey(e)) {
         e->accept();
         Click();
         return;

@@ -151,6 +151,12 @@ public:
     // then emits clicked().
     void Click();
 
+    // The key that clicks the focused button: Enter without Shift, Ctrl or Alt.
+    static bool IsClickKey(const QKeyEvent* event);
+    // Makes every push button of the toolkit (dialogs, message boxes, windows)
+    // answer that key as this button does; once, after the application is made.
+    static void InstallEnterRule();
+
     // TplBtnAlignment::taEven layout: the x offset of each character from the anchor, given
     // the characters' widths and the available width.
     static std::vector<int> evenOffsets(const std::vector<int>& charWidths, int available);

@@ -801,12 +801,8 @@ bool TEditParsonal::save()
     }
     m_form->Edited = false;
     m_neverSaved = false;
-    const QString caption = m_person->EditWindowCaption();
-    setWindowTitle(caption);
-    if (m_ctx.program) {
-        m_ctx.program->WindowClose(this);
-        m_ctx.program->WindowCreate(this, caption);
-    }
+    // The window list follows the caption.
+    setWindowTitle(m_person->EditWindowCaption());
     return true;
 }
 

@@ -1121,6 +1121,8 @@ bool TEditRyouri::SaveFile()
         return false;
     }
     Edit = false;
+    // A new dish is named now; the window list follows the caption.
+    setWindowTitle(RyFile->GetEditWindowCaption());
     return true;
 }
 

@@ -499,6 +499,9 @@ void TMainFrm::WndMenuAdd(QWidget* form, const QString& caption)
     QAction* item = m_windowMenu->addAction(caption);
     item->setProperty(kFormTag.toLatin1().constData(), QVariant::fromValue(QPointer<QWidget>(form)));
     connect(item, &QAction::triggered, this, [this, item] { zz::guarded(this, [&] { WClick(item); }); });
+    // A document named or renamed later retitles its window; the list follows.
+    if (form)
+        connect(form, &QWidget::windowTitleChanged, item, [item](const QString& title) { item->setText(title); });
 }
 
 void TMainFrm::WndMenuDel(QWidget* form)

@@ -115,3 +115,45 @@ TEST(IBNReculcDialog, EscapeAnswersCancelAndWritesNothing)
     EXPECT_EQ(rc, zz::mrCancel);
     EXPECT_EQ(percent, 80);
 }
+
+// Keys only: Enter in the box moves on to the buttons, Enter on the focused
+// button answers with it; Shift+Enter on it answers nothing.
+TEST(IBNReculcDialog, EnterOnTheFocusedButtonAnswersWithIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys; // after typing 75
+        int answer;
+        qint32 written;
+    };
+    const Case cases[] = {
+        {"Enter, Enter", {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, zz::mrYes, 75},
+        {"keypad Enter", {{Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}, zz::mrYes, 75},
+        {"Enter, Tab, Enter",
+         {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}},
+         zz::mrNo, 60},
+        {"Enter, Shift+Enter, Escape",
+         {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Escape, Qt::NoModifier}},
+         zz::mrCancel, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qint32 percent = 60;
+        TIBNReculcDialog d(nullptr, &percent);
+        const int rc = runDialog(d, [&] {
+            typeIntoFocus("75");
+            for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (i == 1)
+                    EXPECT_EQ(focus, d.BtnYes); // the first Enter moved on to はい
+                QTest::keyClick(focus, Qt::Key(c.keys[i].first), c.keys[i].second);
+                if (!d.isVisible())
+                    return;
+            }
+            d.done(-1); // no answer came
+        });
+        EXPECT_EQ(rc, c.answer);
+        EXPECT_EQ(percent, c.written);
+    }
+}

@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace doctest;
@@ -412,6 +413,48 @@ TEST_F(LibraryWindowTest, NameDialogRefusesEmptyAndStoresTheName)
     EXPECT_TRUE(dlg.BtOkClick());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(con->scalar("SELECT Name FROM Ry_Lib WHERE Code = 32").toString(), QStringLiteral("チキンカレー"));
+}
+
+// Keys only, as a user confirms a name: the dialog opens in the name, Enter
+// there moves on to OK and a second Enter saves; Enter on a focused キャンセル
+// cancels and keeps the stored name.
+TEST_F(LibraryWindowTest, NameDialogIsAnsweredByEnterOnTheFocusedButton)
+{
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys; // after typing the name
+        int result;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"Enter, Enter", {Qt::Key_Return, Qt::Key_Return}, QDialog::Accepted, true},
+        {"Enter, Tab, Enter", {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}, QDialog::Rejected, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = con->scalar("SELECT Name FROM Ry_Lib WHERE Code = 32").toString();
+        const QString typed = before + QStringLiteral("2");
+        TInputName dlg(nullptr, doc(32));
+        QTimer::singleShot(0, &dlg, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            EXPECT_EQ(QApplication::focusWidget(), dlg.FileName);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+            for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (i == 1)
+                    EXPECT_EQ(focus, dlg.BtOk); // Enter in the name moved on to OK
+                QTest::keyClick(focus, c.keys[i]);
+                if (!dlg.isVisible())
+                    return;
+            }
+            dlg.done(-1); // no answer came
+        });
+        EXPECT_EQ(dlg.exec(), c.result);
+        EXPECT_EQ(con->scalar("SELECT Name FROM Ry_Lib WHERE Code = 32").toString(), c.stored ? typed : before);
+        EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // Also the screenshot of the dish library window:

@@ -26,6 +26,7 @@
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"
 #include "ui/editors/TFindZaiLite.h"
+#include "ui/editors/TInputName.h"
 #include "ui/shell/WindowHost.h"
 #include "documents/ExportRecords.h"
 #include "TestSupport.h"
@@ -56,6 +57,8 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,82 @@ TEST_F(ProgramRoad, MenuOfTwoMealsFromLibraryDishesIsCalculatedAndItsListingPrin
             EXPECT_TRUE(text.contains(QStringLiteral("粉ふきいも")));
         }
     }
+}
+
+// A new menu saved through its editor as a user: 保存, はい to the question, the
+// name typed into the name dialog and confirmed with Enter twice. The window
+// menu then lists the editor under its new caption, in its place; likewise a
+// new dish saved in its editor.
+TEST_F(ProgramRoad, ANewMenuSavedUnderANameIsListedByItInTheWindowMenu)
+{
+    ASSERT_TRUE(started);
+    TBaseFileForm* menus = openLibrary("plButton2", ftMenu);
+    ASSERT_NE(menus, nullptr);
+    TKTFiles* menuLib = zz::Libraries::Library(ftMenu);
+    ASSERT_NE(menuLib, nullptr);
+    menus->SelectFolder(menuLib->Root());
+    menus->FileCreateExecute();
+    ASSERT_EQ(menuLib->NewItems().Count(), 1);
+    auto* menu = dynamic_cast<TKoFile*>(menuLib->NewItems().Get(0));
+    ASSERT_NE(menu, nullptr);
+    auto* ed = dynamic_cast<TEdit_Ko*>(menu->Form());
+    ASSERT_NE(ed, nullptr);
+    const auto windowMenu = [this] {
+        QStringList out;
+        for (const QAction* a : frm->WindowMenuItems())
+            out << a->text();
+        return out;
+    };
+    const QStringList before = windowMenu();
+    const QString unnamed = QStringLiteral("献立ライブラリ > 献立作成:新規献立");
+    ASSERT_TRUE(before.contains(unnamed)) << before.join(QLatin1Char('|')).toStdString();
+
+    yesTo << zz::messageText(3);
+    const QString name = QStringLiteral("朝の献立");
+    bool asked = false;
+    QTimer::singleShot(0, ed, [&] {
+        auto* dlg = qobject_cast<TInputName*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        asked = true;
+        // Offscreen, the main window keeps the activation that a window
+        // system gives a modal dialog when it shows; the dialog takes it here.
+        QApplication::setActiveWindow(dlg);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, dlg->FileName);
+        if (focus != dlg->FileName) {
+            dlg->reject();
+            return;
+        }
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent typed;
+        typed.setCommitString(name);
+        QCoreApplication::sendEvent(focus, &typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), dlg->BtOk);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (dlg->isVisible()) {
+            ADD_FAILURE() << "Enter on OK did not answer";
+            dlg->reject();
+        }
+    });
+    QTest::mouseClick(ed->BitBtn11, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(menu->FileName(), name) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(ed->Edited());
+
+    QStringList expected = before;
+    expected.replace(int(before.indexOf(unnamed)), QStringLiteral("献立ライブラリ > 献立作成:") + name);
+    EXPECT_EQ(windowMenu(), expected);
+    EXPECT_EQ(ed->windowTitle(), QStringLiteral("献立ライブラリ > 献立作成:") + name);
+
+    // A new dish saved under its name: its editor and the list name it too.
+    TEditRyouri* rice = newDish(QStringLiteral("ごはん"), 1, {{QStringLiteral("01088"), QStringLiteral("150")}});
+    ASSERT_NE(rice, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(rice->windowTitle(), QStringLiteral("料理ライブラリ > 料理作成:ごはん"));
+    const QStringList after = windowMenu();
+    EXPECT_TRUE(after.contains(QStringLiteral("料理ライブラリ > 料理作成:ごはん"))) << after.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("料理ライブラリ > 料理作成:新規料理")));
 }
 
 TEST_F(ProgramRoad, EveryMainMenuButtonOpensItsWindowInsideTheFrame)

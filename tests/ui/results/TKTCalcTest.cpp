@@ -13,12 +13,21 @@
 #include "ui/controls/TBevelPanel.h"
 #include "ui/results/TKTCalc.h"
 #include "WindowContextFixture.h"
+#include "ui/editors/UserDelete.h"
+#include "pdf/layout/PdfOutput.h"
+#include "platform/Shell.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -157,6 +166,93 @@ TEST_F(ResultWindowTest, AnEditorKeepsOneResultWindow)
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(TKTCalc::ResultOf(&editor), nullptr);
     delete third;
+}
+
+// 印刷 where no viewer opens the report: the opener (a stand-in for xdg-open)
+// starts and then ends with "no method available". Whether the desktop names a
+// viewer for PDF files or none, the user is told where the written report is
+// as soon as the opener has ended, and it is not run again. A viewer that keeps
+// the opener running is waited for, and then nothing is said.
+TEST_F(ResultWindowTest, APrintNoViewerOpensNamesTheWrittenFileInAMessage)
+{
+    fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
+    QPointer<TKTCalc> w = TKTCalc::ShowResult(TCalcFlags::DishCalculation(40, "肉じゃが"), &editor, Zezozida->ROCon(),
+                                              zz::test::windowContext());
+    ASSERT_TRUE(w);
+    w->show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const int oldPause = zz::setPdfOpenPause(0);
+    const zz::MsgDialogHook recorder = zz::setMsgDialogHook({}); // the real message box
+
+    struct Case {
+        const char* what;
+        QString viewer;      // the desktop's application for PDF files
+        QByteArray opener;   // what the stand-in does after noting its argument
+        bool told;
+    };
+    const Case cases[] = {
+        {"a viewer named, the opener fails", QStringLiteral("org.gnome.Evince.desktop"),
+         "echo 'xdg-open: no method available' >&2\nexit 3\n", true},
+        {"no viewer named", QString(), "echo 'xdg-open: no method available' >&2\nexit 3\n", true},
+        {"a viewer that keeps the opener running", QStringLiteral("org.gnome.Evince.desktop"), "sleep 1\nexit 0\n",
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString opener = folder + QStringLiteral("/opener");
+        const QString runs = folder + QStringLiteral("/opener.runs");
+        {
+            QFile f(opener);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.runs\"\n" + c.opener);
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        const QString oldOpener = zz::setViewerCommand(opener);
+        const zz::DefaultApplicationQuery oldQuery =
+            zz::setDefaultApplicationQuery([&c](const QString&) { return std::optional<QString>(c.viewer); });
+        qputenv("TMPDIR", folder.toUtf8());
+
+        QStringList seen;
+        QPointer<QTimer> watch = usertest::answerNextBox(QStringLiteral("OK"), &seen);
+        QTest::mouseClick(w->BitBtn8, Qt::LeftButton);
+        QElapsedTimer t;
+        t.start();
+        // Told at once: well before the second try a named viewer would get.
+        while (seen.isEmpty() && t.elapsed() < (c.told ? 10000 : 2500))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        delete watch.data();
+
+        zz::setDefaultApplicationQuery(oldQuery);
+        zz::setViewerCommand(oldOpener);
+        const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ASSERT_EQ(pdfs.size(), 1);
+        const QString path = folder + QLatin1Char('/') + pdfs[0];
+        QFile runsFile(runs);
+        ASSERT_TRUE(runsFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(runsFile.readAll()), path + QLatin1Char('\n')); // once, with the file
+        if (c.told) {
+            ASSERT_EQ(seen.size(), 1);
+            EXPECT_EQ(seen[0], QStringLiteral("PDFファイルを開けませんでした。\n") + path);
+        } else {
+            EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('|')).toStdString();
+        }
+        QFile pdf(path);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+    }
+    zz::setMsgDialogHook(recorder);
+    zz::setPdfOpenPause(oldPause);
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    delete w;
 }
 
 namespace {
