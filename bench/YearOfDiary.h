@@ -3,10 +3,11 @@
 // 30,000 ingredient rows of real foods) in w_CalcData of the shipped
 // databases; years of a diary in the diary's own tables with a person, for
 // what a click on the result does from the feed on; the naive SQL yardstick
-// over the year's rows; and a main that prints every benchmark's median as a
-// ratio to that yardstick of the same run.
+// over the year's rows (the main that prints every figure as a ratio to it is
+// in AnchorRatio.h).
 #include <benchmark/benchmark.h>
 
+#include "bench/AnchorRatio.h"
 #include "core/app/TZezozida.h"
 #include "core/clipboard/TKTClipBord.h"
 #include "core/nutrients/NutritionProperty.h"
@@ -25,7 +26,6 @@
 #include "evaluation/IntakeDeriver.h"
 #include "evaluation/ReportSource.h"
 #include "evaluation/TExchangePrint.h"
-#include "platform/Memory.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -294,50 +294,6 @@ inline void BM_NaiveSqlAnchor(benchmark::State& state)
         benchmark::DoNotOptimize(r.count());
     }
     state.SetItemsProcessed(state.iterations() * kYearRows);
-}
-
-// Prints the usual console table, then each benchmark's median beside its
-// ratio to the anchor's median of this run.
-class AnchorRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred)
-                continue;
-            const bool median = r.aggregate_name == "median";
-            const bool single = r.aggregate_name.empty() && r.repetitions <= 1;
-            if (!median && !single)
-                continue;
-            // Seconds per iteration, whatever the unit the benchmark prints in.
-            m_medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto a = m_medians.find("BM_NaiveSqlAnchor");
-        std::printf("\n%-40s %12s %10s\n", "median (this run)", "ms", "x anchor");
-        for (const auto& [name, s] : m_medians)
-            std::printf("%-40s %12.3f %10.3f\n", name.c_str(), s * 1e3,
-                        a != m_medians.end() && a->second > 0 ? s / a->second : 0.0);
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
-// The benchmarks' main: the process takes its memory as the program's does.
-inline int runWithAnchor(int argc, char** argv)
-{
-    zz::returnLargeBlocksToTheSystem();
-    benchmark::Initialize(&argc, argv);
-    AnchorRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace zzbench

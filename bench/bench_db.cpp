@@ -1,8 +1,14 @@
 // Database layer: opening the main database as the program does (7 linked
-// files, 40 saved queries), and a bulk insert read back in one transaction.
+// files, 40 saved queries), and a bulk insert read back in one transaction,
+// beside the anchor: the same rows inserted and read back through SQLite's
+// own interface, one prepared statement each.
 
+#include "bench/AnchorRatio.h"
 #include "platform/db/Database.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,12 +92,60 @@ void BM_OpenMainDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMainDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+constexpr int kRows = 100000;
+
+// The anchor: SQLite's own interface, nothing of the layer.
+void BM_NaiveSqlAnchor(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("KTWorks.mdb"))).constData(), &db) != SQLITE_OK) {
+        state.SkipWithError("cannot open");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
+                     "CREATE TABLE w_CalcData (Code INTEGER, PecNo INTEGER, Name TEXT, Syoumi REAL, Junbi REAL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO w_CalcData VALUES (?1, ?2, ?3, ?4, ?5)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM w_CalcData ORDER BY rowid", -1, &select, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "DELETE FROM w_CalcData; BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_int(insert, 2, i % 2000);
+            sqlite3_bind_text(insert, 3, "food", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 4, i * 0.25);
+            sqlite3_bind_double(insert, 5, i * 0.3);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        double sum = 0;
+        int rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            sum += sqlite3_column_double(select, 3);
+            ++rows;
+        }
+        sqlite3_reset(select);
+        if (rows != kRows)
+            state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(sum);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_InsertAndReadBack100k(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto c = ConnectionFactory::createNew(dir.filePath(QStringLiteral("KTWorks.mdb")));
     c->execute(QStringLiteral("CREATE TABLE w_CalcData (Code INTEGER, PecNo INTEGER, Name TEXT, Syoumi REAL, Junbi REAL)"));
-    constexpr int kRows = 100000;
     const QString insert = QStringLiteral("INSERT INTO w_CalcData VALUES (?1, ?2, ?3, ?4, ?5)");
     for (auto _ : state) {
         c->execute(QStringLiteral("DELETE FROM w_CalcData"));
@@ -115,4 +169,7 @@ BENCHMARK(BM_InsertAndReadBack100k)->Unit(benchmark::kMillisecond)->Repetitions(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return zzbench::runWithAnchor(argc, argv);
+}

@@ -2,7 +2,9 @@
 // 30,000 ingredient rows of real foods): loading the day menus and finding
 // the 42 dates of a month view, feeding the whole year into w_CalcData, and
 // the diary's save of 31 edited days (one commit), and a batch edit of 32
-// days (a dish added to one meal, then another meal scaled).
+// days (a dish added to one meal, then another meal scaled); beside the
+// anchor, the year's day menus and ingredient rows read with one SELECT into
+// plain structs.
 #include <benchmark/benchmark.h>
 
 #include "bench/YearOfDiary.h"
@@ -46,6 +48,37 @@ QList<QDate> monthView(const QDate& first)
         out << start.addDays(i);
     return out;
 }
+
+struct DiaryRow {
+    QString day;
+    qint64 meal = 0, pecNo = 0;
+    double syoumi = 0;
+};
+
+void BM_DiaryRowsAnchor(benchmark::State& state)
+{
+    YearDiary& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    size_t rows = 0;
+    for (auto _ : state) {
+        const RowSet r = f.con->query("SELECT k.Day, s.Meal, s.PecNo, s.Syoumi FROM D_Ko k "
+                                      "JOIN D_Ry_s s ON s.Diary = k.Diary AND s.Ko = k.Code WHERE k.Diary = ? "
+                                      "ORDER BY k.Day, s.Meal, s.sort_no",
+                                      {kDiary});
+        std::vector<DiaryRow> out;
+        out.reserve(size_t(r.count()));
+        for (int i = 0; i < r.count(); ++i)
+            out.push_back({r.value(i, 0).toString(), r.value(i, 1).toLongLong(), r.value(i, 2).toLongLong(),
+                           r.value(i, 3).toDouble()});
+        rows = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_DiaryRowsAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LoadDaysAndFindAMonthView(benchmark::State& state)
 {
@@ -231,4 +264,7 @@ void BM_BatchOverThirtyTwoDays(benchmark::State& state)
 }
 BENCHMARK(BM_BatchOverThirtyTwoDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return zzbench::runWithAnchor(argc, argv, "BM_DiaryRowsAnchor");
+}

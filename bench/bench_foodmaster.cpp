@@ -1,6 +1,9 @@
 // Food master browser: listing the largest food group and a name search over
-// every food, on the shipped food master with all nutrient columns.
+// every food, on the shipped food master with all nutrient columns, beside
+// the anchor: the largest group's rows with every nutrient column read with
+// one plain SELECT into plain structs.
 
+#include "bench/AnchorRatio.h"
 #include "editing/FoodMasterBrowser.h"
 #include "platform/db/Database.h"
 
@@ -57,6 +60,45 @@ void run(benchmark::State& state, const zz::FoodCondition& condition)
     state.counters["rows"] = double(rows);
 }
 
+struct PlainFood {
+    qint64 pecNo = 0;
+    QString code, name;
+    std::vector<double> values;
+};
+
+void BM_NaiveSqlAnchor(benchmark::State& state)
+{
+    Shipped& s = shipped();
+    if (!s.con) {
+        state.SkipWithError("shipped databases not generated");
+        return;
+    }
+    QString sql = QStringLiteral("SELECT PecNo, Code, Name");
+    for (const zz::FoodColumn& c : s.columns)
+        sql += QStringLiteral(", ") + zz::db::quoteIdent(c.field);
+    sql += QStringLiteral(" FROM zmst WHERE syou_cd = ? ORDER BY PecNo");
+    size_t rows = 0;
+    for (auto _ : state) {
+        const zz::db::RowSet r = s.con->query(sql, {s.largestGroup});
+        std::vector<PlainFood> foods;
+        foods.reserve(size_t(r.count()));
+        for (int i = 0; i < r.count(); ++i) {
+            PlainFood f;
+            f.pecNo = r.value(i, 0).toLongLong();
+            f.code = r.value(i, 1).toString();
+            f.name = r.value(i, 2).toString();
+            f.values.reserve(s.columns.size());
+            for (size_t c = 0; c < s.columns.size(); ++c)
+                f.values.push_back(r.value(i, int(c) + 3).toDouble());
+            foods.push_back(std::move(f));
+        }
+        rows = foods.size();
+        benchmark::DoNotOptimize(foods.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kMillisecond);
+
 void BM_ListLargestFoodGroup(benchmark::State& state)
 {
     run(state, zz::FoodMasterBrowser::classCondition(zz::FoodClassKind::FoodGroupLeaf,
@@ -75,8 +117,5 @@ BENCHMARK(BM_NameSearchAllFoods)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zzbench::runWithAnchor(argc, argv);
 }

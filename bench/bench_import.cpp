@@ -4,7 +4,11 @@
 // (3 meals of 2 dishes of 3 ingredient rows), 100 persons. Each run starts on
 // a fresh copy of the shipped databases and includes materialising the
 // foreign tables, the steps, the commit and the gross-weight recalculation.
+// The anchor: the older version's dishes and their ingredient rows copied into
+// the dish library's tables with one INSERT ... SELECT each.
 #include <benchmark/benchmark.h>
+
+#include "bench/AnchorRatio.h"
 
 #include "core/app/TZezozida.h"
 #include "core/messages/KTErr.h"
@@ -187,6 +191,43 @@ struct Program {
     }
 };
 
+void BM_NaiveSqlAnchor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<Program>();
+        if (!p->ok) {
+            state.SkipWithError("shipped databases not generated");
+            return;
+        }
+        QTemporaryDir src;
+        writeOld(src.path(), shippedCodes(*p->z->RWCon()));
+        p->z->CloseConnection();
+        p->z->CloseDummy();
+        state.ResumeTiming();
+        {
+            auto c = zz::db::ConnectionFactory::openPlain(p->dir.filePath(QStringLiteral("KTR.mdb")));
+            c->execute(QStringLiteral("ATTACH ? AS old"),
+                       {QDir(src.path()).filePath(QString::fromLatin1(zz::SplitBackupJoiner::kDataFile))});
+            c->execute(QStringLiteral("ATTACH ? AS f"), {p->dir.filePath(QStringLiteral("ZMSTF.mdb"))});
+            zz::db::Transaction tx(*c);
+            c->execute(QStringLiteral(
+                "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                "SELECT 100000 + \"料理ｺｰﾄﾞ\", \"料理名称\", \"人数\", datetime('now'), 4, 0, \"メモ\" FROM old.\"料理ﾃﾞｰﾀ\""));
+            c->execute(QStringLiteral(
+                "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                "SELECT 100000 + m.\"料理ｺｰﾄﾞ\", m.\"栄大ｺｰﾄﾞ\", z.PecNo, m.\"ﾚｺｰﾄﾞ番号\", m.\"正味量\", m.\"正味量\", 1 "
+                "FROM old.\"料理材料ﾃﾞｰﾀ\" m LEFT JOIN f.zmst z ON z.Code = m.\"栄大ｺｰﾄﾞ\""));
+            tx.commit();
+            state.PauseTiming();
+            state.counters["dish_rows"] = double(c->scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib_s")).toLongLong());
+        }
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+
 void BM_OldVersionImport(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -250,8 +291,5 @@ BENCHMARK(BM_CateringImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitio
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zzbench::runWithAnchor(argc, argv);
 }

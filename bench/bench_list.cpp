@@ -1,7 +1,10 @@
 // Access costs of the list base: loops by index in either direction go
 // through the cursor (one step per element), random access through the skip
-// index (at most 100 steps), and Remove/MoveItem rebuild the index.
+// index (at most 100 steps), and Remove/MoveItem rebuild the index; beside
+// the anchor, the same ascending loop over a plain vector of pointers.
 #include <benchmark/benchmark.h>
+
+#include "bench/AnchorRatio.h"
 
 #include "core/lists/TQRVList.h"
 
@@ -15,6 +18,21 @@ void fill(TQRVList& list, std::vector<int>& values)
     for (int& v : values)
         list.Add(&v);
 }
+
+// The anchor: a plain vector, of every size the others run at.
+void BM_VectorAnchor(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    std::vector<void*> list;
+    for (int& v : values)
+        list.push_back(&v);
+    for (auto _ : state) {
+        for (size_t i = 0; i < list.size(); ++i)
+            benchmark::DoNotOptimize(list[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_VectorAnchor)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_AscendingLoop(benchmark::State& state)
 {
@@ -87,4 +105,7 @@ BENCHMARK(BM_RemoveMiddle)->Arg(1000)->Arg(10000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return zzbench::runWithAnchor(argc, argv, "BM_VectorAnchor");
+}

@@ -1,5 +1,8 @@
-// Writing a 50-page document of text and lines with the program's PDF writer.
+// Writing a 50-page document of text and lines with the program's PDF writer,
+// beside the anchor: the same pages' drawing operators written as plain bytes
+// (no fonts, no text encoding, no objects), what any writer has to emit.
 
+#include "bench/AnchorRatio.h"
 #include "pdf/writer/TPDFContents.h"
 #include "pdf/writer/TPDFMaker.h"
 
@@ -36,6 +39,32 @@ QByteArray write50Pages()
     return buffer.data();
 }
 
+QByteArray plain50Pages()
+{
+    QByteArray out;
+    const QByteArray japanese = QStringLiteral("エネルギー たんぱく質 脂質 炭水化物 食塩相当量").toUtf8();
+    for (int page = 0; page < 50; ++page) {
+        for (int row = 0; row < 45; ++row) {
+            const double y = 790 - row * 16;
+            out += "42 " + QByteArray::number(y) + " m 554 " + QByteArray::number(y) + " l S\n";
+            out += "BT /F1 11 Tf 46 " + QByteArray::number(y - 12) + " Td (" + japanese + ") Tj ET\n";
+            out += "BT /F2 11 Tf 400 " + QByteArray::number(y - 12) + " Td ("
+                   + QByteArray::number(page * 45 + row) + " kcal " + QByteArray::number(row * 1.25, 'f', 2) + " g) Tj ET\n";
+        }
+        out += "BT /F1 11 Tf 40 42 Td (" + QStringLiteral("備考:").toUtf8() + ") Tj ET\n";
+    }
+    return out;
+}
+
+void BM_PlainBytesAnchor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QByteArray bytes = plain50Pages();
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(BM_PlainBytesAnchor)->Unit(benchmark::kMillisecond);
+
 void BM_Write50PageDocument(benchmark::State& state)
 {
     qsizetype size = 0;
@@ -50,4 +79,7 @@ BENCHMARK(BM_Write50PageDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return zzbench::runWithAnchor(argc, argv, "BM_PlainBytesAnchor");
+}

@@ -1,33 +1,71 @@
-// Start-up preparation on the shipped databases: check the data folder
-// (settle an interrupted restore, a write in the folder, SQLite's quick check
-// of every data file), restore the pristine copies, link, keep the data files
-// open, open the shared connection, load the property tables, the
-// classification lists and the calculation base. (The document libraries
-// join this once they are loaded at start-up.)
+// The program's start-up without windows, on the shipped data and on a large
+// data folder:
+// - the preparation the main window runs before its libraries (the central
+//   object settling a restore, the data folder check, the pristine work
+//   copies, the links, the shared connection, the property tables, the
+//   classification lists and the calculation base), warm and cold;
+// - the dish library read at 2,000, 5,000 and 20,000 dishes, all in one
+//   folder and spread over folders, beside its anchor: the same rows read
+//   with one SELECT into plain structs;
+// - the four libraries read as at start-up, and the whole start-up
+//   (preparation and libraries), warm and cold.
+// Cold: the page cache of every file of the folder is dropped first
+// (posix_fadvise DONTNEED), as after a reboot.
 //
-// The folder check alone is measured on the shipped data and on a data folder
-// grown to about 500 MB (ZZ_BENCH_LARGE_MB sets the size; 0 leaves it out).
+// The folders are built by this program once and kept between runs under
+// <build>/bench-fixtures/startup (ZZ_BENCH_FIXTURES names another place):
+// the large one is the shipped data with about 500 MB of diaries
+// (ZZ_BENCH_LARGE_MB), two years each in the shape of a person's diary (a
+// day menu a day, three meals of 27 real foods), one person per diary, and
+// 20,000 dishes (half in the top folder, half over folders). ZZ_BENCH_LARGE=0
+// leaves the large folder out.
 
-#include "core/messages/KTErr.h"
+#include "bench/AnchorRatio.h"
+#include "core/app/TZezozida.h"
+#include "core/clipboard/TKTClipBord.h"
 #include "core/lists/TGunList.h"
-#include "core/nutrients/TIBNutritionPropertys.h"
-#include "core/nutrients/TNutritionPropertys.h"
 #include "core/lists/TTouList.h"
 #include "core/lists/TZinList.h"
-#include "core/app/TZezozida.h"
+#include "core/messages/KTErr.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
+#include "documents/AppDocumentEnvironment.h"
+#include "documents/Libraries.h"
+#include "documents/TKTFiles.h"
+#include "documents/TRyouriFiles.h"
+#include "platform/db/Database.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QSet>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
+
+using zz::db::Connection;
+using zz::db::ConnectionFactory;
+using zz::db::RowSet;
+
+// Made anew when the way the folders are built changes.
+constexpr char kFixtureVersion[] = "startup-fixture-3";
+constexpr int kDishesPerFolder = 100;
+constexpr int kFoldersPerGroup = 10;
+constexpr int kDiaryDays = 730;
+constexpr int kFoodsPerMeal = 27;
 
 QString shippedDir()
 {
@@ -35,123 +73,620 @@ QString shippedDir()
     return env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/shipped") : QString::fromLocal8Bit(env);
 }
 
-void BM_StartupPreparation(benchmark::State& state)
+QString fixtureRoot()
 {
-    QTemporaryDir dir;
-    const QDir shipped(shippedDir());
-    const QStringList files = shipped.entryList({QStringLiteral("*.mdb")}, QDir::Files);
-    if (files.isEmpty()) {
-        state.SkipWithError("shipped databases not generated");
-        return;
-    }
-    for (const QString& f : files)
-        QFile::copy(shipped.filePath(f), dir.filePath(f));
-    QFile log(dir.filePath(QStringLiteral("KTErrLog.txt")));
-    log.open(QIODevice::WriteOnly);
-    log.close();
-    KTErr errLog(dir.path());
-    KTErr::SetInstance(&errLog);
-
-    for (auto _ : state) {
-        TZezozida z(QStringLiteral("zezozida"), dir.path(), QString(), QString());
-        bool ok = !z.CheckDataFolder() && z.ClearWorks() && z.LinkDummy(false) && z.Linkedchk(false) && z.OpenDummy()
-            && z.CreateConnection();
-        if (!ok) {
-            state.SkipWithError("preparation failed");
-            break;
-        }
-        zz::db::Connection& con = *z.RWCon();
-        auto props = std::make_unique<TNutritionPropertys>(con);
-        auto ibProps = std::make_unique<TIBNutritionPropertys>(con);
-        auto gun = std::make_unique<TGunList>(con);
-        auto tou = std::make_unique<TTouList>(con);
-        auto zin = std::make_unique<TZinList>(con);
-        z.LoadCalcBaseSeting();
-        benchmark::DoNotOptimize(z.CalcSyoumi());
-        benchmark::DoNotOptimize(props->Count() + ibProps->Count());
-        z.CloseDummy();
-        z.CloseConnection();
-    }
-    KTErr::SetInstance(nullptr);
+    const QByteArray env = qgetenv("ZZ_BENCH_FIXTURES");
+    return env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/bench-fixtures/startup") : QString::fromLocal8Bit(env);
 }
 
-BENCHMARK(BM_StartupPreparation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// A data folder made from the shipped databases in dir; with extraMb, the
-// diaries' file grows by that many megabytes of rows.
-bool makeFolder(const QString& dir, int extraMb)
+bool largeWanted()
 {
-    const QDir shipped(shippedDir());
-    const QStringList files = shipped.entryList({QStringLiteral("*.mdb")}, QDir::Files);
+    return qgetenv("ZZ_BENCH_LARGE") != "0";
+}
+
+int largeMb()
+{
+    const QByteArray env = qgetenv("ZZ_BENCH_LARGE_MB");
+    return env.isEmpty() ? 500 : std::max(1, env.toInt());
+}
+
+QStringList shippedFiles()
+{
+    return QDir(shippedDir()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+}
+
+// What a built folder was made from: a new generation of the shipped
+// databases makes the folders anew.
+QByteArray shippedStamp()
+{
+    QByteArray s = kFixtureVersion;
+    for (const QString& f : shippedFiles()) {
+        const QFileInfo fi(QDir(shippedDir()).filePath(f));
+        s += ' ' + f.toUtf8() + ':' + QByteArray::number(fi.size()) + ':'
+             + QByteArray::number(fi.lastModified().toMSecsSinceEpoch());
+    }
+    return QCryptographicHash::hash(s, QCryptographicHash::Sha1).toHex();
+}
+
+bool copyShipped(const QString& dir)
+{
+    const QStringList files = shippedFiles();
     if (files.isEmpty())
         return false;
     for (const QString& f : files)
-        QFile::copy(shipped.filePath(f), QDir(dir).filePath(f));
+        if (!QFile::copy(QDir(shippedDir()).filePath(f), QDir(dir).filePath(f)))
+            return false;
+    for (const QString& f : QDir(dir).entryList(QDir::Files))
+        QFile(QDir(dir).filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile log(QDir(dir).filePath(QStringLiteral("KTErrLog.txt")));
-    log.open(QIODevice::WriteOnly);
-    log.close();
-    if (extraMb <= 0)
-        return true;
-    auto con = zz::db::ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTK.mdb")));
-    // Rows of about the diaries' size, with an index: about 5250 to the MB.
-    con->execute(QStringLiteral("CREATE TABLE BenchBulk (id INTEGER PRIMARY KEY, Ko INTEGER, Name TEXT, Syoumi REAL)"));
-    con->execute(QStringLiteral("CREATE INDEX BenchBulkKo ON BenchBulk (Ko)"));
-    con->execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c LIMIT ?1) "
-                                "INSERT INTO BenchBulk (Ko, Name, Syoumi) "
-                                "SELECT abs(random()) % 100000, hex(randomblob(80)), i * 1.5 FROM c"),
-                 {qint64(extraMb) * 5250});
+    return log.open(QIODevice::WriteOnly);
+}
+
+// A connection for building rows fast: nothing of the build is kept if it
+// stops half way (the folder is built aside and renamed when whole).
+std::unique_ptr<Connection> builder(const QString& file)
+{
+    auto c = ConnectionFactory::openPlain(file);
+    c->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    c->execute(QStringLiteral("PRAGMA cache_size = -262144"));
+    c->execute(QStringLiteral("ATTACH ? AS f"), {QDir(QFileInfo(file).path()).filePath(QStringLiteral("ZMSTF.mdb"))});
+    // Real foods with a portion unit, numbered from 0.
+    c->execute(QStringLiteral("CREATE TEMP TABLE foods (n INTEGER PRIMARY KEY, PecNo INTEGER, Code TEXT, tan INTEGER)"));
+    c->execute(QStringLiteral(
+        "INSERT INTO foods SELECT row_number() OVER (ORDER BY z.PecNo) - 1, z.PecNo, z.Code, "
+        "(SELECT MIN(t.tan_cd) FROM f.tan_m t WHERE t.PecNo = z.PecNo) FROM f.zmst z "
+        "WHERE EXISTS (SELECT 1 FROM f.tan_m t WHERE t.PecNo = z.PecNo)"));
+    return c;
+}
+
+// count dishes in the dish library: the first inTop in the top folder, the
+// others a hundred to a folder, ten folders to a group folder.
+bool addDishes(const QString& dir, int count, int inTop)
+{
+    auto c = builder(QDir(dir).filePath(QStringLiteral("KTR.mdb")));
+    const qint64 foods = c->scalar(QStringLiteral("SELECT count(*) FROM foods")).toLongLong();
+    if (foods == 0)
+        return false;
+    const qint64 base = std::max<qint64>(15, c->scalar(QStringLiteral("SELECT IFNULL(MAX(Code), 0) + 1 FROM Ry_Lib")).toLongLong());
+    const int spread = count - inTop;
+    const int folders = (spread + kDishesPerFolder - 1) / kDishesPerFolder;
+    const int groups = (folders + kFoldersPerGroup - 1) / kFoldersPerGroup;
+    const qint64 folderBase = base + groups;
+    const qint64 dishBase = folderBase + folders;
+    zz::db::Transaction tx(*c);
+    // (A recursive count starts with its first row whatever the bound.)
+    if (groups > 0)
+        c->execute(QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM g WHERE i + 1 < ?2) "
+                                  "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                                  "SELECT ?1 + i, 'グループ' || (i + 1), 1, '2025-01-01 09:00:00', 1, 0, NULL FROM g"),
+                   {base, groups});
+    if (folders > 0)
+        c->execute(QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM g WHERE i + 1 < ?2) "
+                                  "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                                  "SELECT ?1 + i, 'フォルダ' || (i + 1), 1, '2025-01-01 09:00:00', 1, ?3 + i / ?4, NULL FROM g"),
+                   {folderBase, folders, base, kFoldersPerGroup});
+    c->execute(QStringLiteral(
+                   "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i + 1 < ?2) "
+                   "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                   "SELECT ?1 + i, '料理' || (i + 1), 1 + i % 4, '2025-01-01 12:00:00', 4, "
+                   "CASE WHEN i < ?3 THEN 0 ELSE ?4 + (i - ?3) / ?5 END, 'メモ' || i FROM d"),
+               {dishBase, count, inTop, folderBase, kDishesPerFolder});
+    // Five to twelve ingredients a dish.
+    c->execute(QStringLiteral(
+                   "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i + 1 < ?2), "
+                   "s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k + 1 < 12) "
+                   "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                   "SELECT ?1 + d.i, f.Code, f.PecNo, s.k, 1 + (d.i * 7 + s.k * 13) % 5, 1 + (d.i * 7 + s.k * 13) % 5, f.tan "
+                   "FROM d JOIN s ON s.k < 5 + d.i % 8 JOIN foods f ON f.n = (d.i * 7919 + s.k * 104729) % ?3"),
+               {dishBase, count, foods});
+    tx.commit();
     return true;
 }
 
-void checkFolder(benchmark::State& state, int extraMb)
+// Diaries of two years each, one person each, until the diaries' file
+// reaches megabytes.
+bool addDiaries(const QString& dir, int megabytes)
 {
-    QTemporaryDir dir;
-    if (!makeFolder(dir.path(), extraMb)) {
-        state.SkipWithError("shipped databases not generated");
-        return;
+    const QString diaryFile = QDir(dir).filePath(QStringLiteral("KTC.mdb"));
+    auto c = builder(diaryFile);
+    auto persons = ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTP.mdb")));
+    const qint64 foods = c->scalar(QStringLiteral("SELECT count(*) FROM foods")).toLongLong();
+    if (foods == 0)
+        return false;
+    qint64 diary = std::max<qint64>(15, c->scalar(QStringLiteral("SELECT IFNULL(MAX(Code), 0) + 1 FROM Diary")).toLongLong());
+    qint64 person = std::max<qint64>(15, persons->scalar(QStringLiteral("SELECT IFNULL(MAX(Code), 0) + 1 FROM Parson")).toLongLong());
+    auto bytes = [&] {
+        return c->scalar(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()")).toLongLong();
+    };
+    const QString days = QStringLiteral("WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i + 1 < %1) ")
+                             .arg(kDiaryDays);
+    const QString meals = QStringLiteral(", m(meal) AS (VALUES (1), (2), (3)) ");
+    const QString dayText = QStringLiteral("date('2023-01-01', '+' || d.i || ' days')");
+    while (bytes() < qint64(megabytes) * 1024 * 1024) {
+        zz::db::Transaction tx(*c);
+        c->execute(QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
+                                  "VALUES (?1, '日誌' || ?1, '2023-01-01 08:00:00', 9, 0, '2023-01-01')"),
+                   {diary});
+        c->execute(days + QStringLiteral("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
+                                         "SELECT ?1, %1, 15 + d.i, ' ', %1 || ' 00:00:00', 3, 0 FROM d")
+                              .arg(dayText),
+                   {diary});
+        c->execute(days + meals
+                       + QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                                        "SELECT ?1, 15 + d.i, 1, 14 + m.meal, m.meal, '料理', 1, %1 || ' 00:00:00', '' "
+                                        "FROM d, m")
+                             .arg(dayText),
+                   {diary});
+        c->execute(days + meals
+                       + QStringLiteral(", s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k + 1 < %1) "
+                                        "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                                        "SELECT ?1, 15 + d.i, m.meal, 14 + m.meal, s.k, f.Code, f.PecNo, %2, %2, f.tan "
+                                        "FROM d, m, s "
+                                        "JOIN foods f ON f.n = (?1 * 7919 + d.i * 104729 + m.meal * 1299709 + s.k * 15485863) % ?2")
+                             .arg(kFoodsPerMeal)
+                             .arg(QStringLiteral("(1.0 + ((?1 * 31 + d.i * 17 + m.meal * 7 + s.k * 13) % 1990) / 10.0)")),
+                   {diary, foods});
+        tx.commit();
+        persons->execute(QStringLiteral("INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) "
+                                        "VALUES (?1, '対象者' || ?1, '2023-01-01 08:00:00', 5, 0, ?2)"),
+                         {person, diary});
+        persons->execute(QStringLiteral("INSERT INTO ParsonalData (Parson, age, sex, tall, weight) VALUES (?1, 30, 1, 160, 55)"),
+                         {person});
+        ++diary;
+        ++person;
     }
-    KTErr errLog(dir.path());
-    KTErr::SetInstance(&errLog);
+    return true;
+}
+
+// A data folder under the fixture root, built by make the first time (aside,
+// then renamed into place) and kept; empty when it cannot be made.
+QString fixture(const QString& name, const std::function<bool(const QString&)>& make)
+{
+    const QDir root(fixtureRoot());
+    const QString dir = root.filePath(name);
+    const QString stampFile = QDir(dir).filePath(QStringLiteral("fixture.stamp"));
+    const QByteArray stamp = shippedStamp() + ' ' + name.toUtf8();
+    {
+        QFile f(stampFile);
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == stamp)
+            return dir;
+    }
+    static QSet<QString> failed; // tried once in this run
+    if (shippedFiles().isEmpty() || failed.contains(name))
+        return {};
+    failed.insert(name);
+    QDir(dir).removeRecursively();
+    const QString part = dir + QStringLiteral(".part");
+    QDir(part).removeRecursively();
+    if (!QDir().mkpath(part))
+        return {};
+    std::fprintf(stderr, "building the data folder %s ...\n", qPrintable(dir));
+    QElapsedTimer t;
+    t.start();
+    try {
+        if (!copyShipped(part) || !make(part))
+            return {};
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "building %s failed: %s\n", qPrintable(name), e.what());
+        return {};
+    }
+    QFile f(QDir(part).filePath(QStringLiteral("fixture.stamp")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(stamp) != stamp.size())
+        return {};
+    f.close();
+    if (!QDir().rename(part, dir))
+        return {};
+    std::fprintf(stderr, "built in %.1f s\n", double(t.elapsed()) / 1000.0);
+    failed.remove(name);
+    return dir;
+}
+
+QString shippedFolder()
+{
+    return fixture(QStringLiteral("shipped"), [](const QString&) { return true; });
+}
+
+QString dishFolder(int dishes, bool spread)
+{
+    return fixture(QStringLiteral("dishes-%1-%2").arg(dishes).arg(QLatin1String(spread ? "spread" : "one")),
+                   [=](const QString& dir) { return addDishes(dir, dishes, spread ? 0 : dishes); });
+}
+
+QString largeFolder()
+{
+    const int mb = largeMb();
+    return fixture(QStringLiteral("large-%1mb").arg(mb), [=](const QString& dir) {
+        return addDishes(dir, 20000, 10000) && addDiaries(dir, mb);
+    });
+}
+
+// Drops the page cache of every file of the folder.
+void dropPages(const QString& dir)
+{
+    for (const QString& f : QDir(dir).entryList(QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(QDir(dir).filePath(f)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+qint64 folderBytes(const QString& dir)
+{
     qint64 bytes = 0;
-    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files))
-        bytes += QFileInfo(QDir(dir.path()).filePath(f)).size();
-    TZezozida z(QStringLiteral("zezozida"), dir.path(), QString(), QString());
+    for (const QString& f : QDir(dir).entryList({QStringLiteral("*.mdb")}, QDir::Files))
+        bytes += QFileInfo(QDir(dir).filePath(f)).size();
+    return bytes;
+}
+
+// What the main window holds after its preparation: the central object with
+// the shared connection, the error log, the property tables and lists.
+struct Started {
+    std::unique_ptr<KTErr> log;
+    std::unique_ptr<TZezozida> z;
+    std::unique_ptr<TNutritionPropertys> props;
+    std::unique_ptr<TIBNutritionPropertys> ibProps;
+    std::unique_ptr<TGunList> gun;
+    std::unique_ptr<TTouList> tou;
+    std::unique_ptr<TZinList> zin;
+    TKTClipBord clipboard;
+
+    ~Started() { stop(); }
+
+    // The main window's preparation, in its order; false when a step fails.
+    bool start(const QString& dir)
+    {
+        log = std::make_unique<KTErr>(dir);
+        KTErr::SetInstance(log.get());
+        z = std::make_unique<TZezozida>(QStringLiteral("zezozida"), dir, QString(), QString());
+        Zezozida = z.get();
+        if (z->CheckDataFolder() || !z->ClearWorks() || !z->LinkDummy(false) || !z->Linkedchk(false)
+            || !z->OpenDummy() || !z->CreateConnection())
+            return false;
+        Connection& con = *z->RWCon();
+        props = std::make_unique<TNutritionPropertys>(con);
+        NutritionPropertys = props.get();
+        ibProps = std::make_unique<TIBNutritionPropertys>(con);
+        IBNutritionPropertys = ibProps.get();
+        gun = std::make_unique<TGunList>(con);
+        GunList = gun.get();
+        tou = std::make_unique<TTouList>(con);
+        TouList = tou.get();
+        zin = std::make_unique<TZinList>(con);
+        ZinList = zin.get();
+        KTClipBord = &clipboard;
+        z->LoadCalcBaseSeting();
+        return props->Count() > 0;
+    }
+
+    // Libraries freed, files closed, as at the program's end (without the
+    // compaction).
+    void stop()
+    {
+        zz::Libraries::FreeAll();
+        KTClipBord = nullptr;
+        ZinList = nullptr;
+        TouList = nullptr;
+        GunList = nullptr;
+        IBNutritionPropertys = nullptr;
+        NutritionPropertys = nullptr;
+        zin.reset();
+        tou.reset();
+        gun.reset();
+        ibProps.reset();
+        props.reset();
+        if (z) {
+            z->CloseConnection();
+            z->CloseDummy();
+            z.reset();
+        }
+        KTErr::SetInstance(nullptr);
+        log.reset();
+    }
+};
+
+// The prepared folder of dishes the library benchmarks of one size share.
+std::unique_ptr<Started> started;
+QString startedDir;
+
+// The folder a benchmark runs on, by its argument: 0 shipped, 1 large.
+QString folderOf(benchmark::State& state, int which)
+{
+    // One program at a time: the prepared folder of dishes ends here.
+    started.reset();
+    startedDir.clear();
+    if (which == 1 && !largeWanted()) {
+        state.SkipWithError("ZZ_BENCH_LARGE=0");
+        return {};
+    }
+    const QString dir = which == 1 ? largeFolder() : shippedFolder();
+    if (dir.isEmpty())
+        state.SkipWithError("the data folder could not be made (shipped databases not generated?)");
+    return dir;
+}
+
+void loadLibraries(benchmark::State& state)
+{
+    try {
+        zz::Libraries::LoadAll();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The preparation alone. Arguments: folder (0 shipped, 1 large), cold.
+void BM_Preparation(benchmark::State& state)
+{
+    const QString dir = folderOf(state, int(state.range(0)));
+    if (dir.isEmpty())
+        return;
+    const bool cold = state.range(1) != 0;
     for (auto _ : state) {
-        const zz::DataFolderFault fault = z.CheckDataFolder();
-        if (fault) {
-            state.SkipWithError("the data folder check failed");
+        state.PauseTiming();
+        if (cold)
+            dropPages(dir);
+        Started s;
+        state.ResumeTiming();
+        const bool ok = s.start(dir);
+        state.PauseTiming();
+        s.stop();
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("the preparation failed");
             break;
         }
     }
-    state.counters["folder_MB"] = double(bytes) / (1024.0 * 1024.0);
-    KTErr::SetInstance(nullptr);
+    state.counters["folder_MB"] = double(folderBytes(dir)) / (1024.0 * 1024.0);
 }
 
-void BM_DataFolderCheckShipped(benchmark::State& state)
+// The four libraries read as at start-up on a prepared folder. Arguments:
+// folder, cold (the folder's pages dropped after the preparation).
+void BM_Libraries(benchmark::State& state)
 {
-    checkFolder(state, 0);
-}
-BENCHMARK(BM_DataFolderCheckShipped)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_DataFolderCheckLarge(benchmark::State& state)
-{
-    const QByteArray env = qgetenv("ZZ_BENCH_LARGE_MB");
-    const int mb = env.isEmpty() ? 500 : env.toInt();
-    if (mb <= 0) {
-        state.SkipWithError("ZZ_BENCH_LARGE_MB=0");
+    const QString dir = folderOf(state, int(state.range(0)));
+    if (dir.isEmpty())
+        return;
+    const bool cold = state.range(1) != 0;
+    Started s;
+    if (!s.start(dir)) {
+        state.SkipWithError("the preparation failed");
         return;
     }
-    checkFolder(state, mb);
+    for (auto _ : state) {
+        state.PauseTiming();
+        zz::Libraries::FreeAll();
+        if (cold)
+            dropPages(dir);
+        state.ResumeTiming();
+        loadLibraries(state);
+    }
+    if (TKTFiles* dishes = zz::Libraries::Library(ftCook))
+        state.counters["dishes"] = dishes->Items().Count() - 1;
 }
-BENCHMARK(BM_DataFolderCheckLarge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The whole start-up: preparation and libraries. Arguments: folder, cold.
+void BM_WholeStartup(benchmark::State& state)
+{
+    const QString dir = folderOf(state, int(state.range(0)));
+    if (dir.isEmpty())
+        return;
+    const bool cold = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold)
+            dropPages(dir);
+        Started s;
+        state.ResumeTiming();
+        if (!s.start(dir)) {
+            state.SkipWithError("the preparation failed");
+            break;
+        }
+        loadLibraries(state);
+        state.PauseTiming();
+        s.stop();
+        state.ResumeTiming();
+    }
+}
+
+// A prepared folder of dishes, kept for the benchmarks of that size.
+Started* dishesStarted(benchmark::State& state, QString* dirOut = nullptr)
+{
+    const QString dir = dishFolder(int(state.range(0)), state.range(1) != 0);
+    if (dir.isEmpty()) {
+        state.SkipWithError("the data folder could not be made (shipped databases not generated?)");
+        return nullptr;
+    }
+    if (!started || startedDir != dir) {
+        started.reset();
+        started = std::make_unique<Started>();
+        startedDir = dir;
+        if (!started->start(dir)) {
+            started.reset();
+            state.SkipWithError("the preparation failed");
+            return nullptr;
+        }
+    }
+    if (dirOut)
+        *dirOut = dir;
+    return started.get();
+}
+
+// The anchor: the dish library's rows with one SELECT into plain structs.
+struct DishRow {
+    qint64 code = 0, parent = 0, type = 0, ninzu = 0;
+    QString name, date, memo;
+    std::vector<double> nutrients;
+};
+
+void BM_DishRowsOneSelect(benchmark::State& state)
+{
+    Started* s = dishesStarted(state);
+    if (!s)
+        return;
+    Connection& con = *s->z->RWCon();
+    std::vector<int> nutrientColumns;
+    size_t rows = 0;
+    for (auto _ : state) {
+        const RowSet r = con.query(QStringLiteral("SELECT * FROM Ry_LibTree"));
+        if (nutrientColumns.empty())
+            for (int i = 0; i < s->props->Count(); ++i)
+                nutrientColumns.push_back(r.columnIndex(s->props->Get(i)->FieldName));
+        const int code = r.columnIndex(QStringLiteral("Code")), name = r.columnIndex(QStringLiteral("Name")),
+                  parent = r.columnIndex(QStringLiteral("Parent")), type = r.columnIndex(QStringLiteral("Type")),
+                  ninzu = r.columnIndex(QStringLiteral("Ninzu")), date = r.columnIndex(QStringLiteral("Mk_Date")),
+                  memo = r.columnIndex(QStringLiteral("Rymemo"));
+        std::vector<DishRow> out;
+        out.reserve(size_t(r.count()));
+        for (int i = 0; i < r.count(); ++i) {
+            DishRow d;
+            d.code = r.value(i, code).toLongLong();
+            d.name = r.value(i, name).toString();
+            d.parent = r.value(i, parent).toLongLong();
+            d.type = r.value(i, type).toLongLong();
+            d.ninzu = r.value(i, ninzu).toLongLong();
+            d.date = r.value(i, date).toString();
+            d.memo = r.value(i, memo).toString();
+            d.nutrients.reserve(nutrientColumns.size());
+            for (int c : nutrientColumns)
+                d.nutrients.push_back(c >= 0 ? r.value(i, c).toDouble() : 0.0);
+            out.push_back(std::move(d));
+        }
+        rows = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The dish library read as the program reads it.
+void BM_DishLibrary(benchmark::State& state)
+{
+    QString dir;
+    Started* s = dishesStarted(state, &dir);
+    if (!s)
+        return;
+    const QString mainDb = QDir(dir).filePath(QStringLiteral("Kaltri.mdb"));
+    int items = 0;
+    for (auto _ : state) {
+        TRyouriFiles lib(zz::AppDocumentEnvironment::instance(), mainDb);
+        items = lib.Items().Count();
+        benchmark::DoNotOptimize(lib.Root());
+    }
+    state.counters["rows"] = double(items - 1);
+}
+
+void dishSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"dishes", "spread"});
+    for (int spread : {0, 1})
+        for (int dishes : {2000, 5000, 20000})
+            b->Args({dishes, spread});
+    b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+// The anchor first, so that every figure below reads as a ratio to it.
+BENCHMARK(BM_DishRowsOneSelect)->Apply(dishSizes);
+BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
+
+BENCHMARK(BM_Preparation)
+    ->ArgNames({"large", "cold"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Libraries)
+    ->ArgNames({"large", "cold"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeStartup)
+    ->ArgNames({"large", "cold"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+// On the large folder a few whole runs each (a cold one takes seconds).
+BENCHMARK(BM_Preparation)
+    ->ArgNames({"large", "cold"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Libraries)
+    ->ArgNames({"large", "cold"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeStartup)
+    ->ArgNames({"large", "cold"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The goals, from the medians of this run: wall times, and for the dish
+// library also CPU times (the steadier on a machine busy with other work).
+void printGoals(const zzbench::Medians& m)
+{
+    auto at = [&](const std::string& name, bool cpu = false) {
+        const auto it = m.find(name);
+        return it == m.end() ? -1.0 : (cpu ? it->second.cpu : it->second.real) * 1e3;
+    };
+    auto line = [](const std::string& what, double value, double limit) {
+        if (value < 0 || limit < 0)
+            std::printf("%-78s %s\n", what.c_str(), "(not run)");
+        else
+            std::printf("%-78s %9.2f <= %9.2f %s\n", what.c_str(), value, limit, value <= limit ? "met" : "NOT MET");
+    };
+    std::printf("\ngoals (this run)\n");
+    for (bool cpu : {false, true}) {
+        const std::string kind = cpu ? " (cpu)" : " (wall)";
+        for (int spread : {0, 1}) {
+            const std::string s = "/spread:" + std::to_string(spread);
+            const std::string where = spread ? "dish library, spread over folders" : "dish library, one folder";
+            const double small = at("BM_DishLibrary/dishes:2000" + s, cpu), large = at("BM_DishLibrary/dishes:20000" + s, cpu);
+            const double slope = small > 0 && large > 0 ? std::log(large / small) / std::log(10.0) : -1.0;
+            line(where + ": log-log slope 2,000 -> 20,000" + kind, slope, slope < 0 ? -1.0 : 1.1);
+            const double anchor = at("BM_DishRowsOneSelect/dishes:20000" + s, cpu);
+            line(where + ", 20,000: x its one-SELECT anchor" + kind, anchor > 0 && large > 0 ? large / anchor : -1.0, 3.0);
+        }
+    }
+    line("preparation, shipped, warm (ms, wall)", at("BM_Preparation/large:0/cold:0"), 150.0);
+    for (int cold : {0, 1}) {
+        const std::string c = "/cold:" + std::to_string(cold);
+        const std::string how = cold ? "cold" : "warm";
+        const double prepShipped = at("BM_Preparation/large:0" + c), prepLarge = at("BM_Preparation/large:1" + c);
+        const double libsLarge = at("BM_Libraries/large:1" + c);
+        line("preparation, large, " + how + " (ms) <= 1.2 x (shipped + libraries read)", prepLarge,
+             prepShipped < 0 || libsLarge < 0 ? -1.0 : 1.2 * (prepShipped + libsLarge));
+        const double wholeShipped = at("BM_WholeStartup/large:0" + c), wholeLarge = at("BM_WholeStartup/large:1" + c);
+        line("whole start-up, large, " + how + " (ms) <= 1.5 x (its libraries + shipped start-up)", wholeLarge,
+             wholeShipped < 0 || libsLarge < 0 ? -1.0 : 1.5 * (libsLarge + wholeShipped));
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zzbench::runWithAnchor(argc, argv, "BM_DishRowsOneSelect", printGoals);
 }

@@ -4,7 +4,9 @@
 #include "documents/TKTFile.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -131,6 +133,7 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
         m_env.Log(QStringLiteral("TKTFiles.ReadItems-[") + TblName + QStringLiteral("]Open ERR!"));
         return;
     }
+    PrepareRowReading(rows);
     for (int r = 0; r < rows.count(); ++r) {
         TFileInfo fi;
         if (auto obj = ReadRowData(rows, r, fi))
@@ -140,15 +143,26 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
 
 void TKTFiles::LinkParents()
 {
+    // Each item's folder by its folder code, in one pass: the items of each
+    // code in list order, then every container in list order links its own,
+    // the same links in the same order as a walk over all items per container.
+    QHash<qint32, QVarLengthArray<TKTFile*, 4>> byFolder;
+    byFolder.reserve(Item.Count());
+    for (int c = 0; c < Item.Count(); ++c) {
+        TKTFile* C = Item.Get(c);
+        if (C && C->FileType() != ftRoot)
+            byFolder[C->FolderCode()].append(C);
+    }
     for (int p = 0; p < Item.Count(); ++p) {
         TKTFile* P = Item.Get(p);
         if (!P || !P->IsContainer())
             continue;
-        for (int c = 0; c < Item.Count(); ++c) {
-            TKTFile* C = Item.Get(c);
-            if (C && C != P && C->FileType() != ftRoot && C->FolderCode() == P->FileCode())
+        const auto it = byFolder.constFind(P->FileCode());
+        if (it == byFolder.constEnd())
+            continue;
+        for (TKTFile* C : it.value())
+            if (C != P)
                 C->LinkFolder(P);
-        }
     }
 }
 

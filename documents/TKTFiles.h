@@ -54,6 +54,9 @@ public:
     virtual TKTFileList& GetItems();
     // Builds the object of one row (row of rows); null skips the row.
     virtual std::unique_ptr<TKTFile> ReadRowData(const zz::db::RowSet& rows, int row, TFileInfo info);
+    // Called once before the rows of a read are built, so that a kind can
+    // find its columns once rather than once per row.
+    virtual void PrepareRowReading(const zz::db::RowSet& rows) { (void)rows; }
     virtual void ReadItems(TKTFile* parent, const QString& filter);
     virtual void LinkParents();
     virtual int MarkSubtree(TKTFile* obj);

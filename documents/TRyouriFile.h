@@ -21,6 +21,7 @@ public:
     QString Rymemo() const { return memo; }
     void SetRymemo(const QString& m) { memo = m; }
     const TNutrition& Nutrition() const { return Nuts; }
+    TNutrition& Nutrition() { return Nuts; }
 
     // The total of the nutrient with this column name; 0 when absent.
     double Get(const QString& field) const;

@@ -4,6 +4,10 @@
 
 #include "documents/TKTFiles.h"
 
+#include <QStringList>
+
+#include <vector>
+
 class TRyouriFile;
 
 class TRyouriFiles : public TKTFiles {
@@ -14,8 +18,16 @@ public:
     std::unique_ptr<TKTFile> CreateItem(const TFileInfo& info) override;
     TKTFile* CreateNewItem(TKTFile* parent) override;
     std::unique_ptr<TKTFile> ReadRowData(const zz::db::RowSet& rows, int row, TFileInfo info) override;
+    void PrepareRowReading(const zz::db::RowSet& rows) override;
 
     TRyouriFile* GetDish(qint32 code) const;
 
     static constexpr const char* kDataTbl = "Ry_Lib_s";
+
+private:
+    // The nutrient columns of the rows being read, each with its column in
+    // the rows (-1: not there), found once per read.
+    QStringList m_nutrientNames;
+    std::vector<int> m_nutrientColumns;
+    const zz::db::RowSet* m_nutrientRows = nullptr;
 };

@@ -86,6 +86,18 @@ QList<TKTFile*> LibraryWindowLogic::ListRows(TKTFiles& lib, const ListQuery& q)
     return rows;
 }
 
+static bool isFolder(const TKTFile* f)
+{
+    return f && (f->FileType() == ftFolder || f->FileType() == ftDltfolder);
+}
+
+static void sortByName(QList<TKTFile*>& folders)
+{
+    std::stable_sort(folders.begin(), folders.end(), [](const TKTFile* a, const TKTFile* b) {
+        return QString::localeAwareCompare(a->FileName(), b->FileName()) < 0;
+    });
+}
+
 QList<TKTFile*> LibraryWindowLogic::ChildFolders(TKTFiles& lib, const TKTFile* container)
 {
     QList<TKTFile*> out;
@@ -94,14 +106,31 @@ QList<TKTFile*> LibraryWindowLogic::ChildFolders(TKTFiles& lib, const TKTFile* c
     TKTFileList& items = lib.Items();
     for (int i = 1; i < items.Count(); ++i) {
         TKTFile* f = items.Get(i);
-        if (f && f != container && f->FolderCode() == container->FileCode()
-            && (f->FileType() == ftFolder || f->FileType() == ftDltfolder))
+        if (isFolder(f) && f != container && f->FolderCode() == container->FileCode())
             out << f;
     }
-    std::stable_sort(out.begin(), out.end(), [](const TKTFile* a, const TKTFile* b) {
-        return QString::localeAwareCompare(a->FileName(), b->FileName()) < 0;
-    });
+    sortByName(out);
     return out;
+}
+
+QHash<const TKTFile*, QList<TKTFile*>> LibraryWindowLogic::FolderTree(TKTFiles& lib)
+{
+    TKTFileList& items = lib.Items();
+    QHash<qint32, QList<TKTFile*>> byCode; // folders by the code of their folder, in list order
+    for (int i = 1; i < items.Count(); ++i)
+        if (TKTFile* f = items.Get(i); isFolder(f))
+            byCode[f->FolderCode()] << f;
+    QHash<const TKTFile*, QList<TKTFile*>> tree;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TKTFile* c = items.Get(i);
+        if (!c || !c->IsContainer())
+            continue;
+        QList<TKTFile*> children = byCode.value(c->FileCode());
+        children.removeAll(const_cast<TKTFile*>(c));
+        sortByName(children);
+        tree.insert(c, children);
+    }
+    return tree;
 }
 
 bool LibraryWindowLogic::CanPaste(const TKTClipBord* clipboard, TKTFileType kind)

@@ -7,6 +7,7 @@
 #include "core/clipboard/TKTClipBord.h"
 #include "core/clipboard/TKTFileType.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -51,6 +52,10 @@ public:
     static QList<TKTFile*> ListRows(TKTFiles& lib, const ListQuery& q);
     // The folders directly under a container, sorted by name.
     static QList<TKTFile*> ChildFolders(TKTFiles& lib, const TKTFile* container);
+    // ChildFolders of every container, found in one pass over the library
+    // (a tree of many folders would otherwise walk the whole library once
+    // per folder).
+    static QHash<const TKTFile*, QList<TKTFile*>> FolderTree(TKTFiles& lib);
 
     // Paste is offered when the clipboard holds entries of the window's kind.
     static bool CanPaste(const TKTClipBord* clipboard, TKTFileType kind);

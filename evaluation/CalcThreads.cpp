@@ -1,5 +1,7 @@
 #include "evaluation/CalcThreads.h"
 
+#include "platform/Cpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -29,6 +31,16 @@ int pinnedWorkers()
     return int(n);
 }
 
+// CPUs the process may use: its affinity (read at each call: taskset may
+// change it while the program runs) and its control group's CPU limit (read
+// once).
+int usableCpus()
+{
+    static const int limit = zz::cgroupCpuLimit();
+    const int cpus = zz::affinityCpus();
+    return limit > 0 ? std::min(cpus, limit) : cpus;
+}
+
 } // namespace
 
 int calcParts(size_t items, size_t minItemsPerPart)
@@ -38,8 +50,8 @@ int calcParts(size_t items, size_t minItemsPerPart)
     const size_t byItems = minItemsPerPart == 0 ? 1 : items / minItemsPerPart;
     if (const int pinned = pinnedWorkers(); pinned > 0)
         return int(std::clamp<size_t>(byItems, 1, size_t(pinned)));
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::clamp<size_t>(byItems, 1, std::min<size_t>(cores, 4)));
+    const size_t cpus = size_t(std::max(1, usableCpus()));
+    return int(std::clamp<size_t>(byItems, 1, std::min<size_t>(cpus, 4)));
 }
 
 void forceCalcParts(int parts)

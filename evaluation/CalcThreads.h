@@ -13,12 +13,12 @@ namespace zz::calc {
 // The environment variable that pins the number of worker threads: a whole
 // number from 1 up takes the place of the machine's cap (1: every loop on the
 // calling thread), so that a run can be measured on one core; unset, empty or
-// anything else leaves the cap to the machine.
+// anything else leaves the cap to the CPUs the process may use.
 inline constexpr char kWorkersVariable[] = "ZZ_WORKERS";
 
 // The number of parts a loop over `items` runs in: one per `minItemsPerPart`
-// items, at most the machine's cores and four (or the pinned count); one for
-// a small loop.
+// items, at most four and the CPUs the process may run on (its affinity and
+// its control group's CPU limit), or the pinned count; one for a small loop.
 int calcParts(size_t items, size_t minItemsPerPart);
 
 // Makes calcParts answer `parts` whatever the size (0: by size again), so

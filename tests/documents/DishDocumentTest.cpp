@@ -332,3 +332,31 @@ TEST_F(DishTest, FragmentsCarryNoUserText)
     EXPECT_EQ(copy->FileName(), "x'); DROP TABLE Ry_Lib_s; --");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Ry_Lib_s"), 6);
 }
+
+TEST_F(DishTest, NutrientColumnsAreMatchedByNameWhateverTheirCaseOrOrder)
+{
+    fill();
+    exec("DROP VIEW Ry_LibTree;"
+         "CREATE VIEW Ry_LibTree AS SELECT Lip, Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo, "
+         "10.5 AS Ene, 2.5 AS Pro FROM (SELECT *, 3.25 AS Lip FROM Ry_Lib);");
+    struct Case {
+        QStringList columns;
+        QList<double> values; // of each nutrient record of a dish, in its order
+    };
+    const Case cases[] = {
+        {{"Ene", "Pro", "Lip"}, {10.5, 2.5, 3.25}},
+        {{"lip", "Fib", "ENE"}, {3.25, 0.0, 10.5}},  // other case, one column the rows lack
+        {{"Ene", "ene", "Pro"}, {10.5, 0.0, 2.5}},   // twice alike but for case: the first takes the value
+    };
+    for (const Case& c : cases) {
+        env->columns = c.columns;
+        auto lib = open();
+        for (qint32 code : {16, 17}) {
+            TRyouriFile* dish = lib->GetDish(code);
+            ASSERT_TRUE(dish);
+            ASSERT_EQ(dish->Nutrition().Count(), c.values.size());
+            for (int i = 0; i < c.values.size(); ++i)
+                EXPECT_EQ(dish->Nutrition().Get(i).Value, c.values[i]) << c.columns.join(',').toStdString() << " " << i;
+        }
+    }
+}

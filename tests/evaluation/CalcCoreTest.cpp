@@ -15,13 +15,17 @@
 #include "evaluation/TGunPrint.h"
 #include "evaluation/TTouPrint.h"
 #include "evaluation/TZinPrint.h"
+#include "platform/Cpus.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 
 using zztest::CalcFixture;
 using zztest::ExchangeFixture;
@@ -400,6 +404,45 @@ TEST(CalcCore, TheWorkerPinCapsThePartsAndOnlyAWholeCountPins)
     PinnedWorkers pin("1");
     ForcedParts split(3);
     EXPECT_EQ(zz::calc::calcParts(10, 100), 3);
+}
+
+TEST(CalcCore, UnpinnedPartsFollowTheCpusTheThreadMayRunOn)
+{
+    PinnedWorkers none("");
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE && int(cpus.size()) < 2; ++c)
+        if (CPU_ISSET(c, &mine))
+            cpus.push_back(c);
+    const int limit = zz::cgroupCpuLimit();
+    // As under taskset: one CPU, then two.
+    for (size_t n = 1; n <= cpus.size(); ++n) {
+        int parts = -1;
+        std::thread t([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < n; ++i)
+                CPU_SET(cpus[i], &set);
+            if (sched_setaffinity(0, sizeof set, &set) == 0)
+                parts = zz::calc::calcParts(1'000'000, 1);
+        });
+        t.join();
+        const int expected = limit > 0 ? std::min(int(n), limit) : int(n);
+        EXPECT_EQ(parts, expected) << n << " CPUs";
+    }
+    // A pin still takes the place of the CPUs' cap.
+    int pinned = -1;
+    std::thread t([&] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpus[0], &set);
+        PinnedWorkers three("3");
+        if (sched_setaffinity(0, sizeof set, &set) == 0)
+            pinned = zz::calc::calcParts(1'000'000, 1);
+    });
+    t.join();
+    EXPECT_EQ(pinned, 3);
 }
 
 TEST(CalcCore, FoodGroupTotalsUnderAPinAreThoseOfOnePass)

@@ -522,10 +522,11 @@ void TBaseFileForm::MakeTree()
     SetDocument(root, KTFs->Root());
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     root->setIcon(0, folderIcon);
+    const QHash<const TKTFile*, QList<TKTFile*>> folders = zz::LibraryWindowLogic::FolderTree(*KTFs);
     QList<QTreeWidgetItem*> queue{root};
     for (int i = 0; i < queue.size(); ++i) {
         TKTFile* f = docOf(queue[i]);
-        for (TKTFile* child : zz::LibraryWindowLogic::ChildFolders(*KTFs, f)) {
+        for (TKTFile* child : folders.value(f)) {
             auto* node = new QTreeWidgetItem(queue[i], {child->FileName()});
             SetDocument(node, child);
             node->setIcon(0, folderIcon);

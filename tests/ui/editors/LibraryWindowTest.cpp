@@ -220,6 +220,32 @@ TEST_F(LibraryWindowTest, SearchInFolderAndInWholeLibrary)
     EXPECT_TRUE(w->ListedDocuments().isEmpty());
 }
 
+TEST_F(LibraryWindowTest, TheFolderTreeIsEachContainersChildFolders)
+{
+    // Besides the fixture: folders listed before their own folder, names
+    // alike, a folder naming itself as its folder and one under a dish.
+    exec(R"SQL(
+INSERT INTO Ry_Lib VALUES (40, 'b', 0, NULL, 1, 41, NULL);
+INSERT INTO Ry_Lib VALUES (41, 'a', 0, NULL, 1, 30, NULL);
+INSERT INTO Ry_Lib VALUES (42, 'b', 0, NULL, 1, 41, NULL);
+INSERT INTO Ry_Lib VALUES (43, 'self', 0, NULL, 1, 43, NULL);
+INSERT INTO Ry_Lib VALUES (44, 'under a dish', 0, NULL, 1, 32, NULL);
+INSERT INTO Ry_Lib VALUES (45, 'Ａ', 0, NULL, 1, 30, NULL);
+)SQL");
+    TRyouriFiles again(*env, dir.path());
+    const QHash<const TKTFile*, QList<TKTFile*>> tree = LibraryWindowLogic::FolderTree(again);
+    int containers = 0;
+    for (int i = 0; i < again.Items().Count(); ++i) {
+        TKTFile* f = again.Items().Get(i);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(tree.value(f), LibraryWindowLogic::ChildFolders(again, f)) << f->FileCode();
+        containers += f->IsContainer() ? 1 : 0;
+    }
+    EXPECT_EQ(tree.size(), containers);
+    EXPECT_EQ(names(tree.value(again.GetItem(41))), (QStringList{"b", "b"}));
+    EXPECT_TRUE(tree.value(again.GetItem(43)).isEmpty());
+}
+
 TEST_F(LibraryWindowTest, WindowShowsTreeAndActionStatesPerSelection)
 {
     auto w = window();

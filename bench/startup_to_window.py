@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Times the built program from its start to its main window on the screen.
+
+    bench/startup_to_window.py <program> <data-dir> [--runs N] [--cold]
+
+Starts an Xvfb screen of its own (1280x800), writes install settings that
+point the program at <data-dir>, and for each run starts the program and
+polls the screen's window tree (xwininfo, every 10 ms) until the main window
+(its title, at the screen's size) is viewable. Then the program is killed:
+no exit compaction is timed or waited for. --cold drops the page cache of
+every file of the data folder before each start (posix_fadvise DONTNEED).
+Prints each run in ms and the median.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Zezozida2015"
+
+
+def drop_pages(folder):
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            fd = os.open(path, os.O_RDONLY)
+            try:
+                os.fdatasync(fd)
+                os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+            finally:
+                os.close(fd)
+
+
+def main_window_shown(display):
+    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
+                          capture_output=True, text=True, errors="replace").stdout
+    for line in tree.splitlines():
+        m = re.match(r'\s*(0x[0-9a-f]+) "' + TITLE + r'[^"]*":.*\s(\d+)x(\d+)[+-]', line)
+        if m and int(m.group(2)) >= 1000:
+            info = subprocess.run(["xwininfo", "-display", display, "-id", m.group(1)],
+                                  capture_output=True, text=True, errors="replace").stdout
+            if "IsViewable" in info:
+                return True
+    return False
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("program")
+    ap.add_argument("data")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--cold", action="store_true")
+    ap.add_argument("--timeout", type=float, default=120.0)
+    a = ap.parse_args()
+    data = os.path.abspath(a.data)
+    work = tempfile.mkdtemp(prefix="zz-window-")
+    xvfb = None
+    try:
+        conf = os.path.join(work, "zezozida.ini")
+        with open(conf, "w") as f:
+            f.write("[General]\nDB=%s/\nEXE=%s\n" % (data, os.path.abspath(a.program)))
+        runtime = os.path.join(work, "run")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, ZEZOZIDA_CONF=conf, XDG_RUNTIME_DIR=runtime)
+        env.pop("QT_QPA_PLATFORM", None)
+        display = ":%d" % (100 + os.getpid() % 800)
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while subprocess.run(["xwininfo", "-display", display, "-root"], capture_output=True).returncode:
+            if time.time() > deadline:
+                sys.exit("Xvfb did not start on " + display)
+            time.sleep(0.05)
+        env["DISPLAY"] = display
+        times = []
+        for run in range(a.runs):
+            if a.cold:
+                drop_pages(data)
+            start = time.monotonic()
+            prog = subprocess.Popen([a.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shown = False
+            while time.monotonic() - start < a.timeout and prog.poll() is None:
+                if main_window_shown(display):
+                    shown = True
+                    break
+                time.sleep(0.01)
+            ms = (time.monotonic() - start) * 1000
+            prog.kill()
+            prog.wait()
+            if not shown:
+                sys.exit("run %d: no main window after %.0f ms" % (run + 1, ms))
+            times.append(ms)
+            print("run %d: %.0f ms to the main window (%s)" % (run + 1, ms, "cold" if a.cold else "warm"))
+        print("median: %.0f ms" % statistics.median(times))
+    finally:
+        if xvfb:
+            xvfb.kill()
+            xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
