@@ -170,25 +170,30 @@ TEST(BackupFaults, AFullFileSystemIsNamedInTheDetail)
     EXPECT_EQ(full.detail, target + QStringLiteral(": ") + qt_error_string(ENOSPC));
     EXPECT_TRUE(filesIn(small).isEmpty()) << filesIn(small).join(' ').toStdString();
 
-    // A data folder that holds its files but not the extracted copies.
-    const QString data = tmp.filePath(QStringLiteral("data"));
+    // A data folder that holds its files but not the extracted copies, with
+    // a few page counts left free at the end: a write there comes up short.
     const qint64 live = QFileInfo(QDir(source).filePath(kFiles[0])).size();
-    ASSERT_TRUE(mountSmallTmpfs(data, QStringLiteral("size=%1k").arg((4 * live) / 1024).toLatin1().constData()));
-    Unmount unmountData{data};
-    makeEdition(data, QStringLiteral("live"), 200);
-    QStringList before;
-    for (const QString& f : filesIn(data))
-        before << f + QLatin1Char(' ') + QString::number(zztest::readFile(QDir(data).filePath(f)).size());
-    TBackupFile file = over(data);
-    const zz::BackupResult read = file.ReadBackUp(backup);
-    EXPECT_FALSE(read);
-    EXPECT_EQ(read.error, ENOSPC);
-    EXPECT_EQ(read.cause, zz::causeText(ENOSPC));
-    EXPECT_TRUE(read.detail.endsWith(QStringLiteral("2: ") + qt_error_string(ENOSPC))) << read.detail.toStdString();
-    QStringList after;
-    for (const QString& f : filesIn(data))
-        after << f + QLatin1Char(' ') + QString::number(zztest::readFile(QDir(data).filePath(f)).size());
-    EXPECT_EQ(after, before);
+    for (int extraPages = 0; extraPages < 4; ++extraPages) {
+        SCOPED_TRACE(extraPages);
+        const QString data = tmp.filePath(QStringLiteral("data%1").arg(extraPages));
+        const qint64 kb = (3 * live) / 1024 + 4 * extraPages;
+        ASSERT_TRUE(mountSmallTmpfs(data, QStringLiteral("size=%1k").arg(kb).toLatin1().constData()));
+        Unmount unmountData{data};
+        makeEdition(data, QStringLiteral("live"), 200);
+        QStringList before;
+        for (const QString& f : filesIn(data))
+            before << f + QLatin1Char(' ') + QString::number(zztest::readFile(QDir(data).filePath(f)).size());
+        TBackupFile file = over(data);
+        const zz::BackupResult read = file.ReadBackUp(backup);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.error, ENOSPC);
+        EXPECT_EQ(read.cause, zz::causeText(ENOSPC));
+        EXPECT_TRUE(read.detail.endsWith(QStringLiteral("2: ") + qt_error_string(ENOSPC))) << read.detail.toStdString();
+        QStringList after;
+        for (const QString& f : filesIn(data))
+            after << f + QLatin1Char(' ') + QString::number(zztest::readFile(QDir(data).filePath(f)).size());
+        EXPECT_EQ(after, before);
+    }
 }
 
 // The data folder's lock file is no member of a backup, and a restore into a
