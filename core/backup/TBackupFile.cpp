@@ -447,9 +447,8 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         checkedWrite(QStringLiteral("Cannot sync"), targetPath, [&] { return ::fsync(out.handle()) == 0; });
         checkedWrite(QStringLiteral("Cannot complete"), targetPath, [&] { return out.commit(); });
         // The rename itself must survive a power cut as well.
-        QString err;
         errno = 0;
-        if (!syncFolder(QFileInfo(targetPath).absolutePath(), &err))
+        if (!syncFolder(QFileInfo(targetPath).absolutePath(), nullptr))
             raiseError(QStringLiteral("Cannot sync the folder of"), targetPath, errno ? errno : EIO);
         return zz::BackupResult::success();
     } catch (const Failure& f) {
