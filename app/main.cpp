@@ -1,8 +1,9 @@
-// The program's entry: one running instance per user, the main window's
+// The program's entry: one running instance per user and data folder, the main window's
 // start-up, its message loop and its shut-down.
 
 #include "app/ZezozidaApplication.h"
 #include "platform/Memory.h"
+#include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "ui/controls/TplButton.h"
 #include "ui/main/TMainFrm.h"
@@ -19,8 +20,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<QTranslator> toolkitTexts = zz::loadToolkitTranslations();
     if (toolkitTexts)
         QCoreApplication::installTranslator(toolkitTexts.get());
+    // Before anything touches the data folder: a program already running on
+    // it, started from any session, keeps it to itself.
     zz::SingleInstance instance;
-    if (instance.acquire() == zz::SingleInstance::Result::AlreadyRunning) {
+    if (instance.acquire(zz::InstallSettings::dataDir()) == zz::SingleInstance::Result::AlreadyRunning) {
         QMessageBox::critical(nullptr, QStringLiteral("Zezozida"),
                               QStringLiteral("すでに起動しています。2つ同時には起動できません。"));
         instance.requestRaise();

@@ -1,5 +1,7 @@
 #include "documents/ExportFileWriter.h"
 
+#include "core/messages/FileFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,8 +81,9 @@ QString ExportFileWriter::publish(const std::function<QString(int attempt)>& can
         m_error = QStringLiteral("not open");
         return {};
     }
+    errno = 0;
     if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
-        m_error = m_file->errorString();
+        m_error = qt_error_string(writeError(errno));
         return {};
     }
     const QString temp = m_file->fileName();

@@ -1,7 +1,10 @@
 #pragma once
-// One running program per user: a lock file in the runtime directory named
-// after the mutex "Zezozida2015", and a local socket of the same name through
-// which a second start asks the first to bring its main window forward.
+// One running program per user and per data folder: a lock file in the
+// runtime directory named after the mutex "Zezozida2015", a local socket of
+// the same name through which a second start asks the first to bring its main
+// window forward, and an advisory lock on a file of that name in the data
+// folder, so that a program started from another runtime directory (another
+// session, another user) on the same folder is refused as well.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -23,16 +26,26 @@ public:
                             const QString& runtimeDir = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock. First: this process runs (and listens for raise
-    // requests); AlreadyRunning: another one holds it; NoLock: the lock could
-    // not be created for another reason and the program starts without it.
-    Result acquire();
+    // Takes the locks, the data folder's too when dataDir is given; nothing
+    // in that folder but its lock file is touched. First: this process runs
+    // (and listens for raise requests) and holds the folder until this object
+    // goes; AlreadyRunning: another one holds either lock, and this one holds
+    // none; NoLock: the runtime lock could not be created for another reason
+    // and the program starts without it. A folder whose lock file cannot be
+    // opened (a folder not yet installed, one the user may not read) is
+    // started without its lock: the start-up's own check reports that folder.
+    Result acquire(const QString& dataDir = QString());
     // Asks the running program to bring its main window forward; true when
     // the request was delivered.
     bool requestRaise(int timeoutMs = 2000);
 
     QString lockPath() const;
     QString serverName() const;
+    // The lock file in the data folder; it holds nothing and stays there (a
+    // lock is the open file's, and ends with the process however it ends).
+    QString folderLockPath(const QString& dataDir) const;
+    // Whether this object holds the data folder.
+    bool holdsFolder() const { return m_folderFd >= 0; }
 
 signals:
     void raiseRequested();
@@ -42,6 +55,7 @@ private:
     QString m_dir;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    int m_folderFd = -1;
 };
 
 } // namespace zz

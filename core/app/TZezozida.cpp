@@ -173,6 +173,9 @@ void TZezozida::init()
     // Before anything opens a data file: a restore stopped half way is
     // completed or undone here.
     m_settled = TBackupFile::SettleRestore(DBDir);
+    // Then what a stopped restore left behind goes (kept while its journal
+    // is still there).
+    TBackupFile(*this).RemoveLeftovers();
     GetMaxPecNo();
 }
 
@@ -237,9 +240,10 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
         int fd = -1;
         int error = zz::fileFault("startup-probe");
         if (error == 0) {
+            errno = 0;
             fd = ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (fd < 0 || ::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
-                error = errno ? errno : EIO;
+                error = zz::writeError(errno);
         }
         if (fd >= 0)
             ::close(fd);

@@ -5,9 +5,11 @@
 #include "core/messages/FileFaults.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
@@ -62,28 +64,48 @@ quint64 getLE(const QByteArray& b, int offset, int size)
     return v;
 }
 
-// A failed write: the reason logged, the system error shown; errno is read
-// at once, before anything else can change it.
-[[noreturn]] void raiseWrite(const QString& what, const QString& path, const QString& errorText)
+// A failed step of writing: the reason logged, the system error shown.
+[[noreturn]] void raiseError(const QString& what, const QString& path, int error)
+{
+    const QString text = qt_error_string(error);
+    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + text, systemError(path, text), error);
+}
+
+// Runs one write (or flush, seek, commit) with errno cleared and raises its
+// failure with the system's cause. Qt's file device calls a short write a
+// failure without an error of its own ("Unknown error"); the error is the
+// one the system left, and a full disk when it left none.
+template <class Write>
+void checkedWrite(const QString& what, const QString& path, Write&& write)
+{
+    errno = 0;
+    if (!write())
+        raiseError(what, path, zz::writeError(errno));
+}
+
+// A file that cannot be opened for writing: the system's error when the
+// open left one, otherwise the device's own account.
+[[noreturn]] void raiseOpen(const QString& what, const QString& path, const QFileDevice& f)
 {
     const int e = errno;
-    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + errorText, systemError(path, errorText), e);
+    if (e != 0)
+        raiseError(what, path, e);
+    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + f.errorString(),
+          systemError(path, f.errorString()));
 }
 
 // An injected failure of the named step, raised like the real one.
 void faultPoint(const char* step, const QString& what, const QString& path)
 {
-    if (zz::fileFault(step) != 0)
-        raiseWrite(what, path, qt_error_string(errno));
+    if (const int e = zz::fileFault(step); e != 0)
+        raiseError(what, path, e);
 }
 
 // Flushes the file and waits until its bytes are on the disk.
 void syncFile(QFile& f)
 {
-    if (!f.flush())
-        raiseWrite(QStringLiteral("Write error on"), f.fileName(), f.errorString());
-    if (::fsync(f.handle()) != 0)
-        raiseWrite(QStringLiteral("Cannot sync"), f.fileName(), qt_error_string(errno));
+    checkedWrite(QStringLiteral("Write error on"), f.fileName(), [&] { return f.flush(); });
+    checkedWrite(QStringLiteral("Cannot sync"), f.fileName(), [&] { return ::fsync(f.handle()) == 0; });
 }
 
 // Waits until the folder's entries (created and renamed files) are on the disk.
@@ -132,6 +154,35 @@ QString withSlash(const QString& dir)
 const QString kJournalHead = QStringLiteral("Zezozida restore 1");
 const QString kJournalEnd = QStringLiteral("end");
 
+// The temporary files of earlier backups into folder that were stopped
+// before their final rename: the save file's "<target>.XXXXXX" beside a
+// "<name>.KTB". Only a name of that shape whose file is empty or begins with
+// this edition's backup header is the program's own; a file written to in
+// the last minute may be another program's backup in progress.
+void removeBackupTemps(const QString& folder, const QString& code, int count)
+{
+    static const QRegularExpression tempName(QStringLiteral("^.+\\.KTB\\.[A-Za-z0-9]{6}$"));
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral("*.KTB.??????")},
+                                                           QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : found) {
+        if (fi.isSymLink() || !tempName.match(fi.fileName()).hasMatch() || fi.lastModified() > settled)
+            continue;
+        QFile f(fi.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = f.read(zz::ktb::HeaderSize);
+        bool ours = f.size() == 0;
+        if (head.size() == zz::ktb::HeaderSize) {
+            const zz::ktb::Header h = zz::ktb::decodeHeader(head);
+            ours = h.edition == code && h.count == count && head[6] == '\0' && head[7] == '\0';
+        }
+        f.close();
+        if (ours)
+            QFile::remove(fi.filePath());
+    }
+}
+
 // Writes the journal through a scratch file that is synced and renamed into
 // place, so that the journal is either absent or whole.
 bool writeJournal(const QString& dir, const QStringList& files, QString* error, int* code)
@@ -143,18 +194,24 @@ bool writeJournal(const QString& dir, const QStringList& files, QString* error, 
         text += f.toUtf8() + '\n';
     text += kJournalEnd.toUtf8() + '\n';
     QFile out(tmp);
+    errno = 0;
     bool ok = zz::fileFault("restore-journal") == 0 && out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && out.write(text) == text.size() && out.flush() && ::fsync(out.handle()) == 0;
-    *code = ok ? 0 : errno;
+    *code = ok ? 0 : zz::writeError(errno);
     out.close();
-    ok = ok && renameFile(tmp, path);
+    if (ok) {
+        errno = 0;
+        ok = renameFile(tmp, path);
+        if (!ok)
+            *code = errno ? errno : EIO;
+    }
     if (ok)
         ok = syncFolder(dir, error);
     else
-        *error = systemError(tmp, qt_error_string(*code ? *code : errno));
+        *error = systemError(tmp, qt_error_string(*code));
     if (!ok) {
         if (*code == 0)
-            *code = errno;
+            *code = errno ? errno : EIO;
         QFile::remove(tmp);
         QFile::remove(path);
     }
@@ -311,8 +368,7 @@ zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entr
                 break;
             md5.update(buf, std::size_t(n));
             faultPoint("backup-write", QStringLiteral("Write error on"), target);
-            if (out.write(buf, n) != n)
-                raiseWrite(QStringLiteral("Write error on"), target, out.errorString());
+            checkedWrite(QStringLiteral("Write error on"), target, [&] { return out.write(buf, n) == n; });
             total += n;
         }
         entry.FileSize = total;
@@ -344,21 +400,22 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
                 return r;
             }
         }
+        removeBackupTemps(QFileInfo(targetPath).absolutePath(), m_code, int(m_files.size()));
         // QSaveFile writes a temporary file in the target's folder, syncs it and
         // renames it over the target on commit; without commit the target is untouched.
         QSaveFile out(targetPath);
         out.setDirectWriteFallback(false);
         faultPoint("backup-create", QStringLiteral("Cannot create"), targetPath);
+        errno = 0;
         if (!out.open(QIODevice::WriteOnly))
-            raiseWrite(QStringLiteral("Cannot create"), targetPath, out.errorString());
+            raiseOpen(QStringLiteral("Cannot create"), targetPath, out);
 
         zz::ktb::Header h{m_code, m_maj, m_min, m_rev, qint32(m_files.size())};
         const qint64 dataStart = zz::ktb::HeaderSize + qint64(zz::ktb::EntrySize) * m_files.size();
         // The directory is written once the sizes and digests are known.
         QByteArray prefix = zz::ktb::encodeHeader(h);
         prefix.append(QByteArray(dataStart - zz::ktb::HeaderSize, '\0'));
-        if (out.write(prefix) != prefix.size())
-            raiseWrite(QStringLiteral("Write error on"), targetPath, out.errorString());
+        checkedWrite(QStringLiteral("Write error on"), targetPath, [&] { return out.write(prefix) == prefix.size(); });
 
         QByteArray directory;
         for (const QString& f : m_files) {
@@ -371,14 +428,19 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
             entry.FileName = QFileInfo(f).fileName();
             directory.append(zz::ktb::encodeEntry(entry));
         }
-        if (!out.seek(zz::ktb::HeaderSize) || out.write(directory) != directory.size())
-            raiseWrite(QStringLiteral("Write error on"), targetPath, out.errorString());
-        if (!out.commit())
-            raiseWrite(QStringLiteral("Cannot complete"), targetPath, out.errorString());
+        checkedWrite(QStringLiteral("Write error on"), targetPath, [&] {
+            return out.seek(zz::ktb::HeaderSize) && out.write(directory) == directory.size();
+        });
+        // QSaveFile ignores a failed sync: some file systems tell a full disk
+        // only there, and a backup must not be called complete before its
+        // bytes are on the disk.
+        checkedWrite(QStringLiteral("Write error on"), targetPath, [&] { return out.flush(); });
+        checkedWrite(QStringLiteral("Cannot sync"), targetPath, [&] { return ::fsync(out.handle()) == 0; });
+        checkedWrite(QStringLiteral("Cannot complete"), targetPath, [&] { return out.commit(); });
         // The rename itself must survive a power cut as well.
-        QString err;
-        if (!syncFolder(QFileInfo(targetPath).absolutePath(), &err))
-            raiseWrite(QStringLiteral("Cannot sync the folder of"), targetPath, err);
+        errno = 0;
+        if (!syncFolder(QFileInfo(targetPath).absolutePath(), nullptr))
+            raiseError(QStringLiteral("Cannot sync the folder of"), targetPath, errno ? errno : EIO);
         return zz::BackupResult::success();
     } catch (const Failure& f) {
         TZezozida::log(QStringLiteral("CreateBackUp Exception : ") + f.reason);
@@ -444,7 +506,23 @@ void TBackupFile::removeExtracted()
 
 void TBackupFile::RemoveLeftovers()
 {
-    removeExtracted();
+    // An unsettled replacement needs its copies and its old files.
+    const QFileInfo journal(m_dir + JournalName());
+    if (journal.exists() || journal.isSymLink())
+        return;
+    const auto removeWithSidecars = [](const QString& path) {
+        QFile::remove(path);
+        for (const char* s : kSidecars)
+            QFile::remove(path + QLatin1String(s));
+    };
+    for (const QString& f : m_files) {
+        // Beside a missing live file a leftover may be the only copy left:
+        // the start-up's check names the missing file instead.
+        if (!QFileInfo(m_dir + f).isFile())
+            continue;
+        removeWithSidecars(extracted(f));
+        removeWithSidecars(aside(f));
+    }
     QFile::remove(m_dir + QStringLiteral("Temp.KBK"));
 }
 
@@ -497,8 +575,9 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             const QString copyPath = extracted(e.FileName);
             QFile copy(copyPath);
             faultPoint("restore-extract", QStringLiteral("Cannot create"), copyPath);
+            errno = 0;
             if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                raiseWrite(QStringLiteral("Cannot create"), copyPath, copy.errorString());
+                raiseOpen(QStringLiteral("Cannot create"), copyPath, copy);
             zz::Md5 md5;
             qint64 left = e.FileSize;
             char buf[CopyBlock];
@@ -508,8 +587,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                     raise(QStringLiteral("The backup ends inside \"") + e.FileName + QStringLiteral("\"."));
                 md5.update(buf, std::size_t(n));
                 faultPoint("restore-extract", QStringLiteral("Write error on"), copyPath);
-                if (copy.write(buf, n) != n)
-                    raiseWrite(QStringLiteral("Write error on"), copyPath, copy.errorString());
+                checkedWrite(QStringLiteral("Write error on"), copyPath, [&] { return copy.write(buf, n) == n; });
                 left -= n;
             }
             // The copy replaces a live file later: it must be on the disk by then.
@@ -518,9 +596,9 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             if (md5.finishHex().toLatin1() != e.MD5.toLower())
                 raise(QStringLiteral("The digest of \"") + e.FileName + QStringLiteral("\" does not match."));
         }
-        QString err;
-        if (!syncFolder(m_dir, &err))
-            raiseWrite(QStringLiteral("Cannot sync"), m_dir, err);
+        errno = 0;
+        if (!syncFolder(m_dir, nullptr))
+            raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
 
         // The copies must be sound databases of this build before anything is replaced.
         for (const TBKFileInfo& e : entries) {

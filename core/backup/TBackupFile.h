@@ -7,7 +7,9 @@
 //
 // Writing builds the file in a temporary file beside the target and renames it
 // into place only when it is complete, so a failure leaves an earlier backup of
-// that name as it was and no partial file.
+// that name as it was and no partial file. A temporary file of an earlier
+// backup into the same folder that was stopped before its rename goes at the
+// next backup there (the program keeps no record of the folders it wrote to).
 //
 // Writing checks every data file first (SQLite's integrity check): a damaged
 // file refuses the backup, so that no backup is made that cannot be restored.
@@ -139,7 +141,13 @@ public:
     // beside a restored file.
     zz::BackupResult ReplaceDataFiles();
 
-    // Deletes leftover extracted copies and the older version's scratch file.
+    // Deletes what a restore or an import left in the data folder, by the
+    // program's own names only: the extracted copies ("KTC.mdb2") of a
+    // restore that is not being settled, the old files ("KTC.mdb.old") of a
+    // settled one, each with its SQLite companions, and the older version's
+    // scratch file. Nothing while a restore journal is there, and nothing
+    // beside a live file that is missing. Start-up and the backup window
+    // both run it.
     void RemoveLeftovers();
 
     // Start-up, before any data file is opened: finishes or undoes a

@@ -45,6 +45,11 @@ QString causeText(int error)
     }
 }
 
+int writeError(int error)
+{
+    return error != 0 ? error : ENOSPC;
+}
+
 QString damagedFileText(const QString& fileName)
 {
     return QStringLiteral("データファイル「") + fileName + QStringLiteral("」が破損しています。");

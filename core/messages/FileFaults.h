@@ -23,6 +23,11 @@ int fileFault(const char* step);
 
 // The cause line of a system error; empty for an error without one.
 QString causeText(int error);
+// The system error of a write that failed or wrote less than it was given:
+// the error the system reported, or ENOSPC when it reported none (a write
+// that stops short without an error means the disk is full). Clear errno
+// before the write and pass what it holds after.
+int writeError(int error);
 // "データファイル「name」が破損しています。"
 QString damagedFileText(const QString& fileName);
 // The advice after a damaged file: restore an earlier backup.
