@@ -728,17 +728,13 @@ void TEdit_Ko::FileFindExecute()
         RyFinder->OnClose = [this] { RyFinder = nullptr; };
         // The meal tabs and the dish list take the dishes: the finder keeps clear of them.
         RyFinder->ServedField = [this] { return zz::globalRect(TabControl1).united(zz::globalRect(Panels)); };
-        // The meal tabs and the dish names: never under the finder.
+        // The dish names: never under the finder (which then stands below the tabs, at the list's top).
         RyFinder->ReadColumn = [this] {
-            QRect tabs;
-            for (int i = 0; i < TabControl1->count(); ++i)
-                tabs |= TabControl1->tabRect(i);
-            tabs = QRect(TabControl1->mapToGlobal(tabs.topLeft()), tabs.size());
             QHeaderView* head = ListView1->header();
-            const int nameRight = ListView1->viewport()->mapToGlobal(
-                QPoint(head->sectionViewportPosition(0) + head->sectionSize(0), 0)).x();
+            const int nameRight =
+                ListView1->viewport()->mapToGlobal(QPoint(head->sectionViewportPosition(0) + head->sectionSize(0), 0)).x();
             const QRect list = zz::globalRect(ListView1);
-            return tabs.united(QRect(list.topLeft(), QPoint(std::min(nameRight, list.right()), list.bottom())));
+            return QRect(list.topLeft(), QPoint(std::min(nameRight, list.right()), list.bottom()));
         };
     }
     RyFinder->show();

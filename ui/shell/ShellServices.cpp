@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QTranslator>
 
 namespace zz {
@@ -93,8 +94,11 @@ void execAbove(QMessageBox& box)
         KeepAbove above(&box);
         box.exec();
     }
+    // Asked of the window system directly: until the box's focus-out comes
+    // in, the toolkit still counts the box's owner as active and would not ask.
     if (before && before->isVisible() && !QApplication::activeModalWidget())
-        before->activateWindow();
+        if (QWindow* w = before->windowHandle())
+            w->requestActivate();
 }
 
 QMessageBox::StandardButton toQt(MsgButton b)

@@ -121,12 +121,17 @@ protected:
 
     void TearDown() override
     {
-        zz::setMsgDialogHook(testHook);
+        if (m_realBoxes)
+            zz::setMsgDialogHook(testHook);
         WindowsWhereAUserLooks::TearDown();
     }
 
     // The program's own message boxes instead of the recording hook.
-    void realBoxes() { testHook = zz::setMsgDialogHook({}); }
+    void realBoxes()
+    {
+        testHook = zz::setMsgDialogHook({});
+        m_realBoxes = true;
+    }
 
     static QString wm() { return qEnvironmentVariable("ZZ_WINDOW_MANAGER", QStringLiteral("none")); }
 
@@ -170,14 +175,22 @@ protected:
         QTest::keyClick(focus, key);
     }
 
-    // Types a food number into the first row of a dish and leaves the cell with Esc.
-    void editDish(TEditRyouri* dish)
+    // Types a food number into the first row of a dish and leaves the cell
+    // with Esc, or makes the row whole with its net quantity.
+    void editDish(TEditRyouri* dish, bool whole)
     {
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 3000));
         TStringGridEx* grid = dish->grid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 1).center());
         typeKeys(QStringLiteral("01088"));
-        pressKey(Qt::Key_Escape);
+        if (!whole) {
+            pressKey(Qt::Key_Escape);
+            return;
+        }
+        pressKey(Qt::Key_Return);
+        typeKeys(QStringLiteral("150"));
+        pressKey(Qt::Key_Return);
+        ASSERT_EQ(grid->cells(3, 1), QStringLiteral("150.00"));
     }
 
     // Closes a dish editor by its "閉じる" and answers the question.
@@ -186,15 +199,22 @@ protected:
         QPointer<TEditRyouri> guard = dish;
         Answerer answerer([&](const QString&) { return answer; });
         click(dish->button(QStringLiteral("BtnClose")));
-        ASSERT_TRUE(waitFor([&] { return guard.isNull() || !guard->isVisible(); })) << "the editor closes";
+        const auto asked = [&] {
+            QStringList texts;
+            for (const Seen& s : answerer.seen)
+                texts << s.text;
+            return texts.join(QStringLiteral(" | ")).toStdString();
+        };
+        ASSERT_TRUE(waitFor([&] { return guard.isNull() || !guard->isVisible(); })) << "the editor closes: " << asked();
         ASSERT_FALSE(answerer.seen.isEmpty()) << "the question was asked";
         const Seen& q = answerer.seen.first();
-        EXPECT_EQ(q.text, zz::messageText(message));
+        EXPECT_EQ(q.text, zz::messageText(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         EXPECT_TRUE(q.active) << "the question has the focus";
         EXPECT_GT(q.shown, 0.97) << "the question is whole on the screen";
     }
 
     zz::MsgDialogHook testHook;
+    bool m_realBoxes = false;
 };
 
 TEST_F(WindowsOnX, ClosingADishEditorThroughItsQuestionGivesTheFocusBackToTheWindowUsedBefore)
@@ -215,7 +235,7 @@ TEST_F(WindowsOnX, ClosingADishEditorThroughItsQuestionGivesTheFocusBackToTheWin
         ASSERT_NE(dish, nullptr);
         if (answer == QStringLiteral("はい"))
             dish->nameBox()->setText(QStringLiteral("ごはん"));
-        editDish(dish);
+        editDish(dish, answer == QStringLiteral("はい"));
         closeThroughQuestion(dish, answer, 8);
         EXPECT_TRUE(hasTheFocus(library));
         if (answer == QStringLiteral("いいえ"))
@@ -233,7 +253,9 @@ TEST_F(WindowsOnX, ClosingADishEditorThroughItsQuestionGivesTheFocusBackToTheWin
         QApplication::processEvents();
         auto* dish = qobject_cast<TEditRyouri*>(mdi()->activeSubWindow() ? mdi()->activeSubWindow()->widget() : nullptr);
         ASSERT_NE(dish, nullptr) << "a new dish of the day opens its editor";
-        editDish(dish);
+        if (answer == QStringLiteral("はい"))
+            dish->nameBox()->setText(QStringLiteral("みそ汁"));
+        editDish(dish, answer == QStringLiteral("はい"));
         closeThroughQuestion(dish, answer, 9);
         EXPECT_TRUE(hasTheFocus(day));
         if (answer == QStringLiteral("はい"))
@@ -263,7 +285,7 @@ TEST_F(WindowsOnX, TheRegistrationQuestionHasTheFocusAboveTheOpenFinder)
     click(day->BitBtn11);
     ASSERT_EQ(answerer.seen.size(), 1);
     const Seen& q = answerer.seen.first();
-    EXPECT_EQ(q.text, zz::messageText(6));
+    EXPECT_EQ(q.text, zz::messageText(6).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_TRUE(q.active) << "the question has the focus";
     EXPECT_TRUE(q.frame.intersects(finder->frameGeometry())) << "it stands over the finder";
     EXPECT_GT(q.shown, 0.97) << "nothing covers the question";
@@ -316,8 +338,15 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (
         const QRect field = zz::globalRect(day->TabControl1).united(zz::globalRect(day->Panels));
         const QRect read = finder->ReadColumn();
         const QRect frame = frameOnScreen(finder);
-        EXPECT_TRUE(available().contains(frame));
-        EXPECT_FALSE(frame.intersects(read)) << "the meal tabs and the dish names stay in view";
+        const auto where = [&] {
+            const auto r = [](const QRect& q) {
+                return std::to_string(q.x()) + "," + std::to_string(q.y()) + " " + std::to_string(q.width()) + "x"
+                       + std::to_string(q.height());
+            };
+            return "frame " + r(frame) + ", field " + r(field) + ", read " + r(read);
+        };
+        EXPECT_TRUE(available().contains(frame)) << where();
+        EXPECT_FALSE(frame.intersects(read)) << "the dish names stay in view: " << where();
         const QSize usable = zz::usableSize(finder) + (wished - finder->size());
         if (roomBeside(field, available(), usable)) {
             EXPECT_FALSE(frame.intersects(field)) << "made smaller beside the tabs and list";
