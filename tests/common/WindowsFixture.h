@@ -41,9 +41,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(started);
-        // The frame fills the screen, as at a start.
+        // The frame fills the screen, as at a start, and has the focus: on an
+        // X server the activation comes a moment after the window is shown.
         frm->setGeometry(available());
-        QTest::qWait(20);
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 5000));
     }
 
     QRect available() const { return frm->screen()->availableGeometry(); }

@@ -113,10 +113,6 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server: ctest -R ui_on_x";
         WindowsWhereAUserLooks::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 5000));
     }
 
     void TearDown() override
@@ -325,6 +321,10 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (
         click(day->BitBtn13);
         TRyFinder* finder = day->Finder();
         ASSERT_NE(finder, nullptr);
+        // A window manager frames it, and it is placed once more.
+        if (wm() != QLatin1String("none")) {
+            EXPECT_TRUE(waitFor([&] { return finder->frameGeometry() != finder->geometry(); }, 3000));
+        }
         QTest::qWait(settle);
         const QSize wished = finder->frameGeometry().size();
         if (day->ListView1->topLevelItemCount() == 0) {
