@@ -991,7 +991,7 @@ void TBaseFileForm::MakeFinder(QAction* add)
     zz::makeWindowHandy(this);
 }
 
-void TBaseFileForm::PlaceFinder(const QRect& served)
+void TBaseFileForm::PlaceFinder(const QRect& served, const QRect& read)
 {
     QWidget* owner = parentWidget();
     if (!owner)
@@ -1015,5 +1015,5 @@ void TBaseFileForm::PlaceFinder(const QRect& served)
                                                                width, room.width());
         preferred = room.topLeft() + QPoint(p.left, p.top);
     }
-    zz::placeWindowBeside(this, served.isValid() ? served : zz::globalRect(owner), preferred);
+    zz::placeWindowBeside(this, served.isValid() ? served : zz::globalRect(owner), preferred, read);
 }

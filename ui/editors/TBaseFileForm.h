@@ -157,8 +157,9 @@ protected:
     // its background moves it.
     void MakeFinder(QAction* add);
     // Places the finder beside its owner, clear of the field it serves
-    // (global rectangle; the owner itself when empty).
-    void PlaceFinder(const QRect& served);
+    // (global rectangle; the owner itself when empty) and, should it have to
+    // cover the field, of the column the user reads there (`read`).
+    void PlaceFinder(const QRect& served, const QRect& read = QRect());
     // The shared connection of the window's context; null without one.
     zz::db::Connection* connection() const;
 

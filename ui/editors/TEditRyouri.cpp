@@ -759,6 +759,14 @@ void TEditRyouri::ZFindExecute()
         ZaiFinder = TZaiFinder::FromGlobals(&m_con, this, this, m_ctx);
         // The ingredient grid takes the foods: the finder keeps clear of it.
         ZaiFinder->ServedField = [this] { return zz::globalRect(ZaiGrid); };
+        // Food numbers and names, from the grid's left edge: never under the finder.
+        ZaiFinder->ReadColumn = [this] {
+            const QRect names = ZaiGrid->cellRect(kNameCol, 0);
+            if (names.isEmpty())
+                return QRect();
+            const QRect grid = zz::globalRect(ZaiGrid);
+            return QRect(grid.topLeft(), QPoint(ZaiGrid->viewport()->mapToGlobal(names.topRight()).x(), grid.bottom()));
+        };
         if (m_ctx.host && m_ctx.host->mdiArea() && m_frame)
             m_ctx.host->AddChild(ZaiFinder);
     }

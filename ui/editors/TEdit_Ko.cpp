@@ -728,6 +728,14 @@ void TEdit_Ko::FileFindExecute()
         RyFinder->OnClose = [this] { RyFinder = nullptr; };
         // The meal tabs and the dish list take the dishes: the finder keeps clear of them.
         RyFinder->ServedField = [this] { return zz::globalRect(TabControl1).united(zz::globalRect(Panels)); };
+        // The dish names: never under the finder (which then stands below the tabs, at the list's top).
+        RyFinder->ReadColumn = [this] {
+            QHeaderView* head = ListView1->header();
+            const int nameRight =
+                ListView1->viewport()->mapToGlobal(QPoint(head->sectionViewportPosition(0) + head->sectionSize(0), 0)).x();
+            const QRect list = zz::globalRect(ListView1);
+            return QRect(list.topLeft(), QPoint(std::min(nameRight, list.right()), list.bottom()));
+        };
     }
     RyFinder->show();
     RyFinder->raise();

@@ -41,7 +41,7 @@ void TRyFinder::AddRyExecute()
 
 void TRyFinder::Place()
 {
-    PlaceFinder(ServedField ? ServedField() : QRect());
+    PlaceFinder(ServedField ? ServedField() : QRect(), ReadColumn ? ReadColumn() : QRect());
 }
 
 void TRyFinder::showEvent(QShowEvent* e)

@@ -19,6 +19,8 @@ public:
     std::function<void()> OnClose;
     // The owner's field the finder must not cover (global); the owner when unset.
     std::function<QRect()> ServedField;
+    // The column of that field the user reads (the dish names): never covered (global).
+    std::function<QRect()> ReadColumn;
 
     // The selected rows go to the owner.
     void AddRyExecute();

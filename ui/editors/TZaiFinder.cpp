@@ -128,7 +128,7 @@ void TZaiFinder::FormShow()
     QPoint preferred = zz::ZaiFinderLogic::placement(ownerAt, zz::frameRect(this).size(), room.width());
     preferred = self != this ? self->parentWidget()->mapToGlobal(preferred) : preferred + room.topLeft();
     const QRect served = ServedField ? ServedField() : zz::globalRect(m_ownerForm);
-    zz::placeWindowBeside(this, served, preferred);
+    zz::placeWindowBeside(this, served, preferred, ReadColumn ? ReadColumn() : QRect());
 }
 
 void TZaiFinder::showEvent(QShowEvent* event)

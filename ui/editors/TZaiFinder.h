@@ -44,6 +44,8 @@ public:
 
     // The editor's field the finder must not cover (global); the editor when unset.
     std::function<QRect()> ServedField;
+    // The columns of that field the user reads (food numbers and names): never covered (global).
+    std::function<QRect()> ReadColumn;
 
 protected:
     void OpenFoodEditor(const QString& pecNoText) override;

@@ -122,6 +122,15 @@ TMainFrm::TMainFrm(QWidget* parent)
     // A closing window hands the focus to the one used before it, never to
     // the first one opened (the main menu).
     m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // The area keeps that order only while the main window is active; a
+    // window closed through a question closes while the question has the
+    // focus, and the window manager activates the main window afterwards.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (!sub)
+            return;
+        m_used.removeAll(sub);
+        m_used.prepend(sub);
+    });
     setCentralWidget(m_mdi);
     // Each cascaded window leaves the title bar of the one before it in view.
     m_cascade = zz::MdiCascade(std::max(20, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2));
@@ -479,7 +488,33 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
         if (sub && sub->mdiArea() == m_mdi && !sub->property(kPlaced).toBool())
             zz::guarded(this, [&] { placeChild(sub); });
     }
+    // After the area has done its own part of the hiding.
+    if (event->type() == QEvent::Hide && qobject_cast<QMdiSubWindow*>(watched))
+        QTimer::singleShot(0, this, [this] { zz::guarded(this, [this] { returnToWindowUsedBefore(); }); });
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainFrm::event(QEvent* event)
+{
+    // Before the activation gives the focus back: without an active window
+    // in the area it would go to the first one that takes it, the main menu.
+    if (event->type() == QEvent::WindowActivate)
+        zz::guarded(this, [this] { returnToWindowUsedBefore(); });
+    return QMainWindow::event(event);
+}
+
+void TMainFrm::returnToWindowUsedBefore()
+{
+    if (!m_mdi)
+        return;
+    if (QMdiSubWindow* active = m_mdi->activeSubWindow(); active && active->isVisible())
+        return;
+    m_used.removeAll(nullptr);
+    for (const QPointer<QMdiSubWindow>& sub : std::as_const(m_used))
+        if (sub->isVisible() && sub->widget() && !(sub->windowState() & Qt::WindowMinimized)) {
+            m_mdi->setActiveSubWindow(sub);
+            return;
+        }
 }
 
 void TMainFrm::placeChild(QMdiSubWindow* sub)

@@ -96,6 +96,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The exit question, the sweep and the backup offer; true when closing goes on.
@@ -106,6 +107,9 @@ private:
     void freeGlobals();
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
+    // Makes the window used last, of those still open, the active one of the
+    // work area when none is.
+    void returnToWindowUsedBefore();
 
     QMdiArea* m_mdi = nullptr;
     QMenu* m_systemMenu = nullptr;
@@ -123,6 +127,8 @@ private:
     QPointer<QWidget> m_backUp;
     QPointer<QWidget> m_import;
     zz::MdiCascade m_cascade;
+    // The windows of the work area, the one used last first.
+    QList<QPointer<QMdiSubWindow>> m_used;
     std::unique_ptr<TKTClipBord> m_clipboard;
 };
 

@@ -6,8 +6,13 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QTranslator>
 
 namespace zz {
@@ -18,6 +23,82 @@ QString displayText(const QString& text)
     QString t = text;
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
+}
+
+// The window a box belongs to: the dialog or window the user is in; when a
+// tool window of the part the user works in is open (a finder beside its
+// editor), that tool window, so that a window manager keeps the box above it
+// as well. The main window between two windows, when none is active.
+QWidget* boxOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    if (!active)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QMainWindow*>(w)) {
+                active = w;
+                break;
+            }
+    if (!active || active->windowType() == Qt::Tool)
+        return active;
+    QWidget* focus = active->focusWidget();
+    QWidget* part = focus;
+    while (part && !qobject_cast<QMdiSubWindow*>(part) && part != active)
+        part = part->parentWidget();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QWidget* owner = w->parentWidget();
+        if (w->isVisible() && w->windowType() == Qt::Tool && owner && owner->window() == active
+            && (owner == part || (part && part->isAncestorOf(owner))))
+            return w;
+    }
+    return active;
+}
+
+// Keeps a box above the program's other windows while it is shown: without a
+// window manager a window raised meanwhile (a finder coming forward with its
+// editor) would cover it.
+class KeepAbove : public QObject {
+public:
+    explicit KeepAbove(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
+    ~KeepAbove() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ZOrderChange && event->type() != QEvent::Show)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow() || w == m_box || m_box->isAncestorOf(w) || !m_box->isVisible())
+            return false;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            return false;
+        QTimer::singleShot(0, m_box, [box = m_box] {
+            if (box->isVisible())
+                box->raise();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_box;
+};
+
+// Shows the box modally above the other windows; afterwards the window the
+// user was in is active again, whatever window the window manager picks.
+void execAbove(QMessageBox& box)
+{
+    QPointer<QWidget> before = QApplication::activeWindow();
+    {
+        KeepAbove above(&box);
+        box.exec();
+    }
+    // Asked of the window system directly: until the box's focus-out comes
+    // in, the toolkit still counts the box's owner as active and would not ask.
+    if (before && before->isVisible() && !QApplication::activeModalWidget())
+        if (QWindow* w = before->windowHandle())
+            w->requestActivate();
 }
 
 QMessageBox::StandardButton toQt(MsgButton b)
@@ -34,7 +115,7 @@ QMessageBox::StandardButton toQt(MsgButton b)
 int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton defaultButton,
             const QString& title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(boxOwner());
     switch (kind) {
     case MsgKind::Warning:
         box.setIcon(QMessageBox::Warning);
@@ -76,7 +157,7 @@ int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton def
     if (buttons & mbCancel)
         box.setEscapeButton(QMessageBox::Cancel);
 
-    box.exec();
+    execAbove(box);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return mrOk;
     case QMessageBox::Yes: return mrYes;
@@ -87,14 +168,14 @@ int showBox(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton def
 
 int showChoice(const QString& title, const QString& text, const QStringList& choices)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(boxOwner());
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(title);
     box.setText(displayText(text));
     QList<QAbstractButton*> buttons;
     for (const QString& c : choices)
         buttons << box.addButton(c, QMessageBox::AcceptRole);
-    box.exec();
+    execAbove(box);
     return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 

@@ -17,6 +17,11 @@
 namespace zz {
 namespace {
 
+// The size a window had before it was made smaller to fit beside its field,
+// and the size it was given then.
+const char* const kWishedSize = "zzWishedSize";
+const char* const kMadeSmaller = "zzMadeSmaller";
+
 QPoint keptInside(QPoint at, const QSize& size, const QRect& area)
 {
     at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - size.width())));
@@ -39,6 +44,19 @@ QPoint besideCorner(PlaceSide side, const QSize& size, const QRect& field, int g
     case PlaceSide::Above: return {along.value_or(field.left()), field.top() - gap - size.height()};
     }
     return field.topLeft();
+}
+
+// The area's part on one side of the field, `gap` pixels away from it.
+QRect roomBeside(PlaceSide side, const QRect& field, const QRect& area, int gap)
+{
+    QRect room = area;
+    switch (side) {
+    case PlaceSide::Right: room.setLeft(field.right() + 1 + gap); break;
+    case PlaceSide::Left: room.setRight(field.left() - 1 - gap); break;
+    case PlaceSide::Below: room.setTop(field.bottom() + 1 + gap); break;
+    case PlaceSide::Above: room.setBottom(field.top() - 1 - gap); break;
+    }
+    return room.intersected(area);
 }
 
 // Title bar and border that a window manager is still to draw around a
@@ -106,8 +124,8 @@ private:
 // frame: only then are its title bar and border known.
 class PlaceWhenFramed : public QObject {
 public:
-    PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred)
-        : QObject(window), m_window(window), m_field(field), m_preferred(preferred)
+    PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred, const QRect& read)
+        : QObject(window), m_window(window), m_field(field), m_preferred(preferred), m_read(read)
     {
         setObjectName(QStringLiteral("zzPlaceWhenFramed"));
     }
@@ -120,7 +138,7 @@ protected:
             && m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
             m_window->removeEventFilter(this);
             deleteLater();
-            placeWindowBeside(m_window, m_field, m_preferred);
+            placeWindowBeside(m_window, m_field, m_preferred, m_read);
         }
         return false;
     }
@@ -129,14 +147,16 @@ private:
     QWidget* m_window;
     QRect m_field;
     std::optional<QPoint> m_preferred;
+    QRect m_read;
 };
 
 } // namespace
 
 WindowSpot placeBeside(const QSize& size, const QRect& field, const QRect& area, std::optional<QPoint> preferred,
-                       const QList<PlaceSide>& sides, int gap, std::optional<int> along)
+                       const QList<PlaceSide>& sides, int gap, std::optional<int> along, const PlaceFit& fit)
 {
     WindowSpot spot;
+    spot.size = size;
     if (preferred) {
         const QRect there(*preferred, size);
         if (area.contains(there) && !there.intersects(field)) {
@@ -163,9 +183,47 @@ WindowSpot placeBeside(const QSize& size, const QRect& field, const QRect& area,
             spot.clear = cover == 0;
         }
         if (cover == 0)
-            break;
+            return spot;
+    }
+    // No side has room for the whole frame: smaller, on the side where it
+    // keeps most of itself, before it covers anything of the field.
+    if (fit.minimum.isValid()) {
+        qint64 kept = 0;
+        std::optional<WindowSpot> smaller;
+        for (PlaceSide side : sides) {
+            const QRect room = roomBeside(side, field, area, gap);
+            const QSize fits = size.boundedTo(room.size());
+            if (room.isEmpty() || fits.width() < fit.minimum.width() || fits.height() < fit.minimum.height())
+                continue;
+            if (qint64(fits.width()) * fits.height() <= kept)
+                continue;
+            kept = qint64(fits.width()) * fits.height();
+            WindowSpot s;
+            s.size = fits;
+            s.topLeft = keptInside(besideCorner(side, fits, field, gap, along), fits, room);
+            s.side = side;
+            s.clear = true;
+            smaller = s;
+        }
+        if (smaller)
+            return *smaller;
+    }
+    // Over the field, but clear of the column the user reads.
+    if (fit.keepClear.isValid() && !fit.keepClear.isEmpty()) {
+        WindowSpot over = placeBeside(size, fit.keepClear, area, std::nullopt, sides, gap, along, {fit.minimum, {}});
+        if (over.clear) {
+            over.clear = false;
+            return over;
+        }
     }
     return spot;
+}
+
+QSize usableSize(const QWidget* window)
+{
+    // A list with a few rows, its search line and its buttons.
+    static const QSize listWithButtons(300, 220);
+    return window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(listWithButtons);
 }
 
 QWidget* windowFrame(QWidget* window)
@@ -207,7 +265,8 @@ QRect globalRect(const QWidget* w)
     return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
 }
 
-void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<QPoint> preferred)
+void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<QPoint> preferred,
+                       const QRect& readGlobal)
 {
     QWidget* frame = windowFrame(window);
     const QRect room = windowRoom(window);
@@ -218,10 +277,13 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
         layout->activate();
     // The room of a window of the frame is in its MDI area's coordinates.
     QRect field = fieldGlobal;
+    QRect read = readGlobal;
     if (frame != window) {
         QWidget* viewport = frame->parentWidget();
         if (field.isValid())
             field.moveTopLeft(viewport->mapFromGlobal(field.topLeft()));
+        if (read.isValid())
+            read.moveTopLeft(viewport->mapFromGlobal(read.topLeft()));
         if (preferred)
             preferred = viewport->mapFromGlobal(*preferred);
     }
@@ -229,17 +291,30 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     // the border reserved for the frame is added to where the frame goes.
     const bool byFrame = frame != window || (window->isVisible() && window->frameGeometry() != window->geometry());
     const QMargins border = byFrame ? QMargins() : frameMargins(window);
-    QSize size = frameRect(window).size();
-    if (size.width() > room.width() || size.height() > room.height()) {
-        frame->resize(frame->width() - std::max(0, size.width() - room.width()),
-                      frame->height() - std::max(0, size.height() - room.height()));
-        size = frameRect(window).size();
-    }
-    const WindowSpot spot = placeBeside(size, field, room, preferred);
+    // Title bar and border around what is resized.
+    const QSize chrome = frameRect(window).size() - frame->size();
+    // A window made smaller the last time, and not resized since, asks for
+    // its own size again.
+    QSize own = frame->size();
+    if (const QSize wished = frame->property(kWishedSize).toSize();
+        wished.isValid() && frame->property(kMadeSmaller).toSize() == frame->size())
+        own = wished;
+    const QSize size = (own + chrome).boundedTo(room.size());
+    const QSize least = (usableSize(window) + (frameRect(window).size() - window->size())).boundedTo(size);
+    const WindowSpot spot = placeBeside(size, field, room, preferred,
+                                        {PlaceSide::Right, PlaceSide::Left, PlaceSide::Below, PlaceSide::Above}, 4,
+                                        std::nullopt, PlaceFit{least, read.intersected(field)});
+    const QSize inner = spot.size - chrome;
+    if (inner != frame->size())
+        frame->resize(inner);
+    // Remembered only while the window is smaller than it wished.
+    const bool smaller = spot.size != own + chrome;
+    frame->setProperty(kWishedSize, smaller ? QVariant(own) : QVariant());
+    frame->setProperty(kMadeSmaller, smaller ? QVariant(frame->size()) : QVariant());
     frame->move(spot.topLeft + QPoint(border.left(), border.top()));
     if (!byFrame) {
         delete window->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed"), Qt::FindDirectChildrenOnly);
-        window->installEventFilter(new PlaceWhenFramed(window, fieldGlobal, preferred));
+        window->installEventFilter(new PlaceWhenFramed(window, fieldGlobal, preferred, readGlobal));
     }
 }
 

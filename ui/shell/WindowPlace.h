@@ -19,9 +19,18 @@ enum class PlaceSide { Right, Left, Below, Above };
 
 struct WindowSpot {
     QPoint topLeft;  // the frame's top-left corner
+    QSize size;      // the frame's size there: smaller than asked when made to fit beside the field
     PlaceSide side = PlaceSide::Right;
     bool preferred = false; // the preferred corner was kept
     bool clear = false;     // the frame covers nothing of the field
+};
+
+// How far a frame may give way when there is no room for it beside its
+// field: made smaller down to `minimum` (none when empty), and then, over the
+// field, never over `keepClear` (the column a user reads; none when empty).
+struct PlaceFit {
+    QSize minimum;
+    QRect keepClear;
 };
 
 // Places a frame of `size` inside `area`. The preferred corner, when given,
@@ -29,14 +38,20 @@ struct WindowSpot {
 // the field. Otherwise the frame goes beside the field, `gap` pixels away, on
 // the first of `sides` where it fits inside the area without covering the
 // field; `along` is then its wished top (left or right of the field) or left
-// (above or below), else the field's. When no side is clear, the frame stands
-// where it covers the least of the field. A frame larger than the area starts
-// at the area's top-left corner.
+// (above or below), else the field's. When no side has room for it, it is
+// made smaller, down to `fit.minimum`, on the side where it keeps most of its
+// size; only when even that does not fit does it go over the field: beside
+// `fit.keepClear` the same way, else where it covers the least of the field.
+// A frame larger than the area starts at the area's top-left corner.
 WindowSpot placeBeside(const QSize& size, const QRect& field, const QRect& area,
                        std::optional<QPoint> preferred = std::nullopt,
                        const QList<PlaceSide>& sides = {PlaceSide::Right, PlaceSide::Left, PlaceSide::Below,
                                                         PlaceSide::Above},
-                       int gap = 4, std::optional<int> along = std::nullopt);
+                       int gap = 4, std::optional<int> along = std::nullopt, const PlaceFit& fit = {});
+
+// The smallest frame a window stays usable at: its layout's minimum, and never
+// less than a list with a few rows and its buttons.
+QSize usableSize(const QWidget* window);
 
 // The room a window has: its MDI area's viewport (in the viewport's
 // coordinates, cut to the screen) when it is a window of the frame, otherwise
@@ -52,8 +67,12 @@ QRect frameRect(QWidget* window);
 
 // Moves `window` (its MDI frame when it has one) beside the field it serves
 // (global rectangle), inside its room; `preferred` is a wished global corner
-// of its frame. A window bigger than its room is made to fit.
-void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<QPoint> preferred = std::nullopt);
+// of its frame. A window bigger than its room is made to fit; one with no room
+// beside the field is made smaller down to its usable size, and over the field
+// it keeps clear of `readGlobal` (the column a user reads). Placed again, it
+// starts from the size it had before it was made smaller.
+void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<QPoint> preferred = std::nullopt,
+                       const QRect& readGlobal = QRect());
 void placeWindowBeside(QWidget* window, const QWidget* field, std::optional<QPoint> preferred = std::nullopt);
 
 // A widget's rectangle on the screen.

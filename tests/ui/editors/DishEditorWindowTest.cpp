@@ -426,6 +426,9 @@ TEST(DishEditorWindow, Screenshots)
                                   {gun(1, "穀類"), gun(2, "いも及びでん粉類")}, {tou}, {zin}, f.w, f.w,
                                   zz::test::windowContext());
     QPointer<TZaiFinder> guard(finder);
+    // Its field in a corner: room beside it for the whole finder (with no room
+    // it is made smaller, down to a usable size).
+    finder->ServedField = [] { return QRect(0, 0, 20, 20); };
     finder->show();
     finder->ZaiList()->topLevelItem(2)->setSelected(true);
     QApplication::processEvents();

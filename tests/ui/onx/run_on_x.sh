@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs a window test program on a private X server (Xvfb, 1280x800) with the
+# xcb platform, and with openbox as window manager when asked:
+#   run_on_x.sh [--wm] <program> [arguments...]
+# Exits 77 (skipped) when Xvfb, or with --wm openbox, is not installed.
+set -u
+
+wm=0
+if [ "${1:-}" = "--wm" ]; then
+  wm=1
+  shift
+fi
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+if [ "$wm" = 1 ] && ! command -v openbox >/dev/null 2>&1; then
+  echo "openbox is not installed: skipped"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+xpid=""
+wmpid=""
+finish() {
+  [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null && wait "$wmpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# Waits up to 15 s for a file to have content.
+await() {
+  for _ in $(seq 150); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The server picks a free display and writes its number when it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+if ! await "$work/display"; then
+  echo "Xvfb did not start:"
+  cat "$work/xvfb.log"
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+if [ "$wm" = 1 ]; then
+  # The shipped configuration, not the user's; ready once it runs its start-up command.
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable --startup "sh -c 'echo up > $work/wm'" \
+    >"$work/openbox.log" 2>&1 &
+  wmpid=$!
+  if ! await "$work/wm"; then
+    echo "openbox did not start:"
+    cat "$work/openbox.log"
+    exit 1
+  fi
+  export ZZ_WINDOW_MANAGER=openbox
+else
+  export ZZ_WINDOW_MANAGER=none
+fi
+
+export QT_QPA_PLATFORM=xcb
+# The X client libraries keep allocations until the process ends.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/x-libraries.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+"$@"
