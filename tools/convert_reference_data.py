@@ -7,6 +7,9 @@ never reads the source folder.
 
     tools/convert_reference_data.py <source-folder> <repo>/data/seed
 
+Review a run first: convert into a scratch folder and list every cell that
+would change with tools/diff_seed.py data/seed <scratch-folder>.
+
 Seed file layout: first line = column names, one row per line, tab-separated,
 UTF-8. A field "\\N" is NULL; every other field is taken as written.
 

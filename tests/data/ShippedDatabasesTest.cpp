@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace zz::db;
 
@@ -428,6 +430,60 @@ TEST_F(ShippedDatabases, WomenHaveThePublishedUpperLimitsOfVitaminAAndPhosphorus
     }
     // Phosphorus has no upper limit below 18, for either sex.
     EXPECT_DOUBLE_EQ(c->query(nutrientQuery("Pho", "17.00", 1, 0, false)).toDouble(0, "ULsum"), 0.0);
+}
+
+// Cells the public conversion of the 2020 tables had wrong, as published: each is
+// read at both ends of its bands, as the person editor and the energy dialog read
+// them. A late-pregnancy figure given as "+n" is what the stage adds to the band.
+TEST_F(ShippedDatabases, CellsTheConversionHadWrongHoldThePublishedFigures)
+{
+    auto c = open();
+    using Bands = std::vector<std::pair<double, double>>;
+    const Bands latePregnancy{{10, 11.99}, {12, 14.99}, {15, 17.99}, {18, 29.99},
+                              {30, 49.99}, {50, 64.99}, {65, 74.99}};
+    enum { Men = 0, Women = 1 };
+    struct Cell {
+        const char* table;
+        int sex;
+        Bands bands;
+        int stage;
+        const char* column;
+        double published;
+        bool addition;
+    };
+    const Cell cells[] = {
+        {"Cal", Men, {{75, 110}}, 0, "RDA", 700, false},
+        {"VB1", Women, {{75, 110}}, 0, "RDA", 0.9, false},
+        {"Pro", Women, latePregnancy, 3, "EAR", 20, true},
+        {"Pro", Women, latePregnancy, 3, "RDA", 25, true},
+        {"ProEne", Women, latePregnancy, 3, "DG", 15, false},
+        {"ProEne", Women, latePregnancy, 3, "GoalUL", 20, false},
+        {"BMStandardVal", Men, {{10, 11.99}}, 0, "Val", 1330, false},
+        {"BMStandardVal", Women, {{3, 5.99}}, 0, "Val", 840, false},
+    };
+    for (const Cell& k : cells) {
+        for (const auto& [from, to] : k.bands) {
+            for (double age : {from, to}) {
+                const QString ageText = QString::number(age, 'f', 2);
+                SCOPED_TRACE(testing::Message() << k.table << " " << k.column << " sex " << k.sex << " age "
+                                                << ageText.toStdString() << " stage " << k.stage);
+                if (QLatin1String(k.table) == QLatin1String("BMStandardVal")) {
+                    const RowSet r = c->query(QStringLiteral("SELECT %1 FROM BMStandardVal WHERE older_min <= ?1 AND "
+                                                             "older_max >= ?1 AND Sex = ?2")
+                                                  .arg(QLatin1String(k.column)),
+                                              {age, k.sex});
+                    ASSERT_EQ(r.count(), 1);
+                    EXPECT_DOUBLE_EQ(r.toDouble(0, k.column), k.published);
+                    continue;
+                }
+                const QString sum = QLatin1String(k.column) + QStringLiteral("sum");
+                const double withStage =
+                    c->query(nutrientQuery(k.table, ageText, k.sex, k.stage, false)).toDouble(0, sum);
+                const double base = c->query(nutrientQuery(k.table, ageText, k.sex, 0, false)).toDouble(0, sum);
+                EXPECT_NEAR(k.addition ? withStage - base : withStage, k.published, 1e-9);
+            }
+        }
+    }
 }
 
 // A figure the tables give one sex in an age band they give the other sex as well:

@@ -189,6 +189,43 @@ TEST_F(EneCalcDlg, CancelAfterChangesWritesNothing)
     EXPECT_TRUE(samePerson(p, before));
 }
 
+// A child's basal rate taken from the table (the rate box unticked): the 2020
+// tables' rate at the reference weight of the band, kept when confirmed.
+TEST_F(EneCalcDlg, AChildsBasalRateFromTheTableIsThePublishedOne)
+{
+    struct Case {
+        const char* who;
+        int sex;
+        double age, weight, tall;
+        const char* shown;
+        double bms;
+    };
+    const Case cases[] = {
+        {"boy of 10", 0, 10, 35, 140, "1330", 1330},
+        {"girl of 4", 1, 4, 16, 103, "840", 840},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.who);
+        PData p = woman(k.age, k.weight, k.tall);
+        p.Sex = k.sex;
+        double energy = 0;
+        TEneCalcDlg d(nullptr, &p, &energy, *m_db);
+        const int rc = run(d, [&] {
+            tick(d.chkSetConst);
+            ASSERT_TRUE(d.chkSetConst->isChecked());
+            ASSERT_TRUE(d.ChkSetBMS->isChecked());
+            tick(d.ChkSetBMS);
+            EXPECT_FALSE(d.ChkSetBMS->isChecked());
+            EXPECT_FALSE(d.EditBMS->isEnabled());
+            EXPECT_EQ(d.EditBMS->text(), QLatin1String(k.shown));
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
+        EXPECT_EQ(rc, QDialog::Accepted);
+        EXPECT_FALSE(p.SetBMS);
+        EXPECT_DOUBLE_EQ(p.BMS, k.bms);
+    }
+}
+
 TEST_F(EneCalcDlg, AnInfantChoosesTheFeedingAndEnterOnACheckBoxMovesOn)
 {
     PData baby;

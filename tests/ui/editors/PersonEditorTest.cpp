@@ -364,6 +364,47 @@ TEST_F(PersonEditor, RoadFromTheMainMenuToAStoredPersonWithTheShippedValues)
     EXPECT_EQ(again->Diary()->lblPName->text(), "分析対象：佐藤");
 }
 
+// Figures of the 2020 tables for persons of 75 and over, typed in as a user types
+// a new person: the reference intakes page shows the published recommended amounts.
+TEST_F(PersonEditor, PersonsOfSeventySixSeeThePublishedRecommendedAmounts)
+{
+    struct Case {
+        const char* name;
+        int sex;
+        const char* height;
+        const char* weight;
+        const char* field;
+        double rda;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"田中", 0, "161", "60", "Cal", 700, "700"}, // calcium, men 75 and over
+        {"中村", 1, "148", "49", "VB1", 0.9, "0.9"}, // vitamin B1, women 75 and over
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.field);
+        TEditParsonal* ed = newPerson();
+        ASSERT_NE(ed, nullptr);
+        ed->reculcDialog = [](qint32*) { return int(zz::mrYes); };
+        ed->energyDialog = [](PData*, double*) { return false; };
+        typeInto(ed->EditName, QString::fromUtf8(k.name));
+        tab();
+        typeInto(ed->EditOlder, QStringLiteral("76"));
+        tab();
+        choose(ed->CmbSex, k.sex);
+        typeInto(ed->EditHeight, QLatin1String(k.height));
+        tab();
+        typeInto(ed->EditWeight, QLatin1String(k.weight));
+        tab();
+        clickTab(ed->PageControl2, 1);
+        ASSERT_EQ(ed->PageControl2->currentIndex(), 1) << shown.join(" | ").toStdString();
+        TIBPanel* row = ibRow(ed, QLatin1String(k.field));
+        ASSERT_NE(row, nullptr);
+        EXPECT_DOUBLE_EQ(row->RDA(), k.rda);
+        EXPECT_EQ(row->RDAPanel()->ValEdit()->text(), QLatin1String(k.shown));
+    }
+}
+
 TEST_F(PersonEditor, RoadOnToThreeDaysOfTheDiaryTheirResultAndThePersonsReports)
 {
     TEditParsonal* ed = newPerson();
