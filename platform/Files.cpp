@@ -6,6 +6,10 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zz {
 
@@ -56,6 +60,31 @@ QString firstRemovableDrive()
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     return root;
+}
+
+namespace {
+
+bool syncPath(const QString& path, int flags, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (!ok && error)
+        *error = qt_error_string(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool syncFile(const QString& path)
+{
+    return syncPath(path, O_RDONLY, nullptr);
+}
+
+bool syncFolder(const QString& dir, QString* error)
+{
+    return syncPath(dir, O_RDONLY | O_DIRECTORY, error);
 }
 
 } // namespace zz

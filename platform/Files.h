@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folder and removable volumes.
+// Temporary folder, removable volumes, and waiting for bytes to reach the disk.
 
 #include <QString>
 
@@ -17,5 +17,12 @@ QString firstRemovableDrive();
 // kernel's sysfs tree under sysRoot (a partition counts when its disk does;
 // USB disks count as removable).
 bool isRemovableBlockDevice(const QString& devicePath, const QString& sysRoot = QStringLiteral("/sys"));
+
+// Waits until the file's bytes are on the disk.
+bool syncFile(const QString& path);
+
+// Waits until the folder's entries (created and renamed files) are on the
+// disk; on failure *error (when given) holds the system's reason.
+bool syncFolder(const QString& dir, QString* error = nullptr);
 
 } // namespace zz

@@ -1,5 +1,7 @@
 #include "core/app/CleanExitStamp.h"
 
+#include "platform/Files.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -13,15 +15,6 @@ namespace {
 
 const QByteArray kHead = "Zezozida clean exit 1";
 const QByteArray kEnd = "end";
-
-bool syncFolder(const QString& dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
 
 } // namespace
 
@@ -61,7 +54,7 @@ CleanExitStamp CleanExitStamp::take(const QString& dir)
     // then leaves no stamp (and the signatures differ anyway).
     QFile::remove(path);
     QFile::remove(path + QStringLiteral(".tmp"));
-    syncFolder(dir);
+    zz::syncFolder(dir);
     if (lines.size() < 3 || lines.first() != kHead || lines.at(lines.size() - 2) != kEnd)
         return stamp;
     for (int i = 1; i < lines.size() - 2; ++i) {
@@ -110,7 +103,7 @@ bool CleanExitStamp::write(const QString& dir) const
         QFile::remove(tmp);
         return false;
     }
-    return syncFolder(dir);
+    return zz::syncFolder(dir);
 }
 
 } // namespace zz

@@ -4,6 +4,7 @@
 #include "core/app/CleanExitStamp.h"
 #include "core/backup/TBackupFile.h"
 #include "core/messages/KTErr.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/Version.h"
 
@@ -102,26 +103,6 @@ bool replaceWithCopy(const QString& src, const QString& dst)
     }
     writable();
     return true;
-}
-
-// Waits until the file's bytes are on the disk.
-bool syncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
-// Waits until the folder's entries (a rename) are on the disk.
-bool syncFolder(const QString& dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -348,7 +329,7 @@ void TZezozida::settleCompaction()
         // The older scheme (F to F + "3", then its copy F + "2" to F) stopped
         // between its two renames: the original is aside, whole.
         if (!QFileInfo::exists(src) && QFileInfo::exists(aside) && QFile::rename(aside, src))
-            syncFolder(DBDir);
+            zz::syncFolder(DBDir);
         if (QFileInfo::exists(src)) {
             QFile::remove(aside);
             if (!restoring)
@@ -587,13 +568,13 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
                 QFile::remove(copy);
                 continue;
             }
-            if (zz::fileFault("compact-replace") != 0 || !syncFile(copy) || zz::fileFault("compact-replace") != 0
+            if (zz::fileFault("compact-replace") != 0 || !zz::syncFile(copy) || zz::fileFault("compact-replace") != 0
                 || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(src).constData()) != 0) {
                 QFile::remove(copy);
                 continue;
             }
             zz::fileFault("compact-replace");
-            syncFolder(DBDir);
+            zz::syncFolder(DBDir);
             done = true;
         }
         QFile::remove(copy);

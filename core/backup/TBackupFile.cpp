@@ -3,6 +3,7 @@
 #include "core/app/TZezozida.h"
 #include "core/backup/MD5.h"
 #include "core/messages/FileFaults.h"
+#include "platform/Files.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -108,18 +109,6 @@ void syncFile(QFile& f)
     checkedWrite(QStringLiteral("Cannot sync"), f.fileName(), [&] { return ::fsync(f.handle()) == 0; });
 }
 
-// Waits until the folder's entries (created and renamed files) are on the disk.
-bool syncFolder(const QString& dir, QString* error)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (!ok && error)
-        *error = qt_error_string(errno);
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
 bool renameFile(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -206,7 +195,7 @@ bool writeJournal(const QString& dir, const QStringList& files, QString* error, 
             *code = errno ? errno : EIO;
     }
     if (ok)
-        ok = syncFolder(dir, error);
+        ok = zz::syncFolder(dir, error);
     else
         *error = systemError(tmp, qt_error_string(*code));
     if (!ok) {
@@ -439,7 +428,7 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         checkedWrite(QStringLiteral("Cannot complete"), targetPath, [&] { return out.commit(); });
         // The rename itself must survive a power cut as well.
         errno = 0;
-        if (!syncFolder(QFileInfo(targetPath).absolutePath(), nullptr))
+        if (!zz::syncFolder(QFileInfo(targetPath).absolutePath(), nullptr))
             raiseError(QStringLiteral("Cannot sync the folder of"), targetPath, errno ? errno : EIO);
         return zz::BackupResult::success();
     } catch (const Failure& f) {
@@ -597,7 +586,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                 raise(QStringLiteral("The digest of \"") + e.FileName + QStringLiteral("\" does not match."));
         }
         errno = 0;
-        if (!syncFolder(m_dir, nullptr))
+        if (!zz::syncFolder(m_dir, nullptr))
             raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
 
         // The copies must be sound databases of this build before anything is replaced.
@@ -752,14 +741,14 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
         // When the old files are all back the journal goes; otherwise the
         // next start settles the folder.
         if (undone && QFile::remove(journal))
-            syncFolder(m_dir, nullptr);
+            zz::syncFolder(m_dir, nullptr);
         TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
         return zz::BackupResult::failure(reason, detail, error);
     }
     // The new set is complete: once its renames are on the disk the journal
     // goes, and only then the old files.
     QString err;
-    if (!syncFolder(m_dir, &err))
+    if (!zz::syncFolder(m_dir, &err))
         TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
                        + err);
     if (!stepRemove(journal)) {
@@ -767,7 +756,7 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
                        + QStringLiteral("\". ") + qt_error_string(errno));
         return zz::BackupResult::success(); // the next start finishes it
     }
-    if (!syncFolder(m_dir, &err))
+    if (!zz::syncFolder(m_dir, &err))
         TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
                        + err);
     for (const QString& f : m_files) {
@@ -847,11 +836,11 @@ zz::BackupResult TBackupFile::SettleRestore(const QString& dbDir)
         }
     }
     QString err;
-    if (!syncFolder(dir, &err))
+    if (!zz::syncFolder(dir, &err))
         return fail(QStringLiteral("Cannot sync ") + dir, dir, errno);
     if (!stepRemove(journal))
         return fail(QStringLiteral("Cannot remove ") + journal, journal, errno);
-    syncFolder(dir, nullptr);
+    zz::syncFolder(dir, nullptr);
     for (const QString& f : std::as_const(files)) {
         stepRemove(old(f));
         for (const char* s : kSidecars)
