@@ -647,7 +647,9 @@ void dishSizes(benchmark::internal::Benchmark* b)
     for (int spread : {0, 1})
         for (int dishes : {2000, 5000, 20000})
             b->Args({dishes, spread});
-    b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    // (A benchmark's own repetitions outrank --benchmark_repetitions.)
+    const QByteArray reps = qgetenv("ZZ_BENCH_DISH_REPETITIONS");
+    b->Unit(benchmark::kMillisecond)->Repetitions(reps.isEmpty() ? 3 : std::max(1, reps.toInt()))->ReportAggregatesOnly(true);
 }
 
 // The anchor first, so that every figure below reads as a ratio to it.
@@ -772,5 +774,8 @@ int main(int argc, char** argv)
     // as a clean exit would leave it, written into the folder.
     if (argc == 3 && std::string(argv[1]) == "--write-clean-stamp")
         return cleanStampOf(QString::fromLocal8Bit(argv[2])).isEmpty() ? 1 : 0;
-    return zzbench::runWithAnchor(argc, argv, "BM_DishRowsOneSelect", printGoals);
+    const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsOneSelect", printGoals);
+    // The prepared folder of dishes closes while the application still exists.
+    started.reset();
+    return rc;
 }
