@@ -3,12 +3,15 @@
 // - the preparation the main window runs before its libraries (the central
 //   object settling a restore, the data folder check, the pristine work
 //   copies, the links, the shared connection, the property tables, the
-//   classification lists and the calculation base), warm and cold;
+//   classification lists and the calculation base), warm and cold, after a
+//   clean exit (the folder's clean-exit stamp in place: no file is checked
+//   in full) and after an unclean one (no stamp: every file is checked);
 // - the dish library read at 2,000, 5,000 and 20,000 dishes, all in one
 //   folder and spread over folders, beside its anchor: the same rows read
 //   with one SELECT into plain structs;
 // - the four libraries read as at start-up, and the whole start-up
-//   (preparation and libraries), warm and cold.
+//   (preparation and libraries), warm and cold, after a clean exit.
+// Each start counts the files it checked in full ("checks").
 // Cold: the page cache of every file of the folder is dropped first
 // (posix_fadvise DONTNEED), as after a reboot.
 //
@@ -19,8 +22,12 @@
 // day menu a day, three meals of 27 real foods), one person per diary, and
 // 20,000 dishes (half in the top folder, half over folders). ZZ_BENCH_LARGE=0
 // leaves the large folder out.
+//
+// bench_startup --write-clean-stamp <dir> writes the clean-exit stamp of a
+// quiet folder as it is now (for timing the built program's clean start).
 
 #include "bench/AnchorRatio.h"
+#include "core/app/CleanExitStamp.h"
 #include "core/app/TZezozida.h"
 #include "core/clipboard/TKTClipBord.h"
 #include "core/lists/TGunList.h"
@@ -33,6 +40,7 @@
 #include "documents/Libraries.h"
 #include "documents/TKTFiles.h"
 #include "documents/TRyouriFiles.h"
+#include "platform/Version.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -51,7 +59,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -321,6 +331,44 @@ qint64 folderBytes(const QString& dir)
     return bytes;
 }
 
+// The clean-exit stamp of a folder as a clean exit leaves it: every data
+// file of the edition and every needed file recorded as it is now. Made
+// once per folder (its bytes kept) and put back before each clean start,
+// since a start takes it away. The folder must be quiet (no connection).
+QByteArray cleanStampOf(const QString& dir)
+{
+    static std::map<QString, QByteArray> made;
+    if (const auto it = made.find(dir); it != made.end())
+        return it->second;
+    const QString d = QDir(dir).path() + QLatin1Char('/');
+    zz::CleanExitStamp stamp;
+    for (const QString& f : TZezozida::EditionFiles(QString::fromLatin1(zz::kEditionCode)) + TZezozida::NeededFiles())
+        if (QFileInfo::exists(d + f))
+            stamp.record(d, f);
+    QByteArray bytes;
+    if (stamp.write(d)) {
+        QFile f(d + zz::CleanExitStamp::FileName());
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    made[dir] = bytes;
+    return bytes;
+}
+
+// Puts the clean-exit stamp in place (clean) or takes it away; false when
+// it cannot be written.
+bool setExit(const QString& dir, bool clean)
+{
+    const QString path = QDir(dir).filePath(zz::CleanExitStamp::FileName());
+    if (!clean)
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    const QByteArray bytes = cleanStampOf(dir);
+    if (bytes.isEmpty())
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 // What the main window holds after its preparation: the central object with
 // the shared connection, the error log, the property tables and lists.
 struct Started {
@@ -416,15 +464,22 @@ void loadLibraries(benchmark::State& state)
     }
 }
 
-// The preparation alone. Arguments: folder (0 shipped, 1 large), cold.
+// The preparation alone. Arguments: folder (0 shipped, 1 large), cold,
+// clean (the last exit was clean: the stamp is in place).
 void BM_Preparation(benchmark::State& state)
 {
     const QString dir = folderOf(state, int(state.range(0)));
     if (dir.isEmpty())
         return;
     const bool cold = state.range(1) != 0;
+    const bool clean = state.range(2) != 0;
+    const int checksBefore = zz::db::fileChecksRun();
     for (auto _ : state) {
         state.PauseTiming();
+        if (!setExit(dir, clean)) {
+            state.SkipWithError("the clean-exit stamp could not be written");
+            break;
+        }
         if (cold)
             dropPages(dir);
         Started s;
@@ -439,6 +494,8 @@ void BM_Preparation(benchmark::State& state)
         }
     }
     state.counters["folder_MB"] = double(folderBytes(dir)) / (1024.0 * 1024.0);
+    state.counters["checks"] = benchmark::Counter(double(zz::db::fileChecksRun() - checksBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // The four libraries read as at start-up on a prepared folder. Arguments:
@@ -450,7 +507,7 @@ void BM_Libraries(benchmark::State& state)
         return;
     const bool cold = state.range(1) != 0;
     Started s;
-    if (!s.start(dir)) {
+    if (!setExit(dir, true) || !s.start(dir)) {
         state.SkipWithError("the preparation failed");
         return;
     }
@@ -466,15 +523,21 @@ void BM_Libraries(benchmark::State& state)
         state.counters["dishes"] = dishes->Items().Count() - 1;
 }
 
-// The whole start-up: preparation and libraries. Arguments: folder, cold.
+// The whole start-up after a clean exit: preparation and libraries.
+// Arguments: folder, cold.
 void BM_WholeStartup(benchmark::State& state)
 {
     const QString dir = folderOf(state, int(state.range(0)));
     if (dir.isEmpty())
         return;
     const bool cold = state.range(1) != 0;
+    const int checksBefore = zz::db::fileChecksRun();
     for (auto _ : state) {
         state.PauseTiming();
+        if (!setExit(dir, true)) {
+            state.SkipWithError("the clean-exit stamp could not be written");
+            break;
+        }
         if (cold)
             dropPages(dir);
         Started s;
@@ -488,6 +551,8 @@ void BM_WholeStartup(benchmark::State& state)
         s.stop();
         state.ResumeTiming();
     }
+    state.counters["checks"] = benchmark::Counter(double(zz::db::fileChecksRun() - checksBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // A prepared folder of dishes, kept for the benchmarks of that size.
@@ -502,7 +567,7 @@ Started* dishesStarted(benchmark::State& state, QString* dirOut = nullptr)
         started.reset();
         started = std::make_unique<Started>();
         startedDir = dir;
-        if (!started->start(dir)) {
+        if (!setExit(dir, true) || !started->start(dir)) {
             started.reset();
             state.SkipWithError("the preparation failed");
             return nullptr;
@@ -582,7 +647,9 @@ void dishSizes(benchmark::internal::Benchmark* b)
     for (int spread : {0, 1})
         for (int dishes : {2000, 5000, 20000})
             b->Args({dishes, spread});
-    b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    // (A benchmark's own repetitions outrank --benchmark_repetitions.)
+    const QByteArray reps = qgetenv("ZZ_BENCH_DISH_REPETITIONS");
+    b->Unit(benchmark::kMillisecond)->Repetitions(reps.isEmpty() ? 3 : std::max(1, reps.toInt()))->ReportAggregatesOnly(true);
 }
 
 // The anchor first, so that every figure below reads as a ratio to it.
@@ -590,9 +657,11 @@ BENCHMARK(BM_DishRowsOneSelect)->Apply(dishSizes);
 BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
 
 BENCHMARK(BM_Preparation)
-    ->ArgNames({"large", "cold"})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->ArgNames({"large", "cold", "clean"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -615,9 +684,11 @@ BENCHMARK(BM_WholeStartup)
     ->ReportAggregatesOnly(true);
 // On the large folder a few whole runs each (a cold one takes seconds).
 BENCHMARK(BM_Preparation)
-    ->ArgNames({"large", "cold"})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"large", "cold", "clean"})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
@@ -669,13 +740,24 @@ void printGoals(const zzbench::Medians& m)
             line(where + ", 20,000: x its one-SELECT anchor" + kind, anchor > 0 && large > 0 ? large / anchor : -1.0, 3.0);
         }
     }
-    line("preparation, shipped, warm (ms, wall)", at("BM_Preparation/large:0/cold:0"), 150.0);
+    line("preparation, shipped, clean start, warm (ms, wall)", at("BM_Preparation/large:0/cold:0/clean:1"), 150.0);
+    // Not a goal: what a start after a crash costs, every file checked.
+    for (int large : {0, 1})
+        for (int cold : {0, 1}) {
+            const std::string args = "/large:" + std::to_string(large) + "/cold:" + std::to_string(cold);
+            const double clean = at("BM_Preparation" + args + "/clean:1"), unclean = at("BM_Preparation" + args + "/clean:0");
+            const std::string what = std::string("preparation, ") + (large ? "large" : "shipped") + ", unclean start, "
+                                     + (cold ? "cold" : "warm") + " (ms, wall; not a goal)";
+            if (clean > 0 && unclean > 0)
+                std::printf("%-78s %9.2f (clean %.2f)\n", what.c_str(), unclean, clean);
+        }
     for (int cold : {0, 1}) {
         const std::string c = "/cold:" + std::to_string(cold);
         const std::string how = cold ? "cold" : "warm";
-        const double prepShipped = at("BM_Preparation/large:0" + c), prepLarge = at("BM_Preparation/large:1" + c);
+        const double prepShipped = at("BM_Preparation/large:0" + c + "/clean:1");
+        const double prepLarge = at("BM_Preparation/large:1" + c + "/clean:1");
         const double libsLarge = at("BM_Libraries/large:1" + c);
-        line("preparation, large, " + how + " (ms) <= 1.2 x (shipped + libraries read)", prepLarge,
+        line("preparation, large, clean start, " + how + " (ms) <= 1.2 x (shipped + libraries read)", prepLarge,
              prepShipped < 0 || libsLarge < 0 ? -1.0 : 1.2 * (prepShipped + libsLarge));
         const double wholeShipped = at("BM_WholeStartup/large:0" + c), wholeLarge = at("BM_WholeStartup/large:1" + c);
         line("whole start-up, large, " + how + " (ms) <= 1.5 x (its libraries + shipped start-up)", wholeLarge,
@@ -688,5 +770,12 @@ void printGoals(const zzbench::Medians& m)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return zzbench::runWithAnchor(argc, argv, "BM_DishRowsOneSelect", printGoals);
+    // For timing the built program after a clean exit: the folder's stamp
+    // as a clean exit would leave it, written into the folder.
+    if (argc == 3 && std::string(argv[1]) == "--write-clean-stamp")
+        return cleanStampOf(QString::fromLocal8Bit(argv[2])).isEmpty() ? 1 : 0;
+    const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsOneSelect", printGoals);
+    // The prepared folder of dishes closes while the application still exists.
+    started.reset();
+    return rc;
 }

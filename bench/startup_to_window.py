@@ -2,6 +2,7 @@
 """Times the built program from its start to its main window on the screen.
 
     bench/startup_to_window.py <program> <data-dir> [--runs N] [--cold]
+                               [--stamp FILE | --unclean]
 
 Starts an Xvfb screen of its own (1280x800), writes install settings that
 point the program at <data-dir>, and for each run starts the program and
@@ -9,6 +10,9 @@ polls the screen's window tree (xwininfo, every 10 ms) until the main window
 (its title, at the screen's size) is viewable. Then the program is killed:
 no exit compaction is timed or waited for. --cold drops the page cache of
 every file of the data folder before each start (posix_fadvise DONTNEED).
+Each start takes the folder's clean-exit stamp (KTClean.stamp) away and a
+killed program writes none: --stamp FILE puts a saved stamp back before each
+run (a start after a clean exit), --unclean removes it (a start after a crash).
 Prints each run in ms and the median.
 """
 import argparse
@@ -22,6 +26,7 @@ import tempfile
 import time
 
 TITLE = "Zezozida2015"
+STAMP = "KTClean.stamp"
 
 
 def drop_pages(folder):
@@ -56,8 +61,12 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--cold", action="store_true")
     ap.add_argument("--timeout", type=float, default=120.0)
+    exit_kind = ap.add_mutually_exclusive_group()
+    exit_kind.add_argument("--stamp", help="a saved KTClean.stamp put in the folder before each run")
+    exit_kind.add_argument("--unclean", action="store_true", help="remove KTClean.stamp before each run")
     a = ap.parse_args()
     data = os.path.abspath(a.data)
+    stamp = open(a.stamp, "rb").read() if a.stamp else None
     work = tempfile.mkdtemp(prefix="zz-window-")
     xvfb = None
     try:
@@ -79,6 +88,11 @@ def main():
         env["DISPLAY"] = display
         times = []
         for run in range(a.runs):
+            if stamp is not None:
+                with open(os.path.join(data, STAMP), "wb") as f:
+                    f.write(stamp)
+            elif a.unclean and os.path.exists(os.path.join(data, STAMP)):
+                os.remove(os.path.join(data, STAMP))
             if a.cold:
                 drop_pages(data)
             start = time.monotonic()
