@@ -145,8 +145,9 @@ TEST(IBNReculcDialog, EnterOnTheFocusedButtonAnswersWithIt)
             for (std::size_t i = 0; i < c.keys.size(); ++i) {
                 QWidget* focus = QApplication::focusWidget();
                 ASSERT_NE(focus, nullptr);
-                if (i == 1)
+                if (i == 1) {
                     EXPECT_EQ(focus, d.BtnYes); // the first Enter moved on to はい
+                }
                 QTest::keyClick(focus, Qt::Key(c.keys[i].first), c.keys[i].second);
                 if (!d.isVisible())
                     return;

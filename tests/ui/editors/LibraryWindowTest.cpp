@@ -469,8 +469,9 @@ TEST_F(LibraryWindowTest, NameDialogIsAnsweredByEnterOnTheFocusedButton)
             for (std::size_t i = 0; i < c.keys.size(); ++i) {
                 QWidget* focus = QApplication::focusWidget();
                 ASSERT_NE(focus, nullptr);
-                if (i == 1)
+                if (i == 1) {
                     EXPECT_EQ(focus, dlg.BtOk); // Enter in the name moved on to OK
+                }
                 QTest::keyClick(focus, c.keys[i]);
                 if (!dlg.isVisible())
                     return;
