@@ -46,9 +46,18 @@ void makeEdition(const QString& dir, const QString& marker, int rows = 50)
         cat->execute(QStringLiteral("INSERT INTO Tables VALUES ('T', ?1, ?2)"), {QStringLiteral("T") + f.left(1), f});
 }
 
+// What a member of this edition must hold: Dummy (id) and T (v).
+zz::backup::FileLayouts layout()
+{
+    zz::backup::FileLayouts l;
+    for (const QString& f : kFiles)
+        l[f] = {{QStringLiteral("Dummy"), {QStringLiteral("id")}}, {QStringLiteral("T"), {QStringLiteral("v")}}};
+    return l;
+}
+
 TBackupFile over(const QString& dir)
 {
-    return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kFiles);
+    return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kFiles, layout());
 }
 
 QStringList filesIn(const QString& dir)

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <vector>
+
 using namespace doctest;
 using zz::LibraryWindowLogic;
 using zz::SelectionActions;
@@ -238,7 +240,10 @@ INSERT INTO Ry_Lib VALUES (45, 'Ａ', 0, NULL, 1, 30, NULL);
     for (int i = 0; i < again.Items().Count(); ++i) {
         TKTFile* f = again.Items().Get(i);
         ASSERT_TRUE(f);
-        EXPECT_EQ(tree.value(f), LibraryWindowLogic::ChildFolders(again, f)) << f->FileCode();
+        // As vectors: Qt compares two empty pointer lists by memcmp of a null pointer.
+        const QList<TKTFile*> got = tree.value(f), want = LibraryWindowLogic::ChildFolders(again, f);
+        EXPECT_EQ(std::vector<TKTFile*>(got.begin(), got.end()), std::vector<TKTFile*>(want.begin(), want.end()))
+            << f->FileCode();
         containers += f->IsContainer() ? 1 : 0;
     }
     EXPECT_EQ(tree.size(), containers);

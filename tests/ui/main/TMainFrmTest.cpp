@@ -342,6 +342,8 @@ TEST(TMainFrm, DamagedOrMissingNeededFileIsNamedInTheStartupMessage)
             auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
             ASSERT_NE(backUp, nullptr);
             EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
+            // As at the exit: the windows close before the globals go.
+            EXPECT_TRUE(frm.AllWindowClose());
             frm.FormDestroy();
         }
     }
