@@ -17,6 +17,10 @@ public:
     virtual void ShowEditor() = 0;
     // Asks the window to close; it calls the document's Close when destroyed.
     virtual void RequestClose() = 0;
+    // The document was renamed outside the editor (in its library): the
+    // editor's caption and name field take the new name, so that its next
+    // save keeps it.
+    virtual void DocumentRenamed() {}
 };
 
 // The dish editor: the document loads its rows into the editor's list and

@@ -138,6 +138,12 @@ void TKTFile::refreshLibrary()
         FileSys->RefreshForm(this);
 }
 
+void TKTFile::renamed()
+{
+    if (Opend && EditForm)
+        EditForm->DocumentRenamed();
+}
+
 QString TKTFile::GetEditWindowCaption()
 {
     return {};
@@ -209,6 +215,7 @@ bool TKTFile::SetFileName(const QString& value)
         return false;
     }
     Name = value;
+    renamed();
     refreshLibrary();
     return true;
 }

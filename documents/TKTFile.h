@@ -190,6 +190,8 @@ protected:
 
     // Tells the library's windows (the active one excluded).
     void refreshLibrary();
+    // Tells the open editor that the name changed under it.
+    void renamed();
 
     qint32 Code = 0;
     QString Name;

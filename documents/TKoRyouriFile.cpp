@@ -119,6 +119,7 @@ bool TKoRyouriFile::SetFileName(const QString& value)
                   line))
         return false;
     Name = value;
+    renamed();
     Changed();
     Register();
     return true;

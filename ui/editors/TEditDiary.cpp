@@ -411,6 +411,21 @@ void TEditDiary::RequestClose()
     zz::closeEditorWindow(this);
 }
 
+void TEditDiary::DocumentRenamed()
+{
+    if (!m_diary)
+        return;
+    setWindowTitle(m_diary->EditWindowCaption());
+    // The captions of its open day menus begin with this one.
+    if (!m_days)
+        return;
+    const TKTFileList* lists[] = {&m_days->Items(), &m_days->NewItems()};
+    for (const TKTFileList* list : lists)
+        for (int i = 0; i < list->Count(); ++i)
+            if (TKTFile* day = list->Get(i); day && day->Editing() && day->Form())
+                day->Form()->DocumentRenamed();
+}
+
 int TEditDiary::DropOnDay(const QList<TKTFile*>& menus, const QDate& day)
 {
     if (menus.isEmpty() || !day.isValid())

@@ -46,6 +46,7 @@ public:
     // zz::DocumentEditor
     void ShowEditor() override;
     void RequestClose() override;
+    void DocumentRenamed() override;
     // zz::LibraryView: a day menu changed.
     void DataChange(TKTFile* chgRoot) override;
 

@@ -35,6 +35,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -666,6 +667,27 @@ void TEditParsonal::nameLeft()
     if (m_filling)
         return;
     m_form->NameLeft(EditName->text());
+    retitle();
+}
+
+void TEditParsonal::DocumentRenamed()
+{
+    if (!m_person)
+        return;
+    // Renamed in the library: the name stored there is the one to keep.
+    const QString name = m_person->FileName();
+    if (EditName->text() != name) {
+        const bool was = m_filling;
+        m_filling = true;
+        EditName->setText(name);
+        m_filling = was;
+    }
+    m_form->NameLeft(name);
+    retitle();
+}
+
+void TEditParsonal::retitle()
+{
     if (!m_person)
         return;
     // The caption follows the name typed, before the person is saved.
@@ -690,6 +712,9 @@ void TEditParsonal::commitFocus()
         emit dec->Left(dec->Value());
     } else if (f == EditName) {
         nameLeft();
+    } else {
+        // A reference-intake or target value is taken when its box is left.
+        zz::commitFocusedField(this);
     }
 }
 
@@ -707,6 +732,12 @@ bool TEditParsonal::leaveBasicData()
     commitFocus();
     if (!checkBasicData())
         return false;
+    applyBasicDataRule();
+    return true;
+}
+
+void TEditParsonal::applyBasicDataRule()
+{
     if (m_form->BDataEdited) {
         PData& d = m_form->Data();
         d.IBPercent = d.DayShare();
@@ -732,7 +763,6 @@ bool TEditParsonal::leaveBasicData()
             Button1Click();
         }
     }
-    return true;
 }
 
 void TEditParsonal::innerPageChanged(int index)
@@ -789,6 +819,9 @@ bool TEditParsonal::save()
         return false;
     if (!m_person)
         return false;
+    // Never stored with intakes derived for other basic data than these:
+    // the basic data are left, as far as their rule goes, by the save too.
+    applyBasicDataRule();
     m_form->Data().FileName = EditName->text();
     // The diary first, under the person's name; its own failure is shown by it.
     if (m_diaryWindow && !m_diaryWindow->Save())
@@ -839,6 +872,9 @@ void TEditParsonal::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    // A value typed but not yet left counts as an edit.
+    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()); !line || line->isModified())
+        commitFocus();
     const bool diaryEdited = m_diaryWindow && m_diaryWindow->Edit();
     if (m_form->Edited || diaryEdited) {
         switch (MsgConfirm(zz::messageText(8), zz::mbYes | zz::mbNo | zz::mbCancel)) {

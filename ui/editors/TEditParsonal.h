@@ -44,6 +44,7 @@ public:
     // zz::DocumentEditor
     void ShowEditor() override;
     void RequestClose() override;
+    void DocumentRenamed() override;
 
     zz::PersonForm& Form() { return *m_form; }
     TPDiary* Diary() const { return m_diaryWindow; }
@@ -106,10 +107,15 @@ private:
     void innerPageChanged(int index);
     void outerTabChanged(int index);
     bool leaveBasicData();
+    // The recalculation prompt when the basic data changed, and on はい the
+    // derivation and the energy dialog.
+    void applyBasicDataRule();
     void commitFocus();
     bool checkBasicData();
     bool save();
     void nameLeft();
+    // The captions of this window and of its diary follow the name box.
+    void retitle();
     void dropNewDiary();
 
     zz::WindowContext m_ctx;

@@ -431,6 +431,16 @@ void TEditRyouri::RequestClose()
     close();
 }
 
+void TEditRyouri::DocumentRenamed()
+{
+    if (!RyFile)
+        return;
+    // The name is stored already: the box shows it and the next save keeps it.
+    if (TxtName->text() != RyFile->FileName())
+        TxtName->setText(RyFile->FileName());
+    setWindowTitle(RyFile->GetEditWindowCaption());
+}
+
 int TEditRyouri::Servings() const
 {
     return zz::DishEditLogic::servingsOf(TxtNinzu->text());
@@ -1115,6 +1125,8 @@ bool TEditRyouri::SaveFile()
 {
     ZaiGrid->hideEditor();
     EndCellEdit();
+    // A unit chosen in the list is taken when the list is left.
+    unitComboExit();
     if (!CheckInput())
         return false;
     bool ok = RyFile && RyFile->SetFileName(TxtName->text());
@@ -1254,6 +1266,7 @@ void TEditRyouri::closeEvent(QCloseEvent* event)
     try {
         ZaiGrid->hideEditor();
         EndCellEdit();
+        unitComboExit();
         if (Edit) {
             const int msg = isLibraryDish() ? 8 : 9;
             const int answer = MsgConfirm(zz::messageText(msg), zz::mbYes | zz::mbNo | zz::mbCancel);

@@ -40,6 +40,7 @@ public:
     // zz::DishEditor
     void ShowEditor() override;
     void RequestClose() override;
+    void DocumentRenamed() override;
     int Servings() const override;
     RyDataList& Rows() override { return Data; }
     void LoadFileData() override;

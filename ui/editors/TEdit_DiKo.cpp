@@ -7,6 +7,7 @@
 #include "documents/TDiKoFile.h"
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
+#include "ui/shell/WindowHost.h"
 
 #include <atomic>
 
@@ -118,6 +119,7 @@ bool TEdit_DiKo::HasUnregisteredChanges() const
 
 bool TEdit_DiKo::SaveMenu()
 {
+    zz::commitFocusedField(this);
     TDiKoFile* day = Day();
     if (!day)
         return false;

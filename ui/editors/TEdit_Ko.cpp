@@ -263,6 +263,18 @@ void TEdit_Ko::RequestClose()
     zz::closeEditorWindow(this);
 }
 
+void TEdit_Ko::DocumentRenamed()
+{
+    if (!Ko)
+        return;
+    setWindowTitle(Ko->EditWindowCaption());
+    // The captions of its open dishes begin with this one.
+    if (m_model)
+        for (TKoRyouriFile* d : m_model->AllDishes())
+            if (d->Editing() && d->Form())
+                d->Form()->DocumentRenamed();
+}
+
 // --- lists ---
 
 qint32 TEdit_Ko::CurrentMeal() const
@@ -778,6 +790,7 @@ std::optional<QString> TEdit_Ko::askName(const QString& current)
 
 bool TEdit_Ko::SaveMenu()
 {
+    zz::commitFocusedField(this);
     if (!m_model->SaveMenu(nameDialog))
         return false;
     if (Ko)
@@ -787,6 +800,7 @@ bool TEdit_Ko::SaveMenu()
 
 void TEdit_Ko::BitBtn11Click()
 {
+    zz::commitFocusedField(this);
     if (m_model->SaveWithQuestion(nameDialog) && Ko)
         setWindowTitle(Ko->EditWindowCaption());
 }
@@ -819,6 +833,8 @@ bool TEdit_Ko::CloseDishEditors()
 
 void TEdit_Ko::closeEvent(QCloseEvent* e)
 {
+    // A dish name typed in the tree or the list counts before the question.
+    zz::commitFocusedField(this);
     if (!QueryClose()) {
         e->ignore();
         return;

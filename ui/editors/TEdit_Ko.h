@@ -41,6 +41,7 @@ public:
     // zz::DocumentEditor
     void ShowEditor() override;
     void RequestClose() override;
+    void DocumentRenamed() override;
 
     // --- library view ---
     void DataChange(TKTFile* chgRoot) override;

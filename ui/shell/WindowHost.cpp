@@ -1,7 +1,9 @@
 #include "ui/shell/WindowHost.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace zz {
 namespace {
@@ -63,6 +65,17 @@ void closeEditorWindow(QWidget* form)
         sub->close();
     else
         form->close();
+}
+
+void commitFocusedField(QWidget* form)
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!form || !f || !form->isAncestorOf(f))
+        return;
+    const QPointer<QWidget> field(f);
+    f->clearFocus();
+    if (field && field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace zz

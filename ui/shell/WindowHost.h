@@ -36,6 +36,10 @@ public:
 void showEditorWindow(QWidget* form);
 // An editor asked to close through its MDI frame when it has one.
 void closeEditorWindow(QWidget* form);
+// The field of form being typed in stores its value as when the focus leaves
+// it (it loses the focus and takes it back): editors run this before they
+// save or ask whether to save, which the user may reach without leaving it.
+void commitFocusedField(QWidget* form);
 
 // Asks for a file name to save to; empty when cancelled. Tests answer it.
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;

@@ -45,6 +45,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,77 @@ protected:
                        .toInt(0, "n"));
     }
 
+    // A person's reference intakes and targets, by nutrient: EAR, RDA, AI,
+    // UL, DG, GoalUL, then the target and its upper limit.
+    using Intakes = std::map<QString, std::vector<double>>;
+    static Intakes intakesOf(TEditParsonal* ed)
+    {
+        Intakes out;
+        TIBNutrition& ib = ed->Form().IB();
+        for (int i = 0; i < ib.Count(); ++i)
+            if (const IBNutritions* r = ib.Get(i))
+                out[r->FieldName] = {r->EARValue, r->RDAValue, r->AIValue, r->ULValue, r->DGValue, r->GULValue};
+        TISNutrition& is = ed->Form().IS();
+        for (int i = 0; i < is.Count(); ++i)
+            if (const ISNutritions* r = is.Get(i)) {
+                out[r->FieldName].push_back(r->ISValue);
+                out[r->FieldName].push_back(r->ULValue);
+            }
+        return out;
+    }
+    Intakes storedIntakes(qint32 code) const
+    {
+        Intakes out;
+        const auto ib = Zezozida->RWCon()->query(
+            "SELECT Nutrition, EAR, RDA, AI, UL, DG, GoalUL FROM NutritionIB WHERE Parson = ? ORDER BY rowid", {code});
+        for (int r = 0; r < ib.count(); ++r)
+            out[ib.toText(r, "Nutrition")] = {ib.toDouble(r, "EAR"), ib.toDouble(r, "RDA"), ib.toDouble(r, "AI"),
+                                              ib.toDouble(r, "UL"),  ib.toDouble(r, "DG"),  ib.toDouble(r, "GoalUL")};
+        const auto is = Zezozida->RWCon()->query(
+            "SELECT Nutrition, IBase, ILimit FROM NutritionIS WHERE Parson = ? ORDER BY rowid", {code});
+        for (int r = 0; r < is.count(); ++r) {
+            out[is.toText(r, "Nutrition")].push_back(is.toDouble(r, "IBase"));
+            out[is.toText(r, "Nutrition")].push_back(is.toDouble(r, "ILimit"));
+        }
+        return out;
+    }
+    static std::string differences(const Intakes& got, const Intakes& want)
+    {
+        std::string out;
+        for (const auto& [field, values] : want) {
+            const auto it = got.find(field);
+            if (it == got.end() || it->second != values)
+                out += field.toStdString() + " ";
+        }
+        if (got.size() != want.size())
+            out += "(" + std::to_string(got.size()) + " nutrients, not " + std::to_string(want.size()) + ")";
+        return out;
+    }
+    // The basic data of one person typed on the basic-data page.
+    struct Body {
+        const char* age;
+        int sex;
+        int preg;
+        const char* height;
+        const char* weight;
+    };
+    void typeBody(TEditParsonal* ed, const Body& b)
+    {
+        typeInto(ed->EditOlder, QLatin1String(b.age));
+        tab();
+        choose(ed->CmbSex, b.sex);
+        if (b.preg > 0)
+            choose(ed->CmbPreg, b.preg);
+        typeInto(ed->EditHeight, QLatin1String(b.height));
+        tab();
+        typeInto(ed->EditWeight, QLatin1String(b.weight));
+    }
+    void closeEditor(TEditParsonal* ed)
+    {
+        ed->BtnCloseClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     QPointer<TPDataFile> m_person;
 };
 
@@ -213,6 +286,109 @@ TEST_F(PersonEditor, NewPersonHasDerivedValuesAndADiaryAndTheBasicDataAreChecked
     EXPECT_TRUE(ed->Form().Edited);
     ASSERT_TRUE(ed->BtnSaveClick());
     EXPECT_FALSE(ed->Form().Edited);
+}
+
+// Saved straight from the basic data, a person gets what leaving the page
+// gives: the recalculation prompt, on はい the derivation and the energy
+// dialog; on いいえ the intakes stay as they were. New persons and a stored
+// one changed, across the age bands, both sexes and a pregnancy.
+TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
+{
+    struct Case {
+        const char* name;
+        Body before; // the stored person's earlier data; age null for a new person
+        Body body;
+    };
+    const Case cases[] = {
+        {"山田花子", {}, {"46", 1, 0, "158", "52"}},
+        {"山田太郎", {}, {"50", 0, 0, "170", "65"}},
+        {"小林翔", {}, {"8", 0, 0, "128", "26"}},
+        {"木村舞", {}, {"30", 1, 2, "160", "55"}},
+        {"森昭", {"40", 0, 0, "168", "62"}, {"77", 0, 0, "165", "60"}},
+        {"森静", {"30", 1, 0, "155", "50"}, {"15", 1, 0, "152", "45"}},
+    };
+    struct Asked {
+        int prompts = 0;
+        int energyDialogs = 0;
+    };
+    const auto answering = [](TEditParsonal* ed, Asked& asked, int answer) {
+        ed->reculcDialog = [&asked, answer](qint32*) {
+            ++asked.prompts;
+            return answer;
+        };
+        ed->energyDialog = [&asked](PData*, double*) {
+            ++asked.energyDialogs;
+            return false;
+        };
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // What leaving the page derives for these basic data.
+        TEditParsonal* ref = newPerson();
+        ASSERT_NE(ref, nullptr);
+        Asked refAsked;
+        answering(ref, refAsked, zz::mrYes);
+        typeInto(ref->EditName, QStringLiteral("基準"));
+        tab();
+        typeBody(ref, k.body);
+        clickTab(ref->PageControl2, 1);
+        ASSERT_EQ(refAsked.prompts, 1);
+        const Intakes derived = intakesOf(ref);
+        ref->Form().Edited = false;
+        closeEditor(ref);
+
+        for (const int answer : {int(zz::mrYes), int(zz::mrNo)}) {
+            SCOPED_TRACE(answer == zz::mrYes ? "はい" : "いいえ");
+            TEditParsonal* ed = newPerson();
+            ASSERT_NE(ed, nullptr);
+            QPointer<TPDataFile> person = m_person;
+            Asked asked;
+            answering(ed, asked, zz::mrYes);
+            typeInto(ed->EditName, QString::fromUtf8(k.name));
+            tab();
+            Intakes before = intakesOf(ed);
+            if (k.before.age) {
+                // Stored once with its earlier data, then opened again.
+                typeBody(ed, k.before);
+                clickTab(ed->PageControl2, 1);
+                yesTo << zz::messageText(3);
+                ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+                closeEditor(ed);
+                ASSERT_TRUE(person);
+                before = storedIntakes(person->FileCode());
+                person->Open(frm->LibraryWindow(ftParson));
+                ed = dynamic_cast<TEditParsonal*>(person->Form());
+                ASSERT_NE(ed, nullptr);
+                QTest::qWait(20);
+                answering(ed, asked, zz::mrYes);
+                clickTab(ed->PDchgTab, 0);
+                ASSERT_EQ(ed->PageControl2->currentIndex(), 0);
+            }
+            ASSERT_NE(before, derived) << "the case changes the intakes";
+            asked = {};
+            answering(ed, asked, answer);
+            typeBody(ed, k.body);
+
+            // Saved from the page itself, by the button.
+            yesTo << zz::messageText(3);
+            QTest::mouseClick(ed->BtnSave, Qt::LeftButton, {}, ed->BtnSave->rect().center());
+            EXPECT_FALSE(ed->Form().Edited) << shown.join(" | ").toStdString();
+            EXPECT_EQ(asked.prompts, 1) << "the changed basic data offer the recalculation";
+            EXPECT_EQ(asked.energyDialogs, answer == zz::mrYes ? 1 : 0);
+            ASSERT_TRUE(person);
+            const Intakes stored = storedIntakes(person->FileCode());
+            if (answer == zz::mrYes)
+                EXPECT_EQ(differences(stored, derived), "");
+            else
+                EXPECT_EQ(differences(stored, before), "");
+            EXPECT_EQ(Zezozida->RWCon()
+                          ->query("SELECT age FROM ParsonalData WHERE Parson = ?", {person->FileCode()})
+                          .toDouble(0, "age"),
+                      QByteArray(k.body.age).toDouble());
+            closeEditor(ed);
+            EXPECT_FALSE(shown.contains(zz::messageText(8))) << "nothing left unsaved";
+        }
+    }
 }
 
 TEST_F(PersonEditor, AFailedSaveKeepsTheWindowAndItsEditsAndANeverSavedPersonLeavesNoDiary)

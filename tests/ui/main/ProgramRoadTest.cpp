@@ -407,6 +407,125 @@ TEST_F(ProgramRoad, ANewMenuSavedUnderANameIsListedByItInTheWindowMenu)
     EXPECT_FALSE(after.contains(QStringLiteral("料理ライブラリ > 料理作成:新規料理")));
 }
 
+// A dish and a menu renamed in their libraries (F2, the new name, Enter)
+// while their editors are open: the captions, the dish's name box and the
+// window menu take the new name, and saving in the editor keeps it.
+TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSaved)
+{
+    ASSERT_TRUE(started);
+    TEditRyouri* dishEd = newDish(QStringLiteral("卵はん"), 1, {{QStringLiteral("01088"), QStringLiteral("150")}});
+    ASSERT_NE(dishEd, nullptr) << shown.join(QStringLiteral(" | ")).toStdString();
+    TKTFiles* dishes = zz::Libraries::Library(ftCook);
+    TKTFile* dish = nullptr;
+    for (int i = 0; i < dishes->Items().Count(); ++i)
+        if (dishes->Items().Get(i)->FileName() == QStringLiteral("卵はん"))
+            dish = dishes->Items().Get(i);
+    ASSERT_NE(dish, nullptr);
+
+    TBaseFileForm* menus = openLibrary("plButton2", ftMenu);
+    ASSERT_NE(menus, nullptr);
+    TKTFiles* menuLib = zz::Libraries::Library(ftMenu);
+    menus->SelectFolder(menuLib->Root());
+    menus->FileCreateExecute();
+    ASSERT_EQ(menuLib->NewItems().Count(), 1);
+    auto* menu = dynamic_cast<TKoFile*>(menuLib->NewItems().Get(0));
+    ASSERT_NE(menu, nullptr);
+    auto* menuEd = dynamic_cast<TEdit_Ko*>(menu->Form());
+    ASSERT_NE(menuEd, nullptr);
+    zz::LibraryDragMime one;
+    one.items << dish;
+    ASSERT_EQ(menuEd->DropDishes(menuEd->Model().MealFolder(1), &one), 1);
+    yesTo << zz::messageText(3);
+    menuEd->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("朝の献立")); };
+    menuEd->BitBtn11Click();
+    ASSERT_FALSE(menuEd->Edited()) << shown.join(QStringLiteral(" | ")).toStdString();
+    // From now on the name dialog is confirmed as it is offered.
+    menuEd->nameDialog = [](const QString& offered) { return std::optional<QString>(offered); };
+
+    const auto windowMenu = [this] {
+        QStringList out;
+        for (const QAction* a : frm->WindowMenuItems())
+            out << a->text();
+        return out;
+    };
+    struct Case {
+        const char* button;
+        TKTFileType kind;
+        TKTFile* document;
+        QWidget* editor;
+        QString renamed;
+        QString caption;
+        QString table;
+    };
+    const Case cases[] = {
+        {"plButton3", ftCook, dish, dishEd, QStringLiteral("卵丼"), QStringLiteral("料理ライブラリ > 料理作成:卵丼"),
+         QStringLiteral("Ry_Lib")},
+        {"plButton2", ftMenu, menu, menuEd, QStringLiteral("昼の献立"),
+         QStringLiteral("献立ライブラリ > 献立作成:昼の献立"), QStringLiteral("Ko_Lib")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.button);
+        QPointer<QWidget> editor(k.editor);
+        const QString oldCaption = editor->windowTitle();
+        TBaseFileForm* lib = openLibrary(k.button, k.kind);
+        ASSERT_NE(lib, nullptr);
+        lib->SelectFolder(zz::Libraries::Library(k.kind)->Root());
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < lib->ListView1->topLevelItemCount(); ++i)
+            if (lib->ListView1->topLevelItem(i)->text(0) == k.document->FileName())
+                item = lib->ListView1->topLevelItem(i);
+        ASSERT_NE(item, nullptr);
+        // The save's progress window took the activation; a desktop gives it
+        // back to the main window when it closes, the offscreen platform does not.
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        frm->mdiArea()->setActiveSubWindow(frameOf(lib));
+        // On the name: the row runs on beyond the visible columns.
+        QTest::mouseClick(lib->ListView1->viewport(), Qt::LeftButton, {},
+                          QPoint(20, lib->ListView1->visualItemRect(item).center().y()));
+        ASSERT_EQ(QApplication::focusWidget(), lib->ListView1);
+        QTest::keyClick(lib->ListView1, Qt::Key_F2);
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr) << "F2 opens the name for editing";
+        box->selectAll();
+        QInputMethodEvent typed;
+        typed.setCommitString(k.renamed);
+        QCoreApplication::sendEvent(box, &typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view takes the name after the key
+        EXPECT_EQ(k.document->FileName(), k.renamed);
+
+        // The editor follows the library.
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->windowTitle(), k.caption);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
+            EXPECT_EQ(frame->windowTitle(), k.caption);
+        }
+        if (editor == dishEd) {
+            EXPECT_EQ(dishEd->nameBox()->text(), k.renamed);
+        }
+        EXPECT_TRUE(windowMenu().contains(k.caption)) << windowMenu().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(windowMenu().contains(oldCaption));
+
+        // Saved in the editor: the new name stays.
+        if (editor == dishEd) {
+            QPushButton* save = dishEd->button(QStringLiteral("BtnSave"));
+            ASSERT_NE(save, nullptr);
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        } else {
+            QTest::mouseClick(menuEd->BitBtn11, Qt::LeftButton, {}, menuEd->BitBtn11->rect().center());
+        }
+        const QString stored = Zezozida->RWCon()
+                                   ->scalar(QStringLiteral("SELECT Name FROM %1 WHERE Code = ?").arg(k.table),
+                                            {k.document->FileCode()})
+                                   .toString();
+        EXPECT_EQ(stored, k.renamed) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(k.document->FileName(), k.renamed);
+        EXPECT_EQ(editor->windowTitle(), k.caption);
+        EXPECT_TRUE(windowMenu().contains(k.caption));
+    }
+}
+
 TEST_F(ProgramRoad, EveryMainMenuButtonOpensItsWindowInsideTheFrame)
 {
     ASSERT_TRUE(started);
