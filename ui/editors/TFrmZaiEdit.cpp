@@ -13,6 +13,7 @@
 #include "core/nutrients/TNutritionPropertys.h"
 #include "ui/editors/TTanEdit.h"
 #include "ui/editors/TZaiSctFrm.h"
+#include "ui/shell/WindowHost.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -639,6 +640,9 @@ std::optional<qint32> TFrmZaiEdit::nextSerial()
 
 bool TFrmZaiEdit::Save()
 {
+    // The box typed in last gets its leave rule (the code's zeros, a value's
+    // format) as when a button takes the focus; closing does not move it.
+    zz::commitFocusedField(this);
     if (!CheckInput())
         return false;
     zz::FoodEditState s = state();

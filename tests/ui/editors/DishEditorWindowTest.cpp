@@ -3,6 +3,7 @@
 // Rows moved by keys and dragging, the keys of the grid, the food finder.
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
+#include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TFindZaiLite.h"
@@ -463,6 +464,28 @@ TEST(DishEditorWindow, ANewDishWithoutANameSendsTheGridFocusToTheName)
     EXPECT_TRUE(w->isEdited());
     Messages m(zz::mrNo);
     w->close();
+}
+
+// A unit chosen in the list and not yet left counts when the window is
+// closed: the row takes it and the close question comes.
+TEST(DishEditorWindow, AUnitChosenButNotLeftCountsWhenTheWindowCloses)
+{
+    EditorFixture f;
+    ASSERT_FALSE(f.w->isEdited());
+    ASSERT_TRUE(f.w->grid()->focusCell(5, 3));
+    QComboBox* units = f.w->unitCombo();
+    ASSERT_TRUE(units->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), units);
+    ASSERT_GE(units->findText(QString::fromUtf8("個")), 0);
+    while (units->currentText() != QString::fromUtf8("個") && units->currentIndex() < units->count() - 1)
+        QTest::keyClick(units, Qt::Key_Down);
+    ASSERT_EQ(units->currentText(), QString::fromUtf8("個"));
+    Messages m(zz::mrCancel);
+    EXPECT_FALSE(f.w->close());
+    EXPECT_EQ(m.texts, QStringList{zz::messageText(8)});
+    EXPECT_DOUBLE_EQ(f.w->Rows()[2].Juuryou, 150);
+    EXPECT_EQ(f.w->grid()->cells(5, 3), QString::fromUtf8("個"));
+    EXPECT_TRUE(f.w->isEdited());
 }
 
 TEST(DishEditorWindow, UnitListOffersANewUnitThroughTheDialog)

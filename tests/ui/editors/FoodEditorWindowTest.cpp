@@ -465,6 +465,28 @@ TEST_F(FoodEditorWindow, ClosingWithChangesAsksAndCancelStays)
     EXPECT_NE(con->scalar("SELECT Name FROM zmst WHERE PecNo = ?", {pec01001}).toString(), QStringLiteral("変更"));
 }
 
+// A value typed and not left, then the window closed and the question
+// answered はい: the box's leave rule runs before the save, as when the save
+// button takes the focus.
+TEST_F(FoodEditorWindow, ClosingWithAValueStillBeingTypedSavesItAsLeavingDoes)
+{
+    auto w = open(QString::number(pec01001));
+    const int pro = indexOf("Pro");
+    ASSERT_GE(pro, 0);
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* box = w->NutEdit(pro);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "2.25");
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    Messages m;
+    m.answers = {int(mrYes)};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(m.texts, QStringList{messageText(8)});
+    EXPECT_DOUBLE_EQ(con->scalar("SELECT Pro FROM zmst WHERE PecNo = ?", {pec01001}).toDouble(), 2.3);
+}
+
 TEST_F(FoodEditorWindow, ResetRefillsFromTheShippedFoodButKeepsUnits)
 {
     con->execute("UPDATE zmst SET Name = 'X', Ref = 40 WHERE PecNo = ?", {pec01001});

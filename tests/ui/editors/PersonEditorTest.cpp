@@ -391,6 +391,38 @@ TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
     }
 }
 
+// A reference intake typed and not yet left, then the window closed by its
+// frame: the value counts as an edit, the close question comes, and はい
+// stores it.
+TEST_F(PersonEditor, AnIntakeStillBeingTypedCountsWhenTheWindowCloses)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    fillBasicData(ed, QStringLiteral("松本"), QStringLiteral("50"));
+    clickTab(ed->PageControl2, 1);
+    ASSERT_EQ(ed->PageControl2->currentIndex(), 1);
+    yesTo << zz::messageText(3);
+    ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+    frm->activateWindow();
+    QTest::qWait(10);
+    const qint32 code = m_person->FileCode();
+
+    TIBPanel* pro = ibRow(ed, "Pro");
+    ASSERT_NE(pro, nullptr);
+    typeInto(pro->RDAPanel()->ValEdit(), QStringLiteral("77"));
+    ASSERT_EQ(QApplication::focusWidget(), pro->RDAPanel()->ValEdit());
+    shown.clear();
+    yesTo << zz::messageText(8);
+    ed->RequestClose(); // the frame's close box: the focus stays where it is
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.contains(zz::messageText(8)));
+    EXPECT_DOUBLE_EQ(Zezozida->RWCon()
+                         ->query("SELECT RDA FROM NutritionIB WHERE Parson = ? AND Nutrition = 'Pro'", {code})
+                         .toDouble(0, "RDA"),
+                     77);
+}
+
 TEST_F(PersonEditor, AFailedSaveKeepsTheWindowAndItsEditsAndANeverSavedPersonLeavesNoDiary)
 {
     TEditParsonal* ed = newPerson();
