@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTreeWidget>
+#include <QTest>
 #include <QUrl>
 
 using namespace menutest;
@@ -459,6 +460,65 @@ TEST_F(MenuEditTest, DishEditorOpenedFromTheMenuSavesIntoTheMenu)
     EXPECT_TRUE(closeWindow(ed));
     EXPECT_TRUE(env->menuFactory.dishEditors.first().isNull()) << "the dish editor went first";
     EXPECT_EQ(no.texts, QStringList{zz::messageText(8)});
+}
+
+// Renames reach the open editors: a dish renamed in the menu's list (F2, the
+// name, Enter) puts the new name into its dish editor; the menu renamed in its
+// library retitles the menu editor and the dish editor under it. A dish name
+// still being typed in the list when the window closes counts: はい stores it.
+TEST_F(MenuEditTest, RenamesReachTheOpenEditorsAndANameStillBeingTypedCountsWhenClosing)
+{
+    env->menuFactory.realDishes = con.get();
+    TEdit_Ko* ed = open(21);
+    ASSERT_TRUE(ed);
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+    ed->TabControl1->setCurrentIndex(1);
+    const auto typeName = [ed](TKTFile* dish, const QString& name) -> QLineEdit* {
+        ed->SelectDocuments({dish});
+        ed->ListView1->setFocus();
+        ed->ReNameExecute();
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!box)
+            return nullptr;
+        box->selectAll();
+        QTest::keyClicks(box, name);
+        return box;
+    };
+
+    TKoRyouriFile* a = ed->KoRyFs()->GetDish(1);
+    ed->SelectDocuments({a});
+    ed->OpenFile();
+    ASSERT_EQ(env->menuFactory.dishEditors.size(), 1);
+    QPointer<TEditRyouri> dishEd = env->menuFactory.dishEditors.first();
+    ASSERT_TRUE(dishEd);
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+    QLineEdit* box = typeName(a, QStringLiteral("A2"));
+    ASSERT_NE(box, nullptr) << "F2 opens the dish's name";
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the list takes the name after the key
+    EXPECT_EQ(a->FileName(), "A2");
+    EXPECT_EQ(dishEd->nameBox()->text(), "A2");
+    EXPECT_EQ(dishEd->windowTitle(), "献立ライブラリ > 献立作成:定食 > 料理作成:A2");
+
+    ASSERT_TRUE(menus->GetMenu(21)->SetFileName(QStringLiteral("定食2")));
+    EXPECT_EQ(ed->windowTitle(), "献立ライブラリ > 献立作成:定食2");
+    EXPECT_EQ(dishEd->windowTitle(), "献立ライブラリ > 献立作成:定食2 > 料理作成:A2");
+    EXPECT_FALSE(dishEd->isEdited()) << "the new name is the dish's already";
+    dishEd->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(a->Editing());
+
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+    ASSERT_NE(typeName(ed->KoRyFs()->GetDish(2), QStringLiteral("B2")), nullptr);
+    Answers yes(zz::mrYes);
+    EXPECT_TRUE(closeWindow(ed));
+    EXPECT_EQ(yes.texts, QStringList{zz::messageText(8)});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib_Ry WHERE Ko = 21 AND Code = 2 AND Name = 'B2'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Ko_Lib WHERE Code = 21 AND Name = '定食2'"), 1);
 }
 
 // The nutrient list is tall enough to read a good part of the sums at the
