@@ -43,6 +43,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QAction>
+#include <QTreeWidget>
+#include <QMdiSubWindow>
+#include <QMdiArea>
+#include <QInputMethodEvent>
 
 #include <functional>
 #include <map>
@@ -421,6 +426,60 @@ TEST_F(PersonEditor, AnIntakeStillBeingTypedCountsWhenTheWindowCloses)
                          ->query("SELECT RDA FROM NutritionIB WHERE Parson = ? AND Nutrition = 'Pro'", {code})
                          .toDouble(0, "RDA"),
                      77);
+}
+
+// A person renamed in the person library (F2, the name, Enter) while its
+// editor is open: the name box, the caption and the window menu take the new
+// name, and the editor's next save keeps it.
+TEST_F(PersonEditor, APersonRenamedInTheLibraryWhileOpenKeepsTheNewNameWhenSaved)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    fillBasicData(ed, QStringLiteral("石井"), QStringLiteral("58"));
+    yesTo << zz::messageText(3);
+    ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+    const qint32 code = m_person->FileCode();
+
+    auto* lib = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftParson));
+    ASSERT_NE(lib, nullptr);
+    lib->SelectFolder(persons()->Root());
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < lib->ListView1->topLevelItemCount(); ++i)
+        if (lib->ListView1->topLevelItem(i)->text(0) == QStringLiteral("石井"))
+            item = lib->ListView1->topLevelItem(i);
+    ASSERT_NE(item, nullptr);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    frm->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(lib->parentWidget()));
+    QTest::mouseClick(lib->ListView1->viewport(), Qt::LeftButton, {},
+                      QPoint(20, lib->ListView1->visualItemRect(item).center().y()));
+    ASSERT_EQ(QApplication::focusWidget(), lib->ListView1);
+    QTest::keyClick(lib->ListView1, Qt::Key_F2);
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr) << "F2 opens the name for editing";
+    box->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("石井花"));
+    QCoreApplication::sendEvent(box, &typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the list takes the name after the key
+
+    const QString caption = QStringLiteral("栄養分析 > 石井花");
+    EXPECT_EQ(m_person->FileName(), "石井花");
+    EXPECT_EQ(ed->EditName->text(), "石井花");
+    EXPECT_EQ(ed->windowTitle(), caption);
+    QStringList windowMenu;
+    for (const QAction* a : frm->WindowMenuItems())
+        windowMenu << a->text();
+    EXPECT_TRUE(windowMenu.contains(caption)) << windowMenu.join("|").toStdString();
+    EXPECT_FALSE(windowMenu.contains(QStringLiteral("栄養分析 > 石井")));
+    EXPECT_FALSE(ed->Form().Edited) << "the name is the person's already";
+
+    ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+    EXPECT_EQ(Zezozida->RWCon()->query("SELECT Name FROM Parson WHERE Code = ?", {code}).toText(0, "Name"),
+              "石井花");
+    EXPECT_EQ(ed->Diary()->lblPName->text(), "分析対象：石井花");
 }
 
 TEST_F(PersonEditor, AFailedSaveKeepsTheWindowAndItsEditsAndANeverSavedPersonLeavesNoDiary)

@@ -25,6 +25,9 @@
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"
+#include "documents/TDiKoFile.h"
+#include "documents/TDiKoFiles.h"
+#include "ui/editors/TEditDiary.h"
 #include "ui/editors/TFindZaiLite.h"
 #include "ui/editors/TInputName.h"
 #include "ui/shell/WindowHost.h"
@@ -58,6 +61,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 #include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
@@ -407,9 +412,10 @@ TEST_F(ProgramRoad, ANewMenuSavedUnderANameIsListedByItInTheWindowMenu)
     EXPECT_FALSE(after.contains(QStringLiteral("料理ライブラリ > 料理作成:新規料理")));
 }
 
-// A dish and a menu renamed in their libraries (F2, the new name, Enter)
-// while their editors are open: the captions, the dish's name box and the
-// window menu take the new name, and saving in the editor keeps it.
+// A dish, a menu and a diary renamed in their libraries (F2, the new name,
+// Enter) while their editors are open: the captions (a day of the diary's
+// too), the dish's name box and the window menu take the new name, and
+// saving in the editor keeps it.
 TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSaved)
 {
     ASSERT_TRUE(started);
@@ -421,6 +427,7 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
         if (dishes->Items().Get(i)->FileName() == QStringLiteral("卵はん"))
             dish = dishes->Items().Get(i);
     ASSERT_NE(dish, nullptr);
+    yesTo << zz::messageText(3);
 
     TBaseFileForm* menus = openLibrary("plButton2", ftMenu);
     ASSERT_NE(menus, nullptr);
@@ -435,12 +442,31 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
     zz::LibraryDragMime one;
     one.items << dish;
     ASSERT_EQ(menuEd->DropDishes(menuEd->Model().MealFolder(1), &one), 1);
-    yesTo << zz::messageText(3);
     menuEd->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("朝の献立")); };
     menuEd->BitBtn11Click();
     ASSERT_FALSE(menuEd->Edited()) << shown.join(QStringLiteral(" | ")).toStdString();
-    // From now on the name dialog is confirmed as it is offered.
+    // From now on the name dialogs are confirmed as they are offered.
     menuEd->nameDialog = [](const QString& offered) { return std::optional<QString>(offered); };
+
+    TBaseFileForm* diaries = openLibrary("plButton1", ftCallender);
+    ASSERT_NE(diaries, nullptr);
+    TKTFiles* diaryLib = zz::Libraries::Library(ftCallender);
+    diaries->SelectFolder(diaryLib->Root());
+    diaries->FileCreateExecute();
+    ASSERT_EQ(diaryLib->NewItems().Count(), 1);
+    TKTFile* diary = diaryLib->NewItems().Get(0);
+    auto* diaryEd = dynamic_cast<TEditDiary*>(diary->Form());
+    ASSERT_NE(diaryEd, nullptr);
+    diaryEd->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("三月の記録")); };
+    diaryEd->SaveClick();
+    ASSERT_FALSE(diaryEd->Edit()) << shown.join(QStringLiteral(" | ")).toStdString();
+    diaryEd->nameDialog = [](const QString& offered) { return std::optional<QString>(offered); };
+    diaryEd->SelectDate(QDate(2026, 3, 10));
+    diaryEd->CreateClick();
+    TKTFile* day = diaryEd->KoFiles()->SerchDateItem(QDate(2026, 3, 10));
+    ASSERT_NE(day, nullptr);
+    QPointer<QWidget> dayEd = dynamic_cast<QWidget*>(day->Form());
+    ASSERT_TRUE(dayEd) << "献立作成 opens the day";
 
     const auto windowMenu = [this] {
         QStringList out;
@@ -456,12 +482,19 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
         QString renamed;
         QString caption;
         QString table;
+        std::function<void()> save;
+        QWidget* child; // an open editor under it, whose caption begins with its
     };
+    const auto click = [](QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); };
     const Case cases[] = {
         {"plButton3", ftCook, dish, dishEd, QStringLiteral("卵丼"), QStringLiteral("料理ライブラリ > 料理作成:卵丼"),
-         QStringLiteral("Ry_Lib")},
+         QStringLiteral("Ry_Lib"), [&] { click(dishEd->button(QStringLiteral("BtnSave"))); }, nullptr},
         {"plButton2", ftMenu, menu, menuEd, QStringLiteral("昼の献立"),
-         QStringLiteral("献立ライブラリ > 献立作成:昼の献立"), QStringLiteral("Ko_Lib")},
+         QStringLiteral("献立ライブラリ > 献立作成:昼の献立"), QStringLiteral("Ko_Lib"), [&] { click(menuEd->BitBtn11); },
+         nullptr},
+        {"plButton1", ftCallender, diary, diaryEd, QStringLiteral("四月の記録"),
+         QStringLiteral("ダイアリー > ダイアリー作成：四月の記録ダイアリー"), QStringLiteral("Diary"),
+         [&] { click(diaryEd->BtnSave); }, dayEd.data()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.button);
@@ -498,23 +531,21 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
         // The editor follows the library.
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->windowTitle(), k.caption);
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
+        if (QMdiSubWindow* frame = frameOf(editor)) {
             EXPECT_EQ(frame->windowTitle(), k.caption);
         }
         if (editor == dishEd) {
             EXPECT_EQ(dishEd->nameBox()->text(), k.renamed);
         }
+        if (k.child) {
+            EXPECT_TRUE(k.child->windowTitle().startsWith(k.caption + QStringLiteral(" > ")))
+                << k.child->windowTitle().toStdString();
+        }
         EXPECT_TRUE(windowMenu().contains(k.caption)) << windowMenu().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(windowMenu().contains(oldCaption));
 
         // Saved in the editor: the new name stays.
-        if (editor == dishEd) {
-            QPushButton* save = dishEd->button(QStringLiteral("BtnSave"));
-            ASSERT_NE(save, nullptr);
-            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
-        } else {
-            QTest::mouseClick(menuEd->BitBtn11, Qt::LeftButton, {}, menuEd->BitBtn11->rect().center());
-        }
+        k.save();
         const QString stored = Zezozida->RWCon()
                                    ->scalar(QStringLiteral("SELECT Name FROM %1 WHERE Code = ?").arg(k.table),
                                             {k.document->FileCode()})
