@@ -441,39 +441,15 @@ TEST_F(PersonEditor, APersonRenamedInTheLibraryWhileOpenKeepsTheNewNameWhenSaved
     ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
     const qint32 code = m_person->FileCode();
 
-    auto* lib = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftParson));
-    ASSERT_NE(lib, nullptr);
-    lib->SelectFolder(persons()->Root());
-    QTreeWidgetItem* item = nullptr;
-    for (int i = 0; i < lib->ListView1->topLevelItemCount(); ++i)
-        if (lib->ListView1->topLevelItem(i)->text(0) == QStringLiteral("石井"))
-            item = lib->ListView1->topLevelItem(i);
-    ASSERT_NE(item, nullptr);
-    frm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
-    frm->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(lib->parentWidget()));
-    QTest::mouseClick(lib->ListView1->viewport(), Qt::LeftButton, {},
-                      QPoint(20, lib->ListView1->visualItemRect(item).center().y()));
-    ASSERT_EQ(QApplication::focusWidget(), lib->ListView1);
-    QTest::keyClick(lib->ListView1, Qt::Key_F2);
-    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(box, nullptr) << "F2 opens the name for editing";
-    box->selectAll();
-    QInputMethodEvent typed;
-    typed.setCommitString(QStringLiteral("石井花"));
-    QCoreApplication::sendEvent(box, &typed);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the list takes the name after the key
+    ASSERT_TRUE(renameInLibrary(qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftParson)), ftParson,
+                                QStringLiteral("石井"), QStringLiteral("石井花")));
 
     const QString caption = QStringLiteral("栄養分析 > 石井花");
     EXPECT_EQ(m_person->FileName(), "石井花");
     EXPECT_EQ(ed->EditName->text(), "石井花");
     EXPECT_EQ(ed->windowTitle(), caption);
-    QStringList windowMenu;
-    for (const QAction* a : frm->WindowMenuItems())
-        windowMenu << a->text();
-    EXPECT_TRUE(windowMenu.contains(caption)) << windowMenu.join("|").toStdString();
-    EXPECT_FALSE(windowMenu.contains(QStringLiteral("栄養分析 > 石井")));
+    EXPECT_TRUE(windowMenu().contains(caption)) << windowMenu().join("|").toStdString();
+    EXPECT_FALSE(windowMenu().contains(QStringLiteral("栄養分析 > 石井")));
     EXPECT_FALSE(ed->Form().Edited) << "the name is the person's already";
 
     ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();

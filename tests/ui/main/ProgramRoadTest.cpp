@@ -122,20 +122,26 @@ protected:
         return qobject_cast<TBaseFileForm*>(frm->LibraryWindow(kind));
     }
 
-    // A new dish of the dish library, filled in its editor and saved; the
-    // editor stays open.
-    TEditRyouri* newDish(const QString& name, int servings, const QList<std::pair<QString, QString>>& foods)
+    // A new document in the root of a library, made through its window.
+    TKTFile* createInLibrary(const char* button, TKTFileType kind)
     {
-        TBaseFileForm* libWindow = openLibrary("plButton3", ftCook);
-        TKTFiles* lib = zz::Libraries::Library(ftCook);
+        TBaseFileForm* libWindow = openLibrary(button, kind);
+        TKTFiles* lib = zz::Libraries::Library(kind);
         if (!libWindow || !lib)
             return nullptr;
         libWindow->SelectFolder(lib->Root());
         libWindow->FileCreateExecute();
-        // Unsaved, the new dish is held apart from the library's items.
+        // Unsaved, the new document is held apart from the library's items.
         if (lib->NewItems().Count() != 1)
             return nullptr;
-        auto* dish = dynamic_cast<TRyouriFile*>(lib->NewItems().Get(0));
+        return lib->NewItems().Get(0);
+    }
+
+    // A new dish of the dish library, filled in its editor and saved; the
+    // editor stays open.
+    TEditRyouri* newDish(const QString& name, int servings, const QList<std::pair<QString, QString>>& foods)
+    {
+        auto* dish = dynamic_cast<TRyouriFile*>(createInLibrary("plButton3", ftCook));
         auto* editor = dish ? dynamic_cast<TEditRyouri*>(dish->Form()) : nullptr;
         if (!editor)
             return nullptr;
@@ -354,12 +360,6 @@ TEST_F(ProgramRoad, ANewMenuSavedUnderANameIsListedByItInTheWindowMenu)
     ASSERT_NE(menu, nullptr);
     auto* ed = dynamic_cast<TEdit_Ko*>(menu->Form());
     ASSERT_NE(ed, nullptr);
-    const auto windowMenu = [this] {
-        QStringList out;
-        for (const QAction* a : frm->WindowMenuItems())
-            out << a->text();
-        return out;
-    };
     const QStringList before = windowMenu();
     const QString unnamed = QStringLiteral("献立ライブラリ > 献立作成:新規献立");
     ASSERT_TRUE(before.contains(unnamed)) << before.join(QLatin1Char('|')).toStdString();
@@ -429,13 +429,7 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
     ASSERT_NE(dish, nullptr);
     yesTo << zz::messageText(3);
 
-    TBaseFileForm* menus = openLibrary("plButton2", ftMenu);
-    ASSERT_NE(menus, nullptr);
-    TKTFiles* menuLib = zz::Libraries::Library(ftMenu);
-    menus->SelectFolder(menuLib->Root());
-    menus->FileCreateExecute();
-    ASSERT_EQ(menuLib->NewItems().Count(), 1);
-    auto* menu = dynamic_cast<TKoFile*>(menuLib->NewItems().Get(0));
+    TKTFile* menu = createInLibrary("plButton2", ftMenu);
     ASSERT_NE(menu, nullptr);
     auto* menuEd = dynamic_cast<TEdit_Ko*>(menu->Form());
     ASSERT_NE(menuEd, nullptr);
@@ -448,13 +442,8 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
     // From now on the name dialogs are confirmed as they are offered.
     menuEd->nameDialog = [](const QString& offered) { return std::optional<QString>(offered); };
 
-    TBaseFileForm* diaries = openLibrary("plButton1", ftCallender);
-    ASSERT_NE(diaries, nullptr);
-    TKTFiles* diaryLib = zz::Libraries::Library(ftCallender);
-    diaries->SelectFolder(diaryLib->Root());
-    diaries->FileCreateExecute();
-    ASSERT_EQ(diaryLib->NewItems().Count(), 1);
-    TKTFile* diary = diaryLib->NewItems().Get(0);
+    TKTFile* diary = createInLibrary("plButton1", ftCallender);
+    ASSERT_NE(diary, nullptr);
     auto* diaryEd = dynamic_cast<TEditDiary*>(diary->Form());
     ASSERT_NE(diaryEd, nullptr);
     diaryEd->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("三月の記録")); };
@@ -468,12 +457,6 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
     QPointer<QWidget> dayEd = dynamic_cast<QWidget*>(day->Form());
     ASSERT_TRUE(dayEd) << "献立作成 opens the day";
 
-    const auto windowMenu = [this] {
-        QStringList out;
-        for (const QAction* a : frm->WindowMenuItems())
-            out << a->text();
-        return out;
-    };
     struct Case {
         const char* button;
         TKTFileType kind;
@@ -500,32 +483,7 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
         SCOPED_TRACE(k.button);
         QPointer<QWidget> editor(k.editor);
         const QString oldCaption = editor->windowTitle();
-        TBaseFileForm* lib = openLibrary(k.button, k.kind);
-        ASSERT_NE(lib, nullptr);
-        lib->SelectFolder(zz::Libraries::Library(k.kind)->Root());
-        QTreeWidgetItem* item = nullptr;
-        for (int i = 0; i < lib->ListView1->topLevelItemCount(); ++i)
-            if (lib->ListView1->topLevelItem(i)->text(0) == k.document->FileName())
-                item = lib->ListView1->topLevelItem(i);
-        ASSERT_NE(item, nullptr);
-        // The save's progress window took the activation; a desktop gives it
-        // back to the main window when it closes, the offscreen platform does not.
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
-        frm->mdiArea()->setActiveSubWindow(frameOf(lib));
-        // On the name: the row runs on beyond the visible columns.
-        QTest::mouseClick(lib->ListView1->viewport(), Qt::LeftButton, {},
-                          QPoint(20, lib->ListView1->visualItemRect(item).center().y()));
-        ASSERT_EQ(QApplication::focusWidget(), lib->ListView1);
-        QTest::keyClick(lib->ListView1, Qt::Key_F2);
-        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(box, nullptr) << "F2 opens the name for editing";
-        box->selectAll();
-        QInputMethodEvent typed;
-        typed.setCommitString(k.renamed);
-        QCoreApplication::sendEvent(box, &typed);
-        QTest::keyClick(box, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the view takes the name after the key
+        ASSERT_TRUE(renameInLibrary(openLibrary(k.button, k.kind), k.kind, k.document->FileName(), k.renamed));
         EXPECT_EQ(k.document->FileName(), k.renamed);
 
         // The editor follows the library.
