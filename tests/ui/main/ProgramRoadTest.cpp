@@ -414,8 +414,8 @@ TEST_F(ProgramRoad, ANewMenuSavedUnderANameIsListedByItInTheWindowMenu)
 
 // A dish, a menu and a diary renamed in their libraries (F2, the new name,
 // Enter) while their editors are open: the captions (a day of the diary's
-// too), the dish's name box and the window menu take the new name, and
-// saving in the editor keeps it.
+// too), the dish's name box and the window menu take the new name; moved to
+// a folder as well, saving in the editor keeps both.
 TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSaved)
 {
     ASSERT_TRUE(started);
@@ -502,8 +502,19 @@ TEST_F(ProgramRoad, ADocumentRenamedInItsLibraryWhileOpenKeepsTheNewNameWhenSave
         EXPECT_TRUE(windowMenu().contains(k.caption)) << windowMenu().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(windowMenu().contains(oldCaption));
 
-        // Saved in the editor: the new name stays.
+        // Moved into a new folder, as a drop in the library moves it.
+        TKTFiles* library = zz::Libraries::Library(k.kind);
+        TKTFile* folder = library->CreateNewFolder(library->Root());
+        ASSERT_NE(folder, nullptr);
+        ASSERT_TRUE(k.document->SetFolder(folder));
+
+        // Saved in the editor: the new name and the new folder stay.
         k.save();
+        EXPECT_EQ(Zezozida->RWCon()
+                      ->scalar(QStringLiteral("SELECT Parent FROM %1 WHERE Code = ?").arg(k.table),
+                               {k.document->FileCode()})
+                      .toInt(),
+                  folder->FileCode());
         const QString stored = Zezozida->RWCon()
                                    ->scalar(QStringLiteral("SELECT Name FROM %1 WHERE Code = ?").arg(k.table),
                                             {k.document->FileCode()})
