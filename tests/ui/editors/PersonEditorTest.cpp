@@ -293,10 +293,11 @@ TEST_F(PersonEditor, NewPersonHasDerivedValuesAndADiaryAndTheBasicDataAreChecked
     EXPECT_FALSE(ed->Form().Edited);
 }
 
-// Saved straight from the basic data, a person gets what leaving the page
-// gives: the recalculation prompt, on はい the derivation and the energy
-// dialog; on いいえ the intakes stay as they were. New persons and a stored
-// one changed, across the age bands, both sexes and a pregnancy.
+// Saved straight from the basic data (保存, or はい when the window closes),
+// a person gets what leaving the page gives: the recalculation prompt, on
+// はい the derivation and the energy dialog; on いいえ the intakes stay as
+// they were. New persons and stored ones changed, across the age bands, both
+// sexes and a pregnancy.
 TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
 {
     struct Case {
@@ -342,8 +343,17 @@ TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
         ref->Form().Edited = false;
         closeEditor(ref);
 
-        for (const int answer : {int(zz::mrYes), int(zz::mrNo)}) {
-            SCOPED_TRACE(answer == zz::mrYes ? "はい" : "いいえ");
+        // Saved by the button (the prompt answered はい, then いいえ), and by
+        // はい to the question of closing the window by its frame.
+        struct Run {
+            bool byClosing;
+            int answer;
+            const char* what;
+        };
+        for (const Run run : {Run{false, zz::mrYes, "保存, はい"}, Run{false, zz::mrNo, "保存, いいえ"},
+                              Run{true, zz::mrYes, "閉じる, はい"}}) {
+            SCOPED_TRACE(run.what);
+            const int answer = run.answer;
             TEditParsonal* ed = newPerson();
             ASSERT_NE(ed, nullptr);
             QPointer<TPDataFile> person = m_person;
@@ -374,10 +384,20 @@ TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
             answering(ed, asked, answer);
             typeBody(ed, k.body);
 
-            // Saved from the page itself, by the button.
-            yesTo << zz::messageText(3);
-            QTest::mouseClick(ed->BtnSave, Qt::LeftButton, {}, ed->BtnSave->rect().center());
-            EXPECT_FALSE(ed->Form().Edited) << shown.join(" | ").toStdString();
+            // Saved from the page itself.
+            shown.clear();
+            if (run.byClosing) {
+                yesTo << zz::messageText(8);
+                ed->RequestClose();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                yesTo.removeAll(zz::messageText(8));
+                EXPECT_TRUE(shown.contains(zz::messageText(8)));
+                EXPECT_FALSE(person && person->Editing()) << shown.join(" | ").toStdString();
+            } else {
+                yesTo << zz::messageText(3);
+                QTest::mouseClick(ed->BtnSave, Qt::LeftButton, {}, ed->BtnSave->rect().center());
+                EXPECT_FALSE(ed->Form().Edited) << shown.join(" | ").toStdString();
+            }
             EXPECT_EQ(asked.prompts, 1) << "the changed basic data offer the recalculation";
             EXPECT_EQ(asked.energyDialogs, answer == zz::mrYes ? 1 : 0);
             ASSERT_TRUE(person);
@@ -390,8 +410,11 @@ TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
                           ->query("SELECT age FROM ParsonalData WHERE Parson = ?", {person->FileCode()})
                           .toDouble(0, "age"),
                       QByteArray(k.body.age).toDouble());
-            closeEditor(ed);
-            EXPECT_FALSE(shown.contains(zz::messageText(8))) << "nothing left unsaved";
+            if (!run.byClosing) {
+                shown.clear();
+                closeEditor(ed);
+                EXPECT_FALSE(shown.contains(zz::messageText(8))) << "nothing left unsaved";
+            }
         }
     }
 }
