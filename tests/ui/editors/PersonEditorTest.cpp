@@ -43,11 +43,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QAction>
-#include <QTreeWidget>
-#include <QMdiSubWindow>
-#include <QMdiArea>
-#include <QInputMethodEvent>
 
 #include <functional>
 #include <map>
@@ -340,8 +335,7 @@ TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
         clickTab(ref->PageControl2, 1);
         ASSERT_EQ(refAsked.prompts, 1);
         const Intakes derived = intakesOf(ref);
-        ref->Form().Edited = false;
-        closeEditor(ref);
+        closeEditor(ref); // いいえ to the close question
 
         // Saved by the button (the prompt answered はい, then いいえ), and by
         // はい to the question of closing the window by its frame.
