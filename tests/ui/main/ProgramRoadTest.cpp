@@ -61,12 +61,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
 #include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
