@@ -68,10 +68,13 @@ QStringList present(const zztest::DataDir& dd, const QStringList& names)
     return out;
 }
 
+// The marker a set carries in its Dummy rows: 0 for the shipped files (none).
 QString userVersion(const QString& path)
 {
     try {
-        return zz::db::ConnectionFactory::openPlain(path, true)->scalar(QStringLiteral("PRAGMA user_version;")).toString();
+        return zz::db::ConnectionFactory::openPlain(path, true)
+            ->scalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM Dummy;"))
+            .toString();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -137,7 +140,7 @@ TEST(LeftoversAtStartup, ARestoreStillToBeSettledKeepsItsFiles)
     zztest::DataDir source;
     ZZ_REQUIRE_SHIPPED(source);
     for (const QString& f : editionFiles())
-        zz::db::ConnectionFactory::openPlain(source.file(f))->execute(QStringLiteral("PRAGMA user_version = 77;"));
+        zz::db::ConnectionFactory::openPlain(source.file(f))->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (77);"));
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("restore.KTB"));
     ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));

@@ -138,9 +138,17 @@ struct SmallEdition {
             l[f] = {{QStringLiteral("Dummy"), {QStringLiteral("id")}}, {QStringLiteral("T"), {QStringLiteral("v")}}};
         return l;
     }
+    // What a restored file is made from.
+    static zz::backup::FileSchemas schema()
+    {
+        zz::backup::FileSchemas s;
+        for (const QString& f : kSmallFiles)
+            s[f] = {QStringLiteral("CREATE TABLE Dummy (id INTEGER)"), QStringLiteral("CREATE TABLE T (v TEXT)")};
+        return s;
+    }
     TBackupFile over(const QString& dir) const
     {
-        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, layout());
+        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, layout(), schema());
     }
     // The backup of the source folder's databases.
     bool writeBackup() const { return bool(over(source()).CreateBackUp(backupPath())); }
@@ -320,8 +328,13 @@ TEST(BackupReader, RestoreRemovesTheJournalFilesOfTheReplacedDatabases)
     ASSERT_TRUE(replaced) << replaced.reason.toStdString();
 
     EXPECT_EQ(filesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb KTTables.mdb");
+    // Each restored file is the layout's, made afresh.
     for (const QString& f : kSmallFiles)
-        EXPECT_EQ(zztest::readFile(ed.liveFile(f)), zztest::readFile(QDir(ed.source()).filePath(f))) << f.toStdString();
+        EXPECT_EQ(zz::db::ConnectionFactory::openPlain(ed.liveFile(f), true)
+                      ->scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master"))
+                      .toString(),
+                  SmallEdition::schema().value(f).join(QLatin1Char(';')))
+            << f.toStdString();
     // Opened as the program opens it, the restored file holds the backup's rows.
     EXPECT_EQ(markers(a).toStdString(), "keptA");
     EXPECT_EQ(markers(ed.liveFile(QStringLiteral("B.mdb"))).toStdString(), "keptB");
@@ -515,7 +528,7 @@ TEST(BackupReader, TheVerdictRestsOnTheProgramsLayoutNotOnTheLiveFiles)
         zz::backup::FileLayouts onlyA = SmallEdition::layout();
         onlyA.remove(QStringLiteral("B.mdb"));
         const auto before = ed.snapshot();
-        TBackupFile file(ed.live(), QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, onlyA);
+        TBackupFile file(ed.live(), QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, onlyA, SmallEdition::schema());
         const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
         EXPECT_FALSE(read);
         EXPECT_EQ(read.reason.toStdString(), "\"B.mdb\" is no data file of this program");
@@ -589,7 +602,9 @@ TEST(BackupReader, AShippedMemberLackingAColumnOrHoldingAViewIsRefusedWhateverTh
 
 // The program's layout as compiled in is the shipped databases' own: every
 // file the catalogue names, Dummy and each catalogue table with the columns
-// the file gives it, and every member of a backup of the edition is in it.
+// the file gives it, the statements that made the file, and every member of a
+// backup of the edition is in it; the nutrient columns are the property
+// table's.
 TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
 {
     zztest::DataDir dd;
@@ -615,7 +630,20 @@ TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
             EXPECT_EQ(t.columns, con->columnNames(t.name)) << t.name.toStdString();
         }
         EXPECT_EQ(names, QStringList{QStringLiteral("Dummy")} + it.value());
+        // The statements a restore makes the file from are the file's own.
+        const zz::db::RowSet made = con->query(QStringLiteral(
+            "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+        QStringList sql;
+        for (int i = 0; i < made.count(); ++i)
+            sql << made.toText(i, QStringLiteral("sql"));
+        EXPECT_EQ(zz::backup::ShippedSchema().value(it.key()), sql);
     }
+    auto food = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("ZMSTF.mdb")), true);
+    const zz::db::RowSet cols = food->query(QStringLiteral("SELECT Col FROM NutritionPropertysBase ORDER BY Jun"));
+    QStringList nutrients;
+    for (int i = 0; i < cols.count(); ++i)
+        nutrients << cols.toText(i, QStringLiteral("Col"));
+    EXPECT_EQ(zz::backup::ShippedNutrientColumns(), nutrients);
 }
 
 // A full disk, a read-only folder, a refused permission (injected: the tests
