@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -742,9 +743,14 @@ QString TBackupFile::nutrientOutOfBound(const QString& folder, zz::db::Connectio
     for (const QString& f : m_files) {
         std::unique_ptr<zz::db::Connection> con;
         for (const zz::backup::TableLayout& t : m_layout.value(f)) {
-            for (const QString& c : t.columns) {
-                if (!nutrients.contains(c, Qt::CaseInsensitive))
-                    continue;
+            // The food tables hold a value per nutrient; another table may
+            // share a name with one (a reference-intake table's energy).
+            const bool food = std::all_of(nutrients.cbegin(), nutrients.cend(), [&](const QString& n) {
+                return t.columns.contains(n, Qt::CaseInsensitive);
+            });
+            if (nutrients.isEmpty() || !food)
+                continue;
+            for (const QString& c : nutrients) {
                 if (!con)
                     con = zz::db::ConnectionFactory::openPlain(folder + f, true);
                 const QString col = zz::db::quoteIdent(c);
