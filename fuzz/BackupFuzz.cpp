@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace ktb = zz::ktb;
@@ -67,6 +68,8 @@ struct Fixture {
 };
 
 Fixture* fixture = nullptr;
+// Reads that accepted and refused a backup, told at the end of a run.
+long accepted = 0, refused = 0;
 
 // Aborts when an accepted copy's schema is not exactly the edition's.
 void checkSchema(const QString& copy, const QString& name)
@@ -95,6 +98,7 @@ void read(Fixture& f, const QByteArray& bytes)
     TBackupFile reader = f.reader();
     const zz::BackupResult r = reader.ReadBackUp(f.input);
     if (r) {
+        ++accepted;
         for (const QString& name : zzfuzz::backupFiles()) {
             if (!QFileInfo::exists(f.dir->filePath(name + QStringLiteral("2"))))
                 zzfuzz::broken(QStringLiteral("an accepted backup without the copy of ") + name);
@@ -102,6 +106,7 @@ void read(Fixture& f, const QByteArray& bytes)
         }
         reader.RemoveLeftovers();
     } else {
+        ++refused;
         if (r.reason.isEmpty())
             zzfuzz::broken(QStringLiteral("a refused backup without a reason"));
         if (f.anyExtracted())
@@ -147,7 +152,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     zzfuzz::answerMessages();
     fixture = new Fixture;
     // libFuzzer leaves through exit(): the scratch folder goes with the fixture.
-    std::atexit([] { delete fixture; });
+    std::atexit([] {
+        delete fixture;
+        std::fprintf(stderr, "backups read: %ld accepted, %ld refused\n", accepted, refused);
+    });
     if (!fixture->open())
         std::exit(1);
     return 0;

@@ -774,9 +774,11 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
     const QString folder = checkFolder();
     QStringList moved;
     const auto putBack = [&] {
+        bool all = true;
         for (const QString& f : std::as_const(moved))
-            renameFile(folder + f, extracted(f));
+            all = renameFile(folder + f, extracted(f)) && all;
         moved.clear();
+        return all;
     };
     try {
         QDir(folder).removeRecursively();
@@ -822,7 +824,8 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
         }
         if (!wrong.isEmpty())
             raise(wrong, wrong);
-        putBack();
+        if (!putBack())
+            raiseError(QStringLiteral("Cannot move"), folder, errno ? errno : EIO);
         QDir(folder).removeRecursively();
         errno = 0;
         if (!zz::syncFolder(m_dir, nullptr))

@@ -90,6 +90,9 @@ TEST(LeftoversAtStartup, TheProgramsOwnLeftoversGoAndNothingElse)
     for (const QString& f : editionFiles())
         for (const char* suffix : {"2", "2-journal", ".old", ".old-journal", ".old-wal"})
             own << f + QLatin1String(suffix);
+    // A restored set stopped while it was being checked.
+    ASSERT_TRUE(QDir().mkpath(dd.file(TBackupFile::CheckFolderName())));
+    own << TBackupFile::CheckFolderName() + QStringLiteral("/KTC.mdb");
     // Names like the program's that it never makes, and the pristine copies.
     const QStringList foreign{QStringLiteral("KTC.mdb2.bak"), QStringLiteral("KTC.mdb.old.txt"), QStringLiteral("notes.old"),
                               QStringLiteral("mine.mdb2"),    QStringLiteral("KTTables.mdb2"),   QStringLiteral("Kaltri.mdb.old"),
@@ -103,6 +106,7 @@ TEST(LeftoversAtStartup, TheProgramsOwnLeftoversGoAndNothingElse)
 
     Start start(dd);
     EXPECT_EQ(present(dd, own), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(dd.file(TBackupFile::CheckFolderName())));
     EXPECT_EQ(present(dd, foreign), foreign);
     for (const QString& n : foreign)
         EXPECT_EQ(zztest::readFile(dd.file(n)), "left " + n.toUtf8()) << n.toStdString();

@@ -630,6 +630,7 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
         QString wentOn;        // the rows after going on (live present only)
         QString failedStep;    // the step of going on that failed
         bool liveKept = false; // a refused restore: the live files byte for byte
+        bool reopened = false; // and the program prepared on them again
     };
     const auto schemaDiff = [&](Live& live) {
         QString diff;
@@ -659,6 +660,7 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
         if (!o.accepted) {
             o.liveKept = live.snapshot() == before && live.leftovers().isEmpty()
                 && !QFileInfo::exists(live.dd.file(TBackupFile::CheckFolderName()));
+            o.reopened = live.z->RWCon() && live.z->LinkDBCnt() > 0 && LibraryCounter::allLoaded();
             return o;
         }
         o.schema = schemaDiff(live);
@@ -692,6 +694,8 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
             if (!o.accepted) {
                 EXPECT_TRUE(o.message.startsWith(kReadError)) << o.message.toStdString();
                 EXPECT_TRUE(o.liveKept);
+                if (state == Present)
+                    EXPECT_TRUE(o.reopened);
                 continue;
             }
             EXPECT_EQ(o.message, kReadDone);
