@@ -699,35 +699,41 @@ QString TBackupFile::rebuildMember(const QString& file, const QString& memberPat
         return named + QStringLiteral("is no data file of this program");
     const QString fresh = checkFolder() + file;
     try {
-        auto con = zz::db::ConnectionFactory::createNew(fresh);
         {
-            zz::db::Transaction t(*con);
-            for (const QString& sql : statements)
-                con->execute(sql);
-            t.commit();
-        }
-        // Nothing of the member's schema may run while its rows are read.
-        con->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
-        con->execute(QStringLiteral("ATTACH DATABASE ?1 AS member"), {memberPath});
-        QString table;
-        try {
-            zz::db::Transaction t(*con);
-            for (const zz::backup::TableLayout& tl : m_layout.value(file)) {
-                table = tl.name;
-                QStringList cols;
-                for (const QString& c : tl.columns)
-                    cols << zz::db::quoteIdent(c);
-                const QString list = cols.join(QStringLiteral(", "));
-                con->execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM member.%1 ORDER BY rowid")
-                                 .arg(zz::db::quoteIdent(tl.name), list));
+            auto con = zz::db::ConnectionFactory::createNew(fresh);
+            // A scratch file until it is whole: it is synced once at the end,
+            // and a failure throws it away.
+            con->query(QStringLiteral("PRAGMA journal_mode = OFF"));
+            con->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+            // Nothing of the member's schema may run while its rows are read.
+            con->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+            con->execute(QStringLiteral("ATTACH DATABASE ?1 AS member"), {memberPath});
+            QString table;
+            try {
+                zz::db::Transaction t(*con);
+                for (const QString& sql : statements)
+                    con->execute(sql);
+                for (const zz::backup::TableLayout& tl : m_layout.value(file)) {
+                    table = tl.name;
+                    QStringList cols;
+                    for (const QString& c : tl.columns)
+                        cols << zz::db::quoteIdent(c);
+                    const QString list = cols.join(QStringLiteral(", "));
+                    con->execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM member.%1 ORDER BY rowid")
+                                     .arg(zz::db::quoteIdent(tl.name), list));
+                }
+                t.commit();
+            } catch (const std::exception& ex) {
+                con->execute(QStringLiteral("DETACH DATABASE member"));
+                if (table.isEmpty())
+                    throw;
+                throw zz::db::DbError(QStringLiteral("the rows of ") + table + QStringLiteral(" cannot be taken: ")
+                                      + QString::fromUtf8(ex.what()));
             }
-            t.commit();
-        } catch (const std::exception& ex) {
             con->execute(QStringLiteral("DETACH DATABASE member"));
-            throw zz::db::DbError(QStringLiteral("the rows of ") + table + QStringLiteral(" cannot be taken: ")
-                                  + QString::fromUtf8(ex.what()));
         }
-        con->execute(QStringLiteral("DETACH DATABASE member"));
+        if (!zz::syncFile(fresh))
+            throw zz::db::DbError(QStringLiteral("cannot sync ") + fresh);
     } catch (const std::exception& ex) {
         QFile::remove(fresh);
         QFile::remove(fresh + QStringLiteral("-journal"));

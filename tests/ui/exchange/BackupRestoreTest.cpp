@@ -125,15 +125,13 @@ QString tableRows(const QString& dir, const QStringList& files)
             QStringList cols;
             for (const QString& c : t.columns)
                 if (c.compare(QLatin1String("Mk_Date"), Qt::CaseInsensitive) != 0)
-                    cols << zz::db::quoteIdent(c);
-            const zz::db::RowSet r = con->query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                                    .arg(cols.join(QLatin1Char(',')), zz::db::quoteIdent(t.name)));
-            for (int i = 0; i < r.count(); ++i) {
-                out += t.name + QLatin1Char(':');
-                for (int c = 0; c < r.columns().size(); ++c)
-                    out += r.value(i, c).toString() + QLatin1Char('|');
-                out += QLatin1Char('\n');
-            }
+                    cols << QStringLiteral("quote(%1)").arg(zz::db::quoteIdent(c));
+            // Joined by SQLite: the food master alone has some 180,000 cells.
+            out += t.name + QStringLiteral(":\n")
+                + con->scalar(QStringLiteral("SELECT group_concat(%1, char(10)) FROM (SELECT * FROM %2 ORDER BY rowid)")
+                                  .arg(cols.join(QStringLiteral(" || '|' || ")), zz::db::quoteIdent(t.name)))
+                      .toString()
+                + QLatin1Char('\n');
         }
     }
     return out;
@@ -626,7 +624,8 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
         bool accepted = false;
         QString message;       // the last message shown
         QString schema;        // the data files whose statements are not the program's
-        QString restored;      // the rows after the restore
+        QString restored;      // the rows after the restore (live present only)
+        std::map<QString, QByteArray> files; // the data files after the restore
         QString wentOn;        // the rows after going on (live present only)
         QString failedStep;    // the step of going on that failed
         bool liveKept = false; // a refused restore: the live files byte for byte
@@ -664,10 +663,11 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
             return o;
         }
         o.schema = schemaDiff(live);
-        o.restored = rowsOf(live);
-        // The same restored set over another live state: its rows are enough.
+        o.files = live.snapshot();
+        // The same restored set over another live state: its files are enough.
         if (state != Present)
             return o;
+        o.restored = rowsOf(live);
         o.failedStep = goOn(live, out.path() + QStringLiteral("/go") + QString::number(++made));
         if (!o.failedStep.isEmpty())
             o.failedStep += QLatin1Char(' ') + live.dd.log();
@@ -700,10 +700,14 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
             }
             EXPECT_EQ(o.message, kReadDone);
             EXPECT_TRUE(o.schema.isEmpty()) << o.schema.toStdString();
+            if (state != Present) {
+                // Made afresh from the same rows: byte for byte the present case's.
+                EXPECT_EQ(o.files, twin.files);
+                continue;
+            }
             EXPECT_EQ(o.restored.toStdString(), twin.restored.toStdString());
             EXPECT_TRUE(o.failedStep.isEmpty()) << o.failedStep.toStdString();
-            if (state == Present)
-                EXPECT_EQ(o.wentOn.toStdString(), twin.wentOn.toStdString());
+            EXPECT_EQ(o.wentOn.toStdString(), twin.wentOn.toStdString());
         }
     }
 }
