@@ -147,7 +147,8 @@ public:
     // and pristine work files, are prepared in a folder of their own by the
     // start-up's own steps (data-folder check, work files, links, kept-open
     // files, connection), every saved query and linked table is read, and
-    // every nutrient value must keep its unit's bound. Succeeds with the
+    // every nutrient value of the food tables must be finite and keep its
+    // unit's bound (the failure names the table). Succeeds with the
     // copies back in place for ReplaceDataFiles; on failure they are gone
     // and the live files untouched.
     zz::BackupResult CheckRestoredSet();
