@@ -533,75 +533,31 @@ QString goOn(Live& live, const QString& folder)
 
 } // namespace
 
-// Hand-made members of a backup, each restored over a live file that is
-// present, missing and damaged. A member's own schema (triggers, views,
-// virtual tables, checks, indexes, tables and columns of its own) never
-// reaches the data folder: an accepted restore leaves every data file with
-// the program's own statements, and after a diary save, a backup and a drop
-// its rows and the library's totals are those of a clean member with the same
-// rows. A member the program cannot take is refused with the live files as
-// they were.
-TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
+namespace {
+
+// A hand-made member of a backup: the statements that make it so, run in
+// its file after the rows it shares with its clean twin.
+struct CraftedMember {
+    const char* what;
+    const char* file;
+    QString schema;      // what makes the member hand-made
+    QString rows = {};   // the rows it shares with its clean twin
+    bool accepted = true;
+};
+
+// Restores each member over a live file that is present, missing and
+// damaged. An accepted restore leaves every data file with the program's own
+// statements (sqlite_master as shipped), and after a diary save, a backup and
+// a drop its rows and the library's totals are those of the clean twin; a
+// refused one leaves the live files byte for byte and the program prepared on
+// them again.
+void restoreEach(const std::vector<CraftedMember>& cases)
 {
     Live probe;
     if (!probe.ok)
         GTEST_SKIP() << "shipped databases not built";
     const QStringList files = probe.z->DBFiles();
     const int maj = probe.z->Maj(), min = probe.z->Min(), rev = probe.z->Rev();
-    const QString diaryColumns = QStringLiteral(
-        "Diary INTEGER NOT NULL, Ko INTEGER NOT NULL, Meal INTEGER, Ry INTEGER, sort_no INTEGER, Z_code TEXT, "
-        "PecNo INTEGER, Syoumi REAL, Junbi REAL, Tanni INTEGER");
-    const QString replaceDiaryRows = QStringLiteral(
-        "ALTER TABLE D_Ry_s RENAME TO D_Ry_s_old; CREATE TABLE D_Ry_s (%1); "
-        "INSERT INTO D_Ry_s SELECT * FROM D_Ry_s_old; DROP TABLE D_Ry_s_old;");
-    const struct {
-        const char* what;
-        const char* file;
-        QString schema;      // what makes the member hand-made
-        QString rows = {};   // the rows it shares with its clean twin
-        bool accepted = true;
-    } cases[] = {
-        {"trigger dropping diary rows", "KTC.mdb",
-         "CREATE TRIGGER t BEFORE INSERT ON D_Ry_s BEGIN SELECT RAISE(IGNORE); END"},
-        {"trigger deleting D_Ry rows", "KTC.mdb",
-         "CREATE TRIGGER t AFTER INSERT ON D_Ry BEGIN DELETE FROM D_Ry WHERE rowid <> NEW.rowid; END"},
-        {"trigger writing 1e308", "KTC.mdb",
-         "CREATE TRIGGER t AFTER UPDATE ON D_Ry_s BEGIN UPDATE D_Ry_s SET Syoumi = 1e308 WHERE rowid = NEW.rowid "
-         "AND Syoumi <> 1e308; END; CREATE TRIGGER u AFTER INSERT ON D_Ry_s BEGIN UPDATE D_Ry_s SET Syoumi = 1e308 "
-         "WHERE rowid = NEW.rowid; END"},
-        {"trigger on zmst", "ZMSTF.mdb",
-         "CREATE TRIGGER t AFTER INSERT ON zmst BEGIN UPDATE zmst SET Ene = 1e308 WHERE PecNo = NEW.PecNo; END; "
-         "CREATE TRIGGER u AFTER UPDATE ON zmst BEGIN UPDATE zmst SET Ene = 1e308 WHERE PecNo = NEW.PecNo "
-         "AND Ene <> 1e308; END"},
-        {"a table named like another file's", "KTC.mdb",
-         "CREATE TABLE zmst (Code TEXT, PecNo INTEGER PRIMARY KEY, Name TEXT, Ene REAL, Pro REAL); "
-         "INSERT INTO zmst (Code, PecNo, Name, Ene, Pro) VALUES ('x', 1, 'x', 1e4, 1e4)"},
-        {"a view of its own", "KTR.mdb", "CREATE VIEW Ry_LibTree AS SELECT 1 AS Code"},
-        {"an fts4 table for D_Ry_s", "KTC.mdb",
-         "DROP TABLE D_Ry_s; CREATE VIRTUAL TABLE D_Ry_s USING fts4(Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, "
-         "Syoumi, Junbi, Tanni)",
-         {}, false},
-        {"CREATE/**/VIRTUAL", "KTC.mdb",
-         "DROP TABLE D_Ry_s; CREATE/**/VIRTUAL TABLE D_Ry_s USING fts4(Diary, Ko, Meal, Ry, sort_no, Z_code, "
-         "PecNo, Syoumi, Junbi, Tanni)",
-         {}, false},
-        {"a CHECK", "KTC.mdb", replaceDiaryRows.arg(diaryColumns + QStringLiteral(", CHECK (Syoumi <= 10.0)"))},
-        {"an index that raises", "KTC.mdb",
-         "CREATE INDEX x ON D_Ry_s (abs(CASE WHEN Syoumi = 50 THEN -9223372036854775807 - 1 ELSE 0 END))"},
-        {"an index on a function its schema may not use", "KTC.mdb",
-         "CREATE INDEX x ON D_Ry_s (CASE WHEN Syoumi = 50 THEN json('x') ELSE 0 END)", {}, false},
-        {"NOT NULL DEFAULT NULL", "KTC.mdb",
-         QStringLiteral("ALTER TABLE D_Ry_s RENAME TO D_Ry_s_old; CREATE TABLE D_Ry_s (%1, Extra INTEGER NOT NULL "
-                        "DEFAULT NULL); INSERT INTO D_Ry_s SELECT *, 0 FROM D_Ry_s_old; DROP TABLE D_Ry_s_old;")
-             .arg(diaryColumns)},
-        {"a plain table of its own", "KTP.mdb", "CREATE TABLE Notes (x TEXT); INSERT INTO Notes VALUES ('n')"},
-        {"changed unit texts", "ZMSTF.mdb", {},
-         "UPDATE NutritionPropertysBase SET PTanni = 'kcal?' WHERE Col = 'Ene'; "
-         "UPDATE NutritionPropertysBase SET PTanni = 'G' WHERE Col = 'Pro'"},
-        {"an extra ActLevel row", "KTIntakeBase.mdb", {},
-         "INSERT INTO ActLevel SELECT * FROM ActLevel ORDER BY rowid DESC LIMIT 1; "
-         "UPDATE ActLevel SET ActivityLevel = 127 WHERE rowid = (SELECT MAX(rowid) FROM ActLevel)"},
-    };
     QTemporaryDir out;
     // The backup of the shipped set with the documents, changed by sql in file.
     int made = 0;
@@ -646,10 +602,12 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
         live.z->CloseDummy();
         live.z->CloseConnection();
         const QString target = live.dd.file(QString::fromLatin1(file));
-        if (state == Missing)
+        if (state == Missing) {
             EXPECT_TRUE(QFile::remove(target));
-        if (state == Damaged)
+        }
+        if (state == Damaged) {
             EXPECT_TRUE(zztest::scramblePages(target, 2, 4));
+        }
         const auto before = live.snapshot();
         LibraryCounter libs;
         Messages m;
@@ -694,8 +652,9 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
             if (!o.accepted) {
                 EXPECT_TRUE(o.message.startsWith(kReadError)) << o.message.toStdString();
                 EXPECT_TRUE(o.liveKept);
-                if (state == Present)
+                if (state == Present) {
                     EXPECT_TRUE(o.reopened);
+                }
                 continue;
             }
             EXPECT_EQ(o.message, kReadDone);
@@ -710,4 +669,73 @@ TEST(BackupRestore, AMembersOwnSchemaNeverReachesTheDataFiles)
             EXPECT_EQ(o.wentOn.toStdString(), twin.wentOn.toStdString());
         }
     }
+}
+
+} // namespace
+
+// Members carrying triggers, a table named like another file's and a view of
+// their own: none of it reaches the data folder (see restoreEach).
+TEST(BackupRestore, AMembersTriggersTablesAndViewsNeverReachTheDataFiles)
+{
+    const std::vector<CraftedMember> cases = {
+        {"trigger dropping diary rows", "KTC.mdb",
+         "CREATE TRIGGER t BEFORE INSERT ON D_Ry_s BEGIN SELECT RAISE(IGNORE); END"},
+        {"trigger deleting D_Ry rows", "KTC.mdb",
+         "CREATE TRIGGER t AFTER INSERT ON D_Ry BEGIN DELETE FROM D_Ry WHERE rowid <> NEW.rowid; END"},
+        {"trigger writing 1e308", "KTC.mdb",
+         "CREATE TRIGGER t AFTER UPDATE ON D_Ry_s BEGIN UPDATE D_Ry_s SET Syoumi = 1e308 WHERE rowid = NEW.rowid "
+         "AND Syoumi <> 1e308; END; CREATE TRIGGER u AFTER INSERT ON D_Ry_s BEGIN UPDATE D_Ry_s SET Syoumi = 1e308 "
+         "WHERE rowid = NEW.rowid; END"},
+        {"trigger on zmst", "ZMSTF.mdb",
+         "CREATE TRIGGER t AFTER INSERT ON zmst BEGIN UPDATE zmst SET Ene = 1e308 WHERE PecNo = NEW.PecNo; END; "
+         "CREATE TRIGGER u AFTER UPDATE ON zmst BEGIN UPDATE zmst SET Ene = 1e308 WHERE PecNo = NEW.PecNo "
+         "AND Ene <> 1e308; END"},
+        {"a table named like another file's", "KTC.mdb",
+         "CREATE TABLE zmst (Code TEXT, PecNo INTEGER PRIMARY KEY, Name TEXT, Ene REAL, Pro REAL); "
+         "INSERT INTO zmst (Code, PecNo, Name, Ene, Pro) VALUES ('x', 1, 'x', 1e4, 1e4)"},
+        {"a view of its own", "KTR.mdb", "CREATE VIEW Ry_LibTree AS SELECT 1 AS Code"},
+    };
+    restoreEach(cases);
+}
+
+// Members carrying virtual tables, a CHECK, expression indexes, a column the
+// program's writes cannot fill, a table of their own, or rows the program
+// reads its bounds from (unit texts, activity levels): each is refused or
+// restored as the program's own layout with the member's rows (see
+// restoreEach).
+TEST(BackupRestore, AMembersTablesOfItsOwnShapeNeverReachTheDataFiles)
+{
+    const QString diaryColumns = QStringLiteral(
+        "Diary INTEGER NOT NULL, Ko INTEGER NOT NULL, Meal INTEGER, Ry INTEGER, sort_no INTEGER, Z_code TEXT, "
+        "PecNo INTEGER, Syoumi REAL, Junbi REAL, Tanni INTEGER");
+    const QString replaceDiaryRows = QStringLiteral(
+        "ALTER TABLE D_Ry_s RENAME TO D_Ry_s_old; CREATE TABLE D_Ry_s (%1); "
+        "INSERT INTO D_Ry_s SELECT * FROM D_Ry_s_old; DROP TABLE D_Ry_s_old;");
+    const std::vector<CraftedMember> cases = {
+        {"an fts4 table for D_Ry_s", "KTC.mdb",
+         "DROP TABLE D_Ry_s; CREATE VIRTUAL TABLE D_Ry_s USING fts4(Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, "
+         "Syoumi, Junbi, Tanni)",
+         {}, false},
+        {"CREATE/**/VIRTUAL", "KTC.mdb",
+         "DROP TABLE D_Ry_s; CREATE/**/VIRTUAL TABLE D_Ry_s USING fts4(Diary, Ko, Meal, Ry, sort_no, Z_code, "
+         "PecNo, Syoumi, Junbi, Tanni)",
+         {}, false},
+        {"a CHECK", "KTC.mdb", replaceDiaryRows.arg(diaryColumns + QStringLiteral(", CHECK (Syoumi <= 10.0)"))},
+        {"an index that raises", "KTC.mdb",
+         "CREATE INDEX x ON D_Ry_s (abs(CASE WHEN Syoumi = 50 THEN -9223372036854775807 - 1 ELSE 0 END))"},
+        {"an index on a function its schema may not use", "KTC.mdb",
+         "CREATE INDEX x ON D_Ry_s (CASE WHEN Syoumi = 50 THEN json('x') ELSE 0 END)", {}, false},
+        {"NOT NULL DEFAULT NULL", "KTC.mdb",
+         QStringLiteral("ALTER TABLE D_Ry_s RENAME TO D_Ry_s_old; CREATE TABLE D_Ry_s (%1, Extra INTEGER NOT NULL "
+                        "DEFAULT NULL); INSERT INTO D_Ry_s SELECT *, 0 FROM D_Ry_s_old; DROP TABLE D_Ry_s_old;")
+             .arg(diaryColumns)},
+        {"a plain table of its own", "KTP.mdb", "CREATE TABLE Notes (x TEXT); INSERT INTO Notes VALUES ('n')"},
+        {"changed unit texts", "ZMSTF.mdb", {},
+         "UPDATE NutritionPropertysBase SET PTanni = 'kcal?' WHERE Col = 'Ene'; "
+         "UPDATE NutritionPropertysBase SET PTanni = 'G' WHERE Col = 'Pro'"},
+        {"an extra ActLevel row", "KTIntakeBase.mdb", {},
+         "INSERT INTO ActLevel SELECT * FROM ActLevel ORDER BY rowid DESC LIMIT 1; "
+         "UPDATE ActLevel SET ActivityLevel = 127 WHERE rowid = (SELECT MAX(rowid) FROM ActLevel)"},
+    };
+    restoreEach(cases);
 }
