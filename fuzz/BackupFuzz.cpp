@@ -7,8 +7,8 @@
 //
 // Checked beyond the sanitizers: a refused backup comes with a reason and
 // leaves no extracted copy; an accepted one leaves a copy of every file, each
-// holding every table of the edition's layout as a table with its columns;
-// the live files are never touched.
+// holding exactly the edition's schema (the statements that make the file,
+// nothing of the member's own); the live files are never touched.
 
 #include "FuzzSupport.h"
 
@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace ktb = zz::ktb;
@@ -45,7 +46,7 @@ struct Fixture {
     TBackupFile reader() const
     {
         return TBackupFile(dir->path(), QString::fromLatin1(zz::kEditionCode), zz::kVersionMajor, zz::kVersionMinor,
-                           zz::kVersionRelease, zzfuzz::backupFiles(), zzfuzz::backupLayout());
+                           zz::kVersionRelease, zzfuzz::backupFiles(), zzfuzz::backupLayout(), zzfuzz::backupSchema());
     }
     QList<std::pair<qint64, QDateTime>> liveFiles() const
     {
@@ -62,30 +63,26 @@ struct Fixture {
             for (const char* s : {"2", "2-journal", "2-wal", "2-shm"})
                 if (QFileInfo::exists(dir->filePath(f + QLatin1String(s))))
                     return true;
-        return false;
+        return QFileInfo::exists(dir->filePath(TBackupFile::CheckFolderName()));
     }
 };
 
 Fixture* fixture = nullptr;
+// Reads that accepted and refused a backup, told at the end of a run.
+long accepted = 0, refused = 0;
 
-// Aborts when an accepted copy lacks a table of the edition's layout (or
-// holds it as anything but a table) or one of its columns.
-void checkLayout(const QString& copy, const QString& name)
+// Aborts when an accepted copy's schema is not exactly the edition's.
+void checkSchema(const QString& copy, const QString& name)
 {
     try {
         auto con = zz::db::ConnectionFactory::openPlain(copy, true);
-        for (const zz::backup::TableLayout& t : zzfuzz::backupLayout().value(name)) {
-            const QString type = con->scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE "
-                                                            "AND type IN ('table', 'view')"),
-                                             {t.name})
-                                     .toString();
-            if (type != QLatin1String("table"))
-                zzfuzz::broken(QStringLiteral("an accepted copy of %1 holds %2 as '%3'").arg(name, t.name, type));
-            const QStringList have = con->columnNames(t.name);
-            for (const QString& c : t.columns)
-                if (!have.contains(c, Qt::CaseInsensitive))
-                    zzfuzz::broken(QStringLiteral("an accepted copy of %1 lacks %2.%3").arg(name, t.name, c));
-        }
+        const zz::db::RowSet rows = con->query(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY rowid"));
+        QStringList have;
+        for (int i = 0; i < rows.count(); ++i)
+            have << rows.toText(i, QStringLiteral("sql"));
+        if (have != zzfuzz::backupSchema().value(name))
+            zzfuzz::broken(QStringLiteral("an accepted copy of %1 holds a schema of its own: %2")
+                               .arg(name, have.join(QStringLiteral("; "))));
     } catch (const std::exception& e) {
         zzfuzz::broken(QStringLiteral("an accepted copy of %1 cannot be read: %2").arg(name, QString::fromUtf8(e.what())));
     }
@@ -101,13 +98,15 @@ void read(Fixture& f, const QByteArray& bytes)
     TBackupFile reader = f.reader();
     const zz::BackupResult r = reader.ReadBackUp(f.input);
     if (r) {
+        ++accepted;
         for (const QString& name : zzfuzz::backupFiles()) {
             if (!QFileInfo::exists(f.dir->filePath(name + QStringLiteral("2"))))
                 zzfuzz::broken(QStringLiteral("an accepted backup without the copy of ") + name);
-            checkLayout(f.dir->filePath(name + QStringLiteral("2")), name);
+            checkSchema(f.dir->filePath(name + QStringLiteral("2")), name);
         }
         reader.RemoveLeftovers();
     } else {
+        ++refused;
         if (r.reason.isEmpty())
             zzfuzz::broken(QStringLiteral("a refused backup without a reason"));
         if (f.anyExtracted())
@@ -153,7 +152,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     zzfuzz::answerMessages();
     fixture = new Fixture;
     // libFuzzer leaves through exit(): the scratch folder goes with the fixture.
-    std::atexit([] { delete fixture; });
+    std::atexit([] {
+        delete fixture;
+        std::fprintf(stderr, "backups read: %ld accepted, %ld refused\n", accepted, refused);
+    });
     if (!fixture->open())
         std::exit(1);
     return 0;

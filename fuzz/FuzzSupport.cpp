@@ -112,15 +112,27 @@ const zz::backup::FileLayouts& backupLayout()
     return layout;
 }
 
+const zz::backup::FileSchemas& backupSchema()
+{
+    static const zz::backup::FileSchemas schema = [] {
+        zz::backup::FileSchemas s;
+        for (const QString& f : backupFiles())
+            s[f] = {QStringLiteral("CREATE TABLE Dummy (id INTEGER)"),
+                    QStringLiteral("CREATE TABLE T (k INTEGER PRIMARY KEY, v TEXT)"),
+                    QStringLiteral("CREATE INDEX T_v ON T (v)")};
+        return s;
+    }();
+    return schema;
+}
+
 bool makeBackupEdition(const QString& dir)
 {
     try {
         int n = 0;
         for (const QString& f : backupFiles()) {
             auto con = zz::db::ConnectionFactory::createNew(QDir(dir).filePath(f));
-            con->execute(QStringLiteral("CREATE TABLE Dummy (id INTEGER)"));
-            con->execute(QStringLiteral("CREATE TABLE T (k INTEGER PRIMARY KEY, v TEXT)"));
-            con->execute(QStringLiteral("CREATE INDEX T_v ON T (v)"));
+            for (const QString& sql : backupSchema().value(f))
+                con->execute(sql);
             for (int i = 0; i < 3 + n; ++i)
                 con->execute(QStringLiteral("INSERT INTO T (v) VALUES (?)"), {f + QString::number(i)});
             ++n;

@@ -77,6 +77,8 @@ void addOwnFoods(zz::db::Connection& c);
 const QStringList& backupFiles();
 // Its layout: Dummy (id) and T (k, v) in each file.
 const zz::backup::FileLayouts& backupLayout();
+// The statements that make each of its files.
+const zz::backup::FileSchemas& backupSchema();
 // Writes the edition's databases into dir, each with a table T of a few rows
 // and the Dummy table, and the table catalogue KTTables.mdb naming T in each.
 bool makeBackupEdition(const QString& dir);

@@ -2,6 +2,7 @@
 
 #include "core/app/TZezozida.h"
 #include "core/backup/MD5.h"
+#include "core/database/ForeignValues.h"
 #include "core/messages/FileFaults.h"
 #include "platform/Files.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -318,7 +320,8 @@ TBKFileInfo decodeEntry(const QByteArray& b)
 } // namespace zz::ktb
 
 TBackupFile::TBackupFile(const QString& dbDir, const QString& editionCode, int maj, int min, int rev,
-                         const QStringList& files, const zz::backup::FileLayouts& layout)
+                         const QStringList& files, const zz::backup::FileLayouts& layout,
+                         const zz::backup::FileSchemas& schema)
     : m_dir(dbDir.endsWith(QLatin1Char('/')) ? dbDir : dbDir + QLatin1Char('/'))
     , m_code(editionCode)
     , m_maj(maj)
@@ -326,12 +329,16 @@ TBackupFile::TBackupFile(const QString& dbDir, const QString& editionCode, int m
     , m_rev(rev)
     , m_files(files)
     , m_layout(layout)
+    , m_schema(schema)
 {
 }
 
 TBackupFile::TBackupFile(const TZezozida& z)
     : TBackupFile(z.DBDirectry(), z.ProgramCode(), z.Maj(), z.Min(), z.Rev(), z.DBFiles())
 {
+    m_self = z.SelfPath();
+    m_exe = z.AppPath();
+    m_pwd = z.DBPass();
 }
 
 // ---- writing ----
@@ -491,6 +498,7 @@ void TBackupFile::removeExtracted()
         for (const char* s : kSidecars)
             QFile::remove(extracted(f) + QLatin1String(s));
     }
+    QDir(checkFolder()).removeRecursively();
 }
 
 void TBackupFile::RemoveLeftovers()
@@ -512,6 +520,8 @@ void TBackupFile::RemoveLeftovers()
         removeWithSidecars(extracted(f));
         removeWithSidecars(aside(f));
     }
+    // A check stopped half way: the live files were not touched yet.
+    QDir(checkFolder()).removeRecursively();
     QFile::remove(m_dir + QStringLiteral("Temp.KBK"));
 }
 
@@ -605,6 +615,22 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             if (!layout.isEmpty())
                 raise(layout, e.FileName + QStringLiteral(": ") + layout);
         }
+        // Only the rows go on: each copy is made afresh from the layout.
+        QDir(checkFolder()).removeRecursively();
+        if (!QDir().mkpath(checkFolder()))
+            raiseError(QStringLiteral("Cannot create"), checkFolder(), errno ? errno : EIO);
+        for (const TBKFileInfo& e : entries) {
+            const QString made = rebuildMember(e.FileName, extracted(e.FileName));
+            if (!made.isEmpty())
+                raise(made, e.FileName + QStringLiteral(": ") + made);
+            QFile::remove(extracted(e.FileName));
+            if (!renameFile(checkFolder() + e.FileName, extracted(e.FileName)))
+                raiseError(QStringLiteral("Cannot move"), checkFolder() + e.FileName, errno ? errno : EIO);
+        }
+        QDir(checkFolder()).removeRecursively();
+        errno = 0;
+        if (!zz::syncFolder(m_dir, nullptr))
+            raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
         return zz::BackupResult::success();
     } catch (const Failure& f) {
         removeExtracted();
@@ -631,14 +657,16 @@ QString TBackupFile::checkMember(const QString& file, const QString& copyPath) c
             // The program reads and writes it as a table: a view (or a table
             // of a module it does not load) stands for none.
             const zz::db::RowSet kind = copy->query(
-                QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE "
+                QStringLiteral("SELECT type, rootpage FROM sqlite_master WHERE name = ?1 COLLATE NOCASE "
                                "AND type IN ('table', 'view');"),
                 {t.name});
             if (kind.count() == 0)
                 return named + QStringLiteral("has no table ") + t.name;
             if (kind.toText(0, QStringLiteral("type")) != QLatin1String("table"))
                 return named + QStringLiteral("holds ") + t.name + QStringLiteral(" as a view, not a table");
-            if (kind.toText(0, QStringLiteral("sql")).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            // A virtual table keeps no rows of its own (no root page),
+            // whatever its statement's text looks like.
+            if (kind.toInt(0, QStringLiteral("rootpage")) <= 0)
                 return named + QStringLiteral("holds ") + t.name + QStringLiteral(" as a virtual table");
             const zz::db::RowSet cols = copy->query(QStringLiteral("SELECT name, \"notnull\", dflt_value "
                                                                    "FROM pragma_table_info(?1);"),
@@ -661,6 +689,160 @@ QString TBackupFile::checkMember(const QString& file, const QString& copyPath) c
         return named + QStringLiteral("cannot be read: ") + QString::fromUtf8(ex.what());
     }
     return {};
+}
+
+QString TBackupFile::rebuildMember(const QString& file, const QString& memberPath) const
+{
+    const QString named = QStringLiteral("\"") + file + QStringLiteral("\" ");
+    const QStringList statements = m_schema.value(file);
+    if (statements.isEmpty())
+        return named + QStringLiteral("is no data file of this program");
+    const QString fresh = checkFolder() + file;
+    try {
+        {
+            auto con = zz::db::ConnectionFactory::createNew(fresh);
+            // A scratch file until it is whole: it is synced once at the end,
+            // and a failure throws it away.
+            con->query(QStringLiteral("PRAGMA journal_mode = OFF"));
+            con->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+            // Nothing of the member's schema may run while its rows are read.
+            con->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+            con->execute(QStringLiteral("ATTACH DATABASE ?1 AS member"), {memberPath});
+            QString table;
+            try {
+                zz::db::Transaction t(*con);
+                for (const QString& sql : statements)
+                    con->execute(sql);
+                for (const zz::backup::TableLayout& tl : m_layout.value(file)) {
+                    table = tl.name;
+                    QStringList cols;
+                    for (const QString& c : tl.columns)
+                        cols << zz::db::quoteIdent(c);
+                    const QString list = cols.join(QStringLiteral(", "));
+                    con->execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM member.%1 ORDER BY rowid")
+                                     .arg(zz::db::quoteIdent(tl.name), list));
+                }
+                t.commit();
+            } catch (const std::exception& ex) {
+                con->execute(QStringLiteral("DETACH DATABASE member"));
+                if (table.isEmpty())
+                    throw;
+                throw zz::db::DbError(QStringLiteral("the rows of ") + table + QStringLiteral(" cannot be taken: ")
+                                      + QString::fromUtf8(ex.what()));
+            }
+            con->execute(QStringLiteral("DETACH DATABASE member"));
+        }
+        if (!zz::syncFile(fresh))
+            throw zz::db::DbError(QStringLiteral("cannot sync ") + fresh);
+    } catch (const std::exception& ex) {
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        return named + QStringLiteral("cannot be restored: ") + QString::fromUtf8(ex.what());
+    }
+    return {};
+}
+
+QString TBackupFile::nutrientOutOfBound(const QString& folder, zz::db::Connection& program) const
+{
+    const zz::foreign::NutrientBounds bounds = zz::foreign::NutrientBounds::Read(program);
+    const QStringList& nutrients = zz::backup::ShippedNutrientColumns();
+    for (const QString& f : m_files) {
+        std::unique_ptr<zz::db::Connection> con;
+        for (const zz::backup::TableLayout& t : m_layout.value(f)) {
+            // The food tables hold a value per nutrient; another table may
+            // share a name with one (a reference-intake table's energy).
+            const bool food = std::all_of(nutrients.cbegin(), nutrients.cend(), [&](const QString& n) {
+                return t.columns.contains(n, Qt::CaseInsensitive);
+            });
+            if (nutrients.isEmpty() || !food)
+                continue;
+            for (const QString& c : nutrients) {
+                if (!con)
+                    con = zz::db::ConnectionFactory::openPlain(folder + f, true);
+                const QString col = zz::db::quoteIdent(c);
+                // Older builds wrote other fields loosely; a number here is
+                // summed into every total and must keep its bound.
+                const zz::db::RowSet out = con->query(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE typeof(%1) IN ('integer', 'real') AND NOT %3 LIMIT 1")
+                        .arg(col, zz::db::quoteIdent(t.name), bounds.of(c).sql(col)));
+                if (out.count() > 0)
+                    return QStringLiteral("\"") + f + QStringLiteral("\" holds a nutrient value beyond its bound in ")
+                        + t.name + QStringLiteral(": ") + c + QStringLiteral(" = ")
+                        + QString::number(out.value(0, 0).toDouble(), 'g', 17);
+            }
+        }
+    }
+    return {};
+}
+
+zz::BackupResult TBackupFile::CheckRestoredSet()
+{
+    const QString folder = checkFolder();
+    QStringList moved;
+    const auto putBack = [&] {
+        bool all = true;
+        for (const QString& f : std::as_const(moved))
+            all = renameFile(folder + f, extracted(f)) && all;
+        moved.clear();
+        return all;
+    };
+    try {
+        QDir(folder).removeRecursively();
+        if (!QDir().mkpath(folder))
+            raiseError(QStringLiteral("Cannot create"), folder, errno ? errno : EIO);
+        for (const QString& f : m_files) {
+            if (!renameFile(extracted(f), folder + f))
+                raiseError(QStringLiteral("Cannot move"), extracted(f), errno ? errno : EIO);
+            moved << f;
+        }
+        // What start-up starts from besides the data files, as they are here.
+        for (const QString& f : TZezozida::NeededFiles())
+            if (!QFile::copy(m_dir + f, folder + f))
+                raise(QStringLiteral("Cannot copy \"") + m_dir + f + QStringLiteral("\" for the check."));
+        QString wrong;
+        {
+            TZezozida staged(m_self, folder, m_exe, m_pwd);
+            const zz::DataFolderFault fault = staged.CheckDataFolder();
+            if (fault)
+                wrong = QStringLiteral("The restored set fails the start-up check: ") + fault.file + QLatin1Char(' ')
+                    + fault.detail;
+            else if (!staged.ClearWorks() || !staged.LinkDummy(false) || !staged.Linkedchk(false)
+                     || !staged.OpenDummy() || !staged.CreateConnection())
+                wrong = QStringLiteral("The restored set cannot be linked.");
+            if (wrong.isEmpty()) {
+                try {
+                    zz::db::Connection& con = *staged.RWCon();
+                    con.checkSavedQueries();
+                    const zz::db::RowSet q =
+                        con.query(QStringLiteral("SELECT Name FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
+                    for (int i = 0; i < q.count(); ++i)
+                        con.scalar(QStringLiteral("SELECT count(*) FROM %1")
+                                       .arg(zz::db::quoteIdent(q.toText(i, QStringLiteral("Name")))));
+                    for (const zz::db::LinkInfo& l : con.links())
+                        con.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(zz::db::quoteIdent(l.linkName)));
+                    wrong = nutrientOutOfBound(folder, con);
+                } catch (const std::exception& ex) {
+                    wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
+                }
+            }
+            staged.CloseDummy();
+            staged.CloseConnection();
+        }
+        if (!wrong.isEmpty())
+            raise(wrong, wrong);
+        if (!putBack())
+            raiseError(QStringLiteral("Cannot move"), folder, errno ? errno : EIO);
+        QDir(folder).removeRecursively();
+        errno = 0;
+        if (!zz::syncFolder(m_dir, nullptr))
+            raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
+        return zz::BackupResult::success();
+    } catch (const Failure& f) {
+        putBack();
+        removeExtracted();
+        TZezozida::log(QStringLiteral("CheckRestoredSet Exception : ") + f.reason);
+        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+    }
 }
 
 zz::BackupResult TBackupFile::ReplaceDataFiles()

@@ -16,11 +16,16 @@
 //
 // Reading extracts every file to DBDir + name + "2" and checks it there
 // (recorded size, MD5 digest, SQLite header, integrity check, and the
-// program's own layout of that file: every table of it, as a table, with at
-// least its columns; core/backup/DataFileLayout.h);
-// only when every copy is sound do the copies replace the live files. A backup
-// made by another platform's build (whose payload is not SQLite) is refused
-// like a damaged one.
+// program's own layout of that file: every table of it, as an ordinary
+// table, with at least its columns; core/backup/DataFileLayout.h). Each
+// copy is then made afresh from the program's layout, and only the rows of
+// the program's tables are taken from the member, by their columns: nothing
+// of the member's own schema (triggers, views, checks, indexes, other tables
+// or columns) reaches the data folder. Before anything is replaced the
+// restored set is opened, linked and read as start-up will, in a folder of
+// its own (CheckRestoredSet); only a set that passes replaces the live
+// files. A backup made by another platform's build (whose payload is not
+// SQLite) is refused like a damaged one.
 //
 // The replacement is one recoverable step: a journal file ("Restore.jnl")
 // naming the files is written and synced before the first rename and removed
@@ -40,6 +45,7 @@
 
 class QIODevice;
 class TZezozida;
+namespace zz::db { class Connection; }
 
 // One directory entry.
 struct TBKFileInfo {
@@ -104,7 +110,8 @@ public:
     // gives a small edition's).
     TBackupFile(const QString& dbDir, const QString& editionCode, int maj, int min, int rev,
                 const QStringList& files,
-                const zz::backup::FileLayouts& layout = zz::backup::ShippedLayout());
+                const zz::backup::FileLayouts& layout = zz::backup::ShippedLayout(),
+                const zz::backup::FileSchemas& schema = zz::backup::ShippedSchema());
     // The central object's data directory, edition, version and file list.
     explicit TBackupFile(const TZezozida& z);
 
@@ -130,10 +137,21 @@ public:
     // names the file's version.
     zz::BackupResult CheckVersion(int maj, int min, int rev) const;
 
-    // Checks and extracts the backup; succeeds when every extracted copy is
-    // sound and on disk. On failure no extracted copy is left and the live
-    // files are untouched.
+    // Checks and extracts the backup and makes each copy afresh from the
+    // layout with the member's rows; succeeds when every copy is made and on
+    // disk. On failure no extracted copy is left and the live files are
+    // untouched.
     zz::BackupResult ReadBackUp(const QString& path);
+
+    // After ReadBackUp: the copies, with the live folder's table catalogue
+    // and pristine work files, are prepared in a folder of their own by the
+    // start-up's own steps (data-folder check, work files, links, kept-open
+    // files, connection), every saved query and linked table is read, and
+    // every nutrient value of the food tables must be finite and keep its
+    // unit's bound (the failure names the table). Succeeds with the
+    // copies back in place for ReplaceDataFiles; on failure they are gone
+    // and the live files untouched.
+    zz::BackupResult CheckRestoredSet();
 
     // Puts the extracted copies in place of the live files. The live files
     // (with any journal of theirs) are moved aside first and put back when any
@@ -164,16 +182,27 @@ public:
 
     // The journal of a replacement in progress.
     static QString JournalName() { return QStringLiteral("Restore.jnl"); }
+    // The folder in the data folder where a restored set is checked.
+    static QString CheckFolderName() { return QStringLiteral("RestoreCheck"); }
 
 private:
     QString extracted(const QString& f) const { return m_dir + f + QStringLiteral("2"); }
     QString aside(const QString& f) const { return m_dir + f + QStringLiteral(".old"); }
+    QString checkFolder() const { return m_dir + CheckFolderName() + QLatin1Char('/'); }
     void removeExtracted();
     QString checkMember(const QString& file, const QString& copyPath) const;
+    // Makes file afresh in the check folder from the layout, with the rows
+    // of the member at memberPath; empty when done, else what went wrong.
+    QString rebuildMember(const QString& file, const QString& memberPath) const;
+    // The first nutrient value of the set in folder beyond its unit's bound.
+    QString nutrientOutOfBound(const QString& folder, zz::db::Connection& program) const;
 
     QString m_dir;
     QString m_code;
     int m_maj, m_min, m_rev;
     QStringList m_files;
     zz::backup::FileLayouts m_layout;
+    zz::backup::FileSchemas m_schema;
+    // The program the set is checked for (its install settings).
+    QString m_self, m_exe, m_pwd;
 };

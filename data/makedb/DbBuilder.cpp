@@ -58,6 +58,25 @@ QStringList userTables(Connection& c)
 
 } // namespace
 
+QString escapeLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (ch == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (ch == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (ch == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString expandTemplates(const QString& text, const QStringList& nutrients, const QStringList& intakeTables)
 {
     QString out;
@@ -370,6 +389,7 @@ void DbBuilder::writeLayout()
 {
     QString text = QStringLiteral("// The data files' layout, written by zz_makedb from the shipped databases.\n"
                                   "R\"zzlayout(");
+    QString schema;
     auto cat = ConnectionFactory::openPlain(work(kCatalogueFile), true);
     const RowSet rows = cat->query(QStringLiteral("SELECT DBName, TableName FROM Tables ORDER BY rowid"));
     QStringList files;
@@ -388,8 +408,15 @@ void DbBuilder::writeLayout()
                 throw failure(QStringLiteral("%1 has no table %2").arg(file, table));
             text += QStringList{file, table, cols.join(QLatin1Char('\t'))}.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
+        // Every statement that made the file (SQLite's own objects aside), in
+        // its order: a restore makes the file afresh from them.
+        const RowSet made = c->query(QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL "
+                                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+        for (int i = 0; i < made.count(); ++i)
+            schema += file + QLatin1Char('\t') + escapeLine(made.toText(i, QStringLiteral("sql"))) + QLatin1Char('\n');
     }
-    text += QStringLiteral(")zzlayout\"\n");
+    text += QStringLiteral(")zzlayout\",\nR\"zzschema(") + schema + QStringLiteral(")zzschema\",\nR\"zznutrients(")
+        + m_nutrients.join(QLatin1Char('\t')) + QStringLiteral(")zznutrients\"\n");
     const QByteArray bytes = text.toUtf8();
     QFile old(m_layout);
     if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)

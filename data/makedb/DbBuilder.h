@@ -33,6 +33,10 @@ struct SeedTable {
 };
 SeedTable readSeed(const QString& path);
 
+// One line of text: backslash, newline, carriage return and tab written as
+// \\, \n, \r and \t (core/backup/DataFileLayout.cpp reads it back).
+QString escapeLine(const QString& text);
+
 class DbBuilder {
 public:
     // layoutPath, when given, receives the data files' layout (writeLayout).
@@ -54,10 +58,12 @@ private:
     void storeQueries();
     void checkAsInstalled();
     // The program's own layout of each data file the catalogue names, compiled
-    // into the program (core/backup/DataFileLayout.h): one line per table,
-    // file, table and columns separated by tabs, Dummy first, inside a C++ raw
-    // string literal. Written only when it changed, so that an unchanged
-    // layout compiles nothing again.
+    // into the program (core/backup/DataFileLayout.h), as three C++ raw string
+    // literals: one line per table (file, table and columns separated by tabs,
+    // Dummy first); one line per statement that made the file (file, tab,
+    // the statement as escapeLine writes it); the nutrient columns, tab
+    // separated. Written only when it changed, so that an unchanged layout
+    // compiles nothing again.
     void writeLayout();
     void moveIntoPlace();
 };

@@ -198,6 +198,9 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
         progress.SetLabelCaption(QStringLiteral("データ量により数分かかる場合があります。"));
         TBackupFile backup = program->BackupFile();
         outcome = backup.ReadBackUp(path);
+        // Nothing is replaced before the restored set starts as the program will.
+        if (outcome)
+            outcome = backup.CheckRestoredSet();
         if (outcome) {
             progress.IncValue();
             outcome = backup.ReplaceDataFiles();

@@ -38,15 +38,16 @@ TBackupFile backupFileOver(const QString& dir)
                        zz::kVersionRelease, editionFiles());
 }
 
-// user_version of each data file, joined: the restored set carries 77 in
-// every file, the shipped one 0.
+// The marker of each data file (its highest Dummy row), joined: the restored
+// set carries 77 in every file, the shipped one 0 (no row). A restore takes
+// the member's rows, not its header.
 QString versions(const zztest::DataDir& dd)
 {
     QStringList out;
     for (const QString& f : editionFiles()) {
         try {
             auto con = zz::db::ConnectionFactory::openPlain(dd.file(f), true);
-            out << con->scalar(QStringLiteral("PRAGMA user_version;")).toString();
+            out << con->scalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM Dummy;")).toString();
         } catch (const std::exception&) {
             out << QStringLiteral("-");
         }
@@ -93,7 +94,7 @@ TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
     ZZ_REQUIRE_SHIPPED(source);
     for (const QString& f : editionFiles())
         zz::db::ConnectionFactory::openPlain(source.file(f))
-            ->execute(QStringLiteral("PRAGMA user_version = %1;").arg(kRestoredVersion));
+            ->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (%1);").arg(kRestoredVersion));
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("restore.KTB"));
     ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));

@@ -68,10 +68,13 @@ QStringList present(const zztest::DataDir& dd, const QStringList& names)
     return out;
 }
 
+// The marker a set carries in its Dummy rows: 0 for the shipped files (none).
 QString userVersion(const QString& path)
 {
     try {
-        return zz::db::ConnectionFactory::openPlain(path, true)->scalar(QStringLiteral("PRAGMA user_version;")).toString();
+        return zz::db::ConnectionFactory::openPlain(path, true)
+            ->scalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM Dummy;"))
+            .toString();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -87,6 +90,9 @@ TEST(LeftoversAtStartup, TheProgramsOwnLeftoversGoAndNothingElse)
     for (const QString& f : editionFiles())
         for (const char* suffix : {"2", "2-journal", ".old", ".old-journal", ".old-wal"})
             own << f + QLatin1String(suffix);
+    // A restored set stopped while it was being checked.
+    ASSERT_TRUE(QDir().mkpath(dd.file(TBackupFile::CheckFolderName())));
+    own << TBackupFile::CheckFolderName() + QStringLiteral("/KTC.mdb");
     // Names like the program's that it never makes, and the pristine copies.
     const QStringList foreign{QStringLiteral("KTC.mdb2.bak"), QStringLiteral("KTC.mdb.old.txt"), QStringLiteral("notes.old"),
                               QStringLiteral("mine.mdb2"),    QStringLiteral("KTTables.mdb2"),   QStringLiteral("Kaltri.mdb.old"),
@@ -100,6 +106,7 @@ TEST(LeftoversAtStartup, TheProgramsOwnLeftoversGoAndNothingElse)
 
     Start start(dd);
     EXPECT_EQ(present(dd, own), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(dd.file(TBackupFile::CheckFolderName())));
     EXPECT_EQ(present(dd, foreign), foreign);
     for (const QString& n : foreign)
         EXPECT_EQ(zztest::readFile(dd.file(n)), "left " + n.toUtf8()) << n.toStdString();
@@ -137,7 +144,7 @@ TEST(LeftoversAtStartup, ARestoreStillToBeSettledKeepsItsFiles)
     zztest::DataDir source;
     ZZ_REQUIRE_SHIPPED(source);
     for (const QString& f : editionFiles())
-        zz::db::ConnectionFactory::openPlain(source.file(f))->execute(QStringLiteral("PRAGMA user_version = 77;"));
+        zz::db::ConnectionFactory::openPlain(source.file(f))->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (77);"));
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("restore.KTB"));
     ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));

@@ -55,9 +55,18 @@ zz::backup::FileLayouts layout()
     return l;
 }
 
+// What a restored file is made from.
+zz::backup::FileSchemas schema()
+{
+    zz::backup::FileSchemas s;
+    for (const QString& f : kFiles)
+        s[f] = {QStringLiteral("CREATE TABLE Dummy (id INTEGER)"), QStringLiteral("CREATE TABLE T (v TEXT)")};
+    return s;
+}
+
 TBackupFile over(const QString& dir)
 {
-    return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kFiles, layout());
+    return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kFiles, layout(), schema());
 }
 
 QStringList filesIn(const QString& dir)

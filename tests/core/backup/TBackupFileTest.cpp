@@ -138,9 +138,17 @@ struct SmallEdition {
             l[f] = {{QStringLiteral("Dummy"), {QStringLiteral("id")}}, {QStringLiteral("T"), {QStringLiteral("v")}}};
         return l;
     }
+    // What a restored file is made from.
+    static zz::backup::FileSchemas schema()
+    {
+        zz::backup::FileSchemas s;
+        for (const QString& f : kSmallFiles)
+            s[f] = {QStringLiteral("CREATE TABLE Dummy (id INTEGER)"), QStringLiteral("CREATE TABLE T (v TEXT)")};
+        return s;
+    }
     TBackupFile over(const QString& dir) const
     {
-        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, layout());
+        return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, layout(), schema());
     }
     // The backup of the source folder's databases.
     bool writeBackup() const { return bool(over(source()).CreateBackUp(backupPath())); }
@@ -320,8 +328,13 @@ TEST(BackupReader, RestoreRemovesTheJournalFilesOfTheReplacedDatabases)
     ASSERT_TRUE(replaced) << replaced.reason.toStdString();
 
     EXPECT_EQ(filesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb KTTables.mdb");
+    // Each restored file is the layout's, made afresh.
     for (const QString& f : kSmallFiles)
-        EXPECT_EQ(zztest::readFile(ed.liveFile(f)), zztest::readFile(QDir(ed.source()).filePath(f))) << f.toStdString();
+        EXPECT_EQ(zz::db::ConnectionFactory::openPlain(ed.liveFile(f), true)
+                      ->scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master"))
+                      .toString(),
+                  SmallEdition::schema().value(f).join(QLatin1Char(';')))
+            << f.toStdString();
     // Opened as the program opens it, the restored file holds the backup's rows.
     EXPECT_EQ(markers(a).toStdString(), "keptA");
     EXPECT_EQ(markers(ed.liveFile(QStringLiteral("B.mdb"))).toStdString(), "keptB");
@@ -515,7 +528,7 @@ TEST(BackupReader, TheVerdictRestsOnTheProgramsLayoutNotOnTheLiveFiles)
         zz::backup::FileLayouts onlyA = SmallEdition::layout();
         onlyA.remove(QStringLiteral("B.mdb"));
         const auto before = ed.snapshot();
-        TBackupFile file(ed.live(), QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, onlyA);
+        TBackupFile file(ed.live(), QStringLiteral("KTA"), 2, 0, 1, kSmallFiles, onlyA, SmallEdition::schema());
         const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
         EXPECT_FALSE(read);
         EXPECT_EQ(read.reason.toStdString(), "\"B.mdb\" is no data file of this program");
@@ -589,7 +602,9 @@ TEST(BackupReader, AShippedMemberLackingAColumnOrHoldingAViewIsRefusedWhateverTh
 
 // The program's layout as compiled in is the shipped databases' own: every
 // file the catalogue names, Dummy and each catalogue table with the columns
-// the file gives it, and every member of a backup of the edition is in it.
+// the file gives it, the statements that made the file, and every member of a
+// backup of the edition is in it; the nutrient columns are the property
+// table's.
 TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
 {
     zztest::DataDir dd;
@@ -615,7 +630,122 @@ TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
             EXPECT_EQ(t.columns, con->columnNames(t.name)) << t.name.toStdString();
         }
         EXPECT_EQ(names, QStringList{QStringLiteral("Dummy")} + it.value());
+        // The statements a restore makes the file from are the file's own.
+        const zz::db::RowSet made = con->query(QStringLiteral(
+            "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+        QStringList sql;
+        for (int i = 0; i < made.count(); ++i)
+            sql << made.toText(i, QStringLiteral("sql"));
+        EXPECT_EQ(zz::backup::ShippedSchema().value(it.key()), sql);
     }
+    auto food = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("ZMSTF.mdb")), true);
+    const zz::db::RowSet cols = food->query(QStringLiteral("SELECT Col FROM NutritionPropertysBase ORDER BY Jun"));
+    QStringList nutrients;
+    for (int i = 0; i < cols.count(); ++i)
+        nutrients << cols.toText(i, QStringLiteral("Col"));
+    EXPECT_EQ(zz::backup::ShippedNutrientColumns(), nutrients);
+}
+
+// Every file of a folder with the digest of its bytes.
+std::map<std::string, std::string> digests(const QString& dir)
+{
+    std::map<std::string, std::string> m;
+    for (const QString& f : filesIn(dir))
+        m[f.toStdString()] =
+            QCryptographicHash::hash(zztest::readFile(QDir(dir).filePath(f)), QCryptographicHash::Md5).toHex().toStdString();
+    return m;
+}
+
+// A backup of the shipped set, changed by sql in ZMSTF.mdb, written into dir.
+QString shippedBackup(const zztest::DataDir& dd, const QString& dir, const QString& sql)
+{
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    for (const QString& f : files)
+        QFile::copy(dd.file(f), QDir(dir).filePath(f));
+    if (!sql.isEmpty())
+        zz::db::ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("ZMSTF.mdb")))->executeScript(sql);
+    const QString path = QDir(dir).filePath(QStringLiteral("b.KTB"));
+    return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(path) ? path : QString();
+}
+
+// A food's nutrient value that is not finite or beyond its unit's bound
+// refuses the backup, naming the table and the value, after the members were
+// read and before anything is replaced; a value at its bound passes.
+TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const QString first = QStringLiteral(" WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)");
+    const struct {
+        QString sql;
+        const char* reason; // empty: accepted
+    } cases[] = {
+        {"UPDATE zmst SET Ene = 1e308" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = 1e+308"},
+        {"UPDATE zmst SET Ene = 9e999" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = inf"},
+        {"UPDATE zmst SET Pro = 100.5" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Pro = 100.5"},
+        {"UPDATE zmst SET Nat = -1" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Nat = -1"},
+        {"UPDATE Zmst2 SET Ret = 1e9 WHERE rowid = (SELECT MIN(rowid) FROM Zmst2)",
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in Zmst2: Ret = 1000000000"},
+        {"UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000" + first, ""},
+    };
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        QTemporaryDir src;
+        const QString backup = shippedBackup(dd, src.path(), c.sql);
+        ASSERT_FALSE(backup.isEmpty());
+        const auto before = digests(dd.path());
+        TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+        const zz::BackupResult read = file.ReadBackUp(backup);
+        ASSERT_TRUE(read) << read.reason.toStdString();
+        const zz::BackupResult checked = file.CheckRestoredSet();
+        EXPECT_EQ(checked.reason.toStdString(), c.reason);
+        EXPECT_EQ(bool(checked), std::string(c.reason).empty());
+        if (checked) {
+            for (const QString& f : files)
+                EXPECT_TRUE(QFileInfo::exists(dd.file(f + QStringLiteral("2")))) << f.toStdString();
+            file.RemoveLeftovers();
+        } else {
+            EXPECT_EQ(checked.detail, checked.reason);
+        }
+        EXPECT_EQ(digests(dd.path()), before);
+    }
+}
+
+// A restored set that the start-up's steps cannot link (here the program's
+// layout of KTR.mdb lacks a table the live catalogue names) is refused before
+// anything is replaced: the live files stay byte for byte and the next start
+// prepares them.
+TEST(BackupReader, ASetThatCannotBeLinkedIsRefusedBeforeAnythingIsReplaced)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    QTemporaryDir src;
+    const QString backup = shippedBackup(dd, src.path(), QString());
+    ASSERT_FALSE(backup.isEmpty());
+    zz::backup::FileLayouts layout = zz::backup::ShippedLayout();
+    zz::backup::FileSchemas schema = zz::backup::ShippedSchema();
+    const auto lacks = [](const QString& text) { return text.contains(QLatin1String("Ry_Lib_s")); };
+    schema[QStringLiteral("KTR.mdb")].removeIf(lacks);
+    layout[QStringLiteral("KTR.mdb")].removeIf([](const zz::backup::TableLayout& t) { return t.name == QLatin1String("Ry_Lib_s"); });
+    const auto before = digests(dd.path());
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files, layout, schema);
+    zztest::LogCapture log;
+    ASSERT_TRUE(file.ReadBackUp(backup));
+    const zz::BackupResult checked = file.CheckRestoredSet();
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(checked.reason.toStdString(), "The restored set cannot be linked.");
+    EXPECT_TRUE(log.lines().contains("TZezozida.Linkedchk-ADODataSet[Tables]Reading ERR!")) << log.lines().toStdString();
+    EXPECT_FALSE(file.ReplaceDataFiles());
+    EXPECT_EQ(digests(dd.path()), before);
+
+    TZezozida next(QStringLiteral("/usr/bin/zezozida"), dd.path(), QStringLiteral("/usr/bin"), QString());
+    EXPECT_FALSE(next.CheckDataFolder());
+    EXPECT_TRUE(next.ClearWorks() && next.LinkDummy(false) && next.Linkedchk(false) && next.OpenDummy()
+                && next.CreateConnection());
 }
 
 // A full disk, a read-only folder, a refused permission (injected: the tests
