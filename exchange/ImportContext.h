@@ -46,6 +46,10 @@ public:
     // (columns qualified by the table's name). False (logged) on a failure.
     bool LeaveOut(const QString& step, const QString& table, const QList<Checked>& fields, const QString& scope = {},
                   const QString& onOut = {});
+    // LeaveOut for every number of the foreign table source that the table of
+    // foreign fields (core/database/ForeignFields.h) stages in table, with its bound.
+    bool LeaveOutOf(const QString& step, const QString& source, const QString& table, const QString& scope = {},
+                    const QString& onOut = {});
     // The rows left out so far for values out of their bounds.
     int LeftOut() const { return m_leftOut; }
 
