@@ -351,3 +351,59 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
 }
 
 } // namespace
+
+namespace {
+
+// Codes beyond what the program's lists hold: a menu dish whose meal is not
+// one of the editors' meals (99, -1, 2^31-1), and an activity level beyond
+// any code (4,294,967,298, which a 32-bit read would turn into a valid 1):
+// the rows are left out, logged and counted, never stored.
+TEST_F(OldImport, MealsOutsideTheMealListAndAnActivityLevelBeyondAnyCodeAreLeftOut)
+{
+    const auto edit = [&](const QString& sql) {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kDataFile)));
+        c->executeScript(sql);
+    };
+    for (const qint64 meal : {qint64(99), qint64(-1), qint64(2147483647)}) {
+        SCOPED_TRACE(meal);
+        edit(QStringLiteral("UPDATE \"献立食事ﾃﾞｰﾀ\" SET \"食事区分\" = %1 WHERE \"献立日付\" = 2 AND \"食事区分\" <> 1;"
+                            "UPDATE \"献立料理ﾃﾞｰﾀ\" SET \"食事区分\" = %1 WHERE \"料理名\" = '麺';")
+                 .arg(meal));
+        const qsizetype logged = dd.log().size();
+        int leftOut = -1;
+        ASSERT_TRUE(runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+            OldDataImport s(ctx);
+            const bool ok = s.InportZmst() && s.ConvZmst() && s.InportKo();
+            leftOut = ctx.LeftOut();
+            return ok;
+        }));
+        EXPECT_EQ(leftOut, 1);
+        EXPECT_TRUE(QString::fromUtf8(dd.log().mid(logged)).contains(QStringLiteral("TConvFrm.InportKo-inportKo_Lib_Ry.Meal out of range: 1 row(s) left out")))
+            << dd.log().toStdString();
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Name = '麺'")).toInt(), 0);
+        EXPECT_GT(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Name = 'パン'")).toInt(), 0);
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Meal NOT BETWEEN 1 AND 4 "
+                                              "OR Code NOT BETWEEN -2147483648 AND 2147483647")).toInt(),
+                  0);
+    }
+
+    edit(QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"労作強度\" = '4294967298' WHERE \"個人ｷｰ\" = 'P2';"));
+    const qsizetype logged = dd.log().size();
+    int leftOut = -1;
+    ASSERT_TRUE(runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+        OldDataImport s(ctx);
+        const bool ok = s.InportParson();
+        leftOut = ctx.LeftOut();
+        return ok;
+    }));
+    EXPECT_EQ(leftOut, 1);
+    EXPECT_TRUE(QString::fromUtf8(dd.log().mid(logged)).contains(
+        QStringLiteral("TConvFrm.InportParson-inportParsonalData.ActivityLevel out of range: 1 row(s) left out")))
+        << dd.log().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Type = 5 ORDER BY Code")),
+              (QStringList{"山田", "p1", "p2", "p4", "p5", "p6"}));
+    EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM ParsonalData WHERE ActivityLevel NOT BETWEEN 0 AND 2")).toInt(),
+              0);
+}
+
+} // namespace

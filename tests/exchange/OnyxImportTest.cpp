@@ -280,3 +280,40 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
 }
 
 } // namespace
+
+namespace {
+
+// A menu dish, and a menu ingredient row, whose meal is not one of the
+// editors' meals (99, -1, 2^31-1): left out (the dish with its rows), logged
+// and counted; no meal outside the list is stored.
+TEST_F(CateringImport, MealsOutsideTheMealListAreLeftOut)
+{
+    for (const qint64 meal : {qint64(99), qint64(-1), qint64(2147483647)}) {
+        SCOPED_TRACE(meal);
+        {
+            auto c = db::ConnectionFactory::open(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")));
+            c->executeScript(QStringLiteral("UPDATE ko_ryouri SET meal_no = %1 WHERE name = 'パン';"
+                                            "UPDATE ko_ryouri_s SET meal_no = %1 WHERE syoku_cd = 'NOPE0';")
+                                 .arg(meal));
+        }
+        const qsizetype logged = dd.log().size();
+        int leftOut = -1;
+        ASSERT_TRUE(runSteps(mat.InpOnyxLinkedchk(QDir(dir).filePath(QStringLiteral("onyx.mdb"))), [&](ImportContext& ctx) {
+            OnyxImport s(ctx);
+            const bool ok = s.InportZai() && s.ConvZai() && s.InportKoCab();
+            leftOut = ctx.LeftOut();
+            return ok;
+        }));
+        EXPECT_EQ(leftOut, 2);
+        for (const char* line : {"TConvFrm.InportKoCab-Inportko_ryouri.meal_no out of range: 1 row(s) left out",
+                                 "TConvFrm.InportKoCab-Inportko_ryouri_s.meal_no out of range: 1 row(s) left out"})
+            EXPECT_TRUE(QString::fromUtf8(dd.log().mid(logged)).contains(QString::fromUtf8(line))) << line << "\n" << dd.log().toStdString();
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Name = 'パン'")).toInt(), 0);
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT (SELECT count(*) FROM Ko_Lib_Ry WHERE Meal NOT BETWEEN 1 AND 4) + "
+                                              "(SELECT count(*) FROM Ko_Lib_Ry_s WHERE Meal NOT BETWEEN 1 AND 4)"))
+                      .toInt(),
+                  0);
+    }
+}
+
+} // namespace
