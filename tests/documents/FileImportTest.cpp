@@ -1035,3 +1035,35 @@ TEST(ForeignFields, TheTableCoversEveryByteTheCodecWrites)
     listed.sort();
     EXPECT_EQ(seen, listed);
 }
+
+// What the program itself writes passes: a person whose basal metabolism the
+// dialog's formula made negative (no weight entered yet, 120 years), the
+// largest the base-value method gives (61 kcal/kg x 300 kg), hand-typed
+// intakes with a negative addition, exported by the program's own writer.
+// After each accepted drop the staging is empty.
+TEST_F(FileImportTest, OwnExportsOfPersonsWithComputedAndHandTypedFiguresPass)
+{
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    for (const double bms : {-744.1, 18300.0}) {
+        SCOPED_TRACE(bms);
+        a.con->execute(QStringLiteral("UPDATE ParsonalData SET age = 120, weight = 0, tall = 0, SetBMS = 1, BMS = ?, "
+                                      "Activity = 2.2, StoreUp = 0, IncWeight = 0, IBPercent = 0 WHERE Parson = 7;"),
+                       {bms});
+        a.con->execute(QStringLiteral("UPDATE NutritionIB SET EAR = 2650, RDA = 3050, AI = 0, UL = -200, DG = 65, "
+                                      "GoalUL = 100000 WHERE Parson = 7;"));
+        const QString path = exportDoc(a.persons->GetItem(7));
+        shown.clear();
+        TKTFile* person = load(zz::PersonFileImport(*b.env), path, *b.persons, b.persons->Root());
+        ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+        EXPECT_TRUE(shown.isEmpty());
+        const QString code = QString::number(person->FileCode());
+        EXPECT_EQ(b.con->scalar("SELECT BMS FROM ParsonalData WHERE Parson = " + code).toDouble(), bms);
+        EXPECT_EQ(b.con->scalar("SELECT UL FROM NutritionIB WHERE Parson = " + code).toDouble(), -200);
+        EXPECT_EQ(b.staged(), 0);
+    }
+    // Once a drop has taken the staged rows, the staging keeps none of them.
+    ASSERT_TRUE(importInto(b, exportDish(9001)));
+    EXPECT_EQ(b.staged(), 0);
+    ASSERT_TRUE(importMenu(exportDoc(a.menus->GetMenu(9101))));
+    EXPECT_EQ(b.staged(), 0);
+}
