@@ -570,18 +570,18 @@ bool OldDataImport::CopyParsonData()
                 name("Insert inportParson1"), {now}))
         return false;
     c.StepProgress();
-    // The codes are staged as the older version keeps them (numbers as read,
-    // so that a fraction or a number beyond any code stays out of its list),
-    // checked, and only then turned into the program's codes.
+    // The age and the codes are staged as the older version keeps them
+    // (numbers as read, so that a fraction or a number beyond any code stays
+    // out of its bound), checked, and only then turned into the program's.
     const auto code = [](const char* column) { return QStringLiteral("CAST(%1 AS NUMERIC)").arg(q(column)); };
     if (!c.Exec(QStringLiteral("INSERT INTO inportParsonalData (OldCode, Parson, age, sex, ActivityLevel, tall, weight, "
                                "preg, mens, memo, UserOriginal, SetConst, SetGoalWeight, GoalWeight, SetBMS, BMS, IncWeight, "
                                "SetStoreUp, StoreUp, Activity) "
-                               "SELECT %1, 0, CAST(%2 AS INTEGER), %3, %4, "
+                               "SELECT %1, 0, %2, %3, %4, "
                                "COALESCE(CAST(%5 AS REAL), 0), COALESCE(CAST(%6 AS REAL), 0), COALESCE(%7, 6), "
                                "CASE WHEN COALESCE(CAST(%8 AS INTEGER), 2) = 1 THEN 1 ELSE 0 END, %9, "
                                "0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM %10 ORDER BY rowid")
-                    .arg(key, q("年齢"), code("性別"), code("労作強度"), q("身長"), q("体重"), code("妊娠"), q("閉経"),
+                    .arg(key, code("年齢"), code("性別"), code("労作強度"), q("身長"), q("体重"), code("妊娠"), q("閉経"),
                          q("備考"), person),
                 name("Insert inportParsonalData")))
         return false;
@@ -590,8 +590,10 @@ bool OldDataImport::CopyParsonData()
                       QStringLiteral("DELETE FROM inportParson WHERE Type = 5 AND OldCode IN "
                                      "(SELECT inportParsonalData.OldCode FROM inportParsonalData WHERE %1)")))
         return false;
-    // Sex and level less one; the stage p as p when p <= 2, else p - 1, and 6 (none) as 0.
-    if (!c.Exec(QStringLiteral("UPDATE inportParsonalData SET sex = sex - 1, ActivityLevel = ActivityLevel - 1, "
+    // The age in whole years; sex and level less one; the stage p as p when
+    // p <= 2, else p - 1, and 6 (none) as 0.
+    if (!c.Exec(QStringLiteral("UPDATE inportParsonalData SET age = CAST(age AS INTEGER), sex = sex - 1, "
+                               "ActivityLevel = ActivityLevel - 1, "
                                "preg = CASE WHEN preg <= 2 THEN preg WHEN preg = 6 THEN 0 ELSE preg - 1 END"),
                 name("Insert inportParsonalData")))
         return false;

@@ -8,6 +8,7 @@
 #include "exchange/OldDataImport.h"
 #include "exchange/SplitBackupJoiner.h"
 
+#include "ForeignColumnWalk.h"
 #include "ImportFixture.h"
 #include "ImportStandIns.h"
 
@@ -404,6 +405,56 @@ TEST_F(OldImport, MealsOutsideTheMealListAndAnActivityLevelBeyondAnyCodeAreLeftO
               (QStringList{"山田", "p1", "p2", "p4", "p5", "p6"}));
     EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM ParsonalData WHERE ActivityLevel NOT BETWEEN 0 AND 2")).toInt(),
               0);
+}
+
+} // namespace
+
+namespace {
+
+// The table of foreign fields walked over the older version's tables: every
+// column it bounds, in a copy of a good row just beyond its bound, is left
+// out with its log line; at each end of its bound it comes in.
+TEST_F(OldImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
+{
+    const QString foods = QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kFoodFile));
+    const QString data = QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kDataFile));
+    const auto run = [&](const std::function<bool(OldDataImport&)>& steps) {
+        return [this, steps] {
+            return runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+                OldDataImport s(ctx);
+                return steps(s);
+            });
+        };
+    };
+    // A menu dish is read only with its meal's row.
+    const auto mealRow = [](db::Connection& c, const QString& column, const QVariant& v) {
+        if (column == QStringLiteral("食事区分"))
+            c.execute(QStringLiteral("INSERT INTO \"献立食事ﾃﾞｰﾀ\" VALUES ('A', 2, ?1, 3)"), {v});
+    };
+    const auto walk = [&](const QString& source, const QString& file, const QString& goodRow) {
+        return zztest::ColumnWalk{source, file, source, goodRow};
+    };
+    const auto log = [&] { return QString::fromUtf8(dd.log()); };
+    int cases = 0;
+    zztest::walkColumns({walk(QStringLiteral("材料ﾏｽﾀ"), foods, QStringLiteral("\"食品番号\" = '50002'"))},
+                        run([](OldDataImport& s) { return s.InportZmst(); }), log, &cases);
+    // Copies of a dish take codes of their own: a dish left out takes its rows along.
+    zztest::ColumnWalk dish = walk(QStringLiteral("料理ﾃﾞｰﾀ"), data, QStringLiteral("\"料理ｺｰﾄﾞ\" = 2"));
+    dish.uniqueKey = QStringLiteral("料理ｺｰﾄﾞ");
+    zztest::walkColumns({dish,
+                         walk(QStringLiteral("料理材料ﾃﾞｰﾀ"), data, QStringLiteral("\"料理ｺｰﾄﾞ\" = 2 AND \"ﾚｺｰﾄﾞ番号\" = 1"))},
+                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportRy(); }), log, &cases);
+    zztest::ColumnWalk dishes = walk(QStringLiteral("献立料理ﾃﾞｰﾀ"), data, QStringLiteral("\"料理名\" = 'パン'"));
+    dishes.companion = mealRow;
+    zztest::walkColumns({walk(QStringLiteral("献立食事ﾃﾞｰﾀ"), data, QStringLiteral("\"献立日付\" = 2 AND \"食事区分\" = 1")),
+                         dishes,
+                         walk(QStringLiteral("献立明細ﾃﾞｰﾀ"), data,
+                              QStringLiteral("\"献立日付\" = 1 AND \"食事区分\" = 1 AND \"料理№\" = 1 AND \"ﾚｺｰﾄﾞ番号\" = 1"))},
+                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportKo(); }), log, &cases);
+    zztest::ColumnWalk persons = walk(QStringLiteral("個人ﾃﾞｰﾀﾌｧｲﾙ"), data, QStringLiteral("\"個人ｷｰ\" = 'P2'"));
+    persons.uniqueKey = QStringLiteral("個人ｷｰ");
+    zztest::walkColumns({persons}, run([](OldDataImport& s) { return s.InportParson(); }), log, &cases);
+    RecordProperty("cases", cases);
 }
 
 } // namespace

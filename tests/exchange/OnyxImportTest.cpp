@@ -6,6 +6,7 @@
 
 #include "exchange/OnyxImport.h"
 
+#include "ForeignColumnWalk.h"
 #include "ImportFixture.h"
 #include "ImportStandIns.h"
 
@@ -314,6 +315,40 @@ TEST_F(CateringImport, MealsOutsideTheMealListAreLeftOut)
                       .toInt(),
                   0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The table of foreign fields walked over the catering system's tables: every
+// column it bounds, in a copy of a good row just beyond its bound, is left
+// out with its log line; at each end of its bound it comes in.
+TEST_F(CateringImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
+{
+    const QString data = QDir(dir).filePath(QStringLiteral("onyxdata.mdb"));
+    const auto run = [&](const std::function<bool(OnyxImport&)>& steps) {
+        return [this, steps] {
+            return runSteps(mat.InpOnyxLinkedchk(QDir(dir).filePath(QStringLiteral("onyx.mdb"))), [&](ImportContext& ctx) {
+                OnyxImport s(ctx);
+                return steps(s);
+            });
+        };
+    };
+    const auto log = [&] { return QString::fromUtf8(dd.log()); };
+    int cases = 0;
+    // The foods (linked as InportZai_m from the table zai_m).
+    zztest::walkColumns({{QStringLiteral("InportZai_m"), data, QStringLiteral("zai_m"), QStringLiteral("syoku_cd = 'C0002'")}},
+                        run([](OnyxImport& s) { return s.InportZai(); }), log, &cases);
+    // Dishes and their rows of different dishes: a dish left out takes its rows along.
+    zztest::walkColumns({{QStringLiteral("ry"), data, QStringLiteral("ry"), QStringLiteral("code = 2 AND ry_no = 1")},
+                         {QStringLiteral("ry_s"), data, QStringLiteral("ry_s"), QStringLiteral("syoku_cd = 'Z99997'")}},
+                        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportRyCab(); }), log, &cases);
+    zztest::walkColumns(
+        {{QStringLiteral("ko_ryouri"), data, QStringLiteral("ko_ryouri"), QStringLiteral("name = '汁'")},
+         {QStringLiteral("ko_ryouri_s"), data, QStringLiteral("ko_ryouri_s"), QStringLiteral("syoku_cd = 'Z99997'")}},
+        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportKoCab(); }), log, &cases);
+    RecordProperty("cases", cases);
 }
 
 } // namespace
