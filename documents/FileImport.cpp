@@ -60,11 +60,6 @@ void FileImport::SetMalformed()
 
 namespace {
 
-QString number(double v)
-{
-    return QString::number(v, 'g', 17);
-}
-
 // The length of a text field: bytes (ANSI) or units (UTF-16) before the first
 // NUL; a field without one is as long as the whole field.
 int textLength(const QByteArray& rec, const foreign::ForeignField& f)
@@ -108,7 +103,7 @@ QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind)
                 return QStringLiteral("%1 %2: %3%4 = %5")
                     .arg(f.source)
                     .arg(n)
-                    .arg(f.name, f.IsText() ? QStringLiteral(" length") : QString(), number(v));
+                    .arg(f.name, f.IsText() ? QStringLiteral(" length") : QString(), foreign::numberText(v));
         }
     }
     return {};

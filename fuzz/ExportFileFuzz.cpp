@@ -155,6 +155,21 @@ void watchStaging(zz::db::Connection& c)
 {
     namespace fv = zz::foreign;
     c.execute(QStringLiteral("CREATE TEMP TABLE StagedOut (field TEXT)"));
+    // The attached file each staging table lives in.
+    const auto schemaOf = [&](const QString& table) {
+        const zz::db::RowSet schemas = c.query(QStringLiteral("PRAGMA database_list"));
+        for (int i = 0; i < schemas.count(); ++i) {
+            const QString schema = schemas.toText(i, QStringLiteral("name"));
+            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
+                                        "COLLATE NOCASE")
+                             .arg(zz::db::quoteIdent(schema)),
+                         {table})
+                    .toLongLong()
+                > 0)
+                return schema;
+        }
+        throw zz::db::DbError(QStringLiteral("no table ") + table);
+    };
     int n = 0;
     for (const fv::ForeignField& f : fv::foreignFields()) {
         if (!f.IsRecordField() || f.staged.isEmpty() || f.stored == fv::Stored::OleDay)
@@ -163,10 +178,10 @@ void watchStaging(zz::db::Connection& c)
         const QString value = QStringLiteral("NEW.") + f.staged.section(QLatin1Char('.'), 1);
         const QString within = f.IsText() ? f.bound.sql(QStringLiteral("length(%1)").arg(value))
                                           : f.bound.sql(value, false);
-        c.execute(QStringLiteral("CREATE TEMP TRIGGER StagedOut%1 AFTER INSERT ON main.%2 WHEN NOT %3 "
-                                 "BEGIN INSERT INTO StagedOut VALUES ('%4.%5'); END")
+        c.execute(QStringLiteral("CREATE TEMP TRIGGER StagedOut%1 AFTER INSERT ON %2.%3 WHEN NOT %4 "
+                                 "BEGIN INSERT INTO StagedOut VALUES ('%5.%6'); END")
                       .arg(++n)
-                      .arg(table, within, f.source, f.name));
+                      .arg(zz::db::quoteIdent(schemaOf(table)), table, within, f.source, f.name));
     }
 }
 

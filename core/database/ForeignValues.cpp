@@ -7,14 +7,10 @@
 
 namespace zz::foreign {
 
-namespace {
-
-QString number(double v)
+QString numberText(double v)
 {
     return QString::number(v, 'g', 17);
 }
-
-} // namespace
 
 bool Bound::contains(double v) const
 {
@@ -31,8 +27,8 @@ QString Bound::sql(const QString& expr, bool nullPasses) const
 {
     // Only numbers compare: a text in a number column is out.
     QString within = QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 %2 %3 AND %1 %4 %5)")
-                         .arg(expr, loOpen ? QStringLiteral(">") : QStringLiteral(">="), number(lo),
-                              hiOpen ? QStringLiteral("<") : QStringLiteral("<="), number(hi));
+                         .arg(expr, loOpen ? QStringLiteral(">") : QStringLiteral(">="), numberText(lo),
+                              hiOpen ? QStringLiteral("<") : QStringLiteral("<="), numberText(hi));
     if (whole)
         within = QStringLiteral("(%1 AND %2 = CAST(%2 AS INTEGER))").arg(within, expr);
     if (zeroToo)
@@ -102,14 +98,6 @@ QStringList NutrientBounds::unknownUnits() const
             out << it.key();
     out.sort();
     return out;
-}
-
-QString firstOut(std::initializer_list<Field> fields)
-{
-    for (const Field& f : fields)
-        if (!f.bound.contains(f.value))
-            return f.name + QStringLiteral(" = ") + number(f.value);
-    return {};
 }
 
 } // namespace zz::foreign

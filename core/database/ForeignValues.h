@@ -1,13 +1,16 @@
 #pragma once
-// The one check of numbers that come from outside: dropped export files and
-// the import window's foreign databases. A number must keep its bound before
-// it may enter the food master, a library or a person. The same bounds are
-// given as SQL for the imports that filter rows inside the database.
+// The bounds of numbers that come from outside: dropped export files and the
+// import window's foreign databases. A number must keep its bound before it
+// may enter the food master, a library or a person. The same bounds are given
+// as SQL for the imports that filter rows inside the database. Which field
+// takes which bound is the table of foreign fields (ForeignFields.h).
 //
 // The bounds and why:
 // - every number is finite: NaN and infinities never enter;
 // - nutrient values (per 100 g of food) from 0 up to what 100 g can hold, by
-//   the unit the nutrient property table gives the nutrient: no food holds
+//   the unit the program's compiled list of nutrients gives the nutrient
+//   (never the nutrient property table, which a restore or an import may
+//   change): no food holds
 //   more than 100 g of anything per 100 g, so at most 100 g, 100,000 mg or
 //   100,000,000 μg; energy at most 1,000 kcal, or 4,200 kJ where a table
 //   counts in kJ (the shipped one gives kcal only): pure fat gives 9 kcal/g,
@@ -48,13 +51,14 @@
 // - a meal code in the program's compiled meal list (1-4, the menu and
 //   diary editors' meals);
 // - a day within the OLE automation date range (years 100 to 9999), the
-//   range the date routines turn into a day.
+//   range the date routines turn into a day;
+// - codes and sort numbers the reader replaces or only orders by: within the
+//   integer type the file keeps them in, so that none is ever wrapped.
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
 #include <limits>
 
 namespace zz::foreign {
@@ -128,6 +132,9 @@ inline constexpr Bound kInt16{.lo = -32768, .hi = 32767, .whole = true};
 inline constexpr Bound kInt32{.lo = -2147483648.0, .hi = 2147483647.0, .whole = true};
 inline constexpr Bound kByte{.lo = 0, .hi = 255, .whole = true};
 
+// A number as the bounds' messages and SQL write it: all 17 digits.
+QString numberText(double v);
+
 // The bound of a nutrient's value per 100 g of food, by the unit text of its
 // property ("g", "mg", "μg" or "µg", "kcal", "kJ", "mL").
 Bound nutrientBound(const QString& unit);
@@ -148,13 +155,5 @@ public:
 private:
     QHash<QString, QString> m_units; // lower-case column -> unit
 };
-
-struct Field {
-    QString name;
-    double value = 0;
-    Bound bound;
-};
-// "name = value" of the first field out of its bound; empty when all are in.
-QString firstOut(std::initializer_list<Field> fields);
 
 } // namespace zz::foreign

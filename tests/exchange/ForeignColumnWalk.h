@@ -61,7 +61,7 @@ struct ColumnWalk {
     QString goodRow;        // WHERE clause of the row to copy
     // A key column each copy takes a value of its own in ("W1", "W2", ...), when
     // rows of the same key would stand for one thing.
-    QString uniqueKey;
+    QString uniqueKey = {};
     // Extra rows a copy needs to be read at all (%1: the column, %2: the value).
     std::function<void(zz::db::Connection&, const QString&, const QVariant&)> companion = {};
 };

@@ -434,26 +434,26 @@ TEST_F(OldImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
     const auto walk = [&](const QString& source, const QString& file, const QString& goodRow) {
         return zztest::ColumnWalk{source, file, source, goodRow};
     };
-    const auto log = [&] { return QString::fromUtf8(dd.log()); };
+    const auto logText = [&] { return QString::fromUtf8(dd.log()); };
     int cases = 0;
     zztest::walkColumns({walk(QStringLiteral("材料ﾏｽﾀ"), foods, QStringLiteral("\"食品番号\" = '50002'"))},
-                        run([](OldDataImport& s) { return s.InportZmst(); }), log, &cases);
+                        run([](OldDataImport& s) { return s.InportZmst(); }), logText, &cases);
     // Copies of a dish take codes of their own: a dish left out takes its rows along.
     zztest::ColumnWalk dish = walk(QStringLiteral("料理ﾃﾞｰﾀ"), data, QStringLiteral("\"料理ｺｰﾄﾞ\" = 2"));
     dish.uniqueKey = QStringLiteral("料理ｺｰﾄﾞ");
     zztest::walkColumns({dish,
                          walk(QStringLiteral("料理材料ﾃﾞｰﾀ"), data, QStringLiteral("\"料理ｺｰﾄﾞ\" = 2 AND \"ﾚｺｰﾄﾞ番号\" = 1"))},
-                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportRy(); }), log, &cases);
+                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportRy(); }), logText, &cases);
     zztest::ColumnWalk dishes = walk(QStringLiteral("献立料理ﾃﾞｰﾀ"), data, QStringLiteral("\"料理名\" = 'パン'"));
     dishes.companion = mealRow;
     zztest::walkColumns({walk(QStringLiteral("献立食事ﾃﾞｰﾀ"), data, QStringLiteral("\"献立日付\" = 2 AND \"食事区分\" = 1")),
                          dishes,
                          walk(QStringLiteral("献立明細ﾃﾞｰﾀ"), data,
                               QStringLiteral("\"献立日付\" = 1 AND \"食事区分\" = 1 AND \"料理№\" = 1 AND \"ﾚｺｰﾄﾞ番号\" = 1"))},
-                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportKo(); }), log, &cases);
+                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportKo(); }), logText, &cases);
     zztest::ColumnWalk persons = walk(QStringLiteral("個人ﾃﾞｰﾀﾌｧｲﾙ"), data, QStringLiteral("\"個人ｷｰ\" = 'P2'"));
     persons.uniqueKey = QStringLiteral("個人ｷｰ");
-    zztest::walkColumns({persons}, run([](OldDataImport& s) { return s.InportParson(); }), log, &cases);
+    zztest::walkColumns({persons}, run([](OldDataImport& s) { return s.InportParson(); }), logText, &cases);
     RecordProperty("cases", cases);
 }
 

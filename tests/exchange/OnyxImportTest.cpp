@@ -335,19 +335,19 @@ TEST_F(CateringImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt
             });
         };
     };
-    const auto log = [&] { return QString::fromUtf8(dd.log()); };
+    const auto logText = [&] { return QString::fromUtf8(dd.log()); };
     int cases = 0;
     // The foods (linked as InportZai_m from the table zai_m).
     zztest::walkColumns({{QStringLiteral("InportZai_m"), data, QStringLiteral("zai_m"), QStringLiteral("syoku_cd = 'C0002'")}},
-                        run([](OnyxImport& s) { return s.InportZai(); }), log, &cases);
+                        run([](OnyxImport& s) { return s.InportZai(); }), logText, &cases);
     // Dishes and their rows of different dishes: a dish left out takes its rows along.
     zztest::walkColumns({{QStringLiteral("ry"), data, QStringLiteral("ry"), QStringLiteral("code = 2 AND ry_no = 1")},
                          {QStringLiteral("ry_s"), data, QStringLiteral("ry_s"), QStringLiteral("syoku_cd = 'Z99997'")}},
-                        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportRyCab(); }), log, &cases);
+                        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportRyCab(); }), logText, &cases);
     zztest::walkColumns(
         {{QStringLiteral("ko_ryouri"), data, QStringLiteral("ko_ryouri"), QStringLiteral("name = '汁'")},
          {QStringLiteral("ko_ryouri_s"), data, QStringLiteral("ko_ryouri_s"), QStringLiteral("syoku_cd = 'Z99997'")}},
-        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportKoCab(); }), log, &cases);
+        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportKoCab(); }), logText, &cases);
     RecordProperty("cases", cases);
 }
 

@@ -1,7 +1,7 @@
 // The bounds of values from outside: each bound takes and refuses the same
 // numbers in C++ and in SQL, edges included; a NULL passes only as an empty
-// value; the first field out of its bound is named with its value; every food
-// of the shipped food master keeps the nutrient bounds of its units.
+// value; every food of the shipped food master keeps the nutrient bounds of
+// its units; the compiled lists the bounds come from are the shipped tables.
 
 #include "core/database/ForeignValues.h"
 #include "core/nutrients/CompiledNutrients.h"
@@ -101,16 +101,6 @@ TEST(ForeignValues, EachBoundTakesTheSameNumbersInCppAndInSql)
     con->execute(QStringLiteral("CREATE TABLE s (v)"));
     con->execute(QStringLiteral("INSERT INTO s (v) VALUES ('12')"));
     EXPECT_EQ(con->scalar(QStringLiteral("SELECT count(*) FROM s WHERE %1").arg(kGrams.sql(QStringLiteral("v")))).toInt(), 0);
-}
-
-TEST(ForeignValues, TheFirstFieldOutOfItsBoundIsNamedWithItsValue)
-{
-    EXPECT_EQ(firstOut({{QStringLiteral("ref"), 10, kRefuseRate}, {QStringLiteral("wca"), 80, kWeightChange}}), QString());
-    EXPECT_EQ(firstOut({{QStringLiteral("ref"), 10, kRefuseRate}, {QStringLiteral("wca"), -80, kWeightChange},
-                        {QStringLiteral("Ene"), -1, nutrientBound(QStringLiteral("kcal"))}}),
-              QStringLiteral("wca = -80"));
-    EXPECT_EQ(firstOut({{QStringLiteral("tall"), INFINITY, kHeight}}), QStringLiteral("tall = inf"));
-    EXPECT_EQ(firstOut({{QStringLiteral("jyuuryou"), std::nan(""), kUnitWeight}}), QStringLiteral("jyuuryou = nan"));
 }
 
 // Each column takes the bound of the unit its property gives it, whatever the
