@@ -21,6 +21,22 @@
 
 namespace zztest {
 
+// Every column of a stand-in table (which holds what an import reads) is in
+// the table of foreign fields, and every column listed there is in the stand-in.
+inline void expectEveryColumnListed(const QString& file, const QString& table, const QString& source)
+{
+    auto c = zz::db::ConnectionFactory::open(file);
+    const zz::db::RowSet cols = c->query(QStringLiteral("PRAGMA table_info(%1)").arg(zz::db::quoteIdent(table)));
+    QStringList standIn, listed;
+    for (int i = 0; i < cols.count(); ++i)
+        standIn << cols.toText(i, QStringLiteral("name"));
+    for (const zz::foreign::ForeignField& f : zz::foreign::fieldsOf(source))
+        listed << f.name;
+    standIn.sort();
+    listed.sort();
+    EXPECT_EQ(standIn, listed) << source.toStdString();
+}
+
 inline std::vector<double> valuesBeyond(const zz::foreign::Bound& b)
 {
     const double inf = std::numeric_limits<double>::infinity(), max = std::numeric_limits<double>::max();

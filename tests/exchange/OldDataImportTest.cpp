@@ -411,9 +411,10 @@ TEST_F(OldImport, MealsOutsideTheMealListAndAnActivityLevelBeyondAnyCodeAreLeftO
 
 namespace {
 
-// The table of foreign fields walked over the older version's tables: every
-// column it bounds, in a copy of a good row just beyond its bound, is left
-// out with its log line; at each end of its bound it comes in.
+// The table of foreign fields walked over the older version's tables: it
+// lists every column of the stand-ins (which hold what the import reads);
+// every column it bounds, in a copy of a good row just beyond its bound, is
+// left out with its log line; at each end of its bound it comes in.
 TEST_F(OldImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
 {
     const QString foods = QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kFoodFile));
@@ -435,6 +436,10 @@ TEST_F(OldImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
         return zztest::ColumnWalk{source, file, source, goodRow};
     };
     const auto logText = [&] { return QString::fromUtf8(dd.log()); };
+    for (const char* t : {"料理区分ﾏｽﾀ", "料理ﾃﾞｰﾀ", "料理材料ﾃﾞｰﾀ", "献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ", "献立食事ﾃﾞｰﾀ", "献立料理ﾃﾞｰﾀ",
+                          "献立明細ﾃﾞｰﾀ", "個人ﾃﾞｰﾀﾌｧｲﾙ"})
+        zztest::expectEveryColumnListed(data, QString::fromUtf8(t), QString::fromUtf8(t));
+    zztest::expectEveryColumnListed(foods, QStringLiteral("材料ﾏｽﾀ"), QStringLiteral("材料ﾏｽﾀ"));
     int cases = 0;
     zztest::walkColumns({walk(QStringLiteral("材料ﾏｽﾀ"), foods, QStringLiteral("\"食品番号\" = '50002'"))},
                         run([](OldDataImport& s) { return s.InportZmst(); }), logText, &cases);

@@ -321,9 +321,10 @@ TEST_F(CateringImport, MealsOutsideTheMealListAreLeftOut)
 
 namespace {
 
-// The table of foreign fields walked over the catering system's tables: every
-// column it bounds, in a copy of a good row just beyond its bound, is left
-// out with its log line; at each end of its bound it comes in.
+// The table of foreign fields walked over the catering system's tables: it
+// lists every column of the stand-ins (which hold what the import reads);
+// every column it bounds, in a copy of a good row just beyond its bound, is
+// left out with its log line; at each end of its bound it comes in.
 TEST_F(CateringImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
 {
     const QString data = QDir(dir).filePath(QStringLiteral("onyxdata.mdb"));
@@ -336,6 +337,9 @@ TEST_F(CateringImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt
         };
     };
     const auto logText = [&] { return QString::fromUtf8(dd.log()); };
+    zztest::expectEveryColumnListed(data, QStringLiteral("zai_m"), QStringLiteral("InportZai_m"));
+    for (const char* t : {"ry_cab", "ry", "ry_s", "ko_cab", "ko", "ko_ryouri", "ko_ryouri_s"})
+        zztest::expectEveryColumnListed(data, QString::fromLatin1(t), QString::fromLatin1(t));
     int cases = 0;
     // The foods (linked as InportZai_m from the table zai_m).
     zztest::walkColumns({{QStringLiteral("InportZai_m"), data, QStringLiteral("zai_m"), QStringLiteral("syoku_cd = 'C0002'")}},
