@@ -1,18 +1,18 @@
 #include "documents/DocumentEnvironment.h"
 
+#include "core/nutrients/CompiledNutrients.h"
 #include "platform/Version.h"
 
 namespace zz {
 
 const QStringList& defaultNutrientColumns()
 {
-    static const QStringList cols = {
-        "Ene", "Wat", "Pro", "Ami", "Lip", "Tri", "Car", "Ash", "Nat", "Kal",
-        "Cal", "Mag", "Pho", "Iro", "Zin", "Cop", "Man", "Iod", "Sel", "Chr",
-        "Mol", "Ret", "Caa", "Cab", "Cry", "BCa", "ERe", "ViD", "ToA", "ToB",
-        "ToG", "ToD", "ViK", "VB1", "VB2", "Nia", "VB6", "B12", "Fol", "Pan",
-        "Bio", "ViC", "Sat", "Mon", "Pol", "Cho", "Sol", "Ins", "Tot", "ESa",
-        "Alc", "Ntr", "The", "Caf", "Tan", "Pfe", "Ace", "Cft", "Ora", "Vlm"};
+    static const QStringList cols = [] {
+        QStringList out;
+        for (const CompiledNutrient& n : compiledNutrients())
+            out << n.column;
+        return out;
+    }();
     return cols;
 }
 

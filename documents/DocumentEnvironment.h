@@ -44,7 +44,8 @@ public:
     virtual ProgramStamp Program();
 };
 
-// The 60 nutrient columns of the food master, in property order.
+// The 60 nutrient columns of the food master, in property order (the
+// program's compiled list).
 const QStringList& defaultNutrientColumns();
 
 } // namespace zz

@@ -40,6 +40,8 @@ public:
             }
         return out;
     }
+    // Every (tag, record bytes) pair, in file order.
+    const std::vector<std::pair<quint8, QByteArray>>& Records() const { return m_records; }
     // Whether the file holds a record of tag.
     bool Has(quint8 tag) const
     {

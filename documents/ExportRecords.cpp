@@ -2,6 +2,8 @@
 
 #include "documents/ExportCodec.h"
 
+#include <QList>
+
 namespace zz::exportfile {
 namespace L = layout;
 
@@ -453,28 +455,45 @@ void decode(const QByteArray& bytes, TDRDataRecord& r)
     r.Tanni = getI16(b, L::DRData::Tanni);
 }
 
-int recordSize(TKTFileType kind, quint8 tag)
+namespace {
+
+struct RecordKind {
+    const char* name;
+    int size;
+};
+
+// The records of a file of kind, by tag.
+QList<RecordKind> recordsOf(TKTFileType kind)
 {
+    static const RecordKind zai{"TZaiRecord", L::Zai::Size}, tan{"TtanRecord", L::Tan::Size};
     switch (kind) {
     case ftCook:
-    case ftWQXCook: {
-        static constexpr int sizes[] = {L::RInfo::Size, L::RData::Size, L::Zai::Size, L::Tan::Size};
-        return tag < std::size(sizes) ? sizes[tag] : 0;
-    }
-    case ftMenu: {
-        static constexpr int sizes[] = {L::KoInfo::Size, L::KoRInfo::Size, L::KoData::Size, L::Zai::Size,
-                                        L::Tan::Size};
-        return tag < std::size(sizes) ? sizes[tag] : 0;
-    }
-    case ftParson: {
-        static constexpr int sizes[] = {L::PInfo::Size,   L::PData::Size,  L::PIB::Size,    L::PIS::Size,
-                                        L::DInfo::Size,   L::DKoInfo::Size, L::DRInfo::Size, L::DRData::Size,
-                                        L::Zai::Size,     L::Tan::Size};
-        return tag < std::size(sizes) ? sizes[tag] : 0;
-    }
+    case ftWQXCook:
+        return {{"TRInfoRecord", L::RInfo::Size}, {"TRDataRecord", L::RData::Size}, zai, tan};
+    case ftMenu:
+        return {{"TKoInfoRecord", L::KoInfo::Size}, {"TKoRInfoRecord", L::KoRInfo::Size},
+                {"TKoDataRecord", L::KoData::Size}, zai, tan};
+    case ftParson:
+        return {{"TPInfoRecord", L::PInfo::Size},     {"TPDataRecord", L::PData::Size},  {"TPIBRecord", L::PIB::Size},
+                {"TPISRecord", L::PIS::Size},         {"TDInfoRecord", L::DInfo::Size},  {"TDKoInfoRecord", L::DKoInfo::Size},
+                {"TDRInfoRecord", L::DRInfo::Size},   {"TDRDataRecord", L::DRData::Size}, zai, tan};
     default:
-        return 0;
+        return {};
     }
+}
+
+} // namespace
+
+int recordSize(TKTFileType kind, quint8 tag)
+{
+    const QList<RecordKind> records = recordsOf(kind);
+    return tag < records.size() ? records[tag].size : 0;
+}
+
+QString recordName(TKTFileType kind, quint8 tag)
+{
+    const QList<RecordKind> records = recordsOf(kind);
+    return tag < records.size() ? QString::fromLatin1(records[tag].name) : QString();
 }
 
 QString typeName(TKTFileType kind)

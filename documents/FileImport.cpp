@@ -2,14 +2,16 @@
 
 #include "core/backup/TBackupFile.h"
 #include "core/database/FoodSerialCounter.h"
-#include "core/database/ForeignValues.h"
+#include "core/database/ForeignFields.h"
 #include "core/messages/Messages.h"
 #include "documents/DocumentEnvironment.h"
+#include "documents/ExportCodec.h"
 #include "documents/ExportFileReader.h"
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -58,147 +60,53 @@ void FileImport::SetMalformed()
 
 namespace {
 
-using foreign::Field;
-namespace fb = foreign;
-
-QString foodOut(const TZaiRecord& z, const FileImport::Limits& limits)
+// The length of a text field: bytes (ANSI) or units (UTF-16) before the first
+// NUL; a field without one is as long as the whole field.
+int textLength(const QByteArray& rec, const foreign::ForeignField& f)
 {
-    const QStringList& nutrients = limits.nutrients;
-    QString why = foreign::firstOut({{QStringLiteral("D_S"), z.DS, fb::kCode},
-                                     {QStringLiteral("tou_cd"), z.tou_cd, fb::kCode},
-                                     {QStringLiteral("zin_cd"), z.zin_cd, fb::kCode},
-                                     {QStringLiteral("syou_cd"), z.syou_cd, fb::kCode},
-                                     {QStringLiteral("Mancd"), z.Mancd, fb::kCode},
-                                     {QStringLiteral("ref"), z.ref, fb::kRefuseRate},
-                                     {QStringLiteral("wca"), z.wca, fb::kWeightChange}});
-    for (int i = 0; why.isEmpty() && i < kNutritionSlots; ++i) {
-        const QString column = nutrients.value(i, QStringLiteral("Nutrition[%1]").arg(i));
-        why = foreign::firstOut({{column, z.Nutrition[size_t(i)], limits.nutrientBounds.of(column)}});
+    const int step = f.stored == foreign::Stored::Utf16 ? 2 : 1;
+    for (int i = 0; i + step <= f.width; i += step)
+        if (rec.at(f.offset + i) == 0 && (step == 1 || rec.at(f.offset + i + 1) == 0))
+            return i / step;
+    return f.width / step;
+}
+
+// The value of a number field as read, or a text field's length.
+double fieldValue(const QByteArray& rec, const foreign::ForeignField& f)
+{
+    using S = foreign::Stored;
+    switch (f.stored) {
+    case S::Int8: return getI8(rec, f.offset);
+    case S::Int16: return getI16(rec, f.offset);
+    case S::Int32: return getI32(rec, f.offset);
+    case S::Bool8: return getU8(rec, f.offset);
+    case S::Single: return getSingle(rec, f.offset);
+    case S::Ansi:
+    case S::Utf16: return textLength(rec, f);
+    default: return getDouble(rec, f.offset);
     }
-    return why.isEmpty() ? why : QStringLiteral("TZaiRecord %1 %2: %3").arg(z.ZCode, z.Name, why);
-}
-
-QString unitOut(const TtanRecord& t)
-{
-    const QString why = foreign::firstOut({{QStringLiteral("jyuuryou"), t.jyuuryou, fb::kUnitWeight}});
-    return why.isEmpty() ? why : QStringLiteral("TtanRecord %1 %2: %3").arg(t.ZCode, t.Name, why);
-}
-
-template <class Row>
-QString rowOut(const char* record, const Row& r)
-{
-    const QString why = foreign::firstOut({{QStringLiteral("Syoumi"), r.Syoumi, fb::kGrams},
-                                           {QStringLiteral("Junbi"), r.Junbi, fb::kGrams}});
-    return why.isEmpty() ? why : QStringLiteral("%1 %2 %3: %4").arg(QLatin1String(record), r.ZCode, r.ZName, why);
-}
-
-QString servingsOut(const char* record, const QString& name, qint32 ninzu)
-{
-    const QString why = foreign::firstOut({{QStringLiteral("Ninzu"), double(ninzu), fb::kServings}});
-    return why.isEmpty() ? why : QStringLiteral("%1 %2: %3").arg(QLatin1String(record), name, why);
-}
-
-// The first non-empty result of check over the records of tag.
-template <class Record, class Check>
-QString firstOf(const ExportFileReader& reader, quint8 tag, Check check)
-{
-    for (const Record& r : reader.All<Record>(tag))
-        if (QString why = check(r); !why.isEmpty())
-            return why;
-    return {};
 }
 
 } // namespace
 
-FileImport::Limits FileImport::ReadLimits(DocumentEnvironment& env)
+QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind)
 {
-    db::Connection& c = env.Connection();
-    Limits out;
-    out.nutrients = env.NutrientColumns();
-    out.nutrientBounds = foreign::NutrientBounds::Read(c);
-    out.activityLevel = foreign::activityLevelBound(c);
-    return out;
-}
-
-std::optional<QString> FileImport::outOfRange(const QString& pre, const ExportFileReader& reader, TKTFileType kind)
-{
-    Limits limits;
-    if (!step(pre + QStringLiteral("-ReadLimits ERR!"), [&] { limits = ReadLimits(m_env); }))
-        return std::nullopt;
-    return OutOfRange(reader, kind, limits);
-}
-
-QString FileImport::OutOfRange(const ExportFileReader& reader, TKTFileType kind, const Limits& limits)
-{
-    QString why;
-    const auto next = [&](const QString& w) {
-        if (why.isEmpty())
-            why = w;
-    };
-    const auto food = [&](const TZaiRecord& z) { return foodOut(z, limits); };
-    switch (kind) {
-    case ftCook:
-    case ftWQXCook:
-        next(firstOf<TRInfoRecord>(reader, dishTag::Info, [](const TRInfoRecord& r) {
-            const QString w = foreign::firstOut({{QStringLiteral("Ninzu"), double(r.Ninzu), fb::kServings},
-                                                 {QStringLiteral("kijun"), r.kijun, fb::kNumber}});
-            return w.isEmpty() ? w : QStringLiteral("TRInfoRecord %1: %2").arg(r.Name, w);
-        }));
-        next(firstOf<TRDataRecord>(reader, dishTag::Data, [](const TRDataRecord& r) { return rowOut("TRDataRecord", r); }));
-        next(firstOf<TZaiRecord>(reader, dishTag::Zai, food));
-        next(firstOf<TtanRecord>(reader, dishTag::Tan, unitOut));
-        break;
-    case ftMenu:
-        next(firstOf<TKoRInfoRecord>(reader, menuTag::Dish, [](const TKoRInfoRecord& r) {
-            return servingsOut("TKoRInfoRecord", r.Name, r.Ninzu);
-        }));
-        next(firstOf<TKoDataRecord>(reader, menuTag::Data, [](const TKoDataRecord& r) { return rowOut("TKoDataRecord", r); }));
-        next(firstOf<TZaiRecord>(reader, menuTag::Zai, food));
-        next(firstOf<TtanRecord>(reader, menuTag::Tan, unitOut));
-        break;
-    case ftParson:
-        next(firstOf<TPDataRecord>(reader, personTag::Data, [&](const TPDataRecord& r) {
-            const QString w = foreign::firstOut({{QStringLiteral("age"), double(r.age), fb::kAge},
-                                                 {QStringLiteral("sex"), double(r.sex), fb::kSex},
-                                                 {QStringLiteral("preg"), double(r.preg), fb::kPregnancy},
-                                                 {QStringLiteral("ActivityLevel"), double(r.ActivityLevel), limits.activityLevel},
-                                                 {QStringLiteral("tall"), r.tall, fb::kHeight},
-                                                 {QStringLiteral("Weight"), r.Weight, fb::kWeight},
-                                                 {QStringLiteral("NutritionType"), double(r.NutritionType), fb::kFeeding},
-                                                 {QStringLiteral("GoalWeight"), r.GoalWeight, fb::kWeight},
-                                                 {QStringLiteral("CalcType"), double(r.CalcType), fb::kBmsMethod},
-                                                 {QStringLiteral("BMS"), r.BMS, fb::kNumber},
-                                                 {QStringLiteral("IncWeight"), r.IncWeight, fb::kNumber},
-                                                 {QStringLiteral("StoreUp"), r.StoreUp, fb::kNumber},
-                                                 {QStringLiteral("Activity"), r.Activity, fb::kNumber},
-                                                 {QStringLiteral("IBPercent"), double(r.IBPercent), fb::kDayShare}});
-            return w.isEmpty() ? w : QStringLiteral("TPDataRecord: ") + w;
-        }));
-        next(firstOf<TPIBRecord>(reader, personTag::IB, [](const TPIBRecord& r) {
-            const QString w = foreign::firstOut({{QStringLiteral("EAR"), r.EAR, fb::kNumber},
-                                                 {QStringLiteral("RDA"), r.RDA, fb::kNumber},
-                                                 {QStringLiteral("AI"), r.AI, fb::kNumber},
-                                                 {QStringLiteral("UL"), r.UL, fb::kNumber},
-                                                 {QStringLiteral("DG"), r.DG, fb::kNumber},
-                                                 {QStringLiteral("GoalUL"), r.GoalUL, fb::kNumber}});
-            return w.isEmpty() ? w : QStringLiteral("TPIBRecord %1: %2").arg(r.Nutrition, w);
-        }));
-        next(firstOf<TPISRecord>(reader, personTag::IS, [](const TPISRecord& r) {
-            const QString w = foreign::firstOut({{QStringLiteral("IBase"), r.IBase, fb::kNumber},
-                                                 {QStringLiteral("ILimit"), r.ILimit, fb::kNumber}});
-            return w.isEmpty() ? w : QStringLiteral("TPISRecord %1: %2").arg(r.Nutrition, w);
-        }));
-        next(firstOf<TDRInfoRecord>(reader, personTag::Dish, [](const TDRInfoRecord& r) {
-            return servingsOut("TDRInfoRecord", r.Name, r.Ninzu);
-        }));
-        next(firstOf<TDRDataRecord>(reader, personTag::DishData, [](const TDRDataRecord& r) { return rowOut("TDRDataRecord", r); }));
-        next(firstOf<TZaiRecord>(reader, personTag::Zai, food));
-        next(firstOf<TtanRecord>(reader, personTag::Tan, unitOut));
-        break;
-    default:
-        break;
+    QHash<quint8, QList<foreign::ForeignField>> fields;
+    QHash<quint8, int> seen;
+    for (const auto& [tag, bytes] : reader.Records()) {
+        if (!fields.contains(tag))
+            fields.insert(tag, foreign::fieldsOf(recordName(kind, tag)));
+        const int n = ++seen[tag];
+        for (const foreign::ForeignField& f : fields.value(tag)) {
+            const double v = fieldValue(bytes, f);
+            if (!f.bound.contains(v))
+                return QStringLiteral("%1 %2: %3%4 = %5")
+                    .arg(f.source)
+                    .arg(n)
+                    .arg(f.name, f.IsText() ? QStringLiteral(" length") : QString(), foreign::numberText(v));
+        }
     }
-    return why;
+    return {};
 }
 
 void FileImport::log(const QString& line)
@@ -247,7 +155,8 @@ bool FileImport::LoadZmst(db::Connection& c, const QList<TZaiRecord>& foods, con
 {
     if (!inportZstDelete(c))
         return false;
-    const QStringList nuts = m_env.NutrientColumns();
+    // The slots in the program's compiled order, the order their bounds were checked in.
+    const QStringList& nuts = defaultNutrientColumns();
     const int nSlots = std::min<int>(int(nuts.size()), kNutritionSlots);
     const QStringList used = nuts.mid(0, nSlots);
     if (!step(QStringLiteral("ListBase.inportZmst-inportZmstAppendErr"), [&] {
@@ -360,8 +269,15 @@ bool FileImport::ChkInportRys(const QString& table, QString& missing)
 
 void FileImport::EmptyTables(db::Connection& c, const QStringList& tables)
 {
-    db::Transaction tx(c);
+    // Tables already empty are left alone: a refused file then writes nothing.
+    QStringList full;
     for (const QString& t : tables)
+        if (c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1);").arg(t)).toLongLong() != 0)
+            full << t;
+    if (full.isEmpty())
+        return;
+    db::Transaction tx(c);
+    for (const QString& t : full)
         c.execute(QStringLiteral("DELETE FROM %1;").arg(t));
     tx.commit();
 }
@@ -369,9 +285,7 @@ void FileImport::EmptyTables(db::Connection& c, const QStringList& tables)
 void FileImport::clearStaging(const DocumentStaging& s)
 {
     try {
-        db::Connection& c = m_env.Connection();
-        EmptyTables(c, s.tables);
-        inportZstDelete(c);
+        EmptyTables(m_env.Connection(), s.tables + QStringList{QStringLiteral("inportZmst"), QStringLiteral("inporttan_m")});
     } catch (const std::exception&) {
         log(s.logPrefix + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"));
     }
@@ -408,17 +322,10 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
         SetMalformed();
         return nullptr;
     }
-    // A file without its head record, or with a number out of its bound, is
+    // A file without its head record, or with a field out of its bound, is
     // refused whole: nothing of it may reach the food master or a library.
-    QString why = QStringLiteral("no %1 record").arg(s.infoName);
-    if (reader.Has(s.infoTag)) {
-        const std::optional<QString> out = outOfRange(pre, reader, s.recordKind);
-        if (!out) {
-            clearStaging(s);
-            return nullptr;
-        }
-        why = *out;
-    }
+    const QString why = reader.Has(s.infoTag) ? OutOfRange(reader, s.recordKind)
+                                              : QStringLiteral("no %1 record").arg(s.infoName);
     if (!why.isEmpty()) {
         log(pre + QStringLiteral("-") + fileName + QStringLiteral(": ") + why);
         clearStaging(s);
@@ -464,9 +371,14 @@ TKTFile* FileImport::ImportDocument(const QString& fileName, const DocumentStagi
         tx->rollback();
         return nullptr;
     }
-    if (!inportZmst())
+    if (!inportZmst()) {
+        clearStaging(s);
         return nullptr;
-    return lib.Receive(folder, s.clip);
+    }
+    TKTFile* added = lib.Receive(folder, s.clip);
+    // The pasted rows are the library's now: the staging keeps nothing of the file.
+    clearStaging(s);
+    return added;
 }
 
 } // namespace zz

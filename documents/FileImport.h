@@ -7,7 +7,6 @@
 // file leave a message, which the window shows after the import.
 
 #include "core/clipboard/ClipRecord.h"
-#include "core/database/ForeignValues.h"
 #include "core/messages/Messages.h"
 #include "documents/ExportRecords.h"
 
@@ -50,20 +49,11 @@ public:
     // program family and a document kind that is written to files. Anything
     // else is not looked at for its version.
     static bool IsExportHeader(const exportfile::TKTHeader& header);
-    // What the bounds of a file's values take from the data folder: the food
-    // records' nutrient slots with the bound of each (by its unit) and the
-    // physical-activity levels the table ActLevel lists.
-    struct Limits {
-        QStringList nutrients;
-        foreign::NutrientBounds nutrientBounds;
-        foreign::Bound activityLevel;
-    };
-    // Reads them on the environment's connection; throws db::DbError when it cannot.
-    static Limits ReadLimits(DocumentEnvironment& env);
-    // The first number of a read file of kind that is out of its bound
-    // (core/database/ForeignValues.h), named by record and field; empty when all are
-    // in.
-    static QString OutOfRange(const exportfile::ExportFileReader& reader, TKTFileType kind, const Limits& limits);
+    // The first field of a read file of kind out of its bound in the table of
+    // foreign fields (core/database/ForeignFields.h), named by record, its
+    // number among the records of its tag, field and value; empty when all
+    // are in.
+    static QString OutOfRange(const exportfile::ExportFileReader& reader, TKTFileType kind);
 
     // Empties the food staging in a (nested) transaction.
     bool inportZstDelete(db::Connection& c);
@@ -107,10 +97,6 @@ protected:
     void clearStaging(const DocumentStaging& s);
     // Runs f; on an exception logs line and returns false.
     bool step(const QString& line, const std::function<void()>& f);
-    // Why a read file of kind is refused for a number out of its bound (empty:
-    // none is); nullopt after the log line, starting with pre, when the
-    // limits could not be read.
-    std::optional<QString> outOfRange(const QString& pre, const exportfile::ExportFileReader& reader, TKTFileType kind);
     // The first steps of a staging: takes the connection and empties tables
     // (a document's staging tables) in a transaction of their own. Null after
     // the failed step's line, starting with pre, went to the log.

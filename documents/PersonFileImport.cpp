@@ -74,25 +74,15 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
     bool found = false;
     const TPInfoRecord info = reader.Last<TPInfoRecord>(personTag::Info, &found);
     const TPDataRecord pd = reader.Last<TPDataRecord>(personTag::Data);
-    bool hasDiary = false;
-    const TDInfoRecord diary = reader.Last<TDInfoRecord>(personTag::Diary, &hasDiary);
+    const TDInfoRecord diary = reader.Last<TDInfoRecord>(personTag::Diary);
     // The rows' food names from the file's food records (the rows' own names are cut short).
     QHash<qint32, QString> foodNames;
     for (const TZaiRecord& z : reader.All<TZaiRecord>(personTag::Zai))
         foodNames.insert(z.PecNo, z.Name);
     if (!found)
         return malformed(fileName + QStringLiteral(": no person record"));
-    const std::optional<QString> out = outOfRange(pre, reader, ftParson);
-    if (!out)
-        return nullptr;
-    if (!out->isEmpty())
-        return malformed(fileName + QStringLiteral(": ") + *out);
-    // A day number that names no day decodes to an empty text; the writer never writes one.
-    if (hasDiary && diary.SelectDay.isEmpty())
-        return malformed(fileName + QStringLiteral(": the diary's selected day is no date"));
-    for (const TDKoInfoRecord& d : reader.All<TDKoInfoRecord>(personTag::Day))
-        if (d.Day.isEmpty())
-            return malformed(fileName + QStringLiteral(": a diary day is no date"));
+    if (const QString out = OutOfRange(reader, ftParson); !out.isEmpty())
+        return malformed(fileName + QStringLiteral(": ") + out);
     for (const TDRDataRecord& r : reader.All<TDRDataRecord>(personTag::DishData))
         if (!foodNames.contains(r.PecNo))
             return malformed(fileName + QStringLiteral(": an ingredient row has no food record"));
@@ -163,10 +153,19 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         return nullptr;
     }
 
+    // Once the staged rows are pasted or refused, the staging keeps nothing of the file.
+    const auto unstage = [&] {
+        try {
+            EmptyTables(*c, stagingTables());
+        } catch (const std::exception&) {
+            log(pre + QStringLiteral("--DeleteQueryExecute-ADOCommandExecute ERR!"));
+        }
+    };
     QString missing;
     if (!ChkInportRys(QStringLiteral("FileIn_D_Ry_s"), missing))
         return nullptr;
     if (!missing.isEmpty()) {
+        unstage();
         m_notice = {MsgKind::Warning, UnknownFoodsText(fileName, missing)};
         return nullptr;
     }
@@ -228,6 +227,7 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         diaries->FreeItem(newDiary);
         return nullptr;
     }
+    unstage();
     return person;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/ImportContext.h"
 
 #include "core/app/TZezozida.h"
+#include "core/database/ForeignFields.h"
 #include "exchange/Materialiser.h"
 
 namespace zz {
@@ -76,6 +77,17 @@ bool ImportContext::LeaveOut(const QString& step, const QString& table, const QL
         }
     }
     return true;
+}
+
+bool ImportContext::LeaveOutOf(const QString& step, const QString& source, const QString& table, const QString& scope,
+                               const QString& onOut)
+{
+    QList<Checked> fields;
+    const QString prefix = table + QLatin1Char('.');
+    for (const foreign::ForeignField& f : foreign::fieldsOf(source))
+        if (f.IsChecked() && f.staged.startsWith(prefix, Qt::CaseInsensitive))
+            fields.append({f.staged.mid(prefix.size()), f.bound});
+    return LeaveOut(step, table, fields, scope, onOut);
 }
 
 QString ImportContext::Now()

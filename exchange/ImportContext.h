@@ -34,18 +34,15 @@ public:
     // Max(Code) + 1 of a table, or emptyStart; false (logged) on failure.
     bool NextCode(const QString& table, qint64 emptyStart, qint64& out, const QString& logLine);
 
-    // A staged column and the bound its values must keep.
-    struct Checked {
-        QString column;
-        foreign::Bound bound;
-    };
     // Leaves out the rows of a staging table (those matching scope, when
-    // given) that hold a value out of its bound, field by field: counted,
-    // logged with the step, table and field, and deleted. Before a deletion
-    // onOut, when given, runs with %1 as the condition that picks the rows
-    // (columns qualified by the table's name). False (logged) on a failure.
-    bool LeaveOut(const QString& step, const QString& table, const QList<Checked>& fields, const QString& scope = {},
-                  const QString& onOut = {});
+    // given) that hold a value out of its bound, for every number of the
+    // foreign table source that the table of foreign fields
+    // (core/database/ForeignFields.h) stages in table: counted, logged with
+    // the step, table and field, and deleted. Before a deletion onOut, when
+    // given, runs with %1 as the condition that picks the rows (columns
+    // qualified by the table's name). False (logged) on a failure.
+    bool LeaveOutOf(const QString& step, const QString& source, const QString& table, const QString& scope = {},
+                    const QString& onOut = {});
     // The rows left out so far for values out of their bounds.
     int LeftOut() const { return m_leftOut; }
 
@@ -62,6 +59,14 @@ public:
     static QString Q(const QString& name) { return db::quoteIdent(name); }
 
 private:
+    // A staged column and the bound its values must keep.
+    struct Checked {
+        QString column;
+        foreign::Bound bound;
+    };
+    bool LeaveOut(const QString& step, const QString& table, const QList<Checked>& fields, const QString& scope,
+                  const QString& onOut);
+
     db::Connection& m_con;
     ImportProgress* m_progress;
     PecNoSource m_newPecNo;

@@ -1,5 +1,6 @@
 #include "exchange/OldDataImport.h"
 
+#include "core/database/ForeignFields.h"
 #include "core/database/GrossWeightRecalc.h"
 
 #include <QSet>
@@ -8,27 +9,25 @@ namespace zz {
 
 namespace {
 
-// Staging column <- the older food master's column.
-const char* const kFoodMap[][2] = {
-    {"Z_Code", "食品番号"}, {"Name", "材料名称"}, {"Ene", "ｴﾈﾙｷﾞｰ"}, {"Wat", "水分"}, {"Pro", "ﾀﾝﾊﾟｸ質"},
-    {"Lip", "脂質"}, {"Car", "糖質"}, {"Ash", "灰分"}, {"Nat", "ﾅﾄﾘｳﾑ"}, {"Kal", "ｶﾘｳﾑ"}, {"Cal", "ｶﾙｼｳﾑ"},
-    {"Mag", "ﾏｸﾞﾈｼｳﾑ"}, {"Pho", "ﾘﾝ"}, {"Iro", "鉄"}, {"Zin", "亜鉛"}, {"Cop", "銅"}, {"Man", "ﾏﾝｶﾞﾝ"},
-    {"Ret", "ﾚﾁﾉｰﾙ"}, {"Caa", "ｶﾛﾁﾝ"}, {"Cab", "ｶﾛﾃﾝB"}, {"Cry", "ｸﾘ"}, {"BCa", "Bｶﾛﾃﾝ"}, {"ERe", "ﾋﾞﾀﾐﾝA"},
-    {"ViD", "ﾋﾞﾀﾐﾝD"}, {"ToA", "ﾋﾞﾀﾐﾝE"}, {"ToB", "EB"}, {"ToG", "ER"}, {"ToD", "EO"}, {"Vik", "ﾋﾞﾀﾐﾝK"},
-    {"VB1", "ﾋﾞﾀﾐﾝB1"}, {"VB2", "ﾋﾞﾀﾐﾝB2"}, {"Nia", "ﾅｲｱｼﾝ"}, {"VB6", "ﾋﾞﾀﾐﾝB6"}, {"B12", "ﾋﾞﾀﾐﾝB12"},
-    {"Fol", "葉酸"}, {"Pan", "ﾊﾟﾝﾄﾃﾝ酸"}, {"ViC", "ﾋﾞﾀﾐﾝC"}, {"Sat", "飽和"}, {"Mon", "一価不飽和"},
-    {"Pol", "多価不飽和"}, {"Pn3", "n3"}, {"Pn6", "n6"}, {"Cho", "ｺﾚｽﾃﾛｰﾙ"}, {"Sol", "水溶性"}, {"Ins", "不溶性"},
-    {"Tot", "食物繊維DF"}, {"ESa", "塩分相当"}, {"Ref", "廃棄率"}};
+// The older food master's columns and the staging column each fills, from
+// the table of foreign fields (code, name, nutrients, refuse rate).
+QList<std::pair<QString, QString>> foodMap()
+{
+    QList<std::pair<QString, QString>> out;
+    const QString staging = QStringLiteral("inportZmst.");
+    for (const foreign::ForeignField& f : foreign::fieldsOf(QString::fromUtf8("材料ﾏｽﾀ")))
+        if (f.staged.startsWith(staging))
+            out.append({f.staged.mid(staging.size()), f.name});
+    return out;
+}
 
 // Zmst's columns carried over besides Code, PecNo and the fixed ones.
 QStringList zmstValueColumns()
 {
     QStringList cols;
-    for (const auto& m : kFoodMap) {
-        const QString t = QString::fromLatin1(m[0]);
-        if (t != QLatin1String("Z_Code") && t != QLatin1String("Pn3") && t != QLatin1String("Pn6"))
-            cols << t;
-    }
+    for (const auto& [target, source] : foodMap())
+        if (target != QLatin1String("Z_Code") && target != QLatin1String("Pn3") && target != QLatin1String("Pn6"))
+            cols << target;
     for (const char* z : {"Ami", "Tri", "Iod", "Sel", "Chr", "Mol", "Bio"})
         cols << QString::fromLatin1(z);
     return cols;
@@ -47,20 +46,6 @@ QString imp(const char* table)
 QString q(const char* column)
 {
     return ImportContext::Q(u(column));
-}
-
-// The bounds of a staged older food's values: the refuse rate, nutrients
-// (each by its unit).
-QList<ImportContext::Checked> foodChecks(const foreign::NutrientBounds& nutrients)
-{
-    QList<ImportContext::Checked> out;
-    for (const auto& m : kFoodMap) {
-        const QString t = QString::fromLatin1(m[0]);
-        if (t == QLatin1String("Z_Code") || t == QLatin1String("Name"))
-            continue;
-        out.append({t, t == QLatin1String("Ref") ? foreign::kRefuseRate : nutrients.of(t)});
-    }
-    return out;
 }
 
 // Older foods left out for a value out of its bound: the dish and menu rows
@@ -124,20 +109,18 @@ bool OldDataImport::InportZmst()
     const QString readErr = QStringLiteral("TConvFrm.InportZmst-ReadErr!!");
     const QString writeErr = QStringLiteral("TConvFrm.InportZmst-WriteErr!!");
     QStringList select, targets;
-    for (const auto& m : kFoodMap) {
-        const QString t = QString::fromLatin1(m[0]);
+    for (const auto& [t, source] : foodMap()) {
         targets << t;
+        const QString column = ImportContext::Q(source);
         if (t == QLatin1String("Z_Code"))
-            select << ImportContext::CodeText(q(m[1]), 5);
+            select << ImportContext::CodeText(column, 5);
         else if (t == QLatin1String("Name"))
-            select << q(m[1]);
+            select << column;
         else
-            select << QStringLiteral("COALESCE(%1, 0)").arg(q(m[1]));  // an empty nutrient is 0
+            select << QStringLiteral("COALESCE(%1, 0)").arg(column);  // an empty nutrient is 0
     }
     db::RowSet rows;
-    foreign::NutrientBounds bounds;
     try {
-        bounds = foreign::NutrientBounds::Read(c.Con());
         rows = c.Con().query(QStringLiteral("SELECT %1 FROM %2 WHERE CAST(%3 AS INTEGER) > 49999 "
                                             "AND COALESCE(%4, '') <> ?1 ORDER BY CAST(%3 AS INTEGER), rowid")
                                  .arg(select.join(QStringLiteral(", ")), imp("材料ﾏｽﾀ"), q("食品番号"), q("材料名称")),
@@ -162,8 +145,8 @@ bool OldDataImport::InportZmst()
         c.StepProgress();
     }
     return c.Exec(refusedTable(), writeErr) && c.Exec(QStringLiteral("DELETE FROM ") + QLatin1String(kRefused), writeErr)
-        && c.LeaveOut(QStringLiteral("InportZmst"), QStringLiteral("inportZmst"), foodChecks(bounds), {},
-                      QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
+        && c.LeaveOutOf(QStringLiteral("InportZmst"), u("材料ﾏｽﾀ"), QStringLiteral("inportZmst"), {},
+                        QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
                           + QStringLiteral(" (Z_Code) SELECT Z_Code FROM inportZmst WHERE %1"));
 }
 
@@ -287,11 +270,11 @@ bool OldDataImport::CopyRyData()
         return false;
     c.StepProgress();
     // A dish out of its bounds goes with its rows; a row out of its bounds alone.
-    return c.LeaveOut(QStringLiteral("InportRy"), QStringLiteral("inportRy_Lib"), {{QStringLiteral("Ninzu"), foreign::kServings}},
-                      QStringLiteral("inportRy_Lib.Type = 4"),
-                      QStringLiteral("DELETE FROM inportRy_Lib_s WHERE OldCode IN "
-                                     "(SELECT inportRy_Lib.OldCode FROM inportRy_Lib WHERE %1)"))
-        && c.LeaveOut(QStringLiteral("InportRy"), QStringLiteral("inportRy_Lib_s"), {{QStringLiteral("Syoumi"), foreign::kGrams}});
+    return c.LeaveOutOf(QStringLiteral("InportRy"), u("料理ﾃﾞｰﾀ"), QStringLiteral("inportRy_Lib"),
+                        QStringLiteral("inportRy_Lib.Type = 4"),
+                        QStringLiteral("DELETE FROM inportRy_Lib_s WHERE OldCode IN "
+                                       "(SELECT inportRy_Lib.OldCode FROM inportRy_Lib WHERE %1)"))
+        && c.LeaveOutOf(QStringLiteral("InportRy"), u("料理材料ﾃﾞｰﾀ"), QStringLiteral("inportRy_Lib_s"));
 }
 
 bool OldDataImport::walkCodes(const QString& table, const QString& order, qint64 first, const QString& logLine,
@@ -471,8 +454,9 @@ bool OldDataImport::CopyKoData()
                          ImportContext::CodeText(QStringLiteral("r.") + key)),
                 late("InsertInportKo_Lib_Ry"), {now}))
         return false;
-    // A dish out of its bounds is left out; its rows then find no dish.
-    if (!c.LeaveOut(QStringLiteral("InportKo"), QStringLiteral("inportKo_Lib_Ry"), {{QStringLiteral("Ninzu"), foreign::kServings}}))
+    // A dish out of its bounds (servings, meal, number) is left out; its rows then find no dish.
+    if (!c.LeaveOutOf(QStringLiteral("InportKo"), u("献立食事ﾃﾞｰﾀ"), QStringLiteral("inportKo_Lib_Ry"))
+        || !c.LeaveOutOf(QStringLiteral("InportKo"), u("献立料理ﾃﾞｰﾀ"), QStringLiteral("inportKo_Lib_Ry")))
         return false;
     // A dish code already used in its menu takes the menu's largest + 1.
     try {
@@ -517,7 +501,7 @@ bool OldDataImport::CopyKoData()
         ingErr);
     if (!copied || !c.Exec(QStringLiteral("DROP TABLE temp.InportKoDish"), ingErr))
         return false;
-    if (!c.LeaveOut(QStringLiteral("InportKo"), QStringLiteral("inportKo_Lib_Ry_s"), {{QStringLiteral("Syoumi"), foreign::kGrams}}))
+    if (!c.LeaveOutOf(QStringLiteral("InportKo"), u("献立明細ﾃﾞｰﾀ"), QStringLiteral("inportKo_Lib_Ry_s")))
         return false;
     c.StepProgress();
     const QString zmstErr = late("Update InportZmst");
@@ -586,28 +570,32 @@ bool OldDataImport::CopyParsonData()
                 name("Insert inportParson1"), {now}))
         return false;
     c.StepProgress();
-    const QString preg = QStringLiteral("COALESCE(CAST(%1 AS INTEGER), 6)").arg(q("妊娠"));
+    // The age and the codes are staged as the older version keeps them
+    // (numbers as read, so that a fraction or a number beyond any code stays
+    // out of its bound), checked, and only then turned into the program's.
+    const auto code = [](const char* column) { return QStringLiteral("CAST(%1 AS NUMERIC)").arg(q(column)); };
     if (!c.Exec(QStringLiteral("INSERT INTO inportParsonalData (OldCode, Parson, age, sex, ActivityLevel, tall, weight, "
                                "preg, mens, memo, UserOriginal, SetConst, SetGoalWeight, GoalWeight, SetBMS, BMS, IncWeight, "
                                "SetStoreUp, StoreUp, Activity) "
-                               "SELECT %1, 0, CAST(%2 AS INTEGER), CAST(%3 AS INTEGER) - 1, CAST(%4 AS INTEGER) - 1, "
-                               "COALESCE(CAST(%5 AS REAL), 0), COALESCE(CAST(%6 AS REAL), 0), "
-                               "CASE WHEN %7 <= 2 THEN %7 WHEN %7 - 1 = 5 THEN 0 ELSE %7 - 1 END, "
+                               "SELECT %1, 0, %2, %3, %4, "
+                               "COALESCE(CAST(%5 AS REAL), 0), COALESCE(CAST(%6 AS REAL), 0), COALESCE(%7, 6), "
                                "CASE WHEN COALESCE(CAST(%8 AS INTEGER), 2) = 1 THEN 1 ELSE 0 END, %9, "
                                "0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM %10 ORDER BY rowid")
-                    .arg(key, q("年齢"), q("性別"), q("労作強度"), q("身長"), q("体重"), preg, q("閉経"), q("備考"), person),
+                    .arg(key, code("年齢"), code("性別"), code("労作強度"), q("身長"), q("体重"), code("妊娠"), q("閉経"),
+                         q("備考"), person),
                 name("Insert inportParsonalData")))
         return false;
-    // A person whose data are out of the person editor's bounds is left out
-    // whole. The activity level is converted from the older scale, not
-    // checked: a level the tables lack reads as none chosen.
-    if (!c.LeaveOut(QStringLiteral("InportParson"), QStringLiteral("inportParsonalData"),
-                    {{QStringLiteral("age"), foreign::kAge}, {QStringLiteral("sex"), foreign::kSex},
-                     {QStringLiteral("preg"), foreign::kPregnancy}, {QStringLiteral("tall"), foreign::kHeight},
-                     {QStringLiteral("weight"), foreign::kWeight}},
-                    {},
-                    QStringLiteral("DELETE FROM inportParson WHERE Type = 5 AND OldCode IN "
-                                   "(SELECT inportParsonalData.OldCode FROM inportParsonalData WHERE %1)")))
+    // A person whose data are out of the person editor's bounds is left out whole.
+    if (!c.LeaveOutOf(QStringLiteral("InportParson"), u("個人ﾃﾞｰﾀﾌｧｲﾙ"), QStringLiteral("inportParsonalData"), {},
+                      QStringLiteral("DELETE FROM inportParson WHERE Type = 5 AND OldCode IN "
+                                     "(SELECT inportParsonalData.OldCode FROM inportParsonalData WHERE %1)")))
+        return false;
+    // The age in whole years; sex and level less one; the stage p as p when
+    // p <= 2, else p - 1, and 6 (none) as 0.
+    if (!c.Exec(QStringLiteral("UPDATE inportParsonalData SET age = CAST(age AS INTEGER), sex = sex - 1, "
+                               "ActivityLevel = ActivityLevel - 1, "
+                               "preg = CASE WHEN preg <= 2 THEN preg WHEN preg = 6 THEN 0 ELSE preg - 1 END"),
+                name("Insert inportParsonalData")))
         return false;
     c.StepProgress();
     qint64 n = 0;

@@ -43,28 +43,6 @@ QString stepLine(const char* step, const char* name)
     return QStringLiteral("TConvFrm.%1-\"%2\"ExecuteErr!!").arg(QString::fromLatin1(step), QString::fromLatin1(name));
 }
 
-// The bounds of a staged catering food's values: nutrients (each by the unit
-// of its food-master column), refuse rate, classification codes; the rest finite.
-QList<ImportContext::Checked> foodChecks(const foreign::NutrientBounds& nutrients)
-{
-    QList<ImportContext::Checked> out;
-    for (const auto& m : kZaiMap) {
-        const QString zmst = QString::fromLatin1(m[0]), staged = QString::fromLatin1(m[1]);
-        if (zmst == QLatin1String("Name"))
-            continue;
-        if (zmst == QLatin1String("Ref"))
-            out.append({staged, foreign::kRefuseRate});
-        else if (zmst.endsWith(QLatin1String("_cd")))
-            out.append({staged, foreign::kCode});
-        else
-            out.append({staged, nutrients.of(zmst)});
-    }
-    out.append({QStringLiteral("ManCD"), foreign::kCode});
-    out.append({QStringLiteral("ap"), foreign::kNumber});
-    out.append({QStringLiteral("fib"), foreign::kNumber});
-    return out;
-}
-
 // Catering foods left out for a value out of its bound: the ingredient rows
 // that use them are left out as unresolved, never mapped to another food.
 const char* const kRefused = "temp.InportZaiRefused";
@@ -91,17 +69,10 @@ bool OnyxImport::InportZai()
         return false;
     if (!c.Exec(QStringLiteral("DELETE FROM InportZai WHERE NewZ_Code IN (SELECT Code FROM Zmst2 WHERE Name <> '')"), err))
         return false;
-    foreign::NutrientBounds bounds;
-    try {
-        bounds = foreign::NutrientBounds::Read(c.Con());
-    } catch (const db::DbError&) {
-        c.Log(err);
-        return false;
-    }
     if (!c.Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS InportZaiRefused (syoku_cd)"), err)
         || !c.Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kRefused)), err)
-        || !c.LeaveOut(QStringLiteral("InportZai"), QStringLiteral("InportZai"), foodChecks(bounds), {},
-                       QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
+        || !c.LeaveOutOf(QStringLiteral("InportZai"), QStringLiteral("InportZai_m"), QStringLiteral("InportZai"), {},
+                         QStringLiteral("INSERT INTO ") + QLatin1String(kRefused)
                            + QStringLiteral(" (syoku_cd) SELECT syoku_cd FROM InportZai WHERE %1")))
         return false;
     try {
@@ -215,11 +186,10 @@ bool OnyxImport::InportRyCab()
                    stepLine("InportRyCab", "Insert Inportry_s")))
         return false;
     // A dish out of its bounds goes with its rows; a row out of its bounds alone.
-    if (!c.LeaveOut(QStringLiteral("InportRyCab"), QStringLiteral("Inportry"), {{QStringLiteral("ninzu"), foreign::kServings}}, {},
-                    QStringLiteral("DELETE FROM Inportry_s WHERE EXISTS (SELECT 1 FROM Inportry WHERE Inportry.code = "
+    if (!c.LeaveOutOf(QStringLiteral("InportRyCab"), QStringLiteral("ry"), QStringLiteral("Inportry"), {},
+                      QStringLiteral("DELETE FROM Inportry_s WHERE EXISTS (SELECT 1 FROM Inportry WHERE Inportry.code = "
                                    "Inportry_s.code AND Inportry.ry_no = Inportry_s.ry_no AND %1)"))
-        || !c.LeaveOut(QStringLiteral("InportRyCab"), QStringLiteral("Inportry_s"),
-                       {{QStringLiteral("syoumi"), foreign::kGrams}, {QStringLiteral("jyunbi"), foreign::kGrams}}))
+        || !c.LeaveOutOf(QStringLiteral("InportRyCab"), QStringLiteral("ry_s"), QStringLiteral("Inportry_s")))
         return false;
     qint64 folder = 0;
     if (!c.NextCode(QStringLiteral("Ry_Lib"), 16, folder, stepLine("InportRyCab", "GetNewCD")))
@@ -290,14 +260,13 @@ bool OnyxImport::InportKoCab()
                        .arg(ImportContext::CodeText(QStringLiteral("syoku_cd")), imp("ko_ryouri_s")),
                    stepLine("InportKoCab", "Insert Ko_ryouri_s")))
         return false;
-    if (!c.LeaveOut(QStringLiteral("InportKoCab"), QStringLiteral("Inportko_ryouri"),
-                    {{QStringLiteral("ninzu"), foreign::kServings}}, {},
-                    QStringLiteral("DELETE FROM Inportko_ryouri_s WHERE EXISTS (SELECT 1 FROM Inportko_ryouri WHERE "
+    // A dish out of its bounds (servings, meal) goes with its rows; a row out of its bounds alone.
+    if (!c.LeaveOutOf(QStringLiteral("InportKoCab"), QStringLiteral("ko_ryouri"), QStringLiteral("Inportko_ryouri"), {},
+                      QStringLiteral("DELETE FROM Inportko_ryouri_s WHERE EXISTS (SELECT 1 FROM Inportko_ryouri WHERE "
                                    "Inportko_ryouri.code = Inportko_ryouri_s.code AND Inportko_ryouri.ko_no = "
                                    "Inportko_ryouri_s.ko_no AND Inportko_ryouri.meal_no = Inportko_ryouri_s.meal_no AND "
                                    "Inportko_ryouri.ry_no = Inportko_ryouri_s.ry_no AND %1)"))
-        || !c.LeaveOut(QStringLiteral("InportKoCab"), QStringLiteral("Inportko_ryouri_s"),
-                       {{QStringLiteral("syoumi"), foreign::kGrams}, {QStringLiteral("jyunbi"), foreign::kGrams}}))
+        || !c.LeaveOutOf(QStringLiteral("InportKoCab"), QStringLiteral("ko_ryouri_s"), QStringLiteral("Inportko_ryouri_s")))
         return false;
     qint64 folder = 0;
     if (!c.NextCode(QStringLiteral("Ko_Lib"), 16, folder, stepLine("InportKoCab", "GetNewCD")))

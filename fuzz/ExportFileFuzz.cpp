@@ -7,12 +7,13 @@
 //
 // Checked beyond the sanitizers: a file the reader refuses leaves the
 // libraries' and the food master's tables as they were, and the record
-// reader accounts for every byte of a file it accepts, and after a drop that
-// imports, every value it staged keeps its bound (core/database/ForeignValues.h).
+// reader accounts for every byte of a file it accepts, every value a drop
+// stages keeps its bound in the table of foreign fields
+// (core/database/ForeignFields.h), and no drop leaves rows in the staging.
 
 #include "FuzzSupport.h"
 
-#include "core/database/ForeignValues.h"
+#include "core/database/ForeignFields.h"
 
 #include "documents/DishFileImport.h"
 #include "documents/ExportFileReader.h"
@@ -37,6 +38,8 @@ namespace ef = zz::exportfile;
 
 namespace {
 
+void watchStaging(zz::db::Connection& c);
+
 struct Fixture {
     std::unique_ptr<QTemporaryDir> dir = zzfuzz::scratchDir();
     zzfuzz::Installation site;
@@ -56,6 +59,12 @@ struct Fixture {
             return false;
         }
         site.loadLibraries();
+        try {
+            watchStaging(*site.con);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cannot watch the staging: %s\n", e.what());
+            return false;
+        }
         input = dir->filePath(QStringLiteral("dropped.bin"));
         baseline = counts();
         return true;
@@ -137,66 +146,62 @@ void readAs(const QString& path, qint64 size, TKTFileType kind)
         zzfuzz::broken(QStringLiteral("the records do not account for the file"));
 }
 
-// Aborts when a staged value of an import of kind is out of its bound. A
-// NULL is out too: a NaN turns into one when it is stored.
-void checkStaged(zz::db::Connection& c, TKTFileType kind)
+// Watches every value a drop stages: a trigger on each staging column that the
+// table of foreign fields names records a value out of the field's bound (a
+// text longer than its field keeps; a NULL number is out too, as a NaN turns
+// into one when it is stored). The staging is emptied once a drop has taken
+// it, hence triggers rather than a look afterwards.
+void watchStaging(zz::db::Connection& c)
 {
     namespace fv = zz::foreign;
-    struct Column {
-        QString table, column;
-        fv::Bound bound;
+    c.execute(QStringLiteral("CREATE TEMP TABLE StagedOut (field TEXT)"));
+    // The attached file each staging table lives in.
+    const auto schemaOf = [&](const QString& table) {
+        const zz::db::RowSet schemas = c.query(QStringLiteral("PRAGMA database_list"));
+        for (int i = 0; i < schemas.count(); ++i) {
+            const QString schema = schemas.toText(i, QStringLiteral("name"));
+            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 "
+                                        "COLLATE NOCASE")
+                             .arg(zz::db::quoteIdent(schema)),
+                         {table})
+                    .toLongLong()
+                > 0)
+                return schema;
+        }
+        throw zz::db::DbError(QStringLiteral("no table ") + table);
     };
-    std::vector<Column> cols;
-    const auto foods = [&] {
-        cols.push_back({"inportZmst", "Ref", fv::kRefuseRate});
-        cols.push_back({"inportZmst", "Wca", fv::kWeightChange});
-        for (const char* code : {"D_S", "tou_cd", "zin_cd", "syou_cd"})
-            cols.push_back({"inportZmst", code, fv::kCode});
-        cols.push_back({"inporttan_m", "jyuuryou", fv::kUnitWeight});
-    };
-    switch (kind) {
-    case ftCook:
-        cols = {{"FileIn_Ry_Lib", "Ninzu", fv::kServings}, {"FileIn_Ry_Lib_s", "Syoumi", fv::kGrams},
-                {"FileIn_Ry_Lib_s", "Junbi", fv::kGrams}};
-        foods();
-        break;
-    case ftMenu:
-        cols = {{"FileIn_Ko_Lib_Ry", "Ninzu", fv::kServings}, {"FileIn_Ko_Lib_Ry_s", "Syoumi", fv::kGrams},
-                {"FileIn_Ko_Lib_Ry_s", "Junbi", fv::kGrams}};
-        foods();
-        break;
-    default:
-        cols = {{"FileIn_ParsonalData", "age", fv::kAge},       {"FileIn_ParsonalData", "tall", fv::kHeight},
-                {"FileIn_ParsonalData", "weight", fv::kWeight}, {"FileIn_D_Ry", "Ninzu", fv::kServings},
-                {"FileIn_D_Ry_s", "Syoumi", fv::kGrams},         {"FileIn_D_Ry_s", "Junbi", fv::kGrams},
-                {"FileIn_ParsonalData", "sex", fv::kSex},       {"FileIn_ParsonalData", "preg", fv::kPregnancy},
-                {"FileIn_ParsonalData", "NutritionType", fv::kFeeding},
-                {"FileIn_ParsonalData", "CalcType", fv::kBmsMethod},
-                {"FileIn_ParsonalData", "IBPercent", fv::kDayShare},
-                {"FileIn_ParsonalData", "GoalWeight", fv::kWeight},
-                {"FileIn_ParsonalData", "ActivityLevel", fv::activityLevelBound(c)}};
-        for (const char* v : {"BMS", "IncWeight", "StoreUp", "Activity"})
-            cols.push_back({"FileIn_ParsonalData", v, fv::kNumber});
-        for (const char* v : {"EAR", "RDA", "AI", "UL", "DG", "GoalUL"})
-            cols.push_back({"FileIn_NutritionIB", v, fv::kNumber});
-        for (const char* v : {"IBase", "ILimit"})
-            cols.push_back({"FileIn_NutritionIS", v, fv::kNumber});
-        break;
+    int n = 0;
+    for (const fv::ForeignField& f : fv::foreignFields()) {
+        if (!f.IsRecordField() || f.staged.isEmpty() || f.stored == fv::Stored::OleDay)
+            continue;
+        const QString table = f.staged.section(QLatin1Char('.'), 0, 0);
+        const QString value = QStringLiteral("NEW.") + f.staged.section(QLatin1Char('.'), 1);
+        const QString within = f.IsText() ? f.bound.sql(QStringLiteral("length(%1)").arg(value))
+                                          : f.bound.sql(value, false);
+        c.execute(QStringLiteral("CREATE TEMP TRIGGER StagedOut%1 AFTER INSERT ON %2.%3 WHEN NOT %4 "
+                                 "BEGIN INSERT INTO StagedOut VALUES ('%5.%6'); END")
+                      .arg(++n)
+                      .arg(zz::db::quoteIdent(schemaOf(table)), table, within, f.source, f.name));
     }
-    // Each nutrient within what 100 g of food can hold in its unit.
-    if (kind != ftParson) {
-        const fv::NutrientBounds nutrients = fv::NutrientBounds::Read(c);
-        for (const QString& n : zz::defaultNutrientColumns())
-            cols.push_back({QStringLiteral("inportZmst"), n, nutrients.of(n)});
-    }
-    for (const Column& col : cols) {
-        const QString expr = col.table + QLatin1Char('.') + col.column;
-        const qint64 out = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOT %2;")
-                                        .arg(col.table, col.bound.sql(expr, false)))
-                               .toLongLong();
-        if (out > 0)
-            zzfuzz::broken(QStringLiteral("an import staged %1 out of its bound").arg(expr));
-    }
+}
+
+// Aborts when the drop just made staged a value out of its bound.
+void checkStaged(zz::db::Connection& c)
+{
+    const QString out = c.scalar(QStringLiteral("SELECT group_concat(field, ', ') FROM StagedOut")).toString();
+    if (!out.isEmpty())
+        zzfuzz::broken(QStringLiteral("a drop staged %1 out of its bound").arg(out));
+}
+
+// Rows left in the staging tables of the three readers.
+qint64 staged(zz::db::Connection& c)
+{
+    qint64 n = 0;
+    for (const char* t : {"FileIn_Ry_Lib", "FileIn_Ry_Lib_s", "FileIn_Ko_Lib", "FileIn_Ko_Lib_Ry", "FileIn_Ko_Lib_Ry_s",
+                          "FileIn_Parson", "FileIn_ParsonalData", "FileIn_NutritionIB", "FileIn_NutritionIS",
+                          "FileIn_Diary", "FileIn_D_Ko", "FileIn_D_Ry", "FileIn_D_Ry_s", "inportZmst", "inporttan_m"})
+        n += c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(t))).toLongLong();
+    return n;
 }
 
 // Frees the objects a drop added to lib (its rows go with the rollback).
@@ -214,14 +219,11 @@ void drop(Fixture& f)
     s.con->begin();
     TKTFile* got[3] = {};
     got[0] = zz::DishFileImport(*s.env).LoadFile(f.input, *s.dishes, s.dishes->Root());
-    if (got[0])
-        checkStaged(*s.con, ftCook);
     got[1] = zz::MenuFileImport(*s.env).LoadFile(f.input, *s.menus, s.menus->Root());
-    if (got[1])
-        checkStaged(*s.con, ftMenu);
     got[2] = zz::PersonFileImport(*s.env).LoadFile(f.input, *s.persons, s.persons->Root());
-    if (got[2])
-        checkStaged(*s.con, ftParson);
+    checkStaged(*s.con);
+    if (staged(*s.con) != 0)
+        zzfuzz::broken(QStringLiteral("a drop left rows in the staging"));
     if (verbose)
         std::fprintf(stderr, "dish %s, menu %s, person %s; last log line: %s\n", got[0] ? "imported" : "refused",
                      got[1] ? "imported" : "refused", got[2] ? "imported" : "refused",

@@ -1,20 +1,16 @@
 #include "core/database/ForeignValues.h"
 
-#include "platform/db/Database.h"
+#include "core/nutrients/CompiledNutrients.h"
 
 #include <cmath>
 #include <optional>
 
 namespace zz::foreign {
 
-namespace {
-
-QString number(double v)
+QString numberText(double v)
 {
     return QString::number(v, 'g', 17);
 }
-
-} // namespace
 
 bool Bound::contains(double v) const
 {
@@ -31,8 +27,8 @@ QString Bound::sql(const QString& expr, bool nullPasses) const
 {
     // Only numbers compare: a text in a number column is out.
     QString within = QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 %2 %3 AND %1 %4 %5)")
-                         .arg(expr, loOpen ? QStringLiteral(">") : QStringLiteral(">="), number(lo),
-                              hiOpen ? QStringLiteral("<") : QStringLiteral("<="), number(hi));
+                         .arg(expr, loOpen ? QStringLiteral(">") : QStringLiteral(">="), numberText(lo),
+                              hiOpen ? QStringLiteral("<") : QStringLiteral("<="), numberText(hi));
     if (whole)
         within = QStringLiteral("(%1 AND %2 = CAST(%2 AS INTEGER))").arg(within, expr);
     if (zeroToo)
@@ -72,28 +68,21 @@ Bound nutrientBound(const QString& unit)
     return knownUnit(unit).value_or(Bound{.lo = 0, .hi = 1e8});
 }
 
-Bound activityLevelBound(db::Connection& db)
-{
-    const db::RowSet r = db.query(QStringLiteral("SELECT MIN(ActivityLevel), MAX(ActivityLevel) FROM ActLevel;"));
-    // An empty table lists no level: nothing is in.
-    if (r.count() == 0 || r.value(0, 0).isNull())
-        return Bound{.lo = 1, .hi = 0, .whole = true};
-    return Bound{.lo = r.value(0, 0).toDouble(), .hi = r.value(0, 1).toDouble(), .whole = true};
-}
-
 NutrientBounds::NutrientBounds(const QHash<QString, QString>& units)
 {
     for (auto it = units.cbegin(); it != units.cend(); ++it)
         m_units.insert(it.key().toLower(), it.value());
 }
 
-NutrientBounds NutrientBounds::Read(db::Connection& db)
+const NutrientBounds& NutrientBounds::Compiled()
 {
-    const db::RowSet rows = db.query(QStringLiteral("SELECT Col, PTanni FROM NutritionPropertys;"));
-    QHash<QString, QString> units;
-    for (int i = 0; i < rows.count(); ++i)
-        units.insert(rows.toText(i, QStringLiteral("Col")), rows.toText(i, QStringLiteral("PTanni")));
-    return NutrientBounds(units);
+    static const NutrientBounds bounds = [] {
+        QHash<QString, QString> units;
+        for (const CompiledNutrient& n : compiledNutrients())
+            units.insert(n.column, n.unit);
+        return NutrientBounds(units);
+    }();
+    return bounds;
 }
 
 Bound NutrientBounds::of(const QString& column) const
@@ -109,14 +98,6 @@ QStringList NutrientBounds::unknownUnits() const
             out << it.key();
     out.sort();
     return out;
-}
-
-QString firstOut(std::initializer_list<Field> fields)
-{
-    for (const Field& f : fields)
-        if (!f.bound.contains(f.value))
-            return f.name + QStringLiteral(" = ") + number(f.value);
-    return {};
 }
 
 } // namespace zz::foreign

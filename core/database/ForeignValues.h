@@ -1,13 +1,16 @@
 #pragma once
-// The one check of numbers that come from outside: dropped export files and
-// the import window's foreign databases. A number must keep its bound before
-// it may enter the food master, a library or a person. The same bounds are
-// given as SQL for the imports that filter rows inside the database.
+// The bounds of numbers that come from outside: dropped export files and the
+// import window's foreign databases. A number must keep its bound before it
+// may enter the food master, a library or a person. The same bounds are given
+// as SQL for the imports that filter rows inside the database. Which field
+// takes which bound is the table of foreign fields (ForeignFields.h).
 //
 // The bounds and why:
 // - every number is finite: NaN and infinities never enter;
 // - nutrient values (per 100 g of food) from 0 up to what 100 g can hold, by
-//   the unit the nutrient property table gives the nutrient: no food holds
+//   the unit the program's compiled list of nutrients gives the nutrient
+//   (never the nutrient property table, which a restore or an import may
+//   change): no food holds
 //   more than 100 g of anything per 100 g, so at most 100 g, 100,000 mg or
 //   100,000,000 μg; energy at most 1,000 kcal, or 4,200 kJ where a table
 //   counts in kJ (the shipped one gives kcal only): pure fat gives 9 kcal/g,
@@ -31,20 +34,32 @@
 // - classification codes: within the 32-bit integers the food master keeps;
 // - a person's coded fields in the lists the person editor offers: sex 0-1,
 //   pregnancy or lactation stage 0-4, feeding type 0-1, basal-metabolism
-//   method 0-4, the physical activity level from the lowest to the highest
-//   level the table ActLevel lists (0-2 shipped, without gaps);
-//   the share of the daily reference intakes 1-100 % (the recalculation
-//   prompt's box), 0 being "not given", read as 100; the goal weight of the
-//   energy dialog within the weight bound.
+//   method 0-4, the physical activity level 0-2 (the program's compiled
+//   levels, never the table ActLevel); the share of the daily reference
+//   intakes 1-100 % (the recalculation prompt's box), 0 being "not given",
+//   read as 100; the goal weight and the weight gain of the energy dialog
+//   within the weight bound;
+// - the energy dialog's other boxes: the physical activity level value 0 to
+//   kMaxActivity (the tables span 1.35-2.2); the energy storage 0 to
+//   kMaxKcalPerDay; the basal metabolism within +-kMaxKcalPerDay, negative
+//   too because the dialog's formulas give negative figures for a person
+//   whose weight and height are not yet entered; the largest the formulas
+//   give within the person editor's bounds is 61 kcal/kg x 300 kg = 18,300;
+// - a person's reference intakes and targets per day within +-kMaxIntake:
+//   what 10 kg of food a day can hold in the largest unit (the tables keep
+//   negative additions, so a derived figure may be negative);
+// - a meal code in the program's compiled meal list (1-4, the menu and
+//   diary editors' meals);
+// - a day within the OLE automation date range (years 100 to 9999), the
+//   range the date routines turn into a day;
+// - codes and sort numbers the reader replaces or only orders by: within the
+//   integer type the file keeps them in, so that none is ever wrapped.
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
 #include <limits>
-
-namespace zz::db { class Connection; }
 
 namespace zz::foreign {
 
@@ -90,23 +105,48 @@ inline constexpr Bound kFeeding{.lo = 0, .hi = 1, .whole = true};
 inline constexpr Bound kBmsMethod{.lo = 0, .hi = 4, .whole = true};
 inline constexpr Bound kDayShare{.lo = 1, .hi = kMaxPercent, .zeroToo = true, .whole = true};
 
+inline constexpr double kMaxKcalPerDay = 20000;
+inline constexpr double kMaxActivity = 5;
+inline constexpr double kMaxIntake = 1e10;
+inline constexpr Bound kBms{.lo = -kMaxKcalPerDay, .hi = kMaxKcalPerDay};
+inline constexpr Bound kActivity{.lo = 0, .hi = kMaxActivity};
+inline constexpr Bound kStoreUp{.lo = 0, .hi = kMaxKcalPerDay};
+inline constexpr Bound kIncWeight = kWeight;
+inline constexpr Bound kIntake{.lo = -kMaxIntake, .hi = kMaxIntake};
+
+// The program's compiled code lists: the physical activity levels the person
+// editor offers and the meals of the menu and diary editors. Tests hold them
+// equal to the shipped tables ActLevel and Meal.
+inline constexpr int kActivityLevels = 3; // 0 .. 2
+inline constexpr int kMeals = 4;          // 1 .. 4
+inline constexpr Bound kActivityLevel{.lo = 0, .hi = kActivityLevels - 1, .whole = true};
+inline constexpr Bound kMeal{.lo = 1, .hi = kMeals, .whole = true};
+
+// Days as OLE automation numbers: 0100-01-01 to 9999-12-31 23:59:59.
+inline constexpr Bound kOleDay{.lo = -657434, .hi = 2958465.999988426};
+
+// What an integer field of a file can hold at all; a code that only has to
+// fit its type.
+inline constexpr Bound kInt8{.lo = -128, .hi = 127, .whole = true};
+inline constexpr Bound kInt16{.lo = -32768, .hi = 32767, .whole = true};
+inline constexpr Bound kInt32{.lo = -2147483648.0, .hi = 2147483647.0, .whole = true};
+inline constexpr Bound kByte{.lo = 0, .hi = 255, .whole = true};
+
+// A number as the bounds' messages and SQL write it: all 17 digits.
+QString numberText(double v);
+
 // The bound of a nutrient's value per 100 g of food, by the unit text of its
 // property ("g", "mg", "μg" or "µg", "kcal", "kJ", "mL").
 Bound nutrientBound(const QString& unit);
 
-// The physical activity levels the table ActLevel lists, as a bound of whole
-// numbers; throws db::DbError when the table cannot be read.
-Bound activityLevelBound(db::Connection& db);
-
-// The bound of each nutrient column, from the units the nutrient property
-// table (NutritionPropertys) gives them.
+// The bound of each nutrient column, from the units of a list of columns.
 class NutrientBounds {
 public:
     NutrientBounds() = default;
     // column -> unit text; a column not listed gets the bound of an unknown unit.
     explicit NutrientBounds(const QHash<QString, QString>& units);
-    // Reads the property table on db; throws db::DbError when it cannot.
-    static NutrientBounds Read(db::Connection& db);
+    // The program's compiled list of nutrients and units (core/nutrients/CompiledNutrients.h).
+    static const NutrientBounds& Compiled();
 
     Bound of(const QString& column) const;
     // Columns with a unit the program does not know (none for the shipped table).
@@ -115,13 +155,5 @@ public:
 private:
     QHash<QString, QString> m_units; // lower-case column -> unit
 };
-
-struct Field {
-    QString name;
-    double value = 0;
-    Bound bound;
-};
-// "name = value" of the first field out of its bound; empty when all are in.
-QString firstOut(std::initializer_list<Field> fields);
 
 } // namespace zz::foreign

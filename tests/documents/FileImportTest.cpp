@@ -3,9 +3,11 @@
 // grams; the foods are merged by name and number, new ones added once with
 // their units; version and kind checks; malformed files change nothing.
 
+#include "core/database/ForeignFields.h"
 #include "core/messages/MsgDialogs.h"
 #include "documents/DishFileImport.h"
 #include "documents/ExportCodec.h"
+#include "documents/ExportFileReader.h"
 #include "documents/ExportRecords.h"
 #include "documents/FileImport.h"
 #include "documents/MenuFileImport.h"
@@ -24,6 +26,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -594,13 +597,13 @@ TEST_F(FileImportTest, FoodCodesAndDayNumbersOutOfRangeMakeTheFileMalformed)
     const QString codes = QStringLiteral(": TZaiRecord ");
     const Case cases[] = {
         {"food group NaN", ftCook, ef::dishTag::Zai, ef::layout::Zai::DS, std::nan(""),
-         QStringLiteral("TZaiRecord 90001 じゃがいも　自家製: D_S = nan")},
+         QStringLiteral("TZaiRecord 1: D_S = nan")},
         {"diabetes group huge", ftCook, ef::dishTag::Zai, ef::layout::Zai::TouCd, 1e300, codes},
         {"kidney group below the integers", ftCook, ef::dishTag::Zai, ef::layout::Zai::ZinCd, -9.3e18, "zin_cd = -9.3"},
         {"day far beyond 9999", ftParson, ef::personTag::Day, ef::layout::DKoInfo::Day, 1e300,
-         QStringLiteral(": a diary day is no date")},
+         QStringLiteral(": TDKoInfoRecord 1: Day = 1")},
         {"selected day infinite", ftParson, ef::personTag::Diary, ef::layout::DInfo::SelectDay, INFINITY,
-         QStringLiteral(": the diary's selected day is no date")},
+         QStringLiteral(": TDInfoRecord 1: SelectDay = inf")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -728,6 +731,16 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
         {"method 5", ftParson, ef::personTag::Data, i32(L::PData::CalcType, 5), "CalcType = 5"},
         {"method -1", ftParson, ef::personTag::Data, i32(L::PData::CalcType, -1), "CalcType = -1"},
         {"goal weight 301", ftParson, ef::personTag::Data, dbl(L::PData::GoalWeight, 301), "GoalWeight = 301"},
+        {"basal metabolism 1e308", ftParson, ef::personTag::Data, dbl(L::PData::BMS, 1e308), "BMS = 1e+308"},
+        {"activity 1e308", ftParson, ef::personTag::Data, dbl(L::PData::Activity, 1e308), "Activity = 1e+308"},
+        {"activity -1e308", ftParson, ef::personTag::Data, dbl(L::PData::Activity, -1e308), "Activity = -1e+308"},
+        {"energy storage 1e308", ftParson, ef::personTag::Data, dbl(L::PData::StoreUp, 1e308), "StoreUp = 1e+308"},
+        {"weight gain 1e308", ftParson, ef::personTag::Data, dbl(L::PData::IncWeight, 1e308), "IncWeight = 1e+308"},
+        {"menu dish meal 99", ftMenu, ef::menuTag::Dish, i32(L::KoRInfo::Meal, 99), "TKoRInfoRecord 1: Meal = 99"},
+        {"menu dish meal -1", ftMenu, ef::menuTag::Dish, i32(L::KoRInfo::Meal, -1), "Meal = -1"},
+        {"menu dish meal 2^31-1", ftMenu, ef::menuTag::Dish, i32(L::KoRInfo::Meal, 2147483647), "Meal = 2147483647"},
+        {"menu row meal 99", ftMenu, ef::menuTag::Data, i32(L::KoData::Meal, 99), "TKoDataRecord 1: Meal = 99"},
+        {"diary dish meal 99", ftParson, ef::personTag::Dish, i32(L::DRInfo::Meal, 99), "TDRInfoRecord 1: Meal = 99"},
         {"no dish record", ftCook, ef::dishTag::Info, {}, "no dish record"},
         {"no menu record", ftMenu, ef::menuTag::Info, {}, "no menu record"},
     };
@@ -799,3 +812,258 @@ TEST_F(FileImportTest, ValuesOutOfTheirBoundsAndAMissingHeadRecordRefuseTheFileW
 }
 
 } // namespace
+
+// The table of foreign fields walked field by field over the export file: for
+// every field of every record, a file with that one field just beyond its
+// bound (a number also at 1e308 and NaN; a text one byte or unit longer than
+// its field keeps) is refused whole with message 41, staging nothing; one at
+// each end of its bound passes the readers' check. Every record of every file
+// kind must be in the table, and the table's fields must cover every byte the
+// codec writes, so that a field added to the format cannot be left out.
+TEST_F(FileImportTest, EveryFieldOfEveryRecordIsRefusedJustBeyondItsBoundAndTakenAtIt)
+{
+    namespace fv = zz::foreign;
+    using S = fv::Stored;
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    struct Good {
+        TKTFileType kind;
+        QByteArray bytes;
+    };
+    const Good goods[] = {{ftCook, zztest::readFile(exportDish(9001))},
+                          {ftMenu, zztest::readFile(exportDoc(a.menus->GetMenu(9101)))},
+                          {ftParson, zztest::readFile(exportDoc(a.persons->GetItem(7)))}};
+    // The good files themselves pass.
+    for (const Good& g : goods) {
+        ef::ExportFileReader r;
+        const QString path = writeVariant(g.bytes);
+        ASSERT_EQ(r.readHeader(path), ef::ExportFileReader::Status::Ok);
+        ASSERT_EQ(r.readRecords(g.kind), ef::ExportFileReader::Status::Ok);
+        ASSERT_EQ(zz::FileImport::OutOfRange(r, g.kind), QString());
+    }
+    const auto counts = b.tableCounts();
+
+    // The file g with the field f of its first record of tag set by put.
+    const auto patched = [](const Good& g, quint8 tag, const std::function<void(QByteArray&)>& put) {
+        QByteArray file = g.bytes;
+        for (const auto& [t, pos] : recordOffsets(file, g.kind))
+            if (t == tag) {
+                QByteArray rec = file.mid(pos + 1, ef::recordSize(g.kind, tag));
+                put(rec);
+                file.replace(pos + 1, rec.size(), rec);
+                break;
+            }
+        return file;
+    };
+    const auto setNumber = [](const fv::ForeignField& f, double v) {
+        return [f, v](QByteArray& rec) {
+            switch (f.stored) {
+            case S::Int8: ef::putI8(rec, f.offset, qint8(v)); break;
+            case S::Int16: ef::putI16(rec, f.offset, qint16(v)); break;
+            case S::Int32: ef::putI32(rec, f.offset, qint32(v)); break;
+            case S::Bool8: ef::putU8(rec, f.offset, quint8(v)); break;
+            case S::Single: ef::putSingle(rec, f.offset, float(v)); break;
+            default: ef::putDouble(rec, f.offset, v); break;
+            }
+        };
+    };
+    // A text of n bytes (ANSI) or units (UTF-16), with its NUL when the field has room.
+    const auto setText = [](const fv::ForeignField& f, int n) {
+        return [f, n](QByteArray& rec) {
+            const int unit = f.stored == S::Utf16 ? 2 : 1;
+            for (int i = 0; i < f.width; ++i)
+                rec[f.offset + i] = i < n * unit ? (i % unit == 0 ? 'A' : '\0') : '\0';
+        };
+    };
+    // The range of the type a field is stored in.
+    const auto typeRange = [](S s) -> std::pair<double, double> {
+        switch (s) {
+        case S::Int8: return {-128, 127};
+        case S::Int16: return {-32768, 32767};
+        case S::Int32: return {-2147483648.0, 2147483647.0};
+        case S::Bool8: return {0, 255};
+        default: return {-INFINITY, INFINITY};
+        }
+    };
+    const auto isInteger = [](S s) { return s == S::Int8 || s == S::Int16 || s == S::Int32 || s == S::Bool8; };
+
+    int refused = 0, taken = 0;
+    QStringList records;
+    for (const Good& g : goods)
+        for (quint8 tag = 0; ef::recordSize(g.kind, tag) > 0; ++tag) {
+            const QString record = ef::recordName(g.kind, tag);
+            if (records.contains(record))
+                continue;
+            records << record;
+            const QList<fv::ForeignField> fields = fv::fieldsOf(record);
+            EXPECT_FALSE(fields.isEmpty()) << record.toStdString() << " is not in the table";
+            const auto offsets = recordOffsets(g.bytes, g.kind);
+            ASSERT_TRUE(std::any_of(offsets.begin(), offsets.end(), [&](const auto& r) { return r.first == tag; }))
+                << "the good file has no " << record.toStdString();
+            for (const fv::ForeignField& f : fields) {
+                const std::string what = (f.source + QLatin1Char('.') + f.name).toStdString();
+                const fv::Bound& bd = f.bound;
+                std::vector<std::function<void(QByteArray&)>> beyond, at;
+                if (f.IsText()) {
+                    beyond.push_back(setText(f, int(bd.hi) + 1));
+                    at.push_back(setText(f, int(bd.hi)));
+                    at.push_back(setText(f, 0));
+                } else {
+                    const auto [typeLo, typeHi] = typeRange(f.stored);
+                    const bool single = f.stored == S::Single;
+                    const auto next = [&](double v, double to) {
+                        if (isInteger(f.stored) || bd.whole)
+                            return v + (to > v ? 1 : -1);
+                        return single ? double(std::nextafter(float(v), float(to))) : std::nextafter(v, to);
+                    };
+                    const double atHi = bd.hiOpen ? next(bd.hi, -INFINITY) : bd.hi;
+                    const double atLo = bd.loOpen ? next(bd.lo, INFINITY) : bd.lo;
+                    at.push_back(setNumber(f, atHi));
+                    at.push_back(setNumber(f, atLo));
+                    double over = bd.hiOpen ? bd.hi : next(bd.hi, INFINITY);
+                    if (over <= typeHi)
+                        beyond.push_back(setNumber(f, over));
+                    double under = bd.loOpen ? bd.lo : next(bd.lo, -INFINITY);
+                    while (under >= typeLo && bd.contains(under)) // 0 may be in as "not given"
+                        under = next(under, -INFINITY);
+                    if (under >= typeLo)
+                        beyond.push_back(setNumber(f, under));
+                    if (!isInteger(f.stored)) {
+                        beyond.push_back(setNumber(f, 1e308));
+                        beyond.push_back(setNumber(f, std::nan("")));
+                        if (bd.whole)
+                            beyond.push_back(setNumber(f, atLo + 0.5));
+                    }
+                }
+                for (const auto& put : beyond) {
+                    SCOPED_TRACE(what + " beyond its bound");
+                    const QString path = writeVariant(patched(g, tag, put));
+                    shown.clear();
+                    const bool imported = g.kind == ftCook ? importInto(b, path) != nullptr
+                        : g.kind == ftMenu                 ? importMenu(path) != nullptr
+                                                           : load(zz::PersonFileImport(*b.env), path, *b.persons,
+                                                                  b.persons->Root()) != nullptr;
+                    EXPECT_FALSE(imported);
+                    EXPECT_EQ(shown, QStringList{zz::messageText(41)});
+                    EXPECT_EQ(b.staged(), 0);
+                    ++refused;
+                }
+                EXPECT_EQ(b.tableCounts(), counts) << what;
+                for (const auto& put : at) {
+                    SCOPED_TRACE(what + " at its bound");
+                    ef::ExportFileReader r;
+                    ASSERT_EQ(r.readHeader(writeVariant(patched(g, tag, put))), ef::ExportFileReader::Status::Ok);
+                    ASSERT_EQ(r.readRecords(g.kind), ef::ExportFileReader::Status::Ok);
+                    EXPECT_EQ(zz::FileImport::OutOfRange(r, g.kind), QString());
+                    ++taken;
+                }
+            }
+        }
+    records.sort();
+    QStringList listed = fv::exportRecords();
+    listed.sort();
+    EXPECT_EQ(records, listed);
+    RecordProperty("refused", refused);
+    RecordProperty("taken", taken);
+}
+
+// The table against the codec: each record's fields lie inside the record,
+// apart, each as wide as its type; every byte the codec writes for a record
+// decoded from any filling lies in a field of the table.
+TEST(ForeignFields, TheTableCoversEveryByteTheCodecWrites)
+{
+    namespace fv = zz::foreign;
+    const auto roundTrip = [](const QString& record, const QByteArray& bytes) -> QByteArray {
+        const auto via = [&](auto r) {
+            ef::decode(bytes, r);
+            return ef::encode(r);
+        };
+        if (record == "TRInfoRecord") return via(ef::TRInfoRecord{});
+        if (record == "TRDataRecord") return via(ef::TRDataRecord{});
+        if (record == "TKoInfoRecord") return via(ef::TKoInfoRecord{});
+        if (record == "TKoRInfoRecord") return via(ef::TKoRInfoRecord{});
+        if (record == "TKoDataRecord") return via(ef::TKoDataRecord{});
+        if (record == "TZaiRecord") return via(ef::TZaiRecord{});
+        if (record == "TtanRecord") return via(ef::TtanRecord{});
+        if (record == "TPInfoRecord") return via(ef::TPInfoRecord{});
+        if (record == "TPDataRecord") return via(ef::TPDataRecord{});
+        if (record == "TPIBRecord") return via(ef::TPIBRecord{});
+        if (record == "TPISRecord") return via(ef::TPISRecord{});
+        if (record == "TDInfoRecord") return via(ef::TDInfoRecord{});
+        if (record == "TDKoInfoRecord") return via(ef::TDKoInfoRecord{});
+        if (record == "TDRInfoRecord") return via(ef::TDRInfoRecord{});
+        if (record == "TDRDataRecord") return via(ef::TDRDataRecord{});
+        ADD_FAILURE() << record.toStdString() << " has no codec here";
+        return {};
+    };
+    QStringList seen;
+    for (const TKTFileType kind : {ftCook, ftMenu, ftParson})
+        for (quint8 tag = 0; ef::recordSize(kind, tag) > 0; ++tag) {
+            const QString record = ef::recordName(kind, tag);
+            if (seen.contains(record))
+                continue;
+            seen << record;
+            SCOPED_TRACE(record.toStdString());
+            const int size = ef::recordSize(kind, tag);
+            QList<fv::ForeignField> fields = fv::fieldsOf(record);
+            ASSERT_FALSE(fields.isEmpty());
+            std::sort(fields.begin(), fields.end(), [](const auto& x, const auto& y) { return x.offset < y.offset; });
+            QVector<bool> inField(size, false);
+            int end = 0;
+            for (const fv::ForeignField& f : fields) {
+                EXPECT_GE(f.offset, end) << f.name.toStdString() << " overlaps the field before it";
+                EXPECT_LE(f.offset + f.width, size) << f.name.toStdString();
+                if (!f.IsText()) {
+                    const int width = f.stored == fv::Stored::Int8 || f.stored == fv::Stored::Bool8 ? 1
+                        : f.stored == fv::Stored::Int16                                             ? 2
+                        : f.stored == fv::Stored::Int32 || f.stored == fv::Stored::Single           ? 4
+                                                                                                    : 8;
+                    EXPECT_EQ(f.width, width) << f.name.toStdString();
+                }
+                for (int i = f.offset; i < std::min(size, f.offset + f.width); ++i)
+                    inField[i] = true;
+                end = f.offset + f.width;
+            }
+            for (const char fill : {'A', 'Z', '?', '\x01', '\x7f'}) {
+                const QByteArray written = roundTrip(record, QByteArray(size, fill));
+                ASSERT_EQ(written.size(), size);
+                for (int i = 0; i < size; ++i)
+                    EXPECT_TRUE(written.at(i) == 0 || inField[i]) << "byte " << i << " is in no field of the table";
+            }
+        }
+    seen.sort();
+    QStringList listed = fv::exportRecords();
+    listed.sort();
+    EXPECT_EQ(seen, listed);
+}
+
+// What the program itself writes passes: a person whose basal metabolism the
+// dialog's formula made negative (no weight entered yet, 120 years), the
+// largest the base-value method gives (61 kcal/kg x 300 kg), hand-typed
+// intakes with a negative addition, exported by the program's own writer.
+// After each accepted drop the staging is empty.
+TEST_F(FileImportTest, OwnExportsOfPersonsWithComputedAndHandTypedFiguresPass)
+{
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    for (const double bms : {-744.1, 18300.0}) {
+        SCOPED_TRACE(bms);
+        a.con->execute(QStringLiteral("UPDATE ParsonalData SET age = 120, weight = 0, tall = 0, SetBMS = 1, BMS = ?, "
+                                      "Activity = 2.2, StoreUp = 0, IncWeight = 0, IBPercent = 0 WHERE Parson = 7;"),
+                       {bms});
+        a.con->execute(QStringLiteral("UPDATE NutritionIB SET EAR = 2650, RDA = 3050, AI = 0, UL = -200, DG = 65, "
+                                      "GoalUL = 100000 WHERE Parson = 7;"));
+        const QString path = exportDoc(a.persons->GetItem(7));
+        shown.clear();
+        TKTFile* person = load(zz::PersonFileImport(*b.env), path, *b.persons, b.persons->Root());
+        ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+        EXPECT_TRUE(shown.isEmpty());
+        const QString code = QString::number(person->FileCode());
+        EXPECT_EQ(b.con->scalar("SELECT BMS FROM ParsonalData WHERE Parson = " + code).toDouble(), bms);
+        EXPECT_EQ(b.con->scalar("SELECT UL FROM NutritionIB WHERE Parson = " + code).toDouble(), -200);
+        EXPECT_EQ(b.staged(), 0);
+    }
+    // Once a drop has taken the staged rows, the staging keeps none of them.
+    ASSERT_TRUE(importInto(b, exportDish(9001)));
+    EXPECT_EQ(b.staged(), 0);
+    ASSERT_TRUE(importMenu(exportDoc(a.menus->GetMenu(9101))));
+    EXPECT_EQ(b.staged(), 0);
+}

@@ -8,6 +8,7 @@
 #include "exchange/OldDataImport.h"
 #include "exchange/SplitBackupJoiner.h"
 
+#include "ForeignColumnWalk.h"
 #include "ImportFixture.h"
 #include "ImportStandIns.h"
 
@@ -348,6 +349,117 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
     EXPECT_GT(tried, 10);
     EXPECT_FALSE(before.isEmpty());
     EXPECT_FALSE(after.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Codes beyond what the program's lists hold: a menu dish whose meal is not
+// one of the editors' meals (99, -1, 2^31-1), and an activity level beyond
+// any code (4,294,967,298, which a 32-bit read would turn into a valid 1):
+// the rows are left out, logged and counted, never stored.
+TEST_F(OldImport, MealsOutsideTheMealListAndAnActivityLevelBeyondAnyCodeAreLeftOut)
+{
+    const auto edit = [&](const QString& sql) {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kDataFile)));
+        c->executeScript(sql);
+    };
+    for (const qint64 meal : {qint64(99), qint64(-1), qint64(2147483647)}) {
+        SCOPED_TRACE(meal);
+        edit(QStringLiteral("UPDATE \"献立食事ﾃﾞｰﾀ\" SET \"食事区分\" = %1 WHERE \"献立日付\" = 2 AND \"食事区分\" <> 1;"
+                            "UPDATE \"献立料理ﾃﾞｰﾀ\" SET \"食事区分\" = %1 WHERE \"料理名\" = '麺';")
+                 .arg(meal));
+        const qsizetype logged = dd.log().size();
+        int leftOut = -1;
+        ASSERT_TRUE(runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+            OldDataImport s(ctx);
+            const bool ok = s.InportZmst() && s.ConvZmst() && s.InportKo();
+            leftOut = ctx.LeftOut();
+            return ok;
+        }));
+        EXPECT_EQ(leftOut, 1);
+        EXPECT_TRUE(QString::fromUtf8(dd.log().mid(logged)).contains(QStringLiteral("TConvFrm.InportKo-inportKo_Lib_Ry.Meal out of range: 1 row(s) left out")))
+            << dd.log().toStdString();
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Name = '麺'")).toInt(), 0);
+        EXPECT_GT(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Name = 'パン'")).toInt(), 0);
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Meal NOT BETWEEN 1 AND 4 "
+                                              "OR Code NOT BETWEEN -2147483648 AND 2147483647")).toInt(),
+                  0);
+    }
+
+    edit(QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"労作強度\" = '4294967298' WHERE \"個人ｷｰ\" = 'P2';"));
+    const qsizetype logged = dd.log().size();
+    int leftOut = -1;
+    ASSERT_TRUE(runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+        OldDataImport s(ctx);
+        const bool ok = s.InportParson();
+        leftOut = ctx.LeftOut();
+        return ok;
+    }));
+    EXPECT_EQ(leftOut, 1);
+    EXPECT_TRUE(QString::fromUtf8(dd.log().mid(logged)).contains(
+        QStringLiteral("TConvFrm.InportParson-inportParsonalData.ActivityLevel out of range: 1 row(s) left out")))
+        << dd.log().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Type = 5 ORDER BY Code")),
+              (QStringList{"山田", "p1", "p2", "p4", "p5", "p6"}));
+    EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM ParsonalData WHERE ActivityLevel NOT BETWEEN 0 AND 2")).toInt(),
+              0);
+}
+
+} // namespace
+
+namespace {
+
+// The table of foreign fields walked over the older version's tables: it
+// lists every column of the stand-ins (which hold what the import reads);
+// every column it bounds, in a copy of a good row just beyond its bound, is
+// left out with its log line; at each end of its bound it comes in.
+TEST_F(OldImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
+{
+    const QString foods = QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kFoodFile));
+    const QString data = QDir(dir).filePath(QString::fromLatin1(SplitBackupJoiner::kDataFile));
+    const auto run = [&](const std::function<bool(OldDataImport&)>& steps) {
+        return [this, steps] {
+            return runSteps(mat.InpDBLinkedchk(dir), [&](ImportContext& ctx) {
+                OldDataImport s(ctx);
+                return steps(s);
+            });
+        };
+    };
+    // A menu dish is read only with its meal's row.
+    const auto mealRow = [](db::Connection& c, const QString& column, const QVariant& v) {
+        if (column == QStringLiteral("食事区分"))
+            c.execute(QStringLiteral("INSERT INTO \"献立食事ﾃﾞｰﾀ\" VALUES ('A', 2, ?1, 3)"), {v});
+    };
+    const auto walk = [&](const QString& source, const QString& file, const QString& goodRow) {
+        return zztest::ColumnWalk{source, file, source, goodRow};
+    };
+    const auto logText = [&] { return QString::fromUtf8(dd.log()); };
+    for (const char* t : {"料理区分ﾏｽﾀ", "料理ﾃﾞｰﾀ", "料理材料ﾃﾞｰﾀ", "献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ", "献立食事ﾃﾞｰﾀ", "献立料理ﾃﾞｰﾀ",
+                          "献立明細ﾃﾞｰﾀ", "個人ﾃﾞｰﾀﾌｧｲﾙ"})
+        zztest::expectEveryColumnListed(data, QString::fromUtf8(t), QString::fromUtf8(t));
+    zztest::expectEveryColumnListed(foods, QStringLiteral("材料ﾏｽﾀ"), QStringLiteral("材料ﾏｽﾀ"));
+    int cases = 0;
+    zztest::walkColumns({walk(QStringLiteral("材料ﾏｽﾀ"), foods, QStringLiteral("\"食品番号\" = '50002'"))},
+                        run([](OldDataImport& s) { return s.InportZmst(); }), logText, &cases);
+    // Copies of a dish take codes of their own: a dish left out takes its rows along.
+    zztest::ColumnWalk dish = walk(QStringLiteral("料理ﾃﾞｰﾀ"), data, QStringLiteral("\"料理ｺｰﾄﾞ\" = 2"));
+    dish.uniqueKey = QStringLiteral("料理ｺｰﾄﾞ");
+    zztest::walkColumns({dish,
+                         walk(QStringLiteral("料理材料ﾃﾞｰﾀ"), data, QStringLiteral("\"料理ｺｰﾄﾞ\" = 2 AND \"ﾚｺｰﾄﾞ番号\" = 1"))},
+                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportRy(); }), logText, &cases);
+    zztest::ColumnWalk dishes = walk(QStringLiteral("献立料理ﾃﾞｰﾀ"), data, QStringLiteral("\"料理名\" = 'パン'"));
+    dishes.companion = mealRow;
+    zztest::walkColumns({walk(QStringLiteral("献立食事ﾃﾞｰﾀ"), data, QStringLiteral("\"献立日付\" = 2 AND \"食事区分\" = 1")),
+                         dishes,
+                         walk(QStringLiteral("献立明細ﾃﾞｰﾀ"), data,
+                              QStringLiteral("\"献立日付\" = 1 AND \"食事区分\" = 1 AND \"料理№\" = 1 AND \"ﾚｺｰﾄﾞ番号\" = 1"))},
+                        run([](OldDataImport& s) { return s.InportZmst() && s.ConvZmst() && s.InportKo(); }), logText, &cases);
+    zztest::ColumnWalk persons = walk(QStringLiteral("個人ﾃﾞｰﾀﾌｧｲﾙ"), data, QStringLiteral("\"個人ｷｰ\" = 'P2'"));
+    persons.uniqueKey = QStringLiteral("個人ｷｰ");
+    zztest::walkColumns({persons}, run([](OldDataImport& s) { return s.InportParson(); }), logText, &cases);
+    RecordProperty("cases", cases);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "exchange/OnyxImport.h"
 
+#include "ForeignColumnWalk.h"
 #include "ImportFixture.h"
 #include "ImportStandIns.h"
 
@@ -277,6 +278,81 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
         });
     RecordProperty("stops", tried);
     EXPECT_GT(tried, 10);
+}
+
+} // namespace
+
+namespace {
+
+// A menu dish, and a menu ingredient row, whose meal is not one of the
+// editors' meals (99, -1, 2^31-1): left out (the dish with its rows), logged
+// and counted; no meal outside the list is stored.
+TEST_F(CateringImport, MealsOutsideTheMealListAreLeftOut)
+{
+    for (const qint64 meal : {qint64(99), qint64(-1), qint64(2147483647)}) {
+        SCOPED_TRACE(meal);
+        {
+            auto c = db::ConnectionFactory::open(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")));
+            c->executeScript(QStringLiteral("UPDATE ko_ryouri SET meal_no = %1 WHERE name = 'パン';"
+                                            "UPDATE ko_ryouri_s SET meal_no = %1 WHERE syoku_cd = 'NOPE0';")
+                                 .arg(meal));
+        }
+        const qsizetype logged = dd.log().size();
+        int leftOut = -1;
+        ASSERT_TRUE(runSteps(mat.InpOnyxLinkedchk(QDir(dir).filePath(QStringLiteral("onyx.mdb"))), [&](ImportContext& ctx) {
+            OnyxImport s(ctx);
+            const bool ok = s.InportZai() && s.ConvZai() && s.InportKoCab();
+            leftOut = ctx.LeftOut();
+            return ok;
+        }));
+        EXPECT_EQ(leftOut, 2);
+        for (const char* line : {"TConvFrm.InportKoCab-Inportko_ryouri.meal_no out of range: 1 row(s) left out",
+                                 "TConvFrm.InportKoCab-Inportko_ryouri_s.meal_no out of range: 1 row(s) left out"})
+            EXPECT_TRUE(QString::fromUtf8(dd.log().mid(logged)).contains(QString::fromUtf8(line))) << line << "\n" << dd.log().toStdString();
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry WHERE Name = 'パン'")).toInt(), 0);
+        EXPECT_EQ(con().scalar(QStringLiteral("SELECT (SELECT count(*) FROM Ko_Lib_Ry WHERE Meal NOT BETWEEN 1 AND 4) + "
+                                              "(SELECT count(*) FROM Ko_Lib_Ry_s WHERE Meal NOT BETWEEN 1 AND 4)"))
+                      .toInt(),
+                  0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The table of foreign fields walked over the catering system's tables: it
+// lists every column of the stand-ins (which hold what the import reads);
+// every column it bounds, in a copy of a good row just beyond its bound, is
+// left out with its log line; at each end of its bound it comes in.
+TEST_F(CateringImport, EveryBoundedColumnIsLeftOutJustBeyondItsBoundAndTakenAtIt)
+{
+    const QString data = QDir(dir).filePath(QStringLiteral("onyxdata.mdb"));
+    const auto run = [&](const std::function<bool(OnyxImport&)>& steps) {
+        return [this, steps] {
+            return runSteps(mat.InpOnyxLinkedchk(QDir(dir).filePath(QStringLiteral("onyx.mdb"))), [&](ImportContext& ctx) {
+                OnyxImport s(ctx);
+                return steps(s);
+            });
+        };
+    };
+    const auto logText = [&] { return QString::fromUtf8(dd.log()); };
+    zztest::expectEveryColumnListed(data, QStringLiteral("zai_m"), QStringLiteral("InportZai_m"));
+    for (const char* t : {"ry_cab", "ry", "ry_s", "ko_cab", "ko", "ko_ryouri", "ko_ryouri_s"})
+        zztest::expectEveryColumnListed(data, QString::fromLatin1(t), QString::fromLatin1(t));
+    int cases = 0;
+    // The foods (linked as InportZai_m from the table zai_m).
+    zztest::walkColumns({{QStringLiteral("InportZai_m"), data, QStringLiteral("zai_m"), QStringLiteral("syoku_cd = 'C0002'")}},
+                        run([](OnyxImport& s) { return s.InportZai(); }), logText, &cases);
+    // Dishes and their rows of different dishes: a dish left out takes its rows along.
+    zztest::walkColumns({{QStringLiteral("ry"), data, QStringLiteral("ry"), QStringLiteral("code = 2 AND ry_no = 1")},
+                         {QStringLiteral("ry_s"), data, QStringLiteral("ry_s"), QStringLiteral("syoku_cd = 'Z99997'")}},
+                        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportRyCab(); }), logText, &cases);
+    zztest::walkColumns(
+        {{QStringLiteral("ko_ryouri"), data, QStringLiteral("ko_ryouri"), QStringLiteral("name = '汁'")},
+         {QStringLiteral("ko_ryouri_s"), data, QStringLiteral("ko_ryouri_s"), QStringLiteral("syoku_cd = 'Z99997'")}},
+        run([](OnyxImport& s) { return s.InportZai() && s.ConvZai() && s.InportKoCab(); }), logText, &cases);
+    RecordProperty("cases", cases);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/editors/TEneCalcDlg.h"
 
+#include "core/database/ForeignValues.h"
 #include "ui/controls/TDecEdit.h"
 
 #include <QApplication>
@@ -16,12 +17,14 @@
 
 namespace {
 
-TDecEdit* decEdit(QWidget* parent, const char* name, int digits, const QString& format)
+// A box of the dialog; max 0 for none (the result).
+TDecEdit* decEdit(QWidget* parent, const char* name, int digits, const QString& format, double max = 0)
 {
     auto* e = new TDecEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setDigit(digits);
     e->setFormat(format);
+    e->setMaxValue(max);
     e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     return e;
@@ -62,11 +65,11 @@ void TEneCalcDlg::build()
     grid->setHorizontalSpacing(8);
     grid->setColumnMinimumWidth(0, 20); // indent under the check boxes
 
-    EditGoalWeight = decEdit(settings, "EditGoalWeight", 1, QStringLiteral("0.0"));
+    EditGoalWeight = decEdit(settings, "EditGoalWeight", 1, QStringLiteral("0.0"), zz::foreign::kMaxWeightKg);
     lblBMI = new QLabel(settings);
     lblBMI->setObjectName(QStringLiteral("lblBMI"));
     lblBMI->setMinimumWidth(lblBMI->fontMetrics().horizontalAdvance(QStringLiteral("BMI : 00.0(目標:18.5 ～ 24.9)")));
-    EditActivity = decEdit(settings, "EditActivity", 2, QStringLiteral("0.00"));
+    EditActivity = decEdit(settings, "EditActivity", 2, QStringLiteral("0.00"), zz::foreign::kMaxActivity);
     lblNutritionType = caption(settings, QStringLiteral("栄養区分"));
     lblNutritionType->setObjectName(QStringLiteral("lblNutritionType"));
     cmbNutritionType = new QComboBox(settings);
@@ -74,7 +77,7 @@ void TEneCalcDlg::build()
     cmbNutritionType->addItems({QStringLiteral("母乳栄養児"), QStringLiteral("人工栄養児")});
     ChkSetBMS = new QCheckBox(QStringLiteral("基礎代謝量"), settings);
     ChkSetBMS->setObjectName(QStringLiteral("ChkSetBMS"));
-    EditBMS = decEdit(settings, "EditBMS", 0, QStringLiteral("0"));
+    EditBMS = decEdit(settings, "EditBMS", 0, QStringLiteral("0"), zz::foreign::kMaxKcalPerDay);
     lblCalcType = caption(settings, QStringLiteral("計算方式"));
     cmbCalcType = new QComboBox(settings);
     cmbCalcType->setObjectName(QStringLiteral("cmbCalcType"));
@@ -82,8 +85,8 @@ void TEneCalcDlg::build()
     cmbCalcType->addItems(zz::EneCalcModel::methodNames(true));
     ChkSetStoreUp = new QCheckBox(QStringLiteral("組織増加分"), settings);
     ChkSetStoreUp->setObjectName(QStringLiteral("ChkSetStoreUp"));
-    EditIncWeight = decEdit(settings, "EditIncWeight", 1, QStringLiteral("0.0"));
-    EditStoreUp = decEdit(settings, "EditStoreUp", 0, QStringLiteral("0"));
+    EditIncWeight = decEdit(settings, "EditIncWeight", 1, QStringLiteral("0.0"), zz::foreign::kMaxWeightKg);
+    EditStoreUp = decEdit(settings, "EditStoreUp", 0, QStringLiteral("0"), zz::foreign::kMaxKcalPerDay);
     lblEnergyAdd = new QLabel(settings);
     lblEnergyAdd->setObjectName(QStringLiteral("lblEnergyAdd"));
 

@@ -1,9 +1,10 @@
 // The bounds of values from outside: each bound takes and refuses the same
 // numbers in C++ and in SQL, edges included; a NULL passes only as an empty
-// value; the first field out of its bound is named with its value; every food
-// of the shipped food master keeps the nutrient bounds of its units.
+// value; every food of the shipped food master keeps the nutrient bounds of
+// its units; the compiled lists the bounds come from are the shipped tables.
 
 #include "core/database/ForeignValues.h"
+#include "core/nutrients/CompiledNutrients.h"
 #include "platform/db/Database.h"
 
 #include "ShippedCopy.h"
@@ -102,16 +103,6 @@ TEST(ForeignValues, EachBoundTakesTheSameNumbersInCppAndInSql)
     EXPECT_EQ(con->scalar(QStringLiteral("SELECT count(*) FROM s WHERE %1").arg(kGrams.sql(QStringLiteral("v")))).toInt(), 0);
 }
 
-TEST(ForeignValues, TheFirstFieldOutOfItsBoundIsNamedWithItsValue)
-{
-    EXPECT_EQ(firstOut({{QStringLiteral("ref"), 10, kRefuseRate}, {QStringLiteral("wca"), 80, kWeightChange}}), QString());
-    EXPECT_EQ(firstOut({{QStringLiteral("ref"), 10, kRefuseRate}, {QStringLiteral("wca"), -80, kWeightChange},
-                        {QStringLiteral("Ene"), -1, nutrientBound(QStringLiteral("kcal"))}}),
-              QStringLiteral("wca = -80"));
-    EXPECT_EQ(firstOut({{QStringLiteral("tall"), INFINITY, kHeight}}), QStringLiteral("tall = inf"));
-    EXPECT_EQ(firstOut({{QStringLiteral("jyuuryou"), std::nan(""), kUnitWeight}}), QStringLiteral("jyuuryou = nan"));
-}
-
 // Each column takes the bound of the unit its property gives it, whatever the
 // letter case of the column's name; a column the table does not list, or a
 // unit the program does not know, gets the largest bound.
@@ -142,7 +133,7 @@ TEST(ForeignValues, EveryFoodOfTheShippedMasterKeepsTheBounds)
     const std::unique_ptr<zz::db::Connection> con = zztest::openShippedCopy(dir.path(), &why);
     if (!con)
         GTEST_SKIP() << why.toStdString();
-    const NutrientBounds bounds = NutrientBounds::Read(*con);
+    const NutrientBounds& bounds = NutrientBounds::Compiled();
     EXPECT_TRUE(bounds.unknownUnits().isEmpty()) << bounds.unknownUnits().join(' ').toStdString();
     const zz::db::RowSet props = con->query(QStringLiteral("SELECT Col, PTanni FROM NutritionPropertys ORDER BY Jun"));
     ASSERT_EQ(props.count(), 60);
@@ -159,6 +150,46 @@ TEST(ForeignValues, EveryFoodOfTheShippedMasterKeepsTheBounds)
                                                       : std::string());
         }
     }
+}
+
+// The bounds come from the program's compiled lists, never from the tables a
+// backup or an import can change; the compiled lists are those the shipped
+// databases hold: the nutrients with their units in property order, the
+// activity levels of ActLevel and the meals of Meal.
+TEST(ForeignValues, TheCompiledListsAreTheShippedTables)
+{
+    QTemporaryDir dir;
+    QString why;
+    const std::unique_ptr<zz::db::Connection> con = zztest::openShippedCopy(dir.path(), &why);
+    if (!con)
+        GTEST_SKIP() << why.toStdString();
+    QStringList shipped, compiled;
+    const zz::db::RowSet props = con->query(QStringLiteral("SELECT Col, PTanni FROM NutritionPropertys ORDER BY Jun"));
+    for (int i = 0; i < props.count(); ++i)
+        shipped << props.toText(i, QStringLiteral("Col")) + QLatin1Char(' ') + props.toText(i, QStringLiteral("PTanni"));
+    for (const zz::CompiledNutrient& n : zz::compiledNutrients())
+        compiled << n.column + QLatin1Char(' ') + n.unit;
+    EXPECT_EQ(compiled, shipped);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT group_concat(ActivityLevel, ' ') FROM "
+                                         "(SELECT DISTINCT ActivityLevel FROM ActLevel ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("0 1 2"));
+    EXPECT_EQ(kActivityLevel.lo, 0);
+    EXPECT_EQ(kActivityLevel.hi, kActivityLevels - 1);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT group_concat(Code, ' ') FROM (SELECT Code FROM Meal ORDER BY Code)"))
+                  .toString(),
+              QStringLiteral("1 2 3 4"));
+    EXPECT_EQ(kMeal.lo, 1);
+    EXPECT_EQ(kMeal.hi, kMeals);
+
+    // A property table changed (as a restore or an import may change it) changes no bound.
+    con->execute(QStringLiteral("UPDATE NutritionPropertysBase SET PTanni = 'kcal?' WHERE Col = 'Ene'"));
+    con->execute(QStringLiteral("UPDATE NutritionPropertysBase SET PTanni = 'G' WHERE Col = 'Pro'"));
+    con->execute(QStringLiteral("INSERT INTO ActLevel (ActivityLevel, Oldermin, Oldermax, AVmin, AVmax, Combo, caption) "
+                                "VALUES (127, 0, 1, 0, 0, 'x', 'x')"));
+    EXPECT_EQ(NutrientBounds::Compiled().of(QStringLiteral("Ene")).hi, kMaxKcal);
+    EXPECT_EQ(NutrientBounds::Compiled().of(QStringLiteral("Pro")).hi, 100);
+    EXPECT_FALSE(kActivityLevel.contains(127));
 }
 
 } // namespace

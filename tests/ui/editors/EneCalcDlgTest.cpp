@@ -4,6 +4,8 @@
 
 #include "ui/editors/TEneCalcDlg.h"
 
+#include "core/database/ForeignFields.h"
+
 #include "common/ShippedCopy.h"
 #include "ui/controls/TDecEdit.h"
 
@@ -264,4 +266,44 @@ TEST_F(EneCalcDlg, AnInfantChoosesTheFeedingAndEnterOnACheckBoxMovesOn)
     EXPECT_EQ(rc, QDialog::Accepted);
     EXPECT_DOUBLE_EQ(energy, 591);
     EXPECT_EQ(baby.NutritionType, 1);
+}
+
+// The dialog's boxes hold no more than a dropped person file may carry: typed
+// far beyond, each box keeps the upper bound the table of foreign fields gives
+// its field, and what is confirmed passes that table.
+TEST_F(EneCalcDlg, ItsBoxesHoldNoMoreThanAPersonFileMayCarry)
+{
+    namespace fv = zz::foreign;
+    const auto bound = [](const char* field) {
+        for (const fv::ForeignField& f : fv::fieldsOf(QStringLiteral("TPDataRecord")))
+            if (f.name == QLatin1String(field))
+                return f.bound;
+        ADD_FAILURE() << field << " is not in the table";
+        return fv::Bound{};
+    };
+    PData p = woman(30, 50, 158);
+    double energy = 2050;
+    TEneCalcDlg d(nullptr, &p, &energy, *m_db);
+    const struct {
+        TDecEdit* edit;
+        const char* field;
+    } boxes[] = {{d.EditGoalWeight, "GoalWeight"}, {d.EditActivity, "Activity"}, {d.EditBMS, "BMS"},
+                 {d.EditIncWeight, "IncWeight"}, {d.EditStoreUp, "StoreUp"}};
+    for (const auto& b : boxes)
+        EXPECT_EQ(b.edit->MaxValue(), bound(b.field).hi) << b.field;
+    const int rc = run(d, [&] {
+        tick(d.chkSetConst);
+        typeInto(d.EditActivity, "99999");
+        EXPECT_EQ(d.EditActivity->text(), QStringLiteral("5.00"));
+        typeInto(d.EditBMS, "99999999");
+        EXPECT_EQ(d.EditBMS->text(), QStringLiteral("20000"));
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(rc, QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(p.Activity, 5);
+    EXPECT_DOUBLE_EQ(p.BMS, 20000);
+    EXPECT_TRUE(bound("Activity").contains(p.Activity));
+    EXPECT_TRUE(bound("BMS").contains(p.BMS));
+    EXPECT_TRUE(bound("StoreUp").contains(p.StoreUp));
+    EXPECT_TRUE(bound("IncWeight").contains(p.IncWeight));
 }
