@@ -677,10 +677,15 @@ bool TMainFrm::AllWindowClose(const QString& exemptName)
         }
         QPointer<QWidget> guard(target);
         bool closed;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->parentWidget()))
+        // In front before it closes: its question (unsaved edits) is about it.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->parentWidget())) {
+            m_mdi->setActiveSubWindow(sub);
             closed = sub->close();
-        else
+        } else {
+            target->raise();
+            target->activateWindow();
             closed = target->close();
+        }
         pump();
         // Windows free themselves on close; let that happen before the next scan.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

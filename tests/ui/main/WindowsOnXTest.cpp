@@ -22,6 +22,8 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -166,6 +168,10 @@ public:
     }
 
     QList<Seen> seen;
+    // The answer by the question's text, when not always the same one.
+    std::function<QString(const QString& text)> answers;
+    // Called while a box is up, before it is answered.
+    std::function<void()> whileShown;
 
     std::string asked() const
     {
@@ -189,9 +195,12 @@ private:
         s.active = QTest::qWaitFor([&] { return m_x.activeWindow() == id && box->isActiveWindow(); }, 3000);
         s.frame = box->frameGeometry();
         seen << s;
+        if (whileShown)
+            whileShown();
+        const QString caption = answers ? answers(s.text) : m_answer;
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* b : box->buttons())
-            if (b->text() == m_answer)
+            if (b->text() == caption)
                 chosen = b;
         if (!chosen)
             chosen = box->buttons().value(0);
@@ -502,6 +511,81 @@ TEST_F(WindowsOnX, ClosingADishThroughItsQuestionWithRealInputGivesTheWindowUsed
         if (!c.byEnter && !yes && !c.byFrame)
             shoot(c.fromDay ? "x-closed-dish-day-menu" : "x-closed-dish-library");
     }
+}
+
+// At the exit an unsaved dish behind the library asks its question: the dish
+// comes in front first, so that the user sees what the question is about.
+TEST_F(WindowsOnX, TheExitQuestionOfAnUnsavedWindowComesWithThatWindowInFront)
+{
+    realBoxes();
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton3")))));
+    auto* library = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftCook));
+    ASSERT_NE(library, nullptr);
+    TKTFiles* dishes = zz::Libraries::Library(ftCook);
+    library->SelectFolder(dishes->Root());
+    library->FileCreateExecute();
+    auto* dish = dynamic_cast<TEditRyouri*>(dishes->NewItems().Get(dishes->NewItems().Count() - 1)->Form());
+    ASSERT_NE(dish, nullptr);
+    typeIntoDish(x, dish, false);
+    // The user goes back to the library, which covers the dish.
+    ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(library))));
+    ASSERT_TRUE(waitFor([&] { return front() == subOf(library); }));
+
+    QMdiSubWindow* frontAtQuestion = nullptr;
+    QMdiSubWindow* activeAtQuestion = nullptr;
+    XAnswerer answerer(x, QString(), false);
+    answerer.answers = [](const QString& text) {
+        return text == zz::messageText(44).replace(QLatin1Char('\r'), QLatin1Char('\n')) ? QStringLiteral("はい")
+                                                                                        : QStringLiteral("キャンセル");
+    };
+    answerer.whileShown = [&] {
+        if (answerer.seen.size() == 2) {
+            frontAtQuestion = front();
+            activeAtQuestion = mdi()->activeSubWindow();
+            shoot("x-exit-question");
+        }
+    };
+    // システム > 終了, by mouse.
+    QMenuBar* bar = frm->menuBar();
+    ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm->SystemMenu()->menuAction()).center())));
+    ASSERT_TRUE(waitFor([&] { return frm->SystemMenu()->isVisible(); }));
+    QAction* exit = frm->SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
+    ASSERT_NE(exit, nullptr);
+    x.click(frm->SystemMenu()->mapToGlobal(frm->SystemMenu()->actionGeometry(exit).center()));
+    ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= 2 && !QApplication::activeModalWidget(); }, 10000))
+        << answerer.asked();
+    EXPECT_EQ(answerer.seen[1].text, zz::messageText(8).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    EXPECT_EQ(frontAtQuestion, subOf(dish)) << "the dish in front while its question is up";
+    EXPECT_EQ(activeAtQuestion, subOf(dish));
+    // Cancelled: the program goes on with the dish open.
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_TRUE(dish->isVisible());
+}
+
+// The backup window closes the main menu while it is open; the main menu made
+// again when it closes stands where the first one stood.
+TEST_F(WindowsOnX, TheMainMenuKeepsItsPlaceAfterTheBackupWindowCloses)
+{
+    realBoxes();
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    const QRect place = subOf(frmMainMenu)->geometry();
+    XAnswerer answerer(x, QStringLiteral("はい"), false);
+    ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton6")))));
+    ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() != nullptr && frmMainMenu == nullptr; }, 10000))
+        << answerer.asked();
+    QWidget* backUp = frm->BackUpWindow();
+    shoot("x-backup-window");
+    x.click(closeButtonOf(subOf(backUp)));
+    ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() == nullptr && frmMainMenu != nullptr; }, 10000));
+    ASSERT_TRUE(waitInLoop([&] { return frmMainMenu->isVisible(); }));
+    EXPECT_EQ(subOf(frmMainMenu)->geometry(), place);
+    EXPECT_TRUE(hasTheKeys(x, frmMainMenu));
+    shoot("x-main-menu-after-backup");
 }
 
 TEST_F(WindowsOnX, TheRegistrationQuestionHasTheFocusAboveTheOpenFinder)
