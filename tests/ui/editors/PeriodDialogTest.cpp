@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -109,9 +110,18 @@ TEST(PeriodDialog, EnterOnTheClosedEraListClicksTheDefaultButton)
         dlg->activateWindow();
         QWidget* target = c.inField ? static_cast<QWidget*>(dlg->StartEdit->YearEdit())
                                     : static_cast<QWidget*>(dlg->StartEdit->GengoCombo());
+        QApplication::processEvents();
         target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
         if (c.listOpen)
             dlg->StartEdit->GengoCombo()->showPopup();
+        if (!c.inField && !c.listOpen) {
+            const QString wm = qEnvironmentVariable("ZZ_WINDOW_MANAGER");
+            EXPECT_TRUE(dlg->grab().save(QStringLiteral(ZZ_BINARY_DIR "/windows-period-era-list-")
+                                         + QString::fromLatin1(c.paste ? "paste-" : "")
+                                         + QGuiApplication::platformName()
+                                         + (wm.isEmpty() ? QString() : QLatin1Char('-') + wm) + QStringLiteral(".png")));
+        }
         QWidget* keys = c.listOpen ? static_cast<QWidget*>(dlg->StartEdit->GengoCombo()->view()) : target;
         QTest::keyClick(keys, Qt::Key_Return);
         QApplication::processEvents();
