@@ -50,7 +50,7 @@ const QStringList& PersonForm::pregTexts()
 
 const QString& PersonForm::ibTitle()
 {
-    static const QString t = QStringLiteral("日本人の食事摂取基準（２０１５年版）");
+    static const QString t = QStringLiteral("日本人の食事摂取基準（２０２０年版）");
     return t;
 }
 

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <memory>
 #include <mutex>
 
 namespace zz {
@@ -87,7 +89,7 @@ ViewerHandler setViewerHandler(ViewerHandler handler)
     return previous;
 }
 
-std::optional<QString> defaultApplicationFor(const QString& mimeType)
+void queryDefaultApplication(const QString& mimeType, DefaultApplicationAnswer answered)
 {
     DefaultApplicationQuery query;
     bool standIn = false;
@@ -96,22 +98,41 @@ std::optional<QString> defaultApplicationFor(const QString& mimeType)
         query = g_query;
         standIn = bool(g_handler);
     }
-    if (query)
-        return query(mimeType);
-    if (standIn)
-        return std::nullopt;
-    QProcess p;
-    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!p.waitForStarted(2000))
-        return std::nullopt;
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return std::nullopt;
+    auto* app = QCoreApplication::instance();
+    if (query || standIn) {
+        const DefaultApplication answer = query ? query(mimeType) : std::nullopt;
+        QTimer::singleShot(0, app, [answered, answer] { answered(answer); });
+        return;
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    // Owned by the application, like the opener; answers once, whichever ends first.
+    auto* p = new QProcess(app);
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [p, told, answered](const DefaultApplication& answer) {
+        if (*told)
+            return;
+        *told = true;
+        p->deleteLater();
+        if (!QCoreApplication::closingDown())
+            answered(answer);
+    };
+    QObject::connect(p, &QProcess::finished, p, [p, tell](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            tell(std::nullopt);
+        else
+            tell(QString::fromUtf8(p->readAllStandardOutput()).trimmed());
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell(std::nullopt);
+    });
+    // A desktop that has not answered in 5 s cannot tell.
+    QTimer::singleShot(5000, p, [p, tell] {
+        tell(std::nullopt);
+        p->kill();
+    });
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
 }
 
 DefaultApplicationQuery setDefaultApplicationQuery(DefaultApplicationQuery query)

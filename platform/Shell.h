@@ -31,13 +31,18 @@ ViewerHandler setViewerHandler(ViewerHandler handler);
 // "xdg-open". Returns the previous one.
 QString setViewerCommand(const QString& program);
 
-// The application the desktop opens a kind of file with (its desktop file
-// name, from "xdg-mime query default"); empty when the desktop names none;
-// nullopt when it cannot tell (no xdg-mime, or a stand-in viewer installed
-// with setViewerHandler and no query of its own).
-std::optional<QString> defaultApplicationFor(const QString& mimeType);
+// What the desktop says opens a kind of file: its desktop file name, empty
+// when the desktop names none, nullopt when it cannot tell (no xdg-mime, one
+// that fails or takes over 5 s, or a stand-in viewer installed with
+// setViewerHandler and no query of its own).
+using DefaultApplication = std::optional<QString>;
+using DefaultApplicationAnswer = std::function<void(const DefaultApplication& application)>;
 
-using DefaultApplicationQuery = std::function<std::optional<QString>(const QString& mimeType)>;
+// Asks "xdg-mime query default" without waiting for it: `answered` is told
+// once, later, on the caller's event loop.
+void queryDefaultApplication(const QString& mimeType, DefaultApplicationAnswer answered);
+
+using DefaultApplicationQuery = std::function<DefaultApplication(const QString& mimeType)>;
 // Replaces the desktop's answer (tests); an empty query restores it. Returns the previous.
 DefaultApplicationQuery setDefaultApplicationQuery(DefaultApplicationQuery query);
 

@@ -100,16 +100,26 @@ void openPdfDeferred(const QString& path, const QString& who)
     auto state = std::make_shared<OpenState>();
     state->path = path;
     state->who = who;
-    // Waiting and trying again helps only a viewer that starts. When the desktop
-    // names none for PDF files (or cannot tell), one try at once: a failure is
-    // told straight away rather than after the pauses.
-    const std::optional<QString> viewer = defaultApplicationFor(QStringLiteral("application/pdf"));
-    if (viewer && !viewer->isEmpty()) {
-        scheduleTry(state);
-        return;
-    }
-    state->maxTries = 1;
-    QTimer::singleShot(0, [state] { tryOpen(state); });
+    // Asked without waiting: the desktop may take seconds to answer.
+    queryDefaultApplication(QStringLiteral("application/pdf"), [state](const DefaultApplication& viewer) {
+        try {
+            // Waiting and trying again helps only a viewer that starts.
+            if (viewer && !viewer->isEmpty()) {
+                scheduleTry(state);
+                return;
+            }
+            // None named: no opener could show it; the user is told where it is.
+            if (viewer) {
+                reportFailure(*state);
+                return;
+            }
+            // The desktop cannot tell: one try at once.
+            state->maxTries = 1;
+            tryOpen(state);
+        } catch (...) {
+            logFailure(*state);
+        }
+    });
 }
 
 PdfOpenFailedHandler setPdfOpenFailedHandler(PdfOpenFailedHandler handler)

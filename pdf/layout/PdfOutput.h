@@ -17,11 +17,13 @@ namespace zz {
 // "_3", ... go before ".pdf" instead. Raises PdfError when no file can be created.
 std::unique_ptr<QFile> createPdfOutputFile(const QString& folder, const QDateTime& time);
 
-// Opens the file in the viewer without blocking. When the desktop names an application
-// for PDF files: after a pause, up to four tries to start the opener, each after the
-// pause; otherwise one try at once. When no try starts it, or the opener ends with a
-// failure (however late), logs "<who>.ShowPDF-Open(<path>) ERR!" and tells the
-// installed PdfOpenFailedHandler the file's path. Needs a running event loop.
+// Opens the file in the viewer without blocking; the desktop is asked which viewer
+// opens PDF files without waiting for it. When it names one: after a pause, up to four
+// tries to start the opener, each after the pause. When it names none: no opener is
+// started and the failure is told at once. When it cannot tell: one try at once. When
+// no try starts the opener, or the opener ends with a failure (however late), logs
+// "<who>.ShowPDF-Open(<path>) ERR!" and tells the installed PdfOpenFailedHandler the
+// file's path. Needs a running event loop.
 void openPdfDeferred(const QString& path, const QString& who);
 
 // Told the path of a report file the viewer could not open; the windows show it.

@@ -323,8 +323,8 @@ TEST_F(TQRVPdfTest, UnfinishedFileIsRemoved)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// Tries after a pause only for a viewer the desktop names; with none named, or
-// when the desktop cannot tell, one try and the warning at once.
+// Tries after a pause only for a viewer the desktop names; with none named no try
+// and the warning at once; when the desktop cannot tell, one try at once.
 TEST_F(TQRVPdfTest, ViewerRefusalIsRetriedOnlyForANamedViewerThenReported)
 {
     struct Case {
@@ -333,7 +333,7 @@ TEST_F(TQRVPdfTest, ViewerRefusalIsRetriedOnlyForANamedViewerThenReported)
         int tries;
     };
     const Case cases[] = {{"named viewer", QStringLiteral("org.gnome.Evince.desktop"), zz::kPdfOpenTries},
-                          {"none named", QString(), 1},
+                          {"none named", QString(), 0},
                           {"cannot tell", std::nullopt, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

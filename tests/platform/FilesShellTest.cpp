@@ -136,6 +136,27 @@ TEST(Shell, TheOpenerGetsTheFileAlonePassedUnchangedAndIsHeardWhenItEnds)
     EXPECT_FALSE(QFile::exists(bin.filePath(QStringLiteral("pwned"))));
 }
 
+namespace {
+// The desktop's answer for PDF files, asked without waiting; nullopt when none came.
+std::optional<zz::DefaultApplication> askDesktop()
+{
+    std::optional<zz::DefaultApplication> answer;
+    int answers = 0;
+    zz::queryDefaultApplication(QStringLiteral("application/pdf"), [&](const zz::DefaultApplication& a) {
+        answer = a;
+        ++answers;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (answers == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Told once only.
+    QCoreApplication::processEvents();
+    EXPECT_LE(answers, 1);
+    return answer;
+}
+} // namespace
+
 // The desktop's answer comes from xdg-mime: a named application, none, or no answer
 // (no xdg-mime, or one that fails). A stand-in xdg-mime on the search path answers here.
 TEST(Shell, DefaultApplicationIsAskedOfXdgMime)
@@ -165,13 +186,14 @@ TEST(Shell, DefaultApplicationIsAskedOfXdgMime)
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         qputenv("PATH", bin.path().toLocal8Bit());
-        const std::optional<QString> got = zz::defaultApplicationFor(QStringLiteral("application/pdf"));
+        const std::optional<zz::DefaultApplication> got = askDesktop();
         qputenv("PATH", oldPath);
-        EXPECT_EQ(got, c.expected);
+        ASSERT_TRUE(got.has_value()) << "answered";
+        EXPECT_EQ(*got, c.expected);
     }
     // A stand-in viewer without a query of its own: the desktop is not asked.
     const zz::ViewerHandler old = zz::setViewerHandler([](const QString&) { return true; });
-    EXPECT_EQ(zz::defaultApplicationFor(QStringLiteral("application/pdf")), std::nullopt);
+    EXPECT_EQ(askDesktop(), std::optional<zz::DefaultApplication>(std::in_place, std::nullopt));
     zz::setViewerHandler(old);
 }
 

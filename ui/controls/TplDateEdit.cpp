@@ -7,9 +7,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
@@ -38,6 +40,17 @@ constexpr int kLastGengoYear = 2087;
 QString twoDigits(int v)
 {
     return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The enabled default button of a dialog, shown; null elsewhere.
+QPushButton* defaultButtonOf(QWidget* window)
+{
+    if (!qobject_cast<QDialog*>(window))
+        return nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isDefault() && b->isVisible() && b->isEnabled())
+            return b;
+    return nullptr;
 }
 
 } // namespace
@@ -597,8 +610,16 @@ bool TplDateEdit::keyInPart(QWidget* w, QKeyEvent* e)
         return false;
     emit keyDown(w, key, e->modifiers());
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (combo && combo->view()->isVisible())
+        if (combo && combo->view()->isVisible()) {
             combo->hidePopup();
+        } else if (combo && !(e->modifiers() & Qt::ShiftModifier)) {
+            // A closed list has nothing to take: Enter answers the dialog
+            // with the button drawn as its default, as the dialog shows.
+            if (QPushButton* ok = defaultButtonOf(window())) {
+                ok->click();
+                return true;
+            }
+        }
         if (m_enterNext)
             moveFocus(w, !(e->modifiers() & Qt::ShiftModifier));
         return true;

@@ -63,8 +63,8 @@ TConfigForm::TConfigForm(const zz::WindowContext& context, QWidget* owner)
 
     Tabs = new QTabBar(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    Tabs->addTab(QStringLiteral("食品標準成分表2015"));
-    Tabs->addTab(QStringLiteral("食事摂取基準2015"));
+    Tabs->addTab(QStringLiteral("食品標準成分表2020"));
+    Tabs->addTab(QStringLiteral("食事摂取基準2020"));
     Tabs->addTab(QStringLiteral("印刷設定"));
     m_pages = new QStackedWidget(this);
 

@@ -342,9 +342,15 @@ void TMainFrm::N2Click()
 
 void TMainFrm::MainMenuShow()
 {
+    m_returnTo = nullptr;
     if (!frmMainMenu) {
         frmMainMenu = new TfrmMainMenu(windowContext(), this);
-        AddChild(frmMainMenu);
+        QMdiSubWindow* sub = AddChild(frmMainMenu);
+        // Made again (after the backup or import window), where it stood.
+        if (m_mainMenuPlace.isValid()) {
+            sub->setGeometry(m_mainMenuPlace);
+            sub->setProperty(kPlaced, true);
+        }
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frmMainMenu->parentWidget())) {
         sub->show();
@@ -397,6 +403,7 @@ QWidget* bringForward(QWidget* w)
 
 QWidget* TMainFrm::ShowLibrary(TKTFileType kind)
 {
+    m_returnTo = nullptr;
     const int slot = librarySlot(kind);
     if (slot < 0)
         return nullptr;
@@ -413,6 +420,7 @@ QWidget* TMainFrm::LibraryWindow(TKTFileType kind) const
 
 QWidget* TMainFrm::ShowFoodMaster()
 {
+    m_returnTo = nullptr;
     if (!m_foodMaster) {
         zz::db::Connection* con = zz::AppDocumentEnvironment::instance().SharedConnection();
         if (!con)
@@ -427,6 +435,7 @@ QWidget* TMainFrm::ShowFoodMaster()
 
 QWidget* TMainFrm::ShowBackUp()
 {
+    m_returnTo = nullptr;
     if (!m_backUp) {
         auto* w = new TfrmBackUp(windowContext());
         AddChild(w);
@@ -437,6 +446,7 @@ QWidget* TMainFrm::ShowBackUp()
 
 QWidget* TMainFrm::ShowImport()
 {
+    m_returnTo = nullptr;
     const bool opening = !m_import;
     if (opening) {
         m_import = new TConvFrm(windowContext());
@@ -478,6 +488,7 @@ QMdiSubWindow* TMainFrm::AddChild(QWidget* form)
     // its empty frame behind.
     connect(form, &QObject::destroyed, sub, [sub] { sub->deleteLater(); });
     sub->installEventFilter(this);
+    form->installEventFilter(this);
     return sub;
 }
 
@@ -485,12 +496,22 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        // A window opened after one closed is the one to work in.
+        if (sub && sub->mdiArea() == m_mdi)
+            m_returnTo = nullptr;
         if (sub && sub->mdiArea() == m_mdi && !sub->property(kPlaced).toBool())
             zz::guarded(this, [&] { placeChild(sub); });
     }
-    // After the area has done its own part of the hiding.
-    if (event->type() == QEvent::Hide && qobject_cast<QMdiSubWindow*>(watched))
-        QTimer::singleShot(0, this, [this] { zz::guarded(this, [this] { returnToWindowUsedBefore(); }); });
+    // A window closed by its frame hides the frame; one that closes itself (its
+    // own "閉じる") hides only itself, and its empty frame stays until it is freed.
+    if (event->type() == QEvent::Hide && !event->spontaneous()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (!sub)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (sub && sub->mdiArea() == m_mdi)
+            zz::guarded(this, [&] { windowClosed(sub); });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -503,18 +524,57 @@ bool TMainFrm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+namespace {
+// A window of the area the user can work in: shown, with its form, not minimised.
+bool isOpen(const QMdiSubWindow* sub)
+{
+    return sub && sub->isVisible() && sub->widget() && sub->widget()->isVisible()
+           && !(sub->windowState() & Qt::WindowMinimized);
+}
+} // namespace
+
+void TMainFrm::windowClosed(QMdiSubWindow* sub)
+{
+    // The main menu's place, kept for the next one made.
+    if (frmMainMenu && sub->widget() == frmMainMenu)
+        m_mainMenuPlace = sub->geometry();
+    m_used.removeAll(nullptr);
+    m_used.removeAll(sub);
+    m_returnTo = nullptr;
+    for (const QPointer<QMdiSubWindow>& used : std::as_const(m_used))
+        if (isOpen(used)) {
+            m_returnTo = used;
+            break;
+        }
+    // After the area has done its own part of the hiding.
+    QTimer::singleShot(0, this, [this] { zz::guarded(this, [this] { returnToWindowUsedBefore(); }); });
+}
+
 void TMainFrm::returnToWindowUsedBefore()
 {
     if (!m_mdi)
         return;
-    if (QMdiSubWindow* active = m_mdi->activeSubWindow(); active && active->isVisible())
-        return;
-    m_used.removeAll(nullptr);
-    for (const QPointer<QMdiSubWindow>& sub : std::as_const(m_used))
-        if (sub->isVisible() && sub->widget() && !(sub->windowState() & Qt::WindowMinimized)) {
-            m_mdi->setActiveSubWindow(sub);
+    // Whatever the area or the focus chain activated meanwhile (a window that
+    // closed itself hands the focus on in creation order, to the main menu).
+    QMdiSubWindow* target = isOpen(m_returnTo) ? m_returnTo.data() : nullptr;
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (!target) {
+        if (isOpen(active))
             return;
-        }
+        m_used.removeAll(nullptr);
+        for (const QPointer<QMdiSubWindow>& sub : std::as_const(m_used))
+            if (isOpen(sub)) {
+                target = sub;
+                break;
+            }
+    }
+    if (!target)
+        return;
+    if (active != target)
+        m_mdi->setActiveSubWindow(target);
+    // Until the main window has the keys again, its activation brings it back.
+    if (isActiveWindow())
+        m_returnTo = nullptr;
 }
 
 void TMainFrm::placeChild(QMdiSubWindow* sub)
@@ -561,6 +621,7 @@ void TMainFrm::WClick(QAction* item)
     QWidget* form = item->property(kFormTag.toLatin1().constData()).value<QPointer<QWidget>>().data();
     if (!form)
         return;
+    m_returnTo = nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
         sub->show();
         m_mdi->setActiveSubWindow(sub);
@@ -616,10 +677,15 @@ bool TMainFrm::AllWindowClose(const QString& exemptName)
         }
         QPointer<QWidget> guard(target);
         bool closed;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->parentWidget()))
+        // In front before it closes: its question (unsaved edits) is about it.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->parentWidget())) {
+            m_mdi->setActiveSubWindow(sub);
             closed = sub->close();
-        else
+        } else {
+            target->raise();
+            target->activateWindow();
             closed = target->close();
+        }
         pump();
         // Windows free themselves on close; let that happen before the next scan.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -107,8 +107,11 @@ private:
     void freeGlobals();
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
-    // Makes the window used last, of those still open, the active one of the
-    // work area when none is.
+    // A window of the work area closed (or hid): the one used before it, still
+    // open, is to be the active one again.
+    void windowClosed(QMdiSubWindow* sub);
+    // Makes that window, or when none is due the window used last of those
+    // still open, the active one of the work area.
     void returnToWindowUsedBefore();
 
     QMdiArea* m_mdi = nullptr;
@@ -129,6 +132,8 @@ private:
     zz::MdiCascade m_cascade;
     // The windows of the work area, the one used last first.
     QList<QPointer<QMdiSubWindow>> m_used;
+    QPointer<QMdiSubWindow> m_returnTo; // due after a window closed
+    QRect m_mainMenuPlace;               // where the main menu stood when it closed
     std::unique_ptr<TKTClipBord> m_clipboard;
 };
 

@@ -30,7 +30,8 @@ TfrmTitle::TfrmTitle(QWidget* parent)
     QFont mid = edition->font();
     mid.setPointSize(mid.pointSize() + 3);
     edition->setFont(mid);
-    Label1 = new QLabel(QStringLiteral("日本食品標準成分表2015年版（七訂）・日本人の食事摂取基準（2015年版）準拠"), panel);
+    // One table a line: wrapped by width it would break inside an edition's name.
+    Label1 = new QLabel(QStringLiteral("日本食品標準成分表（八訂）増補2023年・\n日本人の食事摂取基準（2020年版）準拠"), panel);
     Label1->setWordWrap(true);
     lblMessage = new QLabel(panel);
     lblMessage->setVisible(false);

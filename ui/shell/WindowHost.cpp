@@ -2,6 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -20,13 +27,60 @@ FolderChooser& installedFolderChooser()
     return chooser;
 }
 
+// Qt's own file dialog opens too narrow for its detail columns and cuts off the
+// last ones (type, date) and the places beside it: each column takes the width
+// of its texts, the name column what is left, and the dialog widens to hold
+// them once a folder is read.
+void showColumnsWhole(QFileDialog& dlg)
+{
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return; // the desktop's own dialog
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int i = 1; i < header->count(); ++i)
+        header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    const auto fit = [&dlg, view, header] {
+        int others = 0;
+        for (int i = 1; i < header->count(); ++i)
+            others += header->sectionSize(i);
+        const int outside = dlg.width() - view->viewport()->width();
+        const int wanted = outside + others + view->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20;
+        if (dlg.width() < wanted)
+            dlg.resize(wanted, dlg.height());
+    };
+    // The places beside the list whole as well.
+    auto* places = dlg.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* split = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && split && split->count() == 2) {
+        QList<int> sizes = split->sizes();
+        const int need = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
+        if (sizes[0] < need) {
+            sizes[1] += sizes[0] - need;
+            sizes[0] = need;
+            split->setSizes(sizes);
+        }
+    }
+    if (auto* files = qobject_cast<QFileSystemModel*>(view->model()))
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dlg, [fit] { QTimer::singleShot(0, fit); });
+    dlg.layout()->activate();
+    fit();
+}
+
 } // namespace
 
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {
     if (const SaveFileChooser& chooser = installedChooser())
         return chooser(parent, title, filter);
-    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    QFileDialog dlg(parent, title, folder, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    showColumnsWhole(dlg);
+    if (dlg.exec() != QDialog::Accepted)
+        return QString();
+    return dlg.selectedFiles().value(0);
 }
 
 SaveFileChooser setSaveFileChooser(SaveFileChooser chooser)

@@ -10,7 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +80,59 @@ TEST(PeriodDialog, AcceptsOrderedDatesThroughEitherButtonAndRefusesAnEndBeforeTh
     TPeriod plain(nullptr, &flags);
     plain.show();
     EXPECT_FALSE(plain.ClipBtn->isVisible()) << "the clipboard button only when asked for";
+}
+
+// Enter on the closed era list answers the dialog with its default button (OK,
+// or "貼り付け"); Enter in a number field still only moves on, and in an open
+// list it takes the era.
+TEST(PeriodDialog, EnterOnTheClosedEraListClicksTheDefaultButton)
+{
+    struct Case {
+        bool paste;       // 貼付範囲設定, else 範囲設定
+        bool inField;     // the year field has the focus, else the era list
+        bool listOpen;
+        int result;       // -1: stays open
+    };
+    const Case cases[] = {
+        {false, false, false, zz::mrOk}, {true, false, false, zz::mrYes}, {false, true, false, -1},
+        {true, true, false, -1},         {false, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.paste ? "paste range" : "range") + (c.inField ? ", year field" : ", era list")
+                     + (c.listOpen ? " open" : ""));
+        TCalcFlags flags;
+        flags.CStart = QDate(2026, 3, 1);
+        flags.CEnd = QDate(2026, 3, 9);
+        std::unique_ptr<TPeriod> dlg = c.paste ? std::make_unique<TPeriod2>(nullptr, &flags)
+                                               : std::make_unique<TPeriod>(nullptr, &flags);
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->activateWindow();
+        QWidget* target = c.inField ? static_cast<QWidget*>(dlg->StartEdit->YearEdit())
+                                    : static_cast<QWidget*>(dlg->StartEdit->GengoCombo());
+        QApplication::processEvents();
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 2000));
+        if (c.listOpen)
+            dlg->StartEdit->GengoCombo()->showPopup();
+        if (!c.inField && !c.listOpen) {
+            const QString wm = qEnvironmentVariable("ZZ_WINDOW_MANAGER");
+            EXPECT_TRUE(dlg->grab().save(QStringLiteral(ZZ_BINARY_DIR "/windows-period-era-list-")
+                                         + QString::fromLatin1(c.paste ? "paste-" : "")
+                                         + QGuiApplication::platformName()
+                                         + (wm.isEmpty() ? QString() : QLatin1Char('-') + wm) + QStringLiteral(".png")));
+        }
+        QWidget* keys = c.listOpen ? static_cast<QWidget*>(dlg->StartEdit->GengoCombo()->view()) : target;
+        QTest::keyClick(keys, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.result < 0) {
+            EXPECT_TRUE(dlg->isVisible()) << "not answered";
+            continue;
+        }
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->result(), c.result);
+        EXPECT_EQ(flags.CStart, QDate(2026, 3, 1));
+    }
 }
 
 TEST(PeriodDialog, ThePasteRangeKeepsItsLengthAndShowsItsEnd)

@@ -580,7 +580,7 @@ TEST_F(PersonEditor, RoadFromTheMainMenuToAStoredPersonWithTheShippedValues)
     ASSERT_NE(iron, nullptr);
     EXPECT_DOUBLE_EQ(iron->RDA(), 6.5);
     EXPECT_DOUBLE_EQ(iron->UL(), 40);
-    EXPECT_EQ(ed->IBTitle->text(), "日本人の食事摂取基準（２０１５年版）");
+    EXPECT_EQ(ed->IBTitle->text(), "日本人の食事摂取基準（２０２０年版）");
     grab(ed, "person-intakes.png");
     clickTab(ed->PageControl2, 2);
     ASSERT_NE(isRow(ed, "Ene"), nullptr);

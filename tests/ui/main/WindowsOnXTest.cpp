@@ -7,6 +7,7 @@
 
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
+#include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
 #include "platform/db/Database.h"
 #include "ui/editors/TEditRyouri.h"
@@ -14,13 +15,19 @@
 #include "ui/editors/TRyFinder.h"
 #include "ui/editors/TZaiFinder.h"
 #include "WindowsFixture.h"
+#include "ui/onx/XUser.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -106,6 +113,159 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000)
     return QTest::qWaitFor(done, ms);
 }
 
+// Waits as the program's own event loop does, windows freed only when the
+// loop comes back to them (QTest's waits free them at every turn).
+bool waitInLoop(const std::function<bool()>& done, int ms = 5000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// The program's windows the X server shows, by their X window.
+QList<unsigned long> programWindows()
+{
+    QList<unsigned long> ids;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle())
+            ids << w->winId();
+    return ids;
+}
+
+QString xName(unsigned long id)
+{
+    if (id == 0)
+        return QStringLiteral("none");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() && w->winId() == id)
+            return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    return QStringLiteral("0x%1").arg(id, 0, 16);
+}
+
+QPoint centreOf(QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+// Answers the program's message boxes through the X server as a user would:
+// waits until the box has the keys, then clicks the button captioned
+// `answer`, or moves to it with Tab and presses Enter.
+class XAnswerer : public QObject {
+public:
+    XAnswerer(zztest::XUser& x, QString answer, bool byEnter) : m_x(x), m_answer(std::move(answer)), m_enter(byEnter)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start(20);
+    }
+
+    QList<Seen> seen;
+    // The answer by the question's text, when not always the same one.
+    std::function<QString(const QString& text)> answers;
+    // Called while a box is up, before it is answered.
+    std::function<void()> whileShown;
+
+    std::string asked() const
+    {
+        QStringList texts;
+        for (const Seen& s : seen)
+            texts << s.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || m_busy || !box->isVisible() || m_answered.contains(box))
+            return;
+        m_busy = true;
+        m_answered << box;
+        Seen s;
+        s.text = box->text();
+        const unsigned long id = box->winId();
+        s.active = QTest::qWaitFor([&] { return m_x.activeWindow() == id && box->isActiveWindow(); }, 3000);
+        s.frame = box->frameGeometry();
+        seen << s;
+        if (whileShown)
+            whileShown();
+        const QString caption = answers ? answers(s.text) : m_answer;
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                chosen = b;
+        if (!chosen)
+            chosen = box->buttons().value(0);
+        if (m_enter) {
+            for (int i = 0; i < 4 && box->focusWidget() != chosen; ++i) {
+                QWidget* was = box->focusWidget();
+                m_x.key("Tab");
+                (void)QTest::qWaitFor([&] { return box->focusWidget() != was; }, 1000);
+            }
+            m_x.key("Return");
+        } else {
+            m_x.click(centreOf(chosen));
+        }
+        m_busy = false;
+    }
+
+    zztest::XUser& m_x;
+    QString m_answer;
+    bool m_enter;
+    QTimer m_poll;
+    bool m_busy = false;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+// A click through the X server, waited for until the program has had its release.
+class ReleaseCatcher : public QObject {
+public:
+    ReleaseCatcher() { qApp->installEventFilter(this); }
+    ~ReleaseCatcher() override { qApp->removeEventFilter(this); }
+    bool released = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::NonClientAreaMouseButtonRelease)
+            released = true;
+        return false;
+    }
+};
+
+bool clickAndWait(zztest::XUser& x, QPoint global)
+{
+    ReleaseCatcher catcher;
+    x.click(global);
+    const bool seen = waitFor([&] { return catcher.released; });
+    QApplication::processEvents();
+    return seen;
+}
+
+// The widget a key sent through the X server reaches.
+class KeyCatcher : public QObject {
+public:
+    KeyCatcher() { qApp->installEventFilter(this); }
+    ~KeyCatcher() override { qApp->removeEventFilter(this); }
+    QPointer<QWidget> receiver;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift && !receiver)
+            receiver = qobject_cast<QWidget*>(watched);
+        return false;
+    }
+};
+
 class WindowsOnX : public WindowsWhereAUserLooks {
 protected:
     void SetUp() override
@@ -157,6 +317,105 @@ protected:
                << (front() && front()->widget() ? front()->widget()->objectName().toStdString() : "none");
     }
 
+    // What the X server and the work area say after a window closed: the
+    // main window has the keys and is the program's top window, and `form`
+    // is the active window of the area, in front, and gets a key pressed.
+    ::testing::AssertionResult hasTheKeys(zztest::XUser& x, QWidget* form)
+    {
+        QMdiSubWindow* sub = subOf(form);
+        const unsigned long main = frm->winId();
+        const auto state = [&] {
+            return x.activeWindow() == main && x.topmostOf(programWindows()) == main
+                   && mdi()->activeSubWindow() == sub && front() == sub;
+        };
+        const bool settled = waitInLoop(state, 5000);
+        // Settled, it stays so: a late activation would still move it.
+        waitInLoop([] { return false; }, wm() == QLatin1String("none") ? 100 : 400);
+        QString where;
+        if (settled && state()) {
+            KeyCatcher keys;
+            x.key("Shift_L");
+            waitInLoop([&] { return !keys.receiver.isNull(); }, 3000);
+            if (keys.receiver && sub->isAncestorOf(keys.receiver))
+                return ::testing::AssertionSuccess();
+            where = QStringLiteral("a key went to ")
+                    + (keys.receiver ? keys.receiver->objectName() + QLatin1Char('/')
+                                           + QString::fromLatin1(keys.receiver->metaObject()->className())
+                                     : QStringLiteral("nothing"));
+        }
+        QMdiSubWindow* now = mdi()->activeSubWindow();
+        return ::testing::AssertionFailure()
+               << "X: active " << xName(x.activeWindow()).toStdString() << ", top "
+               << xName(x.topmostOf(programWindows())).toStdString() << "; area: active "
+               << (now && now->widget() ? now->widget()->objectName().toStdString() : "none") << ", in front "
+               << (front() && front()->widget() ? front()->widget()->objectName().toStdString() : "none")
+               << "; wanted " << form->objectName().toStdString() << (where.isEmpty() ? "" : "; ")
+               << where.toStdString();
+    }
+
+    // The title bar of a window of the work area, and its close button (global).
+    static QStyleOptionTitleBar titleBarOption(QMdiSubWindow* sub)
+    {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(sub);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = sub->windowFlags();
+        opt.titleBarState = sub->windowState();
+        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+        opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+        return opt;
+    }
+
+    // A point of its title bar that no window above it covers.
+    QPoint titleBarOf(QMdiSubWindow* sub) const
+    {
+        const QStyleOptionTitleBar opt = titleBarOption(sub);
+        const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub);
+        const QList<QMdiSubWindow*> stack = mdi()->subWindowList(QMdiArea::StackingOrder);
+        const QList<QMdiSubWindow*> above = stack.mid(stack.indexOf(sub) + 1);
+        for (int dx = 0; dx < r.width() / 2; dx += 8)
+            for (const int x : {r.center().x() - dx, r.center().x() + dx}) {
+                const QPoint p = sub->mapTo(mdi()->viewport(), QPoint(x, r.center().y()));
+                if (std::none_of(above.begin(), above.end(),
+                                 [&](QMdiSubWindow* w) { return w->isVisible() && w->geometry().contains(p); }))
+                    return mdi()->viewport()->mapToGlobal(p);
+            }
+        return sub->mapToGlobal(r.center());
+    }
+
+    static QPoint closeButtonOf(QMdiSubWindow* sub)
+    {
+        const QStyleOptionTitleBar opt = titleBarOption(sub);
+        const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+        return sub->mapToGlobal(r.center());
+    }
+
+    // Types a food number into the first row of a dish through the X server
+    // and leaves the cell with Esc, or makes the row whole with its quantity.
+    void typeIntoDish(zztest::XUser& x, TEditRyouri* dish, bool whole)
+    {
+        TStringGridEx* grid = dish->grid();
+        ASSERT_TRUE(clickAndWait(x, grid->viewport()->mapToGlobal(grid->cellRect(1, 1).center())));
+        ASSERT_TRUE(waitFor([&] { return dish->isAncestorOf(QApplication::focusWidget()); }));
+        x.type(QStringLiteral("01088"));
+        const auto typed = [] {
+            auto* edit = qobject_cast<zz::InplaceEdit*>(QApplication::focusWidget());
+            return edit && edit->text() == QStringLiteral("01088");
+        };
+        ASSERT_TRUE(waitFor(typed));
+        if (!whole) {
+            x.key("Escape");
+            ASSERT_TRUE(waitFor([&] { return !typed(); }));
+            return;
+        }
+        x.key("Return");
+        x.type(QStringLiteral("150"));
+        x.key("Return");
+        ASSERT_TRUE(waitFor([&] { return grid->cells(3, 1) == QStringLiteral("150.00"); }))
+            << grid->cells(3, 1).toStdString();
+    }
+
     static void typeKeys(const QString& text)
     {
         QWidget* focus = QApplication::focusWidget();
@@ -171,92 +430,162 @@ protected:
         QTest::keyClick(focus, key);
     }
 
-    // Types a food number into the first row of a dish and leaves the cell
-    // with Esc, or makes the row whole with its net quantity.
-    void editDish(TEditRyouri* dish, bool whole)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get(), 3000));
-        TStringGridEx* grid = dish->grid();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 1).center());
-        typeKeys(QStringLiteral("01088"));
-        if (!whole) {
-            pressKey(Qt::Key_Escape);
-            return;
-        }
-        pressKey(Qt::Key_Return);
-        typeKeys(QStringLiteral("150"));
-        pressKey(Qt::Key_Return);
-        ASSERT_EQ(grid->cells(3, 1), QStringLiteral("150.00"));
-    }
-
-    // Closes a dish editor by its "閉じる" and answers the question.
-    void closeThroughQuestion(TEditRyouri* dish, const QString& answer, int message)
-    {
-        QPointer<TEditRyouri> guard = dish;
-        Answerer answerer([&](const QString&) { return answer; });
-        click(dish->button(QStringLiteral("BtnClose")));
-        const auto asked = [&] {
-            QStringList texts;
-            for (const Seen& s : answerer.seen)
-                texts << s.text;
-            return texts.join(QStringLiteral(" | ")).toStdString();
-        };
-        ASSERT_TRUE(waitFor([&] { return guard.isNull() || !guard->isVisible(); })) << "the editor closes: " << asked();
-        ASSERT_FALSE(answerer.seen.isEmpty()) << "the question was asked";
-        const Seen& q = answerer.seen.first();
-        EXPECT_EQ(q.text, zz::messageText(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        EXPECT_TRUE(q.active) << "the question has the focus";
-        EXPECT_GT(q.shown, 0.97) << "the question is whole on the screen";
-    }
-
     zz::MsgDialogHook testHook;
     bool m_realBoxes = false;
 };
 
-TEST_F(WindowsOnX, ClosingADishEditorThroughItsQuestionGivesTheFocusBackToTheWindowUsedBefore)
+// A dish closed by its frame's close button and its question answered, all
+// through the X server as a user's mouse and keys: the window used before the
+// dish has the keys and is in front, whatever the answer and however given.
+TEST_F(WindowsOnX, ClosingADishThroughItsQuestionWithRealInputGivesTheWindowUsedBeforeBack)
 {
     realBoxes();
     SCOPED_TRACE(wm().toStdString());
-    // From the dish library, a new dish; answered no and, with a name, yes.
-    QWidget* plButton3 = frmMainMenu->button(QStringLiteral("plButton3"));
-    click(plButton3);
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok()) << "the X server takes XTEST input";
+    // The library opened from the main menu by a click.
+    ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton3")))));
+    ASSERT_TRUE(waitFor([&] { return frm->LibraryWindow(ftCook) != nullptr; }));
     auto* library = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftCook));
     ASSERT_NE(library, nullptr);
-    for (const QString answer : {QStringLiteral("いいえ"), QStringLiteral("はい")}) {
-        SCOPED_TRACE(answer.toStdString());
-        TKTFiles* dishes = zz::Libraries::Library(ftCook);
-        library->SelectFolder(dishes->Root());
-        library->FileCreateExecute();
-        auto* dish = dynamic_cast<TEditRyouri*>(dishes->NewItems().Get(dishes->NewItems().Count() - 1)->Form());
-        ASSERT_NE(dish, nullptr);
-        if (answer == QStringLiteral("はい"))
-            dish->nameBox()->setText(QStringLiteral("ごはん"));
-        editDish(dish, answer == QStringLiteral("はい"));
-        closeThroughQuestion(dish, answer, 8);
-        EXPECT_TRUE(hasTheFocus(library));
-        if (answer == QStringLiteral("いいえ"))
-            shoot("closed-dish-library");
-    }
+    TEdit_DiKo* day = nullptr;
 
-    // From a day menu of a diary: the day menu, not the diary or the main menu.
-    TEditDiary* diary = newDiary();
-    ASSERT_NE(diary, nullptr);
-    TEdit_DiKo* day = newDay(diary, QDate(2026, 3, 10));
-    ASSERT_NE(day, nullptr);
-    for (const QString answer : {QStringLiteral("いいえ"), QStringLiteral("はい")}) {
-        SCOPED_TRACE(answer.toStdString());
-        day->FileCreateExecute();
-        QApplication::processEvents();
-        auto* dish = qobject_cast<TEditRyouri*>(mdi()->activeSubWindow() ? mdi()->activeSubWindow()->widget() : nullptr);
-        ASSERT_NE(dish, nullptr) << "a new dish of the day opens its editor";
-        if (answer == QStringLiteral("はい"))
-            dish->nameBox()->setText(QStringLiteral("みそ汁"));
-        editDish(dish, answer == QStringLiteral("はい"));
-        closeThroughQuestion(dish, answer, 9);
-        EXPECT_TRUE(hasTheFocus(day));
-        if (answer == QStringLiteral("はい"))
-            shoot("closed-dish-day-menu");
+    struct Case {
+        bool fromDay;      // a dish of the day menu, else of the library
+        const char* answer;
+        bool byEnter;      // Tab to the answer and Enter, else a click on it
+        bool byFrame;      // the close button of its title bar, else its own "閉じる"
+    };
+    const Case cases[] = {
+        {false, "いいえ", false, false}, {false, "いいえ", true, false}, {false, "はい", false, false},
+        {false, "はい", true, false},    {true, "いいえ", false, false},  {true, "いいえ", true, false},
+        {true, "はい", false, false},    {true, "はい", true, false},     {true, "はい", true, true},
+        {false, "いいえ", false, true},
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        const QString answer = QString::fromUtf8(c.answer);
+        SCOPED_TRACE(std::string(c.fromDay ? "day-menu dish, " : "library dish, ")
+                     + (c.byFrame ? "its title bar's close button, " : "閉じる, ") + c.answer
+                     + (c.byEnter ? " by Enter" : " by mouse"));
+        // The day-menu editor of a diary, opened after the library's cases.
+        if (c.fromDay && !day) {
+            TEditDiary* diary = newDiary();
+            ASSERT_NE(diary, nullptr);
+            day = newDay(diary, QDate(2026, 3, 10));
+            ASSERT_NE(day, nullptr);
+        }
+        QWidget* before = c.fromDay ? static_cast<QWidget*>(day) : library;
+        // The user works in it first: a click on its title bar.
+        ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(before))));
+        ASSERT_TRUE(waitFor([&] { return mdi()->activeSubWindow() == subOf(before); }));
+        TEditRyouri* dish = nullptr;
+        if (c.fromDay) {
+            day->FileCreateExecute();
+            QApplication::processEvents();
+            dish = qobject_cast<TEditRyouri*>(mdi()->activeSubWindow() ? mdi()->activeSubWindow()->widget() : nullptr);
+        } else {
+            TKTFiles* dishes = zz::Libraries::Library(ftCook);
+            library->SelectFolder(dishes->Root());
+            library->FileCreateExecute();
+            dish = dynamic_cast<TEditRyouri*>(dishes->NewItems().Get(dishes->NewItems().Count() - 1)->Form());
+        }
+        ASSERT_NE(dish, nullptr);
+        const bool yes = answer == QStringLiteral("はい");
+        if (yes)
+            dish->nameBox()->setText(QStringLiteral("dish%1").arg(++saved));
+        typeIntoDish(x, dish, yes);
+        // The user worked in the dish: it is in front, the one used last.
+        ASSERT_TRUE(waitFor([&] { return mdi()->activeSubWindow() == subOf(dish); }));
+
+        QPointer<TEditRyouri> guard = dish;
+        XAnswerer answerer(x, answer, c.byEnter);
+        x.click(c.byFrame ? closeButtonOf(subOf(dish)) : centreOf(dish->button(QStringLiteral("BtnClose"))));
+        ASSERT_TRUE(waitInLoop([&] { return guard.isNull() || !guard->isVisible(); }, 10000))
+            << "the dish closes; asked: " << answerer.asked();
+        ASSERT_EQ(answerer.seen.size(), 1) << answerer.asked();
+        EXPECT_EQ(answerer.seen.first().text,
+                  zz::messageText(c.fromDay ? 9 : 8).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        EXPECT_TRUE(answerer.seen.first().active) << "the question has the keys";
+        EXPECT_TRUE(hasTheKeys(x, before));
+        if (!c.byEnter && !yes && !c.byFrame)
+            shoot(c.fromDay ? "x-closed-dish-day-menu" : "x-closed-dish-library");
     }
+}
+
+// At the exit an unsaved dish behind the library asks its question: the dish
+// comes in front first, so that the user sees what the question is about.
+TEST_F(WindowsOnX, TheExitQuestionOfAnUnsavedWindowComesWithThatWindowInFront)
+{
+    realBoxes();
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton3")))));
+    auto* library = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftCook));
+    ASSERT_NE(library, nullptr);
+    TKTFiles* dishes = zz::Libraries::Library(ftCook);
+    library->SelectFolder(dishes->Root());
+    library->FileCreateExecute();
+    auto* dish = dynamic_cast<TEditRyouri*>(dishes->NewItems().Get(dishes->NewItems().Count() - 1)->Form());
+    ASSERT_NE(dish, nullptr);
+    typeIntoDish(x, dish, false);
+    // The user goes back to the library, which covers the dish.
+    ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(library))));
+    ASSERT_TRUE(waitFor([&] { return front() == subOf(library); }));
+
+    QMdiSubWindow* frontAtQuestion = nullptr;
+    QMdiSubWindow* activeAtQuestion = nullptr;
+    XAnswerer answerer(x, QString(), false);
+    answerer.answers = [](const QString& text) {
+        return text == zz::messageText(44).replace(QLatin1Char('\r'), QLatin1Char('\n')) ? QStringLiteral("はい")
+                                                                                        : QStringLiteral("キャンセル");
+    };
+    answerer.whileShown = [&] {
+        if (answerer.seen.size() == 2) {
+            frontAtQuestion = front();
+            activeAtQuestion = mdi()->activeSubWindow();
+            shoot("x-exit-question");
+        }
+    };
+    // システム > 終了, by mouse.
+    QMenuBar* bar = frm->menuBar();
+    ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm->SystemMenu()->menuAction()).center())));
+    ASSERT_TRUE(waitFor([&] { return frm->SystemMenu()->isVisible(); }));
+    QAction* exit = frm->SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
+    ASSERT_NE(exit, nullptr);
+    x.click(frm->SystemMenu()->mapToGlobal(frm->SystemMenu()->actionGeometry(exit).center()));
+    ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= 2 && !QApplication::activeModalWidget(); }, 10000))
+        << answerer.asked();
+    EXPECT_EQ(answerer.seen[1].text, zz::messageText(8).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    EXPECT_EQ(frontAtQuestion, subOf(dish)) << "the dish in front while its question is up";
+    EXPECT_EQ(activeAtQuestion, subOf(dish));
+    // Cancelled: the program goes on with the dish open.
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_TRUE(dish->isVisible());
+}
+
+// The backup window closes the main menu while it is open; the main menu made
+// again when it closes stands where the first one stood.
+TEST_F(WindowsOnX, TheMainMenuKeepsItsPlaceAfterTheBackupWindowCloses)
+{
+    realBoxes();
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    const QRect place = subOf(frmMainMenu)->geometry();
+    XAnswerer answerer(x, QStringLiteral("はい"), false);
+    ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton6")))));
+    ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() != nullptr && frmMainMenu == nullptr; }, 10000))
+        << answerer.asked();
+    QWidget* backUp = frm->BackUpWindow();
+    shoot("x-backup-window");
+    x.click(closeButtonOf(subOf(backUp)));
+    ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() == nullptr && frmMainMenu != nullptr; }, 10000));
+    ASSERT_TRUE(waitInLoop([&] { return frmMainMenu->isVisible(); }));
+    EXPECT_EQ(subOf(frmMainMenu)->geometry(), place);
+    EXPECT_TRUE(hasTheKeys(x, frmMainMenu));
+    shoot("x-main-menu-after-backup");
 }
 
 TEST_F(WindowsOnX, TheRegistrationQuestionHasTheFocusAboveTheOpenFinder)

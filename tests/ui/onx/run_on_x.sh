@@ -2,7 +2,8 @@
 # Runs a window test program on a private X server (Xvfb, 1280x800) with the
 # xcb platform, and with openbox as window manager when asked:
 #   run_on_x.sh [--wm] <program> [arguments...]
-# Exits 77 (skipped) when Xvfb, or with --wm openbox, is not installed.
+# Exits 77 (skipped) only when Xvfb is not installed; without openbox (which
+# scripts/install-deps.sh installs with it) the run with --wm fails.
 set -u
 
 wm=0
@@ -15,8 +16,8 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 77
 fi
 if [ "$wm" = 1 ] && ! command -v openbox >/dev/null 2>&1; then
-  echo "openbox is not installed: skipped"
-  exit 77
+  echo "openbox is not installed (scripts/install-deps.sh installs it)"
+  exit 1
 fi
 
 work="$(mktemp -d)"

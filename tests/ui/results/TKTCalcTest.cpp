@@ -36,9 +36,13 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QThread>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using zztest::CalcFixture;
 
@@ -168,11 +172,15 @@ TEST_F(ResultWindowTest, AnEditorKeepsOneResultWindow)
     delete third;
 }
 
-// 印刷 where no viewer opens the report: the opener (a stand-in for xdg-open)
-// starts and then ends with "no method available". Whether the desktop names a
-// viewer for PDF files or none, the user is told where the written report is
-// as soon as the opener has ended, and it is not run again. A viewer that keeps
-// the opener running is waited for, and then nothing is said.
+// 印刷 with stand-ins for xdg-mime (the desktop's viewer for PDF files, found
+// on the search path) and xdg-open (the opener). When a viewer is named and the
+// opener ends with "no method available", the user is told where the written
+// report is as soon as it has ended, and it is not run again. When none is
+// named, the message comes at once: no opener is started and no pause waited
+// (the pause there is ten minutes). A viewer that keeps the opener running is
+// waited for, and then nothing is said. A desktop slow to answer (2 s) never
+// holds the window: an event posted while it is asked is handled before the
+// answer comes.
 TEST_F(ResultWindowTest, APrintNoViewerOpensNamesTheWrittenFileInAMessage)
 {
     fx.addRow("2026-05-01 12:00:00", 1, 15, CalcFixture::kRice, 150);
@@ -183,71 +191,110 @@ TEST_F(ResultWindowTest, APrintNoViewerOpensNamesTheWrittenFileInAMessage)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray oldTmp = qgetenv("TMPDIR");
-    const int oldPause = zz::setPdfOpenPause(0);
+    const QByteArray oldPath = qgetenv("PATH");
     const zz::MsgDialogHook recorder = zz::setMsgDialogHook({}); // the real message box
 
     struct Case {
         const char* what;
-        QString viewer;      // the desktop's application for PDF files
-        QByteArray opener;   // what the stand-in does after noting its argument
+        QByteArray query;    // the stand-in xdg-mime after noting that it was asked
+        QByteArray opener;   // the stand-in opener after noting its argument
+        int pause;           // before each try for a named viewer
         bool told;
+        bool opened;         // the opener ran (once)
+        bool slow;           // an event is posted while the desktop is asked
     };
+    const QByteArray fails = "echo 'xdg-open: no method available' >&2\nexit 3\n";
     const Case cases[] = {
-        {"a viewer named, the opener fails", QStringLiteral("org.gnome.Evince.desktop"),
-         "echo 'xdg-open: no method available' >&2\nexit 3\n", true},
-        {"no viewer named", QString(), "echo 'xdg-open: no method available' >&2\nexit 3\n", true},
-        {"a viewer that keeps the opener running", QStringLiteral("org.gnome.Evince.desktop"), "sleep 1\nexit 0\n",
-         false},
+        {"a viewer named, the opener fails", "echo org.gnome.Evince.desktop\n", fails, 0, true, true, false},
+        {"no viewer named", "exit 0\n", fails, 600000, true, false, false},
+        {"a viewer that keeps the opener running", "echo org.gnome.Evince.desktop\n", "sleep 1\nexit 0\n", 0, false,
+         true, false},
+        {"a desktop that takes 2 s to name none", "sleep 2\ntouch \"$0.answered\"\nexit 0\n", fails, 600000, true,
+         false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = dir.filePath(QString::number(++n));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString opener = folder + QStringLiteral("/opener");
-        const QString runs = folder + QStringLiteral("/opener.runs");
-        {
-            QFile f(opener);
+        const auto script = [&](const QString& path, const QByteArray& body) {
+            QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.runs\"\n" + c.opener);
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$0.runs\"\n" + body);
             f.close();
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        };
+        const QString opener = folder + QStringLiteral("/opener");
+        const QString query = folder + QStringLiteral("/xdg-mime");
+        script(opener, c.opener);
+        script(query, c.query);
         const QString oldOpener = zz::setViewerCommand(opener);
-        const zz::DefaultApplicationQuery oldQuery =
-            zz::setDefaultApplicationQuery([&c](const QString&) { return std::optional<QString>(c.viewer); });
+        const int oldPause = zz::setPdfOpenPause(c.pause);
         qputenv("TMPDIR", folder.toUtf8());
+        qputenv("PATH", folder.toUtf8() + ':' + oldPath);
+
+        // Posted from another thread once the desktop is being asked; handled
+        // by the window's thread as soon as it is free.
+        std::atomic<bool> handled{false}, answeredFirst{false};
+        std::thread poster;
+        if (c.slow)
+            poster = std::thread([&] {
+                QElapsedTimer t;
+                t.start();
+                while (!QFile::exists(query + QStringLiteral(".runs")) && t.elapsed() < 10000)
+                    QThread::msleep(5);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        answeredFirst = QFile::exists(query + QStringLiteral(".answered"));
+                        handled = true;
+                    },
+                    Qt::QueuedConnection);
+            });
 
         QStringList seen;
         QPointer<QTimer> watch = usertest::answerNextBox(QStringLiteral("OK"), &seen);
         QTest::mouseClick(w->BitBtn8, Qt::LeftButton);
         QElapsedTimer t;
         t.start();
-        // Told at once: well before the second try a named viewer would get.
-        while (seen.isEmpty() && t.elapsed() < (c.told ? 10000 : 2500))
+        while ((seen.isEmpty() || (c.slow && !handled)) && t.elapsed() < (c.told ? 10000 : 2500))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         delete watch.data();
+        if (poster.joinable())
+            poster.join();
+        QCoreApplication::processEvents();
 
-        zz::setDefaultApplicationQuery(oldQuery);
+        zz::setPdfOpenPause(oldPause);
         zz::setViewerCommand(oldOpener);
+        qputenv("PATH", oldPath);
         const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         ASSERT_EQ(pdfs.size(), 1);
         const QString path = folder + QLatin1Char('/') + pdfs[0];
-        QFile runsFile(runs);
-        ASSERT_TRUE(runsFile.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(runsFile.readAll()), path + QLatin1Char('\n')); // once, with the file
+        QFile queries(query + QStringLiteral(".runs"));
+        ASSERT_TRUE(queries.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(queries.readAll()), QStringLiteral("query default application/pdf\n"));
+        QFile runsFile(opener + QStringLiteral(".runs"));
+        if (c.opened) {
+            ASSERT_TRUE(runsFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(runsFile.readAll()), path + QLatin1Char('\n')); // once, with the file
+        } else {
+            EXPECT_FALSE(runsFile.exists()) << "no opener is started";
+        }
         if (c.told) {
             ASSERT_EQ(seen.size(), 1);
             EXPECT_EQ(seen[0], QStringLiteral("PDFファイルを開けませんでした。\n") + path);
         } else {
             EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('|')).toStdString();
         }
+        if (c.slow) {
+            EXPECT_TRUE(handled);
+            EXPECT_FALSE(answeredFirst) << "the event waited for the desktop's answer";
+        }
         QFile pdf(path);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
     }
     zz::setMsgDialogHook(recorder);
-    zz::setPdfOpenPause(oldPause);
     if (oldTmp.isEmpty())
         qunsetenv("TMPDIR");
     else

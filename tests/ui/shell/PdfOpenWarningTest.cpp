@@ -12,7 +12,7 @@
 
 // A viewer the desktop names is tried again after each pause, and the file is named
 // after the last try. With no application for PDF files the warning comes at once:
-// one try, no pause waited (the pause there is far longer than the wait).
+// no try, no pause waited (the pause there is far longer than the wait).
 TEST(PdfOpenWarning, ARefusedFileIsNamedInAWarningAfterTheLastTryOrAtOnceWithoutAViewer)
 {
     struct Case {
@@ -21,7 +21,7 @@ TEST(PdfOpenWarning, ARefusedFileIsNamedInAWarningAfterTheLastTryOrAtOnceWithout
         int pause, tries;
     };
     const Case cases[] = {{"named viewer", QStringLiteral("viewer.desktop"), 0, zz::kPdfOpenTries},
-                          {"no application", QString(), 600000, 1}};
+                          {"no application", QString(), 600000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int tries = 0;
