@@ -6,11 +6,11 @@ namespace zz::backup {
 
 namespace {
 
-// The layout, the statements and the nutrient columns.
+// The layout and the statements.
 const char* const kShipped[] = {
 #include "zz_shipped_layout.inc"
 };
-static_assert(std::size(kShipped) == 3);
+static_assert(std::size(kShipped) == 2);
 
 QString unescapeLine(const QString& text)
 {
@@ -68,10 +68,5 @@ const FileSchemas& ShippedSchema()
     return schema;
 }
 
-const QStringList& ShippedNutrientColumns()
-{
-    static const QStringList columns = QString::fromUtf8(kShipped[2]).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-    return columns;
-}
 
 } // namespace zz::backup

@@ -28,8 +28,6 @@ using FileSchemas = QHash<QString, QStringList>;
 // The layout compiled into the program.
 const FileLayouts& ShippedLayout();
 const FileSchemas& ShippedSchema();
-// The nutrient columns of the food tables, in display order.
-const QStringList& ShippedNutrientColumns();
 
 // Reads the generated text: one line per table, file, table and columns
 // separated by tabs.

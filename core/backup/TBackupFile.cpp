@@ -4,6 +4,7 @@
 #include "core/backup/MD5.h"
 #include "core/database/ForeignValues.h"
 #include "core/messages/FileFaults.h"
+#include "core/nutrients/CompiledNutrients.h"
 #include "platform/Files.h"
 #include "platform/db/Database.h"
 
@@ -742,10 +743,12 @@ QString TBackupFile::rebuildMember(const QString& file, const QString& memberPat
     return {};
 }
 
-QString TBackupFile::nutrientOutOfBound(const QString& folder, zz::db::Connection& program) const
+QString TBackupFile::nutrientOutOfBound(const QString& folder) const
 {
-    const zz::foreign::NutrientBounds bounds = zz::foreign::NutrientBounds::Read(program);
-    const QStringList& nutrients = zz::backup::ShippedNutrientColumns();
+    const zz::foreign::NutrientBounds& bounds = zz::foreign::NutrientBounds::Compiled();
+    QStringList nutrients;
+    for (const zz::CompiledNutrient& n : zz::compiledNutrients())
+        nutrients << n.column;
     for (const QString& f : m_files) {
         std::unique_ptr<zz::db::Connection> con;
         for (const zz::backup::TableLayout& t : m_layout.value(f)) {
@@ -820,7 +823,7 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
                                        .arg(zz::db::quoteIdent(q.toText(i, QStringLiteral("Name")))));
                     for (const zz::db::LinkInfo& l : con.links())
                         con.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(zz::db::quoteIdent(l.linkName)));
-                    wrong = nutrientOutOfBound(folder, con);
+                    wrong = nutrientOutOfBound(folder);
                 } catch (const std::exception& ex) {
                     wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
                 }

@@ -194,8 +194,9 @@ private:
     // Makes file afresh in the check folder from the layout, with the rows
     // of the member at memberPath; empty when done, else what went wrong.
     QString rebuildMember(const QString& file, const QString& memberPath) const;
-    // The first nutrient value of the set in folder beyond its unit's bound.
-    QString nutrientOutOfBound(const QString& folder, zz::db::Connection& program) const;
+    // The first nutrient value of the set in folder beyond its unit's bound
+    // (the compiled units: never the set's own property table).
+    QString nutrientOutOfBound(const QString& folder) const;
 
     QString m_dir;
     QString m_code;

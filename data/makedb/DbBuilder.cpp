@@ -415,8 +415,7 @@ void DbBuilder::writeLayout()
         for (int i = 0; i < made.count(); ++i)
             schema += file + QLatin1Char('\t') + escapeLine(made.toText(i, QStringLiteral("sql"))) + QLatin1Char('\n');
     }
-    text += QStringLiteral(")zzlayout\",\nR\"zzschema(") + schema + QStringLiteral(")zzschema\",\nR\"zznutrients(")
-        + m_nutrients.join(QLatin1Char('\t')) + QStringLiteral(")zznutrients\"\n");
+    text += QStringLiteral(")zzlayout\",\nR\"zzschema(") + schema + QStringLiteral(")zzschema\"\n");
     const QByteArray bytes = text.toUtf8();
     QFile old(m_layout);
     if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)

@@ -58,12 +58,11 @@ private:
     void storeQueries();
     void checkAsInstalled();
     // The program's own layout of each data file the catalogue names, compiled
-    // into the program (core/backup/DataFileLayout.h), as three C++ raw string
+    // into the program (core/backup/DataFileLayout.h), as two C++ raw string
     // literals: one line per table (file, table and columns separated by tabs,
     // Dummy first); one line per statement that made the file (file, tab,
-    // the statement as escapeLine writes it); the nutrient columns, tab
-    // separated. Written only when it changed, so that an unchanged layout
-    // compiles nothing again.
+    // the statement as escapeLine writes it). Written only when it changed, so
+    // that an unchanged layout compiles nothing again.
     void writeLayout();
     void moveIntoPlace();
 };

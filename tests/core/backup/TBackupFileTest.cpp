@@ -638,12 +638,6 @@ TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
             sql << made.toText(i, QStringLiteral("sql"));
         EXPECT_EQ(zz::backup::ShippedSchema().value(it.key()), sql);
     }
-    auto food = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("ZMSTF.mdb")), true);
-    const zz::db::RowSet cols = food->query(QStringLiteral("SELECT Col FROM NutritionPropertysBase ORDER BY Jun"));
-    QStringList nutrients;
-    for (int i = 0; i < cols.count(); ++i)
-        nutrients << cols.toText(i, QStringLiteral("Col"));
-    EXPECT_EQ(zz::backup::ShippedNutrientColumns(), nutrients);
 }
 
 // Every file of a folder with the digest of its bytes.
