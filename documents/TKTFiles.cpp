@@ -125,10 +125,7 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
     }
     db::RowSet rows;
     try {
-        QString sql = QStringLiteral("SELECT * FROM ") + TblName;
-        if (!filter.isEmpty())
-            sql += QStringLiteral(" WHERE ") + filter;
-        rows = m_env.Connection().query(sql);
+        rows = m_env.Connection().query(ReadSql(filter));
     } catch (const std::exception&) {
         m_env.Log(QStringLiteral("TKTFiles.ReadItems-[") + TblName + QStringLiteral("]Open ERR!"));
         return;
@@ -139,6 +136,14 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
         if (auto obj = ReadRowData(rows, r, fi))
             ItemAdd(Adopt(std::move(obj)));
     }
+}
+
+QString TKTFiles::ReadSql(const QString& filter) const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + TblName;
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter;
+    return sql;
 }
 
 void TKTFiles::LinkParents()

@@ -57,6 +57,9 @@ public:
     // Called once before the rows of a read are built, so that a kind can
     // find its columns once rather than once per row.
     virtual void PrepareRowReading(const zz::db::RowSet& rows) { (void)rows; }
+    // The statement ReadItems reads the rows with: the whole read table, or
+    // the rows the filter passes.
+    virtual QString ReadSql(const QString& filter) const;
     virtual void ReadItems(TKTFile* parent, const QString& filter);
     virtual void LinkParents();
     virtual int MarkSubtree(TKTFile* obj);

@@ -52,6 +52,12 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
         // Every nutrient column is read; a NULL total reads as 0 and does not
         // hide the columns after it.
         TNutrition& nuts = dish->Nutrition();
+        if (m_totals && m_totals->ColumnCount() == nuts.Count()) {
+            if (const double* totals = m_totals->Of(dish->FileCode()))
+                for (int i = 0; i < nuts.Count(); ++i)
+                    nuts.Get(i).Value = totals[i];
+            return obj;
+        }
         const bool prepared = m_nutrientRows == &rows && nuts.Count() == m_nutrientNames.size();
         for (int i = 0; i < nuts.Count(); ++i) {
             Nutritions& n = nuts.Get(i);
@@ -66,6 +72,32 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
         }
     }
     return obj;
+}
+
+void TRyouriFiles::ReadItems(TKTFile* parent, const QString& filter)
+{
+    m_totals.reset();
+    // Only the saved query of the files is the rule summed here; a read view
+    // of another making is read as it is.
+    if (filter.isEmpty() && TblName.compare(QLatin1String(kReadView), Qt::CaseInsensitive) == 0) {
+        try {
+            db::Connection& c = m_env.Connection();
+            if (c.resolveName(TblName) == std::pair(QStringLiteral("temp"), QStringLiteral("view")))
+                m_totals = DishTotals::Read(c, m_env.NutrientColumns());
+        } catch (const std::exception&) {
+            m_totals.reset(); // the view's own read says why
+        }
+    }
+    TKTFiles::ReadItems(parent, filter);
+    m_totals.reset();
+}
+
+QString TRyouriFiles::ReadSql(const QString& filter) const
+{
+    if (!m_totals)
+        return TKTFiles::ReadSql(filter);
+    // The view's own dish columns and order.
+    return QStringLiteral("SELECT Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo FROM Ry_Lib ORDER BY rowid");
 }
 
 void TRyouriFiles::PrepareRowReading(const db::RowSet& rows)

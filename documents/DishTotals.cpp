@@ -1,0 +1,178 @@
+#include "documents/DishTotals.h"
+
+#include "platform/db/SqlStepper.h"
+
+#include <sqlite3.h>
+
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace zz {
+
+namespace {
+
+using db::SqlStepper;
+
+constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+
+// SQLite turns the NaN of an operation into NULL and NULL stays NULL through
+// every later one; TOTAL() skips NULL. A NaN here stands for that NULL: it
+// stays NaN through every later operation and is skipped the same way.
+bool isPlainNumber(int type)
+{
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+struct UnitKey {
+    qint64 food = 0, unit = 0;
+    bool operator==(const UnitKey& o) const { return food == o.food && unit == o.unit; }
+};
+
+struct UnitKeyHash {
+    size_t operator()(const UnitKey& k) const
+    {
+        return std::hash<qint64>()(k.food) ^ (std::hash<qint64>()(k.unit) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+} // namespace
+
+std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList& columns)
+{
+    QSet<QString> seen;
+    for (const QString& name : columns) {
+        const QString key = name.toCaseFolded();
+        if (seen.contains(key))
+            return std::nullopt;
+        seen.insert(key);
+    }
+    const size_t n = size_t(columns.size());
+    DishTotals out;
+    out.m_columnCount = int(n);
+    try {
+        // The foods' values, a NULL one as NaN. A nutrient value takes part
+        // as SQLite reads it as a number (a text one the same way).
+        std::unordered_map<qint64, size_t> foodRow;
+        std::vector<double> foodValues;
+        {
+            QString sql = QStringLiteral("SELECT PecNo");
+            for (const QString& col : columns)
+                sql += QStringLiteral(", ") + db::quoteIdent(col);
+            SqlStepper st(c, sql + QStringLiteral(" FROM zmst"));
+            while (st.next()) {
+                if (st.type(0) != SQLITE_INTEGER || !foodRow.emplace(st.integer(0), foodRow.size()).second)
+                    return std::nullopt;
+                for (int i = 1; i <= int(n); ++i)
+                    foodValues.push_back(st.isNull(i) ? kNull : st.real(i));
+            }
+        }
+        // The grams of one unit of a food; a row whose keys are NULL never joins.
+        std::unordered_map<UnitKey, double, UnitKeyHash> unitWeight;
+        {
+            SqlStepper st(c, QStringLiteral("SELECT PecNo, tan_cd, jyuuryou FROM tan_m"));
+            while (st.next()) {
+                if (st.isNull(0) || st.isNull(1))
+                    continue;
+                if (st.type(0) != SQLITE_INTEGER || st.type(1) != SQLITE_INTEGER)
+                    return std::nullopt;
+                // IFNULL(weight, 0)
+                double grams = 0.0;
+                if (!st.isNull(2)) {
+                    if (!isPlainNumber(st.type(2)))
+                        return std::nullopt;
+                    grams = st.real(2);
+                }
+                if (!unitWeight.emplace(UnitKey{st.integer(0), st.integer(1)}, grams).second)
+                    return std::nullopt;
+            }
+        }
+        // The dishes in the view's order, each with what its grams are divided by.
+        std::vector<double> divisor;
+        {
+            SqlStepper st(c, QStringLiteral("SELECT Code, Ninzu FROM Ry_Lib ORDER BY rowid"));
+            while (st.next()) {
+                if (st.type(0) != SQLITE_INTEGER)
+                    return std::nullopt;
+                if (!out.m_rowOf.emplace(st.integer(0), divisor.size()).second)
+                    return std::nullopt;
+                // CASE WHEN Ninzu > 0 THEN Ninzu ELSE 1 END: a text is greater
+                // than any number, and a division by zero is NULL.
+                double d = 1.0;
+                if (st.type(1) == SQLITE_INTEGER) {
+                    if (st.integer(1) > 0)
+                        d = double(st.integer(1));
+                } else if (st.type(1) == SQLITE_FLOAT) {
+                    if (st.real(1) > 0.0)
+                        d = st.real(1);
+                } else if (!st.isNull(1)) {
+                    d = st.real(1);
+                    if (d == 0.0)
+                        d = kNull;
+                }
+                divisor.push_back(d);
+            }
+        }
+        out.m_values.assign(divisor.size() * n, 0.0);
+        // The ingredient rows of each dish in the order the view sums them:
+        // its index on (Ry, sort_no), ties in row order.
+        SqlStepper st(c, QStringLiteral("SELECT Ry, PecNo, Tanni, Syoumi FROM Ry_Lib_s ORDER BY Ry, sort_no, rowid"));
+        qint64 lastDish = 0;
+        size_t dishRow = 0;
+        bool haveDish = false, dishKnown = false;
+        std::vector<double> term(n);
+        while (st.next()) {
+            // A row of no dish, or of no food of the master, adds nothing.
+            if (st.type(0) != SQLITE_INTEGER)
+                continue;
+            const qint64 dish = st.integer(0);
+            if (!haveDish || dish != lastDish) {
+                const auto it = out.m_rowOf.find(dish);
+                dishKnown = it != out.m_rowOf.end();
+                dishRow = dishKnown ? it->second : 0;
+                lastDish = dish;
+                haveDish = true;
+            }
+            if (!dishKnown)
+                continue;
+            if (!st.isNull(3) && !isPlainNumber(st.type(3)))
+                return std::nullopt;
+            if (!st.isNull(2) && st.type(2) != SQLITE_INTEGER)
+                return std::nullopt;
+            if (st.type(1) != SQLITE_INTEGER || st.isNull(3))
+                continue;
+            const auto food = foodRow.find(st.integer(1));
+            if (food == foodRow.end())
+                continue;
+            double grams = 0.0;
+            if (!st.isNull(2))
+                if (const auto u = unitWeight.find(UnitKey{st.integer(1), st.integer(2)}); u != unitWeight.end())
+                    grams = u->second;
+            // In the view's order of operations, one rounding each.
+            double perServing = st.real(3) * grams;
+            perServing = perServing / divisor[dishRow];
+            const double* values = foodValues.data() + food->second * n;
+            double* sums = out.m_values.data() + dishRow * n;
+            for (size_t i = 0; i < n; ++i) {
+                double t = perServing * values[i];
+                t = t / 100.0;
+                term[i] = t;
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (!std::isnan(term[i]))
+                    sums[i] += term[i];
+        }
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+const double* DishTotals::Of(qint64 code) const
+{
+    const auto it = m_rowOf.find(code);
+    return it == m_rowOf.end() ? nullptr : m_values.data() + it->second * size_t(m_columnCount);
+}
+
+} // namespace zz
