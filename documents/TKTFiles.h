@@ -123,4 +123,12 @@ protected:
 private:
     zz::LibraryView* m_activeForm = nullptr;
     std::vector<std::unique_ptr<TKTFile>> m_owned;
+    // The columns every row has, in the rows being read; found once per read
+    // (-1: not there, and a row read then fails as without the column).
+    struct RowColumns {
+        int code = -1, name = -1, date = -1, type = -1, parent = -1;
+    };
+    static RowColumns ColumnsOf(const zz::db::RowSet& rows);
+    const zz::db::RowSet* m_readRows = nullptr;
+    RowColumns m_readColumns;
 };

@@ -16,6 +16,11 @@ TRyouriFile::TRyouriFile(const TFileInfo& info)
     Nuts = TNutrition(cols);
 }
 
+TRyouriFile::TRyouriFile(const TFileInfo& info, const TNutrition& nutrients)
+    : TKTFile(info), Nuts(nutrients), memo(info.Memo)
+{
+}
+
 TRyouriFile::~TRyouriFile() = default;
 
 double TRyouriFile::Get(const QString& field) const

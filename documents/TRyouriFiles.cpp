@@ -23,6 +23,8 @@ std::unique_ptr<TKTFile> TRyouriFiles::CreateItem(const TFileInfo& info)
     TFileInfo fi = info;
     fi.InfoTbl = QStringLiteral("Ry_Lib");
     fi.DataTbl = QString::fromLatin1(kDataTbl);
+    if (m_nutrients)
+        return std::make_unique<TRyouriFile>(fi, *m_nutrients);
     return std::make_unique<TRyouriFile>(fi);
 }
 
@@ -45,10 +47,12 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
 {
     info.InfoTbl = QStringLiteral("Ry_Lib");
     info.DataTbl = QString::fromLatin1(kDataTbl);
-    info.Memo = rows.toText(row, QStringLiteral("Rymemo"));
+    const bool read = m_readRows == &rows;
+    info.Memo = read ? db::detail::toText(rows.value(row, m_memoColumn)) : rows.toText(row, QStringLiteral("Rymemo"));
     auto obj = TKTFiles::ReadRowData(rows, row, info);
     if (auto* dish = dynamic_cast<TRyouriFile*>(obj.get()); dish && dish->FileType() == ftCook) {
-        dish->SetRyNinzu(qint32(rows.toInt(row, QStringLiteral("Ninzu"))));
+        dish->SetRyNinzu(qint32(read ? db::detail::toInt(rows.value(row, m_servingsColumn))
+                                     : rows.toInt(row, QStringLiteral("Ninzu"))));
         // Every nutrient column is read; a NULL total reads as 0 and does not
         // hide the columns after it.
         TNutrition& nuts = dish->Nutrition();
@@ -76,6 +80,8 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
 
 void TRyouriFiles::ReadItems(TKTFile* parent, const QString& filter)
 {
+    const QStringList columns = m_env.NutrientColumns();
+    m_nutrients.emplace(columns);
     m_totals.reset();
     // Only the saved query of the files is the rule summed here; a read view
     // of another making is read as it is.
@@ -83,13 +89,22 @@ void TRyouriFiles::ReadItems(TKTFile* parent, const QString& filter)
         try {
             db::Connection& c = m_env.Connection();
             if (c.resolveName(TblName) == std::pair(QStringLiteral("temp"), QStringLiteral("view")))
-                m_totals = DishTotals::Read(c, m_env.NutrientColumns());
+                m_totals = DishTotals::Read(c, columns);
         } catch (const std::exception&) {
             m_totals.reset(); // the view's own read says why
         }
     }
+    struct EndOfRead {
+        TRyouriFiles& lib;
+        ~EndOfRead()
+        {
+            lib.m_totals.reset();
+            lib.m_nutrients.reset();
+            lib.m_readRows = nullptr;
+            lib.m_nutrientRows = nullptr;
+        }
+    } end{*this};
     TKTFiles::ReadItems(parent, filter);
-    m_totals.reset();
 }
 
 QString TRyouriFiles::ReadSql(const QString& filter) const
@@ -102,6 +117,9 @@ QString TRyouriFiles::ReadSql(const QString& filter) const
 
 void TRyouriFiles::PrepareRowReading(const db::RowSet& rows)
 {
+    m_readRows = &rows;
+    m_memoColumn = rows.columnIndex(QStringLiteral("Rymemo"));
+    m_servingsColumn = rows.columnIndex(QStringLiteral("Ninzu"));
     m_nutrientNames = m_env.NutrientColumns();
     m_nutrientColumns.clear();
     m_nutrientRows = nullptr;

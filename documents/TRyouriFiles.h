@@ -4,6 +4,7 @@
 
 #include "documents/DishTotals.h"
 #include "documents/TKTFiles.h"
+#include "documents/TNutrition.h"
 
 #include <QStringList>
 
@@ -38,6 +39,12 @@ private:
     QStringList m_nutrientNames;
     std::vector<int> m_nutrientColumns;
     const zz::db::RowSet* m_nutrientRows = nullptr;
+    // The rows being read, with their memo and servings columns.
+    const zz::db::RowSet* m_readRows = nullptr;
+    int m_memoColumn = -1;
+    int m_servingsColumn = -1;
     // The totals of the read in progress, when summed here.
     std::optional<zz::DishTotals> m_totals;
+    // The zero totals records of the read in progress, copied into each dish.
+    std::optional<TNutrition> m_nutrients;
 };
