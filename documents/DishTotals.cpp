@@ -51,9 +51,12 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
     const size_t n = size_t(columns.size());
     DishTotals out;
     out.m_columnCount = int(n);
+    // Each column of a row is fetched once (one call under the connection's
+    // mutex) and looked at through its value.
+    using Cell = SqlStepper::Cell;
     try {
-        // The foods' values, a NULL one as NaN. A nutrient value takes part
-        // as SQLite reads it as a number (a text one the same way).
+        // The foods' values, a NULL one as NaN. A value takes part as SQLite
+        // reads it as a number (a text one the same way).
         std::unordered_map<qint64, size_t> foodRow;
         std::vector<double> foodValues;
         {
@@ -62,10 +65,13 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
                 sql += QStringLiteral(", ") + db::quoteIdent(col);
             SqlStepper st(c, sql + QStringLiteral(" FROM zmst"));
             while (st.next()) {
-                if (st.type(0) != SQLITE_INTEGER || !foodRow.emplace(st.integer(0), foodRow.size()).second)
+                const Cell food = st.cell(0);
+                if (food.type() != SQLITE_INTEGER || !foodRow.emplace(food.integer(), foodRow.size()).second)
                     return std::nullopt;
-                for (int i = 1; i <= int(n); ++i)
-                    foodValues.push_back(st.isNull(i) ? kNull : st.real(i));
+                for (int i = 1; i <= int(n); ++i) {
+                    const Cell v = st.cell(i);
+                    foodValues.push_back(v.isNull() ? kNull : v.real());
+                }
             }
         }
         // The grams of one unit of a food; a row whose keys are NULL never joins.
@@ -73,18 +79,19 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
         {
             SqlStepper st(c, QStringLiteral("SELECT PecNo, tan_cd, jyuuryou FROM tan_m"));
             while (st.next()) {
-                if (st.isNull(0) || st.isNull(1))
+                const Cell food = st.cell(0), unit = st.cell(1), weight = st.cell(2);
+                if (food.isNull() || unit.isNull())
                     continue;
-                if (st.type(0) != SQLITE_INTEGER || st.type(1) != SQLITE_INTEGER)
+                if (food.type() != SQLITE_INTEGER || unit.type() != SQLITE_INTEGER)
                     return std::nullopt;
                 // IFNULL(weight, 0)
                 double grams = 0.0;
-                if (!st.isNull(2)) {
-                    if (!isPlainNumber(st.type(2)))
+                if (!weight.isNull()) {
+                    if (!isPlainNumber(weight.type()))
                         return std::nullopt;
-                    grams = st.real(2);
+                    grams = weight.real();
                 }
-                if (!unitWeight.emplace(UnitKey{st.integer(0), st.integer(1)}, grams).second)
+                if (!unitWeight.emplace(UnitKey{food.integer(), unit.integer()}, grams).second)
                     return std::nullopt;
             }
         }
@@ -93,21 +100,20 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
         {
             SqlStepper st(c, QStringLiteral("SELECT Code, Ninzu FROM Ry_Lib ORDER BY rowid"));
             while (st.next()) {
-                if (st.type(0) != SQLITE_INTEGER)
-                    return std::nullopt;
-                if (!out.m_rowOf.emplace(st.integer(0), divisor.size()).second)
+                const Cell code = st.cell(0), servings = st.cell(1);
+                if (code.type() != SQLITE_INTEGER || !out.m_rowOf.emplace(code.integer(), divisor.size()).second)
                     return std::nullopt;
                 // CASE WHEN Ninzu > 0 THEN Ninzu ELSE 1 END: a text is greater
                 // than any number, and a division by zero is NULL.
                 double d = 1.0;
-                if (st.type(1) == SQLITE_INTEGER) {
-                    if (st.integer(1) > 0)
-                        d = double(st.integer(1));
-                } else if (st.type(1) == SQLITE_FLOAT) {
-                    if (st.real(1) > 0.0)
-                        d = st.real(1);
-                } else if (!st.isNull(1)) {
-                    d = st.real(1);
+                if (servings.type() == SQLITE_INTEGER) {
+                    if (servings.integer() > 0)
+                        d = double(servings.integer());
+                } else if (servings.type() == SQLITE_FLOAT) {
+                    if (servings.real() > 0.0)
+                        d = servings.real();
+                } else if (!servings.isNull()) {
+                    d = servings.real();
                     if (d == 0.0)
                         d = kNull;
                 }
@@ -123,39 +129,37 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
         bool haveDish = false, dishKnown = false;
         std::vector<double> term(n);
         while (st.next()) {
+            const Cell dish = st.cell(0), food = st.cell(1), unit = st.cell(2), quantity = st.cell(3);
             // A row of no dish, or of no food of the master, adds nothing.
-            if (st.type(0) != SQLITE_INTEGER)
+            if (dish.type() != SQLITE_INTEGER)
                 continue;
-            const qint64 dish = st.integer(0);
-            if (!haveDish || dish != lastDish) {
-                const auto it = out.m_rowOf.find(dish);
+            if (!haveDish || dish.integer() != lastDish) {
+                lastDish = dish.integer();
+                haveDish = true;
+                const auto it = out.m_rowOf.find(lastDish);
                 dishKnown = it != out.m_rowOf.end();
                 dishRow = dishKnown ? it->second : 0;
-                lastDish = dish;
-                haveDish = true;
             }
             if (!dishKnown)
                 continue;
-            if (!st.isNull(3) && !isPlainNumber(st.type(3)))
+            if ((!quantity.isNull() && !isPlainNumber(quantity.type())) || (!unit.isNull() && unit.type() != SQLITE_INTEGER))
                 return std::nullopt;
-            if (!st.isNull(2) && st.type(2) != SQLITE_INTEGER)
-                return std::nullopt;
-            if (st.type(1) != SQLITE_INTEGER || st.isNull(3))
+            if (food.type() != SQLITE_INTEGER || quantity.isNull())
                 continue;
-            const auto food = foodRow.find(st.integer(1));
-            if (food == foodRow.end())
+            const auto values = foodRow.find(food.integer());
+            if (values == foodRow.end())
                 continue;
             double grams = 0.0;
-            if (!st.isNull(2))
-                if (const auto u = unitWeight.find(UnitKey{st.integer(1), st.integer(2)}); u != unitWeight.end())
+            if (!unit.isNull())
+                if (const auto u = unitWeight.find(UnitKey{food.integer(), unit.integer()}); u != unitWeight.end())
                     grams = u->second;
             // In the view's order of operations, one rounding each.
-            double perServing = st.real(3) * grams;
+            double perServing = quantity.real() * grams;
             perServing = perServing / divisor[dishRow];
-            const double* values = foodValues.data() + food->second * n;
+            const double* value = foodValues.data() + values->second * n;
             double* sums = out.m_values.data() + dishRow * n;
             for (size_t i = 0; i < n; ++i) {
-                double t = perServing * values[i];
+                double t = perServing * value[i];
                 t = t / 100.0;
                 term[i] = t;
             }

@@ -96,7 +96,9 @@ std::unique_ptr<TKTFile> TKTFiles::ReadRowData(const db::RowSet& rows, int row, 
         const RowColumns c = m_readRows == &rows ? m_readColumns : ColumnsOf(rows);
         info.Code = qint32(db::detail::toInt(rows.value(row, c.code)));
         info.Name = db::detail::toText(rows.value(row, c.name));
-        if (const QVariant date = rows.value(row, c.date); !db::detail::isNullValue(date))
+        if (const QVariant date = rows.value(row, c.date); date.typeId() == QMetaType::QString)
+            info.DateText = date.toString();
+        else if (!db::detail::isNullValue(date))
             info.Date = db::detail::toDateTime(date);
         const qint64 type = db::detail::toInt(rows.value(row, c.type));
         if (!isValidKind(int(type)) || type == ftRoot)

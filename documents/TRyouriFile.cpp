@@ -256,7 +256,7 @@ bool TRyouriFile::SaveRows(int servings, const RyDataList& rows)
         k + QStringLiteral(".Save-DBConnection-Error"));
     if (!ok)
         return false;
-    Mk_Date = now;
+    SetFileDate(now);
     Ninzu = servings;
     Changed();
     RefreshNutrition();
