@@ -127,7 +127,6 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
         qint64 lastDish = 0;
         size_t dishRow = 0;
         bool haveDish = false, dishKnown = false;
-        std::vector<double> term(n);
         while (st.next()) {
             const Cell dish = st.cell(0), food = st.cell(1), unit = st.cell(2), quantity = st.cell(3);
             // A row of no dish, or of no food of the master, adds nothing.
@@ -161,11 +160,9 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
             for (size_t i = 0; i < n; ++i) {
                 double t = perServing * value[i];
                 t = t / 100.0;
-                term[i] = t;
+                if (!std::isnan(t))
+                    sums[i] += t;
             }
-            for (size_t i = 0; i < n; ++i)
-                if (!std::isnan(term[i]))
-                    sums[i] += term[i];
         }
     } catch (const db::DbError&) {
         return std::nullopt;
