@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 using namespace zz;
 
 TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl)
@@ -18,11 +20,32 @@ TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QS
     ReadAll();
 }
 
+namespace {
+
+const QString& dishTable()
+{
+    static const QString name = QStringLiteral("Ry_Lib");
+    return name;
+}
+
+const QString& ingredientTable()
+{
+    static const QString name = QString::fromLatin1(TRyouriFiles::kDataTbl);
+    return name;
+}
+
+} // namespace
+
 std::unique_ptr<TKTFile> TRyouriFiles::CreateItem(const TFileInfo& info)
 {
-    TFileInfo fi = info;
-    fi.InfoTbl = QStringLiteral("Ry_Lib");
-    fi.DataTbl = QString::fromLatin1(kDataTbl);
+    // A row read here has its tables already: no copy of the whole record.
+    std::optional<TFileInfo> own;
+    if (info.InfoTbl != dishTable() || info.DataTbl != ingredientTable()) {
+        own = info;
+        own->InfoTbl = dishTable();
+        own->DataTbl = ingredientTable();
+    }
+    const TFileInfo& fi = own ? *own : info;
     if (m_nutrients)
         return std::make_unique<TRyouriFile>(fi, *m_nutrients);
     return std::make_unique<TRyouriFile>(fi);
@@ -45,8 +68,8 @@ TKTFile* TRyouriFiles::CreateNewItem(TKTFile* parent)
 
 std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int row, TFileInfo info)
 {
-    info.InfoTbl = QStringLiteral("Ry_Lib");
-    info.DataTbl = QString::fromLatin1(kDataTbl);
+    info.InfoTbl = dishTable();
+    info.DataTbl = ingredientTable();
     const bool read = m_readRows == &rows;
     info.Memo = read ? db::detail::toText(rows.value(row, m_memoColumn)) : rows.toText(row, QStringLiteral("Rymemo"));
     auto obj = TKTFiles::ReadRowData(rows, row, info);
