@@ -70,7 +70,7 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
 {
     info.InfoTbl = dishTable();
     info.DataTbl = ingredientTable();
-    const bool read = m_readRows == &rows;
+    const bool read = m_dishRows == &rows;
     info.Memo = read ? db::detail::toText(rows.value(row, m_memoColumn)) : rows.toText(row, QStringLiteral("Rymemo"));
     auto obj = TKTFiles::ReadRowData(rows, row, info);
     if (auto* dish = dynamic_cast<TRyouriFile*>(obj.get()); dish && dish->FileType() == ftCook) {
@@ -123,7 +123,7 @@ void TRyouriFiles::ReadItems(TKTFile* parent, const QString& filter)
         {
             lib.m_totals.reset();
             lib.m_nutrients.reset();
-            lib.m_readRows = nullptr;
+            lib.m_dishRows = nullptr;
             lib.m_nutrientRows = nullptr;
         }
     } end{*this};
@@ -140,7 +140,7 @@ QString TRyouriFiles::ReadSql(const QString& filter) const
 
 void TRyouriFiles::PrepareRowReading(const db::RowSet& rows)
 {
-    m_readRows = &rows;
+    m_dishRows = &rows;
     m_memoColumn = rows.columnIndex(QStringLiteral("Rymemo"));
     m_servingsColumn = rows.columnIndex(QStringLiteral("Ninzu"));
     m_nutrientNames = m_env.NutrientColumns();

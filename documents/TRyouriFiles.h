@@ -40,7 +40,7 @@ private:
     std::vector<int> m_nutrientColumns;
     const zz::db::RowSet* m_nutrientRows = nullptr;
     // The rows being read, with their memo and servings columns.
-    const zz::db::RowSet* m_readRows = nullptr;
+    const zz::db::RowSet* m_dishRows = nullptr;
     int m_memoColumn = -1;
     int m_servingsColumn = -1;
     // The totals of the read in progress, when summed here.
