@@ -63,9 +63,11 @@ def main_window_shown(display):
 def whole_startup_ms(bench, cold):
     """The median of the benchmark's whole start-up on its large folder, in ms."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([bench, "--benchmark_filter=^BM_WholeStartup/large:1/cold:%d" % (1 if cold else 0),
-                        "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
-                       check=True, stdout=subprocess.DEVNULL)
+        run = subprocess.run([bench, "--benchmark_filter=^BM_WholeStartup/large:1/cold:%d" % (1 if cold else 0),
+                              "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
+                             capture_output=True, text=True, errors="replace")
+        if run.returncode:
+            sys.exit("the benchmark failed:\n" + run.stdout + run.stderr)
         runs = json.load(open(out.name))["benchmarks"]
     medians = [r["real_time"] for r in runs if r.get("aggregate_name") == "median"]
     if not medians:

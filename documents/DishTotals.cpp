@@ -15,11 +15,11 @@ namespace {
 
 using db::SqlStepper;
 
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
 // SQLite turns the NaN of an operation into NULL and NULL stays NULL through
 // every later one; TOTAL() skips NULL. A NaN here stands for that NULL: it
 // stays NaN through every later operation and is skipped the same way.
+constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+
 bool isPlainNumber(int type)
 {
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
