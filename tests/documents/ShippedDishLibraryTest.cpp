@@ -146,13 +146,17 @@ private:
 // hold plain numbers; a quantity stored as text leaves the totals to the view.
 TEST_F(ShippedDishLibrary, LibraryTotalsAreTheViewsToTheBit)
 {
+    // Six foods with refuse and a weight change, six without; each with its
+    // heaviest unit.
     const RowSet foods = con->query(
-        "SELECT z.PecNo, (SELECT t.tan_cd FROM tan_m t WHERE t.PecNo = z.PecNo ORDER BY t.jyuuryou DESC LIMIT 1) AS unit "
-        "FROM zmst z WHERE z.Ene > 0 AND ((z.Ref > 0 AND z.Wca <> 0) OR z.PecNo % 97 = 5) ORDER BY z.PecNo LIMIT 12");
+        "SELECT * FROM (SELECT z.PecNo, (SELECT t.tan_cd FROM tan_m t WHERE t.PecNo = z.PecNo "
+        "ORDER BY t.jyuuryou DESC LIMIT 1) AS unit FROM zmst z WHERE z.Ene > 0 AND z.Ref > 0 AND z.Wca <> 0 "
+        "AND EXISTS (SELECT 1 FROM tan_m t WHERE t.PecNo = z.PecNo AND t.jyuuryou NOT IN (0, 1)) ORDER BY z.PecNo LIMIT 6) "
+        "UNION ALL "
+        "SELECT * FROM (SELECT z.PecNo, (SELECT t.tan_cd FROM tan_m t WHERE t.PecNo = z.PecNo "
+        "ORDER BY t.jyuuryou DESC LIMIT 1) AS unit FROM zmst z WHERE z.Ene > 0 AND z.Ref = 0 AND z.Wca = 0 "
+        "AND EXISTS (SELECT 1 FROM tan_m t WHERE t.PecNo = z.PecNo AND t.jyuuryou NOT IN (0, 1)) ORDER BY z.PecNo LIMIT 6)");
     ASSERT_EQ(foods.count(), 12);
-    ASSERT_GT(con->scalar("SELECT COUNT(*) FROM zmst WHERE PecNo IN (SELECT PecNo FROM tan_m) AND Ref > 0 AND Wca <> 0")
-                  .toInt(),
-              0);
     const qint64 missingFood = con->scalar("SELECT MAX(PecNo) + 1000 FROM zmst").toLongLong();
     con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
                  "VALUES (100, 'フォルダ', 1, '2025-01-01 09:00:00', 1, 0, NULL)");
