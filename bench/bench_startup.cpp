@@ -7,8 +7,9 @@
 //   clean exit (the folder's clean-exit stamp in place: no file is checked
 //   in full) and after an unclean one (no stamp: every file is checked);
 // - the dish library read at 2,000, 5,000 and 20,000 dishes, all in one
-//   folder and spread over folders, beside its anchor: the same rows read
-//   with one SELECT into plain structs;
+//   folder and spread over folders, beside its anchor: the dishes, the
+//   foods, the unit weights and the ingredient rows read with plain SELECTs
+//   into plain structs and each dish's totals summed from them;
 // - the four libraries read as at start-up, and the whole start-up
 //   (preparation and libraries), warm and cold, after a clean exit.
 // Each start counts the files it checked in full ("checks").
@@ -54,6 +55,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +65,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -578,48 +582,97 @@ Started* dishesStarted(benchmark::State& state, QString* dirOut = nullptr)
     return started.get();
 }
 
-// The anchor: the dish library's rows with one SELECT into plain structs.
+// The anchor: the dish library's rows read with plain SELECTs into plain
+// structs (the dishes; the foods' nutrient values, the unit weights and the
+// ingredient rows) and each dish's per-serving totals summed from them,
+// through SQLite's own interface.
 struct DishRow {
     qint64 code = 0, parent = 0, type = 0, ninzu = 0;
     QString name, date, memo;
     std::vector<double> nutrients;
 };
 
-void BM_DishRowsOneSelect(benchmark::State& state)
+QString columnText(sqlite3_stmt* st, int i)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+// Steps through one SELECT, calling row for each row.
+template <typename Row>
+bool eachRow(sqlite3* db, const QString& sql, Row row)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+void BM_DishRowsPlainSelects(benchmark::State& state)
 {
     Started* s = dishesStarted(state);
     if (!s)
         return;
     Connection& con = *s->z->RWCon();
-    std::vector<int> nutrientColumns;
+    sqlite3* db = con.handle();
+    QString foodSql = QStringLiteral("SELECT PecNo");
+    const int n = s->props->Count();
+    for (int i = 0; i < n; ++i)
+        foodSql += QStringLiteral(", ") + s->props->Get(i)->FieldName;
+    foodSql += QStringLiteral(" FROM zmst");
     size_t rows = 0;
     for (auto _ : state) {
-        const RowSet r = con.query(QStringLiteral("SELECT * FROM Ry_LibTree"));
-        if (nutrientColumns.empty())
-            for (int i = 0; i < s->props->Count(); ++i)
-                nutrientColumns.push_back(r.columnIndex(s->props->Get(i)->FieldName));
-        const int code = r.columnIndex(QStringLiteral("Code")), name = r.columnIndex(QStringLiteral("Name")),
-                  parent = r.columnIndex(QStringLiteral("Parent")), type = r.columnIndex(QStringLiteral("Type")),
-                  ninzu = r.columnIndex(QStringLiteral("Ninzu")), date = r.columnIndex(QStringLiteral("Mk_Date")),
-                  memo = r.columnIndex(QStringLiteral("Rymemo"));
-        std::vector<DishRow> out;
-        out.reserve(size_t(r.count()));
-        for (int i = 0; i < r.count(); ++i) {
-            DishRow d;
-            d.code = r.value(i, code).toLongLong();
-            d.name = r.value(i, name).toString();
-            d.parent = r.value(i, parent).toLongLong();
-            d.type = r.value(i, type).toLongLong();
-            d.ninzu = r.value(i, ninzu).toLongLong();
-            d.date = r.value(i, date).toString();
-            d.memo = r.value(i, memo).toString();
-            d.nutrients.reserve(nutrientColumns.size());
-            for (int c : nutrientColumns)
-                d.nutrients.push_back(c >= 0 ? r.value(i, c).toDouble() : 0.0);
-            out.push_back(std::move(d));
+        std::unordered_map<qint64, std::vector<double>> foods;
+        std::unordered_map<qint64, double> unitWeight; // by food x 2^20 + unit
+        std::vector<DishRow> dishes;
+        std::unordered_map<qint64, size_t> dishOf;
+        bool ok = eachRow(db, foodSql, [&](sqlite3_stmt* st) {
+            std::vector<double>& v = foods[sqlite3_column_int64(st, 0)];
+            v.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                v[size_t(i)] = sqlite3_column_double(st, i + 1);
+        });
+        ok = ok && eachRow(db, QStringLiteral("SELECT PecNo, tan_cd, jyuuryou FROM tan_m"), [&](sqlite3_stmt* st) {
+            unitWeight[sqlite3_column_int64(st, 0) * (1 << 20) + sqlite3_column_int64(st, 1)] = sqlite3_column_double(st, 2);
+        });
+        ok = ok && eachRow(db, QStringLiteral("SELECT Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo FROM Ry_Lib ORDER BY rowid"),
+                           [&](sqlite3_stmt* st) {
+                               DishRow d;
+                               d.code = sqlite3_column_int64(st, 0);
+                               d.name = columnText(st, 1);
+                               d.ninzu = sqlite3_column_int64(st, 2);
+                               d.date = columnText(st, 3);
+                               d.type = sqlite3_column_int64(st, 4);
+                               d.parent = sqlite3_column_int64(st, 5);
+                               d.memo = columnText(st, 6);
+                               d.nutrients.assign(size_t(n), 0.0);
+                               dishOf[d.code] = dishes.size();
+                               dishes.push_back(std::move(d));
+                           });
+        ok = ok && eachRow(db, QStringLiteral("SELECT Ry, PecNo, Tanni, Syoumi FROM Ry_Lib_s ORDER BY Ry, sort_no"),
+                           [&](sqlite3_stmt* st) {
+                               const auto dish = dishOf.find(sqlite3_column_int64(st, 0));
+                               const qint64 pecNo = sqlite3_column_int64(st, 1);
+                               const auto food = foods.find(pecNo);
+                               if (dish == dishOf.end() || food == foods.end())
+                                   return;
+                               const auto unit = unitWeight.find(pecNo * (1 << 20) + sqlite3_column_int64(st, 2));
+                               DishRow& d = dishes[dish->second];
+                               const double grams = sqlite3_column_double(st, 3) * (unit == unitWeight.end() ? 0.0 : unit->second)
+                                                    / double(d.ninzu > 0 ? d.ninzu : 1);
+                               for (int i = 0; i < n; ++i)
+                                   d.nutrients[size_t(i)] += grams * food->second[size_t(i)] / 100.0;
+                           });
+        if (!ok) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
         }
-        rows = out.size();
-        benchmark::DoNotOptimize(out.data());
+        rows = dishes.size();
+        benchmark::DoNotOptimize(dishes.data());
     }
     state.counters["rows"] = double(rows);
 }
@@ -653,7 +706,7 @@ void dishSizes(benchmark::internal::Benchmark* b)
 }
 
 // The anchor first, so that every figure below reads as a ratio to it.
-BENCHMARK(BM_DishRowsOneSelect)->Apply(dishSizes);
+BENCHMARK(BM_DishRowsPlainSelects)->Apply(dishSizes);
 BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
 
 BENCHMARK(BM_Preparation)
@@ -736,8 +789,12 @@ void printGoals(const zzbench::Medians& m)
             const double small = at("BM_DishLibrary/dishes:2000" + s, cpu), large = at("BM_DishLibrary/dishes:20000" + s, cpu);
             const double slope = small > 0 && large > 0 ? std::log(large / small) / std::log(10.0) : -1.0;
             line(where + ": log-log slope 2,000 -> 20,000" + kind, slope, slope < 0 ? -1.0 : 1.1);
-            const double anchor = at("BM_DishRowsOneSelect/dishes:20000" + s, cpu);
-            line(where + ", 20,000: x its one-SELECT anchor" + kind, anchor > 0 && large > 0 ? large / anchor : -1.0, 3.0);
+            for (int dishes : {2000, 5000, 20000}) {
+                const std::string size = "dishes:" + std::to_string(dishes) + s;
+                const double lib = at("BM_DishLibrary/" + size, cpu), anchor = at("BM_DishRowsPlainSelects/" + size, cpu);
+                line(where + ", " + std::to_string(dishes) + ": x its plain-SELECTs anchor" + kind,
+                     anchor > 0 && lib > 0 ? lib / anchor : -1.0, 1.5);
+            }
         }
     }
     line("preparation, shipped, clean start, warm (ms, wall)", at("BM_Preparation/large:0/cold:0/clean:1"), 150.0);
@@ -774,7 +831,7 @@ int main(int argc, char** argv)
     // as a clean exit would leave it, written into the folder.
     if (argc == 3 && std::string(argv[1]) == "--write-clean-stamp")
         return cleanStampOf(QString::fromLocal8Bit(argv[2])).isEmpty() ? 1 : 0;
-    const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsOneSelect", printGoals);
+    const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsPlainSelects", printGoals);
     // The prepared folder of dishes closes while the application still exists.
     started.reset();
     return rc;

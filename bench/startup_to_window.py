@@ -13,9 +13,15 @@ every file of the data folder before each start (posix_fadvise DONTNEED).
 Each start takes the folder's clean-exit stamp (KTClean.stamp) away and a
 killed program writes none: --stamp FILE puts a saved stamp back before each
 run (a start after a clean exit), --unclean removes it (a start after a crash).
-Prints each run in ms and the median.
+Prints each run in ms and the median. --beside BENCH then runs the start-up
+benchmark (BENCH: the built bench_startup) on its own large folder, warm or
+cold as the runs were, and prints the median to the main window as a ratio to
+the benchmark's whole start-up of the same run (the program's own work beyond
+the preparation and libraries: its windows, its event loop, the screen);
+<data-dir> should then be that large folder (bench-fixtures/startup/large-*).
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -54,6 +60,21 @@ def main_window_shown(display):
     return False
 
 
+def whole_startup_ms(bench, cold):
+    """The median of the benchmark's whole start-up on its large folder, in ms."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        run = subprocess.run([bench, "--benchmark_filter=^BM_WholeStartup/large:1/cold:%d" % (1 if cold else 0),
+                              "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
+                             capture_output=True, text=True, errors="replace")
+        if run.returncode:
+            sys.exit("the benchmark failed:\n" + run.stdout + run.stderr)
+        runs = json.load(open(out.name))["benchmarks"]
+    medians = [r["real_time"] for r in runs if r.get("aggregate_name") == "median"]
+    if not medians:
+        sys.exit("the benchmark printed no median of its whole start-up")
+    return medians[0]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("program")
@@ -61,6 +82,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--cold", action="store_true")
     ap.add_argument("--timeout", type=float, default=120.0)
+    ap.add_argument("--beside", metavar="BENCH", help="bench_startup: its whole start-up of the same run as the anchor")
     exit_kind = ap.add_mutually_exclusive_group()
     exit_kind.add_argument("--stamp", help="a saved KTClean.stamp put in the folder before each run")
     exit_kind.add_argument("--unclean", action="store_true", help="remove KTClean.stamp before each run")
@@ -110,7 +132,12 @@ def main():
                 sys.exit("run %d: no main window after %.0f ms" % (run + 1, ms))
             times.append(ms)
             print("run %d: %.0f ms to the main window (%s)" % (run + 1, ms, "cold" if a.cold else "warm"))
-        print("median: %.0f ms" % statistics.median(times))
+        median = statistics.median(times)
+        print("median: %.0f ms" % median)
+        if a.beside:
+            whole = whole_startup_ms(a.beside, a.cold)
+            print("the benchmark's whole start-up (%s): %.0f ms; to the main window: %.2f x it (goal <= 1.3)"
+                  % ("cold" if a.cold else "warm", whole, median / whole))
     finally:
         if xvfb:
             xvfb.kill()

@@ -113,7 +113,7 @@ bool TDiFile::Save(TDiKoFiles* days)
           }}},
         logName() + QStringLiteral("-Save-WriteProcess ERR!!"));
     if (ok) {
-        Mk_Date = now;
+        SetFileDate(now);
         for (TDiKoFile* d : edited)
             d->ClearMarks();
         if (days)

@@ -163,7 +163,7 @@ bool TDiKoFile::Delete()
 void TDiKoFile::PreSave()
 {
     pEdited = true;
-    Mk_Date = QDateTime::currentDateTime();
+    SetFileDate(QDateTime::currentDateTime());
     Register();
 }
 

@@ -16,6 +16,9 @@ struct TFileInfo {
     qint32 Code = 0;
     QString Name;
     QDateTime Date;
+    // Mk_Date as the row holds it, when read from a row: made a date when
+    // first asked for (a library of thousands shows few of its dates).
+    QString DateText;
     TKTFileType FileType = ftRoot;
     TKTFile* ObjParent = nullptr;
     qint32 ParentCode = 0;

@@ -8,6 +8,7 @@
 #include "documents/ExportFileWriter.h"
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ TKTFile::TKTFile(const TFileInfo& info)
     : Code(info.Code),
       Name(info.Name),
       Mk_Date(info.Date),
+      m_storedDate(info.DateText),
       FType(info.FileType),
       ObjParent(info.ObjParent),
       ParentFile(info.ParentCode),
@@ -120,11 +122,26 @@ bool TKTFile::ReadBack(const QString& table, const QString& filter, const QStrin
     }
 }
 
+QDateTime TKTFile::FileDate() const
+{
+    if (!m_storedDate.isNull()) {
+        Mk_Date = db::detail::toDateTime(m_storedDate);
+        m_storedDate = QString();
+    }
+    return Mk_Date;
+}
+
+void TKTFile::SetFileDate(const QDateTime& d)
+{
+    Mk_Date = d;
+    m_storedDate = QString();
+}
+
 void TKTFile::ReadBackRow(const db::RowSet& rows, int row)
 {
     Name = rows.toText(row, QStringLiteral("Name"));
     if (!rows.isNull(row, QStringLiteral("Mk_Date")))
-        Mk_Date = rows.toDateTime(row, QStringLiteral("Mk_Date"));
+        SetFileDate(rows.toDateTime(row, QStringLiteral("Mk_Date")));
     if (rows.columnIndex(QStringLiteral("Type")) >= 0) {
         const qint64 t = rows.toInt(row, QStringLiteral("Type"));
         if (isValidKind(int(t)) && t != ftRoot)
@@ -326,7 +343,7 @@ bool TKTFile::Save()
           }}},
         QStringLiteral("TKTFile-Save-DBOpenErr!!"));
     if (ok)
-        Mk_Date = now;
+        SetFileDate(now);
     return ok;
 }
 

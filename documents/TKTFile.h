@@ -50,8 +50,8 @@ public:
     TKTFile* Folder() const { return ObjParent.data(); }
     qint32 FolderCode() const { return ParentFile; }
     TKTFileType FileType() const { return FType; }
-    QDateTime FileDate() const { return Mk_Date; }
-    void SetFileDate(const QDateTime& d) { Mk_Date = d; }
+    QDateTime FileDate() const;
+    void SetFileDate(const QDateTime& d);
     TKTFiles* FileSystem() const { return FileSys; }
     QVariant AtherInfo() const { return Info; }
     void SetAtherInfo(const QVariant& v) { Info = v; }
@@ -195,7 +195,8 @@ protected:
 
     qint32 Code = 0;
     QString Name;
-    QDateTime Mk_Date;
+    mutable QDateTime Mk_Date;
+    mutable QString m_storedDate; // Mk_Date as read, not made a date yet
     TKTFileType FType = ftRoot;
     QPointer<TKTFile> ObjParent;
     qint32 ParentFile = 0;

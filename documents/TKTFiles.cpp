@@ -3,6 +3,7 @@
 #include "core/clipboard/TKTClipBord.h"
 #include "documents/TKTFile.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbValues.h"
 
 #include <QHash>
 #include <QSet>
@@ -92,16 +93,19 @@ qint32 TKTFiles::GetNewCode() const
 std::unique_ptr<TKTFile> TKTFiles::ReadRowData(const db::RowSet& rows, int row, TFileInfo info)
 {
     try {
-        info.Code = qint32(rows.toInt(row, QStringLiteral("Code")));
-        info.Name = rows.toText(row, QStringLiteral("Name"));
-        if (!rows.isNull(row, QStringLiteral("Mk_Date")))
-            info.Date = rows.toDateTime(row, QStringLiteral("Mk_Date"));
-        const qint64 type = rows.toInt(row, QStringLiteral("Type"));
+        const RowColumns c = m_readRows == &rows ? m_readColumns : ColumnsOf(rows);
+        info.Code = qint32(db::detail::toInt(rows.value(row, c.code)));
+        info.Name = db::detail::toText(rows.value(row, c.name));
+        if (const QVariant date = rows.value(row, c.date); date.typeId() == QMetaType::QString)
+            info.DateText = date.toString();
+        else if (!db::detail::isNullValue(date))
+            info.Date = db::detail::toDateTime(date);
+        const qint64 type = db::detail::toInt(rows.value(row, c.type));
         if (!isValidKind(int(type)) || type == ftRoot)
             throw db::DbError(QStringLiteral("bad Type"));
         info.FileType = TKTFileType(type);
         info.ObjParent = nullptr;
-        info.ParentCode = qint32(rows.toInt(row, QStringLiteral("Parent")));
+        info.ParentCode = qint32(db::detail::toInt(rows.value(row, c.parent)));
         info.FileSys = this;
         info.DBPath = DBPath;
         info.InfoTbl = InfoTbl;
@@ -125,20 +129,42 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
     }
     db::RowSet rows;
     try {
-        QString sql = QStringLiteral("SELECT * FROM ") + TblName;
-        if (!filter.isEmpty())
-            sql += QStringLiteral(" WHERE ") + filter;
-        rows = m_env.Connection().query(sql);
+        rows = m_env.Connection().query(ReadSql(filter));
     } catch (const std::exception&) {
         m_env.Log(QStringLiteral("TKTFiles.ReadItems-[") + TblName + QStringLiteral("]Open ERR!"));
         return;
     }
     PrepareRowReading(rows);
+    m_readColumns = ColumnsOf(rows);
+    m_readRows = &rows;
+    struct EndOfRead {
+        const zz::db::RowSet*& rows;
+        ~EndOfRead() { rows = nullptr; }
+    } end{m_readRows};
     for (int r = 0; r < rows.count(); ++r) {
         TFileInfo fi;
         if (auto obj = ReadRowData(rows, r, fi))
             ItemAdd(Adopt(std::move(obj)));
     }
+}
+
+TKTFiles::RowColumns TKTFiles::ColumnsOf(const db::RowSet& rows)
+{
+    RowColumns c;
+    c.code = rows.columnIndex(QStringLiteral("Code"));
+    c.name = rows.columnIndex(QStringLiteral("Name"));
+    c.date = rows.columnIndex(QStringLiteral("Mk_Date"));
+    c.type = rows.columnIndex(QStringLiteral("Type"));
+    c.parent = rows.columnIndex(QStringLiteral("Parent"));
+    return c;
+}
+
+QString TKTFiles::ReadSql(const QString& filter) const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + TblName;
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter;
+    return sql;
 }
 
 void TKTFiles::LinkParents()

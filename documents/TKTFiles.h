@@ -57,6 +57,9 @@ public:
     // Called once before the rows of a read are built, so that a kind can
     // find its columns once rather than once per row.
     virtual void PrepareRowReading(const zz::db::RowSet& rows) { (void)rows; }
+    // The statement ReadItems reads the rows with: the whole read table, or
+    // the rows the filter passes.
+    virtual QString ReadSql(const QString& filter) const;
     virtual void ReadItems(TKTFile* parent, const QString& filter);
     virtual void LinkParents();
     virtual int MarkSubtree(TKTFile* obj);
@@ -120,4 +123,12 @@ protected:
 private:
     zz::LibraryView* m_activeForm = nullptr;
     std::vector<std::unique_ptr<TKTFile>> m_owned;
+    // The columns every row has, in the rows being read; found once per read
+    // (-1: not there, and a row read then fails as without the column).
+    struct RowColumns {
+        int code = -1, name = -1, date = -1, type = -1, parent = -1;
+    };
+    static RowColumns ColumnsOf(const zz::db::RowSet& rows);
+    const zz::db::RowSet* m_readRows = nullptr;
+    RowColumns m_readColumns;
 };

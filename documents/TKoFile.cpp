@@ -219,7 +219,7 @@ bool TKoFile::Save()
     const QDateTime now = QDateTime::currentDateTime();
     if (!WriteStored(now))
         return false;
-    Mk_Date = now;
+    SetFileDate(now);
     pEdited = false;
     Register();
     return true;

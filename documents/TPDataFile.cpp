@@ -247,7 +247,7 @@ bool TPDataFile::Save(const PData& data, TIBNutrition& ibn, TISNutrition& isn)
         Name = oldName;
         return false;
     }
-    Mk_Date = now;
+    SetFileDate(now);
     Register();
     return true;
 }

@@ -16,6 +16,11 @@ TRyouriFile::TRyouriFile(const TFileInfo& info)
     Nuts = TNutrition(cols);
 }
 
+TRyouriFile::TRyouriFile(const TFileInfo& info, const TNutrition& nutrients)
+    : TKTFile(info), Nuts(nutrients), memo(info.Memo)
+{
+}
+
 TRyouriFile::~TRyouriFile() = default;
 
 double TRyouriFile::Get(const QString& field) const
@@ -251,7 +256,7 @@ bool TRyouriFile::SaveRows(int servings, const RyDataList& rows)
         k + QStringLiteral(".Save-DBConnection-Error"));
     if (!ok)
         return false;
-    Mk_Date = now;
+    SetFileDate(now);
     Ninzu = servings;
     Changed();
     RefreshNutrition();

@@ -14,6 +14,9 @@ class TRyouriFile : public TKTFile {
     Q_OBJECT
 public:
     explicit TRyouriFile(const TFileInfo& info);
+    // With its totals records given (a library reading many dishes makes the
+    // records of its nutrient columns once).
+    TRyouriFile(const TFileInfo& info, const TNutrition& nutrients);
     ~TRyouriFile() override;
 
     qint32 RyNinzu() const { return Ninzu; }

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 using namespace zz;
 
 TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl)
@@ -18,11 +20,34 @@ TRyouriFiles::TRyouriFiles(DocumentEnvironment& env, const QString& DB, const QS
     ReadAll();
 }
 
+namespace {
+
+const QString& dishTable()
+{
+    static const QString name = QStringLiteral("Ry_Lib");
+    return name;
+}
+
+const QString& ingredientTable()
+{
+    static const QString name = QString::fromLatin1(TRyouriFiles::kDataTbl);
+    return name;
+}
+
+} // namespace
+
 std::unique_ptr<TKTFile> TRyouriFiles::CreateItem(const TFileInfo& info)
 {
-    TFileInfo fi = info;
-    fi.InfoTbl = QStringLiteral("Ry_Lib");
-    fi.DataTbl = QString::fromLatin1(kDataTbl);
+    // A row read here has its tables already: no copy of the whole record.
+    std::optional<TFileInfo> own;
+    if (info.InfoTbl != dishTable() || info.DataTbl != ingredientTable()) {
+        own = info;
+        own->InfoTbl = dishTable();
+        own->DataTbl = ingredientTable();
+    }
+    const TFileInfo& fi = own ? *own : info;
+    if (m_nutrients)
+        return std::make_unique<TRyouriFile>(fi, *m_nutrients);
     return std::make_unique<TRyouriFile>(fi);
 }
 
@@ -43,15 +68,23 @@ TKTFile* TRyouriFiles::CreateNewItem(TKTFile* parent)
 
 std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int row, TFileInfo info)
 {
-    info.InfoTbl = QStringLiteral("Ry_Lib");
-    info.DataTbl = QString::fromLatin1(kDataTbl);
-    info.Memo = rows.toText(row, QStringLiteral("Rymemo"));
+    info.InfoTbl = dishTable();
+    info.DataTbl = ingredientTable();
+    const bool read = m_dishRows == &rows;
+    info.Memo = read ? db::detail::toText(rows.value(row, m_memoColumn)) : rows.toText(row, QStringLiteral("Rymemo"));
     auto obj = TKTFiles::ReadRowData(rows, row, info);
     if (auto* dish = dynamic_cast<TRyouriFile*>(obj.get()); dish && dish->FileType() == ftCook) {
-        dish->SetRyNinzu(qint32(rows.toInt(row, QStringLiteral("Ninzu"))));
+        dish->SetRyNinzu(qint32(read ? db::detail::toInt(rows.value(row, m_servingsColumn))
+                                     : rows.toInt(row, QStringLiteral("Ninzu"))));
         // Every nutrient column is read; a NULL total reads as 0 and does not
         // hide the columns after it.
         TNutrition& nuts = dish->Nutrition();
+        if (m_totals && m_totals->ColumnCount() == nuts.Count()) {
+            if (const double* totals = m_totals->Of(dish->FileCode()))
+                for (int i = 0; i < nuts.Count(); ++i)
+                    nuts.Get(i).Value = totals[i];
+            return obj;
+        }
         const bool prepared = m_nutrientRows == &rows && nuts.Count() == m_nutrientNames.size();
         for (int i = 0; i < nuts.Count(); ++i) {
             Nutritions& n = nuts.Get(i);
@@ -68,8 +101,48 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
     return obj;
 }
 
+void TRyouriFiles::ReadItems(TKTFile* parent, const QString& filter)
+{
+    const QStringList columns = m_env.NutrientColumns();
+    m_nutrients.emplace(columns);
+    m_totals.reset();
+    // Only the saved query of the files is the rule summed here; a read view
+    // of another making is read as it is.
+    if (filter.isEmpty() && TblName.compare(QLatin1String(kReadView), Qt::CaseInsensitive) == 0) {
+        try {
+            db::Connection& c = m_env.Connection();
+            if (c.resolveName(TblName) == std::pair(QStringLiteral("temp"), QStringLiteral("view")))
+                m_totals = DishTotals::Read(c, columns);
+        } catch (const std::exception&) {
+            m_totals.reset(); // the view's own read says why
+        }
+    }
+    struct EndOfRead {
+        TRyouriFiles& lib;
+        ~EndOfRead()
+        {
+            lib.m_totals.reset();
+            lib.m_nutrients.reset();
+            lib.m_dishRows = nullptr;
+            lib.m_nutrientRows = nullptr;
+        }
+    } end{*this};
+    TKTFiles::ReadItems(parent, filter);
+}
+
+QString TRyouriFiles::ReadSql(const QString& filter) const
+{
+    if (!m_totals)
+        return TKTFiles::ReadSql(filter);
+    // The view's own dish columns and order.
+    return QStringLiteral("SELECT Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo FROM Ry_Lib ORDER BY rowid");
+}
+
 void TRyouriFiles::PrepareRowReading(const db::RowSet& rows)
 {
+    m_dishRows = &rows;
+    m_memoColumn = rows.columnIndex(QStringLiteral("Rymemo"));
+    m_servingsColumn = rows.columnIndex(QStringLiteral("Ninzu"));
     m_nutrientNames = m_env.NutrientColumns();
     m_nutrientColumns.clear();
     m_nutrientRows = nullptr;

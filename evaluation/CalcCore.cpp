@@ -2,8 +2,8 @@
 
 #include "evaluation/CalcDataReader.h"
 #include "evaluation/CalcThreads.h"
-#include "evaluation/SqlStepper.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlStepper.h"
 
 #include <algorithm>
 #include <deque>
@@ -15,6 +15,8 @@
 #include <tuple>
 
 namespace zz::calc {
+
+using db::SqlStepper;
 
 namespace {
 

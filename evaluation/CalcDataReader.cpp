@@ -2,12 +2,14 @@
 
 #include "core/format/FormatFloat.h"
 #include "core/messages/KTErr.h"
-#include "evaluation/SqlStepper.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlStepper.h"
 
 #include <unordered_map>
 
 namespace zz::calc {
+
+using db::SqlStepper;
 
 using Stepper = SqlStepper;
 

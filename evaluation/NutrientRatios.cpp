@@ -4,8 +4,8 @@
 #include "core/format/FormatFloat.h"
 #include "core/messages/KTErr.h"
 #include "evaluation/CalcReading.h"
-#include "evaluation/SqlStepper.h"
 #include "evaluation/TIBIntakePrint.h"
+#include "platform/db/SqlStepper.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +14,8 @@
 #include <unordered_map>
 
 namespace zz::calc {
+
+using db::SqlStepper;
 
 std::array<double, 3> pfcTargets(double proMiddle, double lipMiddle, double carMiddle)
 {

@@ -29,25 +29,41 @@ void nowFunction(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
+// The column fetched once and read through its value: one call under the
+// connection's mutex per cell instead of one per look.
 QVariant columnValue(sqlite3_stmt* st, int i)
 {
-    switch (sqlite3_column_type(st, i)) {
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(st, i)));
+        return QVariant(qint64(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, i));
+        return QVariant(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QVariant(QString::fromUtf8(p, sqlite3_value_bytes(v)));
     }
     case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return QVariant(QByteArray(p, sqlite3_value_bytes(v)));
     }
     default:
         return QVariant();
     }
 }
+
+// SQLite's mutex of a connection held for a statement's rows (the values
+// columnValue reads are the statement's own, valid only under it).
+class DbMutexHeld {
+public:
+    explicit DbMutexHeld(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m_mutex); }
+    ~DbMutexHeld() { sqlite3_mutex_leave(m_mutex); }
+    DbMutexHeld(const DbMutexHeld&) = delete;
+    DbMutexHeld& operator=(const DbMutexHeld&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex; // null without SQLite's mutexes: entering and leaving it do nothing
+};
 
 int bindText(sqlite3_stmt* st, int i, const QString& s)
 {
@@ -350,10 +366,13 @@ RowSet Connection::query(const QString& sql, const Params& params)
         cols << QString::fromUtf8(sqlite3_column_name(h.st, i));
     r.setColumns(cols);
     int rc;
-    while ((rc = sqlite3_step(h.st)) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i)
-            r.m_cells.push_back(columnValue(h.st, i));
-        ++r.m_count;
+    {
+        DbMutexHeld held(m_db);
+        while ((rc = sqlite3_step(h.st)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                r.m_cells.push_back(columnValue(h.st, i));
+            ++r.m_count;
+        }
     }
     if (rc != SQLITE_DONE)
         fail(sql, rc);
@@ -365,6 +384,7 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     std::lock_guard<std::recursive_mutex> g(m_lock);
     StatementRunner h(this, sql);
     bindAll(h.st, params, sql);
+    DbMutexHeld held(m_db);
     const int rc = sqlite3_step(h.st);
     if (rc == SQLITE_ROW)
         return sqlite3_column_count(h.st) > 0 ? columnValue(h.st, 0) : QVariant();

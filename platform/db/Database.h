@@ -79,6 +79,7 @@ private:
     void setColumns(const QStringList& columns);
     QStringList m_columns;
     QHash<QString, int> m_index; // lower-case name -> column
+    QHash<QString, int> m_exact; // each column's own name -> the column a lookup without case finds
     // Cells row after row: one allocation for the whole set, not one per row.
     QList<QVariant> m_cells; // QVariant is relocatable: growing the list moves memory, not values
     int m_count = 0;

@@ -174,15 +174,21 @@ void RowSet::setColumns(const QStringList& columns)
 {
     m_columns = columns;
     m_index.clear();
+    m_exact.clear();
     for (int i = 0; i < columns.size(); ++i) {
         const QString key = columns.at(i).toLower();
         if (!m_index.contains(key))
             m_index.insert(key, i); // the first of duplicate names wins
+        m_exact.insert(columns.at(i), m_index.value(key));
     }
 }
 
 int RowSet::columnIndex(const QString& name) const
 {
+    // Callers mostly spell a column as the statement does: found without
+    // making a lower-case copy of the name for every lookup.
+    if (const auto it = m_exact.constFind(name); it != m_exact.constEnd())
+        return it.value();
     return m_index.value(name.toLower(), -1);
 }
 

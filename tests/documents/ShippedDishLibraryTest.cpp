@@ -5,6 +5,7 @@
 #include "common/ShippedCopy.h"
 #include "core/database/GrossWeightRecalc.h"
 #include "core/nutrients/TNutritionPropertys.h"
+#include "documents/DishTotals.h"
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 
@@ -13,6 +14,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace doctest;
 using namespace zz::db;
@@ -103,4 +108,122 @@ TEST_F(ShippedDishLibrary, SavePasteRecalculateAndSerialNumbers)
     ASSERT_TRUE(counter.GetMaxPecNoFromFile(dir.path()));
     EXPECT_EQ(counter.MaxPecNo(), maxPecNo);
     EXPECT_TRUE(env->logs.isEmpty()) << env->logs.join("\n").toStdString();
+}
+
+namespace {
+
+// The statements a connection runs, while it is watched.
+class StatementLog {
+public:
+    explicit StatementLog(Connection& c) : m_db(c.handle())
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::onStatement, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    bool named(const QString& name) const
+    {
+        return std::any_of(m_sql.begin(), m_sql.end(),
+                           [&](const QString& s) { return s.contains(name, Qt::CaseInsensitive); });
+    }
+
+private:
+    static int onStatement(unsigned, void* self, void* stmt, void*)
+    {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+            static_cast<StatementLog*>(self)->m_sql << QString::fromUtf8(sql);
+        return 0;
+    }
+    sqlite3* m_db;
+    QStringList m_sql;
+};
+
+} // namespace
+
+// Every dish's totals in the library are the read view's to the bit: foods
+// missing from the master, foods with refuse and weight change, units the
+// food lacks, 0 and negative servings, ties in the sort numbers written out
+// of order, empty dishes and folders. Summed without the view while the rows
+// hold plain numbers; a quantity stored as text leaves the totals to the view.
+TEST_F(ShippedDishLibrary, LibraryTotalsAreTheViewsToTheBit)
+{
+    // Six foods with refuse and a weight change, six without; each with its
+    // heaviest unit.
+    const RowSet foods = con->query(
+        "SELECT * FROM (SELECT z.PecNo, (SELECT t.tan_cd FROM tan_m t WHERE t.PecNo = z.PecNo "
+        "ORDER BY t.jyuuryou DESC LIMIT 1) AS unit FROM zmst z WHERE z.Ene > 0 AND z.Ref > 0 AND z.Wca <> 0 "
+        "AND EXISTS (SELECT 1 FROM tan_m t WHERE t.PecNo = z.PecNo AND t.jyuuryou NOT IN (0, 1)) ORDER BY z.PecNo LIMIT 6) "
+        "UNION ALL "
+        "SELECT * FROM (SELECT z.PecNo, (SELECT t.tan_cd FROM tan_m t WHERE t.PecNo = z.PecNo "
+        "ORDER BY t.jyuuryou DESC LIMIT 1) AS unit FROM zmst z WHERE z.Ene > 0 AND z.Ref = 0 AND z.Wca = 0 "
+        "AND EXISTS (SELECT 1 FROM tan_m t WHERE t.PecNo = z.PecNo AND t.jyuuryou NOT IN (0, 1)) ORDER BY z.PecNo LIMIT 6)");
+    ASSERT_EQ(foods.count(), 12);
+    const qint64 missingFood = con->scalar("SELECT MAX(PecNo) + 1000 FROM zmst").toLongLong();
+    con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                 "VALUES (100, 'フォルダ', 1, '2025-01-01 09:00:00', 1, 0, NULL)");
+    const int servings[] = {1, 3, 0, -2, 7, 2, 1, 4};
+    for (int d = 0; d < 8; ++d) {
+        const int code = 101 + d;
+        con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                     "VALUES (?, ?, ?, '2025-01-01 12:00:00', 4, ?, 'メモ')",
+                     {code, QString("料理%1").arg(d), servings[d], d % 2 ? 100 : 0});
+        if (d == 7)
+            continue; // a dish without ingredients
+        // Written last first; sort numbers with ties, so that only the
+        // view's order gives its sums.
+        for (int k = 9; k >= 0; --k) {
+            const int f = (d * 5 + k * 7) % foods.count();
+            qint64 food = foods.toInt(f, "PecNo");
+            QVariant unit = foods.value(f, "unit");
+            if (k == 4)
+                food = missingFood;
+            else if (k == 6)
+                unit = 9999; // a unit the food lacks
+            else if (k % 3 == 0)
+                unit = 1;
+            con->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                         "VALUES (?, '00000', ?, ?, ?, ?, ?)",
+                         {code, food, (k * 7) % 4, 0.1 * (k + 1) + d / 7.0 + k * 13.37, 1.3 * (k + 1), unit});
+        }
+    }
+    const RowSet dishes = con->query("SELECT Code FROM Ry_Lib");
+
+    struct Step {
+        const char* what;
+        const char* change;
+        bool summedHere;
+    };
+    const Step steps[] = {
+        {"plain rows", nullptr, true},
+        {"servings stored as text", "UPDATE Ry_Lib SET Ninzu = '2.5人' WHERE Code = 104", true},
+        {"a quantity stored as text", "UPDATE Ry_Lib_s SET Syoumi = '12.5g' WHERE Ry = 102 AND sort_no = 1", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.change)
+            con->execute(step.change);
+        EXPECT_EQ(zz::DishTotals::Read(*con, env->columns).has_value(), step.summedHere);
+        std::unique_ptr<TRyouriFiles> lib;
+        {
+            StatementLog log(*con);
+            lib = std::make_unique<TRyouriFiles>(*env, dir.path());
+            EXPECT_EQ(log.named("Ry_LibTree"), !step.summedHere);
+        }
+        const RowSet view = con->query("SELECT * FROM Ry_LibTree");
+        ASSERT_EQ(view.count(), dishes.count());
+        ASSERT_EQ(lib->Items().Count(), dishes.count() + 1);
+        int nonZero = 0;
+        for (int r = 0; r < view.count(); ++r) {
+            TRyouriFile* dish = lib->GetDish(qint32(view.toInt(r, "Code")));
+            ASSERT_TRUE(dish) << view.toInt(r, "Code");
+            ASSERT_EQ(dish->Nutrition().Count(), env->columns.size());
+            for (int i = 0; i < env->columns.size(); ++i) {
+                const double expected = view.toDouble(r, env->columns[i]);
+                EXPECT_EQ(dish->Nutrition().Get(i).Value, expected)
+                    << "dish " << dish->FileCode() << " " << env->columns[i].toStdString();
+                nonZero += expected != 0.0;
+            }
+        }
+        EXPECT_GT(nonZero, 100);
+        EXPECT_TRUE(env->logs.isEmpty()) << env->logs.join("\n").toStdString();
+    }
 }

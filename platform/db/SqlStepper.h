@@ -1,7 +1,7 @@
 #pragma once
 // A statement stepped straight on a connection's handle, under its lock: the
-// reports read tens of thousands of rows, and a value copy per cell would
-// dominate. Columns read as SQLite converts them (NULL reads as 0 or empty).
+// reports and the libraries read tens of thousands of rows, and a value copy
+// per cell would dominate. Columns read as SQLite converts them (NULL reads as 0 or empty).
 
 #include "platform/db/Database.h"
 #include "platform/db/DbValues.h"
@@ -14,11 +14,11 @@
 #include <mutex>
 #include <string_view>
 
-namespace zz::calc {
+namespace zz::db {
 
 class SqlStepper {
 public:
-    SqlStepper(db::Connection& c, const QString& sql)
+    SqlStepper(Connection& c, const QString& sql)
         : m_c(c), m_guard(c.lock()), m_dbMutex(sqlite3_db_mutex(c.handle()))
     {
         c.createSavedQueriesNamedIn(sql);
@@ -27,7 +27,7 @@ public:
         sqlite3_mutex_enter(m_dbMutex);
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) {
-            const db::DbError e(QString::fromUtf8(sqlite3_errmsg(c.handle())), sqlite3_errcode(c.handle()), sql);
+            const DbError e(QString::fromUtf8(sqlite3_errmsg(c.handle())), sqlite3_errcode(c.handle()), sql);
             sqlite3_mutex_leave(m_dbMutex);
             throw e;
         }
@@ -48,7 +48,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_c.handle())), rc);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_c.handle())), rc);
     }
     double real(int i) const { return sqlite3_column_double(m_st, i); }
     bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
@@ -90,14 +90,14 @@ public:
             const int t = type();
             if (t == SQLITE_INTEGER || t == SQLITE_NULL)
                 return integer();
-            return db::detail::toInt(t == SQLITE_FLOAT ? QVariant(real()) : QVariant(text()));
+            return detail::toInt(t == SQLITE_FLOAT ? QVariant(real()) : QVariant(text()));
         }
         double realAsRead() const
         {
             const int t = type();
             if (t != SQLITE_TEXT && t != SQLITE_BLOB)
                 return real();
-            return db::detail::toDouble(QVariant(text()));
+            return detail::toDouble(QVariant(text()));
         }
 
     private:
@@ -106,10 +106,10 @@ public:
     Cell cell(int i) const { return Cell(sqlite3_column_value(m_st, i)); }
 
 private:
-    db::Connection& m_c;
+    Connection& m_c;
     std::lock_guard<std::recursive_mutex> m_guard;
     sqlite3_mutex* m_dbMutex = nullptr; // null when SQLite runs without mutexes
     sqlite3_stmt* m_st = nullptr;
 };
 
-} // namespace zz::calc
+} // namespace zz::db
