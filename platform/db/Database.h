@@ -38,10 +38,18 @@ public:
     QString message() const { return m_message; }
     int code() const { return m_code; }
     QString sql() const { return m_sql; } // the statement that failed, when there was one
+    // The system's error (errno) behind a failed read or write of a file; 0
+    // when SQLite reported none.
+    int systemError() const { return m_errno; }
+    void setSystemError(int error) { m_errno = error; }
+    // SQLite found a file damaged or could not read or write it, for a
+    // reason other than a full disk or a refused permission.
+    bool isDamage() const;
 private:
     QString m_message;
     int m_code;
     QString m_sql;
+    int m_errno = 0;
 };
 
 // One named value for a statement; positional binding uses a plain list.
@@ -124,6 +132,16 @@ QString mainDatabaseDdl();
 // (its work databases): they are attached without waiting for disk syncs, as
 // nothing in them has to outlive a crash. None unless the program names them.
 void setScratchFileNames(const QStringList& names);
+bool isScratchFile(const QString& path);
+
+// Damage met while working. The listener hears every statement that meets a
+// damaged or unreadable file (DbError::isDamage), on the thread that met it,
+// before the error is thrown. Once writes are held, every connection refuses
+// each later write to a file that is not a work database, until released.
+using DamageListener = std::function<void(const DbError& error)>;
+void setDamageListener(DamageListener listener);
+void holdDataWrites(bool hold);
+bool dataWritesHeld();
 
 class Connection {
 public:
@@ -236,6 +254,9 @@ private:
     void release(const QString& sql, sqlite3_stmt* st);
     void bindAll(sqlite3_stmt* st, const Params& params, const QString& sql);
     [[noreturn]] void fail(const QString& sql, int rc) const;
+    DbError error(const QString& sql, int rc) const; // with the system's error; heard by the damage listener
+    int m_writesGeneration = 0; // of dataWritesHeld() when the statement cache was filled
+    static int authorize(void* self, int action, const char* a, const char* b, const char* schema, const char*);
     void execPlain(const char* sql);
     QString mainFolder() const;
 };

@@ -1,0 +1,160 @@
+// A save stopped at a disk step while a super-journal of its commit is on the
+// disk, then the data folder moved (renamed, as a copy to another computer or
+// a stick mounted elsewhere would be): the program's own start-up and a backup
+// on the moved folder find the old rows or the new ones, whole, and call no
+// file damaged. A forked child starts the program on the folder under its old
+// name and ends with _exit before the chosen step (tests/common/StopAtDiskStep.h).
+
+#include "documents/TDiFile.h"
+#include "documents/TDiFiles.h"
+#include "documents/TDiKoFile.h"
+#include "documents/TDiKoFiles.h"
+
+#include "DocFixture.h"
+#include "ProgramStartup.h"
+#include "StopAtDiskStep.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zztest::ProgramStartup;
+
+const QDate kDay(2026, 4, 1);
+
+const char* const kSeed = R"SQL(
+DELETE FROM Diary; DELETE FROM D_Ko; DELETE FROM D_Ry; DELETE FROM D_Ry_s;
+INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES
+  (50, '記録', '2026-01-01 00:00:00', 2, 0, '2026-04-01');
+INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES
+  (50, '2026-04-01', 21, ' ', '2026-04-01 00:00:00', 3, 0);
+INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (50, 21, 1, 1, 1, 'ごはん', 1, '2026-04-01 00:00:00', '');
+INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (50, 21, 1, 1, 0, '01001', 1, 100, 100, 1),
+  (50, 21, 1, 1, 1, '01088', 82, 150, 150, 1);
+)SQL";
+
+const QStringList kTables = {"Diary", "D_Ko", "D_Ry", "D_Ry_s"};
+
+class MovedFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!dd.ok())
+            GTEST_SKIP() << "shipped databases not generated";
+        zztest::installDiskSteps();
+        {
+            ProgramStartup p(dd);
+            ASSERT_TRUE(p.ok()) << dd.log().toStdString();
+            p.con().executeScript(QString::fromUtf8(kSeed));
+        }
+        saved = zztest::saveFolder(dd);
+        // The folder's name while the child writes; the data's own name is
+        // the one it is moved to.
+        oldPath = dd.path() + QStringLiteral("-before-move");
+        oldConf = dd.path() + QStringLiteral("-before-move.ini");
+        ASSERT_TRUE(zztest::writeFile(oldConf, "[General]\nDB=" + oldPath.toUtf8() + "/\nEXE=/usr/bin/zezozida\n"));
+    }
+
+    // The diary's one day with its quantity changed, saved, in the child.
+    static bool save(ProgramStartup& p, long stopAt)
+    {
+        doctest::TestEnv env(p.con());
+        TDiFiles diaries(env, QString());
+        TDiFile* diary = diaries.GetDiary(50);
+        if (!diary)
+            return false;
+        TDiKoFiles days(env, QString(), "D_Ko", "D_Ko", diary);
+        TDiKoFile* day = days.SerchDateItem(kDay);
+        if (!day || !day->ChangeTheQuantity(70, 1))
+            return false;
+        zztest::stopAtDiskStep(stopAt);
+        return diary->Save(&days);
+    }
+
+    // Puts the saved folder back under its old name and runs the save there.
+    zztest::ChildEnd runUnderOldName(long stopAt, std::string* kinds = nullptr)
+    {
+        QDir(oldPath).removeRecursively();
+        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+        EXPECT_TRUE(QDir().rename(dd.path(), oldPath));
+        const auto work = [&] {
+            qputenv("ZEZOZIDA_CONF", oldConf.toUtf8());
+            ProgramStartup p(dd);
+            return p.ok() && save(p, stopAt);
+        };
+        zztest::ChildEnd end = zztest::ChildEnd::Finished;
+        if (kinds) {
+            bool finished = false;
+            *kinds = zztest::countDiskSteps(work, &finished);
+            end = finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Stopped;
+        } else {
+            end = zztest::runInChild(work);
+        }
+        return end;
+    }
+
+    bool superJournalLeft() const
+    {
+        return !QDir(oldPath).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files).isEmpty();
+    }
+
+    // The move, then the start-up and a backup every stopped run must pass.
+    QString moveStartAndBackUp()
+    {
+        EXPECT_TRUE(QDir().rename(oldPath, dd.path()));
+        ProgramStartup p(dd);
+        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
+        EXPECT_TRUE(p.ok()) << dd.log().toStdString();
+        if (!p.ok())
+            return QString();
+        const zz::BackupResult b = p.backup();
+        EXPECT_TRUE(b) << b.reason.toStdString();
+        EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
+        return p.rowsOfAnyRun(kTables);
+    }
+
+    zztest::DataDir dd;
+    std::map<QString, QByteArray> saved;
+    QString oldPath, oldConf;
+};
+
+} // namespace
+
+// Every stop after which a super-journal is on the disk (each sync and
+// deletion, a stride of the writes): the moved folder starts on the old or
+// the new rows.
+TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterTheMove)
+{
+    EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+    QString before;
+    {
+        ProgramStartup p(dd);
+        ASSERT_TRUE(p.ok());
+        before = p.rowsOfAnyRun(kTables);
+    }
+    std::string kinds;
+    ASSERT_EQ(runUnderOldName(0, &kinds), zztest::ChildEnd::Finished);
+    ASSERT_FALSE(kinds.empty());
+    const QString after = moveStartAndBackUp();
+    ASSERT_NE(before, after);
+    int tried = 0;
+    for (const long k : zztest::diskStopPoints(kinds, 16)) {
+        if (k > long(kinds.size()))
+            break;
+        SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
+        EXPECT_EQ(runUnderOldName(k), zztest::ChildEnd::Stopped);
+        if (!superJournalLeft()) {
+            EXPECT_TRUE(QDir().rename(oldPath, dd.path()));
+            continue;
+        }
+        const QString rows = moveStartAndBackUp();
+        EXPECT_TRUE(rows == before || rows == after) << rows.toStdString();
+        ++tried;
+        if (HasFailure())
+            break;
+    }
+    RecordProperty("stops", tried);
+    EXPECT_GT(tried, 3);
+}
