@@ -256,6 +256,12 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
             damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
             return fault;
         }
+        // SQLite takes an empty file for an empty database (and a write
+        // would make it one): it is named before anything opens it.
+        if (QFileInfo(path).size() == 0) {
+            damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
+            return fault;
+        }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
@@ -291,6 +297,10 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
             damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
             return fault;
         }
+        if (QFileInfo(path).size() == 0) {
+            damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
+            return fault;
+        }
         if (!lastExit.unchanged(DBDir, f)) {
             const QString check = TBackupFile::CheckDatabase(path, true);
             if (check != QLatin1String("ok")) {
@@ -305,7 +315,8 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
     // was still there).
     if (!journalLeft)
         for (const QString& mj : QDir(DBDir).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files))
-            QFile::remove(DBDir + mj);
+            if (zz::db::isSuperJournalName(mj, QStringLiteral("Kaltri.mdb")))
+                QFile::remove(DBDir + mj);
     // The food master was read when this object was made, before its
     // journal was settled.
     if (recovered)

@@ -860,11 +860,24 @@ namespace {
 std::atomic<int> g_fileChecks{0};
 } // namespace
 
+bool isSuperJournalName(const QString& fileName, const QString& mainFile)
+{
+    static const QRegularExpression tail(QStringLiteral("^-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    return fileName.startsWith(mainFile) && tail.match(fileName.mid(mainFile.size())).hasMatch();
+}
+
+QString emptyFileText()
+{
+    return QStringLiteral("empty file (0 bytes)");
+}
+
 QString checkFile(const QString& path, bool quick)
 {
     try {
         if (!QFileInfo::exists(path))
             return QStringLiteral("missing file");
+        if (QFileInfo(path).size() == 0)
+            return emptyFileText();
         try {
             ConnectionFactory::recover(path);
         } catch (const std::exception&) {

@@ -367,6 +367,13 @@ public:
     static bool recover(const QString& path);
 };
 
+// SQLite's name for the super-journal of a transaction on the main database
+// file mainFile: the name, "-mj", six hexadecimal digits, "9", two more.
+bool isSuperJournalName(const QString& fileName, const QString& mainFile);
+// What a check says of a file of 0 bytes (SQLite would take it for an empty
+// database).
+QString emptyFileText();
+
 // SQLite's check of one database file after its recovery: quick_check (which
 // leaves out the index contents) or integrity_check. "ok" or what is wrong.
 QString checkFile(const QString& path, bool quick);

@@ -5,6 +5,7 @@
 // file damaged. A forked child starts the program on the folder under its old
 // name and ends with _exit before the chosen step (tests/common/StopAtDiskStep.h).
 
+#include "core/messages/Messages.h"
 #include "documents/TDiFile.h"
 #include "documents/TDiFiles.h"
 #include "documents/TDiKoFile.h"
@@ -15,6 +16,10 @@
 #include "StopAtDiskStep.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -157,4 +162,115 @@ TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterT
     }
     RecordProperty("stops", tried);
     EXPECT_GT(tried, 3);
+}
+
+namespace {
+
+// A file layer over SQLite's default one whose writes to a journal fail as a
+// full disk fails them, once armed.
+struct FullDisk {
+    static inline sqlite3_vfs* real = nullptr;
+    static inline bool armed = false;
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner;
+        bool journal;
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+    static int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
+    {
+        if (armed && reinterpret_cast<File*>(f)->journal)
+            return SQLITE_FULL;
+        return inner(f)->pMethods->xWrite(inner(f), p, n, o);
+    }
+    static const sqlite3_io_methods* methods(const sqlite3_io_methods* m)
+    {
+        static sqlite3_io_methods copy = [m] {
+            sqlite3_io_methods c = *m;
+            c.xClose = [](sqlite3_file* f) { return inner(f)->pMethods ? inner(f)->pMethods->xClose(inner(f)) : 0; };
+            c.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), p, n, o); };
+            c.xWrite = xWrite;
+            c.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return inner(f)->pMethods->xTruncate(inner(f), s); };
+            c.xSync = [](sqlite3_file* f, int fl) { return inner(f)->pMethods->xSync(inner(f), fl); };
+            c.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); };
+            c.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+            c.xUnlock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); };
+            c.xCheckReservedLock = [](sqlite3_file* f, int* r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); };
+            c.xFileControl = [](sqlite3_file* f, int op, void* a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); };
+            c.xSectorSize = [](sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
+            c.xDeviceCharacteristics = [](sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); };
+            c.iVersion = 1;
+            return c;
+        }();
+        return &copy;
+    }
+    static int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out)
+    {
+        auto* file = reinterpret_cast<File*>(f);
+        file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+        f->pMethods = nullptr;
+        const int rc = real->xOpen(real, name, file->inner, flags, out);
+        if (rc == SQLITE_OK && file->inner->pMethods)
+            f->pMethods = methods(file->inner->pMethods);
+        return rc;
+    }
+    // Registers the layer under its own name (connections opened through
+    // the default one are not affected) and makes it the default.
+    static void install()
+    {
+        static sqlite3_vfs vfs = [] {
+            sqlite3_initialize();
+            real = sqlite3_vfs_find(nullptr);
+            sqlite3_vfs v = *real;
+            v.iVersion = 1;
+            v.szOsFile = int(sizeof(File)) + real->szOsFile;
+            v.zName = "zztest-fulldisk";
+            v.pNext = nullptr;
+            v.xOpen = xOpen;
+            v.xDelete = [](sqlite3_vfs*, const char* n, int d) { return real->xDelete(real, n, d); };
+            v.xAccess = [](sqlite3_vfs*, const char* n, int fl, int* o) { return real->xAccess(real, n, fl, o); };
+            v.xFullPathname = [](sqlite3_vfs*, const char* n, int k, char* o) { return real->xFullPathname(real, n, k, o); };
+            v.xRandomness = [](sqlite3_vfs*, int n, char* o) { return real->xRandomness(real, n, o); };
+            v.xSleep = [](sqlite3_vfs*, int us) { return real->xSleep(real, us); };
+            v.xCurrentTime = [](sqlite3_vfs*, double* o) { return real->xCurrentTime(real, o); };
+            v.xGetLastError = [](sqlite3_vfs*, int n, char* o) { return real->xGetLastError(real, n, o); };
+            return v;
+        }();
+        static const bool registered = sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
+        (void)registered;
+    }
+};
+
+} // namespace
+
+// A save that meets a full disk says so in its warning, as a backup does:
+// the cause line and the system's text.
+TEST_F(MovedFolder, ASaveOnAFullDiskNamesTheCauseInItsWarning)
+{
+    // In a child: the layer stays the default only there.
+    const zztest::ChildEnd end = zztest::runInChild([&] {
+        FullDisk::install();
+        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+        ProgramStartup p(dd);
+        if (!p.ok())
+            return false;
+        doctest::TestEnv env(p.con());
+        TDiFiles diaries(env, QString());
+        TDiFile* diary = diaries.GetDiary(50);
+        if (!diary)
+            return false;
+        TDiKoFiles days(env, QString(), "D_Ko", "D_Ko", diary);
+        TDiKoFile* day = days.SerchDateItem(kDay);
+        if (!day || !day->ChangeTheQuantity(70, 1))
+            return false;
+        FullDisk::armed = true;
+        const bool saved = diary->Save(&days);
+        FullDisk::armed = false;
+        const QString text = zz::saveErrorText();
+        return !saved && text.startsWith(QStringLiteral("保存中にエラーが発生しました。\r"))
+            && text.contains(QStringLiteral("ディスクの空き容量が不足しています。"))
+            && text.contains(qt_error_string(ENOSPC));
+    });
+    EXPECT_EQ(end, zztest::ChildEnd::Finished);
 }

@@ -216,6 +216,8 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
     } cases[] = {
         {"KTTables.mdb", "garbage"}, {"KTTables.mdb", "missing"}, {"Kaltri2.mdb", "garbage"},
         {"KTWorks2.mdb", "half"},    {"KTWorks2.mdb", "missing"},
+        // SQLite reads a file of 0 bytes as an empty database: still named, and left as it is.
+        {"KTTables.mdb", "empty"},   {"KTC.mdb", "empty"},       {"ZMSTF.mdb", "empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.what);
@@ -228,6 +230,8 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
             ASSERT_TRUE(zztest::writeFile(path, QByteArray(8192, 'x')));
         } else if (what == QLatin1String("missing")) {
             ASSERT_TRUE(QFile::remove(path));
+        } else if (what == QLatin1String("empty")) {
+            ASSERT_TRUE(zztest::writeFile(path, {}));
         } else {
             QFile f(path);
             ASSERT_TRUE(f.resize(f.size() / 2));
@@ -236,6 +240,9 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
         EXPECT_EQ(start.fault.kind, zz::DataFolderFault::Damaged);
         EXPECT_EQ(start.fault.file, name);
         EXPECT_TRUE(start.fault.detail.startsWith(path + QStringLiteral(": "))) << start.fault.detail.toStdString();
+        if (what == QLatin1String("empty")) {
+            EXPECT_EQ(QFileInfo(path).size(), 0);
+        }
         EXPECT_TRUE(dd.log().contains(QStringLiteral("TZezozida.CheckDataFolder-%1[%2] ERR!")
                                           .arg(what == QLatin1String("missing") ? QStringLiteral("Missing")
                                                                                 : QStringLiteral("Check"),
@@ -243,6 +250,25 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
                                           .toUtf8()))
             << dd.log().toStdString();
     }
+}
+
+// What SQLite leaves of a transaction over several files goes at the start
+// by SQLite's exact name; a user's file that only begins like one stays.
+TEST(DataFileRecovery, SuperJournalsGoByTheirExactNameOnly)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    const QStringList sqlites = {"Kaltri.mdb-mj0A1B2C94F", "Kaltri.mdb-mjFFFFFF900"};
+    const QStringList users = {"Kaltri.mdb-mj-notes.txt", "Kaltri.mdb-mj0A1B2C94F.bak", "Kaltri.mdb-mj0a1b2c94f",
+                               "Kaltri.mdb-mj0A1B2C04F", "Kaltri.mdb-mj"};
+    for (const QString& f : sqlites + users)
+        ASSERT_TRUE(zztest::writeFile(dd.file(f), "x"));
+    Start start(dd);
+    ASSERT_FALSE(start.fault);
+    for (const QString& f : sqlites)
+        EXPECT_FALSE(QFileInfo::exists(dd.file(f))) << f.toStdString();
+    for (const QString& f : users)
+        EXPECT_EQ(zztest::readFile(dd.file(f)), "x") << f.toStdString();
 }
 
 // A compaction of the older scheme stopped between or after its two renames
