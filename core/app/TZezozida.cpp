@@ -193,7 +193,7 @@ std::optional<qint32> TZezozida::NewPecNo()
     return m_serials.NewPecNo(*m_con);
 }
 
-zz::DataFolderFault TZezozida::CheckDataFolder()
+zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
 {
     zz::DataFolderFault fault;
     const auto systemFault = [&](const QString& path, int error,
@@ -240,7 +240,7 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
     settleCompaction();
     // A file as the last clean exit left it was checked then; any other is
     // checked now (a stop mid-write, a file put there from outside).
-    const zz::CleanExitStamp lastExit = zz::CleanExitStamp::take(DBDir);
+    const zz::CleanExitStamp lastExit = zz::CleanExitStamp::read(DBDir);
     m_verified = zz::CleanExitStamp();
     const auto damaged = [&](const QString& f, const QString& what, const QString& logKind) {
         fault.kind = zz::DataFolderFault::Damaged;
@@ -249,19 +249,24 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
         log(QStringLiteral("TZezozida.CheckDataFolder-%1[%2] ERR!").arg(logKind, f)
             + (logKind == QLatin1String("Missing") ? QString() : QStringLiteral(" ") + what.left(200)));
     };
+    // SQLite takes an empty file for an empty database (and a write would
+    // make it one): it is named before anything opens it.
+    const auto missingOrEmpty = [&](const QString& f) {
+        const QFileInfo fi(dbFile(f));
+        if (!fi.exists())
+            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        else if (fi.size() == 0)
+            damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
+        return bool(fault);
+    };
+    // What a crash can have touched: a file whose journal SQLite settled, or
+    // one that is not as the last clean exit left it.
+    QStringList toCheck;
     bool journalLeft = false, recovered = false;
     for (const QString& f : std::as_const(m_dbFiles)) {
         const QString path = dbFile(f);
-        if (!QFileInfo::exists(path)) {
-            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        if (missingOrEmpty(f))
             return fault;
-        }
-        // SQLite takes an empty file for an empty database (and a write
-        // would make it one): it is named before anything opens it.
-        if (QFileInfo(path).size() == 0) {
-            damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
-            return fault;
-        }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
@@ -281,35 +286,38 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
         }
         recovered = recovered || stoppedWrite;
         journalLeft = journalLeft || QFileInfo::exists(path + QStringLiteral("-journal"));
-        if (stoppedWrite || !lastExit.unchanged(DBDir, f)) {
-            const QString check = TBackupFile::CheckDatabase(path, true);
-            if (check != QLatin1String("ok")) {
-                damaged(f, check, QStringLiteral("Check"));
-                return fault;
-            }
-        }
+        if (stoppedWrite || !lastExit.unchanged(DBDir, f))
+            toCheck << f;
     }
     // The files the preparation starts from: the table catalogue and the
     // pristine work copies. The program never writes them.
     for (const QString& f : NeededFiles()) {
-        const QString path = dbFile(f);
-        if (!QFileInfo::exists(path)) {
-            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        if (missingOrEmpty(f))
             return fault;
-        }
-        if (QFileInfo(path).size() == 0) {
-            damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
-            return fault;
-        }
-        if (!lastExit.unchanged(DBDir, f)) {
-            const QString check = TBackupFile::CheckDatabase(path, true);
-            if (check != QLatin1String("ok")) {
-                damaged(f, check, QStringLiteral("Check"));
-                return fault;
-            }
-        }
-        m_verified.record(DBDir, f);
+        if (!lastExit.unchanged(DBDir, f))
+            toCheck << f;
     }
+    // Each check is shown as it runs, and the splash stays live through a
+    // long one.
+    if (progress && !toCheck.isEmpty())
+        progress->addMaximum(int(toCheck.size()));
+    for (qsizetype i = 0; i < toCheck.size(); ++i) {
+        const QString& f = toCheck.at(i);
+        if (progress)
+            progress->status(QStringLiteral("Checking Data.... %1 (%2/%3)").arg(f).arg(i + 1).arg(toCheck.size()));
+        const QString check = TBackupFile::CheckDatabase(dbFile(f), true, [progress] {
+            if (progress)
+                progress->pulse();
+        });
+        if (check != QLatin1String("ok")) {
+            damaged(f, check, QStringLiteral("Check"));
+            return fault;
+        }
+        if (progress)
+            progress->step();
+    }
+    for (const QString& f : NeededFiles())
+        m_verified.record(DBDir, f);
     // The super-journal of a transaction over several files, once no file's
     // journal names it any more (SQLite leaves it when a work file's journal
     // was still there).

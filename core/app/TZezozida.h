@@ -34,6 +34,11 @@ public:
     virtual ~ProgressSink() = default;
     virtual void addMaximum(int count) = 0;
     virtual void step() = 0;
+    // What is being done now (the splash shows it).
+    virtual void status(const QString& text) { (void)text; }
+    // Still at work on the current step (a check of a large file): called
+    // every few hundred milliseconds so that the window stays live.
+    virtual void pulse() {}
 };
 
 // The main window's side of the window registration.
@@ -110,8 +115,9 @@ public:
     // the data folder and on each data file, settles a stopped compaction,
     // lets SQLite settle each data file's journal, and runs SQLite's quick
     // check on each data file and needed file that is not as the last clean
-    // exit left it. The first fault found, with its log line.
-    zz::DataFolderFault CheckDataFolder();
+    // exit left it (each named on progress as it is checked). The first
+    // fault found, with its log line.
+    zz::DataFolderFault CheckDataFolder(zz::ProgressSink* progress = nullptr);
     // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
     bool ClearWorks() override;
     // Links each data database's Dummy table ("Dummy" + file stem).

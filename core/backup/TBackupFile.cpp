@@ -613,9 +613,9 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
     }
 }
 
-QString TBackupFile::CheckDatabase(const QString& path, bool quick)
+QString TBackupFile::CheckDatabase(const QString& path, bool quick, const std::function<void()>& pulse)
 {
-    return zz::db::checkFile(path, quick);
+    return zz::db::checkFile(path, quick, pulse);
 }
 
 QString TBackupFile::checkMember(const QString& file, const QString& copyPath) const

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -871,7 +872,7 @@ QString emptyFileText()
     return QStringLiteral("empty file (0 bytes)");
 }
 
-QString checkFile(const QString& path, bool quick)
+QString checkFile(const QString& path, bool quick, const std::function<void()>& pulse)
 {
     try {
         if (!QFileInfo::exists(path))
@@ -885,8 +886,29 @@ QString checkFile(const QString& path, bool quick)
         }
         ++g_fileChecks;
         auto con = ConnectionFactory::openPlain(path, true);
-        return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
-            .toString();
+        struct Pulse {
+            const std::function<void()>* call;
+            QElapsedTimer since;
+        } state{&pulse, {}};
+        if (pulse) {
+            state.since.start();
+            sqlite3_progress_handler(
+                con->handle(), 20000,
+                [](void* p) {
+                    auto* s = static_cast<Pulse*>(p);
+                    if (s->since.elapsed() >= 200) {
+                        s->since.restart();
+                        (*s->call)();
+                    }
+                    return 0;
+                },
+                &state);
+        }
+        const QString result =
+            con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
+                .toString();
+        sqlite3_progress_handler(con->handle(), 0, nullptr, nullptr);
+        return result;
     } catch (const std::exception& ex) {
         return QString::fromUtf8(ex.what());
     }

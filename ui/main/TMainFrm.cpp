@@ -198,7 +198,7 @@ void TMainFrm::runStartup()
     step();
 
     m_splash->ShowMessage(QStringLiteral("Initializing Works...."));
-    m_folderFault = Zezozida->CheckDataFolder();
+    m_folderFault = Zezozida->CheckDataFolder(m_splash);
     if (m_folderFault)
         throw std::runtime_error("TZezozida.CheckDataFolder failed");
     Zezozida->setProgressSink(m_splash);

@@ -14,6 +14,7 @@
 #include "StopAtDiskStep.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -30,9 +31,17 @@ struct Start {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         const int before = zz::db::fileChecksRun();
-        fault = z->CheckDataFolder();
+        fault = z->CheckDataFolder(&shown);
         checks = zz::db::fileChecksRun() - before;
     }
+    // What the check shows on the splash.
+    struct Shown : zz::ProgressSink {
+        int maximum = 0, steps = 0;
+        QStringList statuses;
+        void addMaximum(int count) override { maximum += count; }
+        void step() override { ++steps; }
+        void status(const QString& text) override { statuses << text; }
+    } shown;
     ~Start()
     {
         z.reset();
@@ -151,7 +160,7 @@ TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
 // A clean exit stamps what it left checked: the next start checks nothing;
 // a start after a run that did not end cleanly checks every file; a file
 // changed from outside after a clean exit is checked alone.
-TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
+TEST(DataFileRecovery, AfterAnUncleanExitOnlyWhatTheRunWroteIsCheckedAndShown)
 {
     zztest::DataDir dd;
     ZZ_REQUIRE_SHIPPED(dd);
@@ -159,6 +168,9 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         Start first(dd); // a folder never run: everything is checked
         ASSERT_FALSE(first.fault);
         EXPECT_EQ(first.checks, filesChecked());
+        EXPECT_EQ(first.shown.maximum, filesChecked());
+        EXPECT_EQ(first.shown.steps, filesChecked());
+        EXPECT_EQ(first.shown.statuses.value(0), QStringLiteral("Checking Data.... KTC.mdb (1/%1)").arg(filesChecked()));
         ASSERT_TRUE(first.prepare());
         ASSERT_TRUE(first.exitCleanly());
     }
@@ -167,15 +179,18 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         Start clean(dd);
         ASSERT_FALSE(clean.fault);
         EXPECT_EQ(clean.checks, 0);
-        EXPECT_FALSE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
+        EXPECT_TRUE(clean.shown.statuses.isEmpty());
         ASSERT_TRUE(clean.prepare());
-        clean.z->RWCon()->execute(QStringLiteral("UPDATE Ry_Lib SET Name = Name || '.'"));
+        clean.z->RWCon()->execute(QStringLiteral("INSERT INTO Ry_Lib (Code, Name, Type, Parent) VALUES (99001, '新', 4, 0)"));
         // Ends here without its exit, as a kill would end it.
     }
     {
+        // The run wrote the dish library's file only: that one is checked.
         Start unclean(dd);
         ASSERT_FALSE(unclean.fault);
-        EXPECT_EQ(unclean.checks, filesChecked());
+        EXPECT_EQ(unclean.checks, 1);
+        EXPECT_EQ(unclean.shown.statuses, QStringList{QStringLiteral("Checking Data.... KTR.mdb (1/1)")});
+        EXPECT_EQ(unclean.shown.steps, 1);
         ASSERT_TRUE(unclean.prepare());
         ASSERT_TRUE(unclean.exitCleanly());
     }
