@@ -128,6 +128,8 @@ TZezozida::TZezozida(const QString& selfPath, const QString& dbDir, const QStrin
 
 TZezozida::~TZezozida()
 {
+    if (Zezozida == this)
+        zz::db::holdDataWrites(false);
     DummySet.clear();
     DummyCon.clear();
     m_linkCon.reset();
@@ -138,6 +140,11 @@ TZezozida::~TZezozida()
 
 void TZezozida::init()
 {
+    // Damage met by any connection of the program reaches the running program.
+    zz::db::setDamageListener([](const DbError& e) {
+        if (Zezozida)
+            Zezozida->DamageMet(e);
+    });
     DBDir = withSeparator(DBDir);
     DBPath = DBDir + QStringLiteral("Kaltri.mdb");
     lMaj = zz::kVersionMajor;
@@ -562,8 +569,47 @@ void TZezozida::CloseConnection()
     m_con.reset();
 }
 
+void TZezozida::DamageMet(const DbError& error)
+{
+    // While working only: start-up and its checks name what they find themselves.
+    if (!m_con || zz::db::holdDataWrites(true))
+        return;
+    zz::CleanExitStamp::discard(DBDir);
+    log(QStringLiteral("TZezozida.DamageMet ERR! ") + error.message());
+    if (m_damageNotice)
+        m_damageNotice();
+}
+
+QString TZezozida::DamagedFile() const
+{
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        QString check;
+        try {
+            zz::db::ConnectionOptions o;
+            o.path = dbFile(f);
+            o.readOnly = true;
+            o.applyLinksAndQueries = false;
+            o.busyTimeoutMs = 2000;
+            check = ConnectionFactory::open(o)->scalar(QStringLiteral("PRAGMA quick_check;")).toString();
+        } catch (const std::exception& e) {
+            check = QString::fromUtf8(e.what());
+        }
+        if (check != QLatin1String("ok")) {
+            log(QStringLiteral("TZezozida.DamagedFile[%1] ERR! %2").arg(f, check.left(200)));
+            return f;
+        }
+    }
+    return {};
+}
+
 bool TZezozida::CompactDB(zz::ProgressSink* progress)
 {
+    // A file met damaged is written no more, and the next start checks every
+    // file: no compaction, no stamp.
+    if (DamageSeen()) {
+        log(QStringLiteral("TZezozida.CompactDB-Skipped[damage met while working] ERR!"));
+        return false;
+    }
     if (progress)
         progress->addMaximum(m_dbFiles.size());
     settleCompaction();

@@ -145,6 +145,18 @@ public:
     // and the pristine work copies (checked and named like a data file).
     static QStringList NeededFiles();
 
+    // --- damage met while working ---
+    // A statement met a damaged or unreadable data file (any thread): from
+    // then on no data file is written (zz::db::holdDataWrites, until a
+    // restore replaces them), the clean-exit stamp goes, the exit compacts
+    // nothing, and the notice (set by the window) is called once.
+    void DamageMet(const zz::db::DbError& error);
+    bool DamageSeen() const { return zz::db::dataWritesHeld(); }
+    void setDamageNotice(std::function<void()> notice) { m_damageNotice = std::move(notice); }
+    // Which data file is damaged: the first that fails SQLite's quick check
+    // (read only); empty when none does (the file could not be read).
+    QString DamagedFile() const;
+
     // Where the linking steps report (the splash bar); may be null.
     void setProgressSink(zz::ProgressSink* sink) { m_progress = sink; }
 
@@ -212,6 +224,7 @@ private:
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking
     zz::ProgressSink* m_progress = nullptr;
     zz::WindowMenuHost* m_menuHost = nullptr;
+    std::function<void()> m_damageNotice;
 };
 
 // The program's central object; null before start-up and after shut-down.

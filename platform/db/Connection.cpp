@@ -138,10 +138,12 @@ void setDamageListener(DamageListener listener)
     g_damageListener = std::move(listener);
 }
 
-void holdDataWrites(bool hold)
+bool holdDataWrites(bool hold)
 {
-    if (g_writesHeld.exchange(hold) != hold)
+    const bool before = g_writesHeld.exchange(hold);
+    if (before != hold)
         ++g_writesGeneration;
+    return before;
 }
 
 bool dataWritesHeld()

@@ -140,7 +140,7 @@ bool isScratchFile(const QString& path);
 // each later write to a file that is not a work database, until released.
 using DamageListener = std::function<void(const DbError& error)>;
 void setDamageListener(DamageListener listener);
-void holdDataWrites(bool hold);
+bool holdDataWrites(bool hold); // returns whether they were held before
 bool dataWritesHeld();
 
 class Connection {
