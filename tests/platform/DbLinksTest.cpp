@@ -73,7 +73,7 @@ TEST_F(TwoFiles, LinksAreStoredRelativeAndAttachedOncePerFile)
     EXPECT_TRUE(c->tableExists(QStringLiteral("DummyZMSTF")));
 }
 
-TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
+TEST_F(TwoFiles, TheWorkDatabaseJournalsInMemoryWaitsForNoSyncButStillRollsBack)
 {
     setScratchFileNames({QStringLiteral("KTWorks.mdb")});
     struct Unname {
@@ -87,7 +87,9 @@ TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
     }
     auto c = ConnectionFactory::open(main);
     EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.synchronous")).toInt(), 0);
-    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.journal_mode")).toString(), QStringLiteral("delete"));
+    // Its journal takes no part in a data file's commit (no super-journal).
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.journal_mode")).toString(), QStringLiteral("memory"));
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.journal_mode")).toString(), QStringLiteral("delete"));
     EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.synchronous")).toInt(), 2); // the data files still sync
     try {
         Transaction tx(*c);
