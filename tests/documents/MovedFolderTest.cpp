@@ -12,6 +12,7 @@
 #include "documents/TDiKoFiles.h"
 
 #include "DocFixture.h"
+#include "FolderMove.h"
 #include "ProgramStartup.h"
 #include "StopAtDiskStep.h"
 
@@ -42,12 +43,35 @@ INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, 
 
 const QStringList kTables = {"Diary", "D_Ko", "D_Ry", "D_Ry_s"};
 
+// The diary's one day with its quantity changed, ready to save, on the
+// started program's connection.
+struct DiaryEdit {
+    explicit DiaryEdit(ProgramStartup& p)
+        : env(p.con())
+        , diaries(env, QString())
+        , diary(diaries.GetDiary(50))
+    {
+        if (!diary)
+            return;
+        days = std::make_unique<TDiKoFiles>(env, QString(), "D_Ko", "D_Ko", diary);
+        TDiKoFile* day = days->SerchDateItem(kDay);
+        ready = day && day->ChangeTheQuantity(70, 1);
+    }
+    bool save() { return ready && diary->Save(days.get()); }
+    doctest::TestEnv env;
+    TDiFiles diaries;
+    TDiFile* diary;
+    std::unique_ptr<TDiKoFiles> days;
+    bool ready = false;
+};
+
 class MovedFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!dd.ok())
             GTEST_SKIP() << "shipped databases not generated";
+        ASSERT_TRUE(move.ok());
         zztest::installDiskSteps();
         {
             ProgramStartup p(dd);
@@ -55,74 +79,38 @@ protected:
             p.con().executeScript(QString::fromUtf8(kSeed));
         }
         saved = zztest::saveFolder(dd);
-        // The folder's name while the child writes; the data's own name is
-        // the one it is moved to.
-        oldPath = dd.path() + QStringLiteral("-before-move");
-        oldConf = dd.path() + QStringLiteral("-before-move.ini");
-        ASSERT_TRUE(zztest::writeFile(oldConf, "[General]\nDB=" + oldPath.toUtf8() + "/\nEXE=/usr/bin/zezozida\n"));
     }
 
-    // The diary's one day with its quantity changed, saved, in the child.
-    static bool save(ProgramStartup& p, long stopAt)
-    {
-        doctest::TestEnv env(p.con());
-        TDiFiles diaries(env, QString());
-        TDiFile* diary = diaries.GetDiary(50);
-        if (!diary)
-            return false;
-        TDiKoFiles days(env, QString(), "D_Ko", "D_Ko", diary);
-        TDiKoFile* day = days.SerchDateItem(kDay);
-        if (!day || !day->ChangeTheQuantity(70, 1))
-            return false;
-        zztest::stopAtDiskStep(stopAt);
-        return diary->Save(&days);
-    }
-
-    // Puts the saved folder back under its old name and runs the save there.
+    // Puts the saved folder back under its old name and runs the save there
+    // in a child stopped before step stopAt (0: counts the steps into kinds).
     zztest::ChildEnd runUnderOldName(long stopAt, std::string* kinds = nullptr)
     {
-        QDir(oldPath).removeRecursively();
         EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-        EXPECT_TRUE(QDir().rename(dd.path(), oldPath));
+        EXPECT_TRUE(move.toOldName());
         const auto work = [&] {
-            qputenv("ZEZOZIDA_CONF", oldConf.toUtf8());
+            move.useOldName();
             ProgramStartup p(dd);
-            return p.ok() && save(p, stopAt);
+            if (!p.ok())
+                return false;
+            DiaryEdit edit(p);
+            zztest::stopAtDiskStep(stopAt);
+            return edit.save();
         };
-        zztest::ChildEnd end = zztest::ChildEnd::Finished;
-        if (kinds) {
-            bool finished = false;
-            *kinds = zztest::countDiskSteps(work, &finished);
-            end = finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Stopped;
-        } else {
-            end = zztest::runInChild(work);
-        }
-        return end;
+        if (!kinds)
+            return zztest::runInChild(work);
+        bool finished = false;
+        *kinds = zztest::countDiskSteps(work, &finished);
+        return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
     }
 
-    bool superJournalLeft() const
-    {
-        return !QDir(oldPath).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files).isEmpty();
-    }
-
-    // The move, then the start-up and a backup every stopped run must pass.
     QString moveStartAndBackUp()
     {
-        EXPECT_TRUE(QDir().rename(oldPath, dd.path()));
-        ProgramStartup p(dd);
-        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
-        EXPECT_TRUE(p.ok()) << dd.log().toStdString();
-        if (!p.ok())
-            return QString();
-        const zz::BackupResult b = p.backup();
-        EXPECT_TRUE(b) << b.reason.toStdString();
-        EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
-        return p.rowsOfAnyRun(kTables);
+        return move.startAndBackUp([](ProgramStartup& p) { return p.rowsOfAnyRun(kTables); });
     }
 
     zztest::DataDir dd;
+    zztest::FolderMove move{dd};
     std::map<QString, QByteArray> saved;
-    QString oldPath, oldConf;
 };
 
 } // namespace
@@ -150,8 +138,8 @@ TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterT
             break;
         SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
         EXPECT_EQ(runUnderOldName(k), zztest::ChildEnd::Stopped);
-        if (!superJournalLeft()) {
-            EXPECT_TRUE(QDir().rename(oldPath, dd.path()));
+        if (!move.superJournalLeft()) {
+            EXPECT_TRUE(move.move());
             continue;
         }
         const QString rows = moveStartAndBackUp();
@@ -253,19 +241,11 @@ TEST_F(MovedFolder, ASaveOnAFullDiskNamesTheCauseInItsWarning)
         FullDisk::install();
         EXPECT_TRUE(zztest::restoreFolder(dd, saved));
         ProgramStartup p(dd);
-        if (!p.ok())
-            return false;
-        doctest::TestEnv env(p.con());
-        TDiFiles diaries(env, QString());
-        TDiFile* diary = diaries.GetDiary(50);
-        if (!diary)
-            return false;
-        TDiKoFiles days(env, QString(), "D_Ko", "D_Ko", diary);
-        TDiKoFile* day = days.SerchDateItem(kDay);
-        if (!day || !day->ChangeTheQuantity(70, 1))
+        DiaryEdit edit(p);
+        if (!p.ok() || !edit.ready)
             return false;
         FullDisk::armed = true;
-        const bool saved = diary->Save(&days);
+        const bool saved = edit.save();
         FullDisk::armed = false;
         const QString text = zz::saveErrorText();
         return !saved && text.startsWith(QStringLiteral("保存中にエラーが発生しました。\r"))

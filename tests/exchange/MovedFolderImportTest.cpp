@@ -7,6 +7,7 @@
 #include "exchange/OldDataImport.h"
 #include "exchange/OnyxImport.h"
 
+#include "FolderMove.h"
 #include "ImportFixture.h"
 #include "ImportStandIns.h"
 
@@ -22,9 +23,7 @@ struct MovedImport : zztest::ImportFixture {
         ImportFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        oldPath = dd.path() + QStringLiteral("-before-move");
-        oldConf = dd.path() + QStringLiteral("-before-move.ini");
-        ASSERT_TRUE(zztest::writeFile(oldConf, "[General]\nDB=" + oldPath.toUtf8() + "/\nEXE=/usr/bin/zezozida\n"));
+        ASSERT_TRUE(move.ok());
     }
 
     // The counts an import changes, as one text.
@@ -49,11 +48,10 @@ struct MovedImport : zztest::ImportFixture {
         closeProgram();
         const auto saved = zztest::saveFolder(dd);
         const auto underOldName = [&](long k, std::string* kinds) {
-            QDir(oldPath).removeRecursively();
             EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-            EXPECT_TRUE(QDir().rename(dd.path(), oldPath));
+            EXPECT_TRUE(move.toOldName());
             const auto work = [&] {
-                qputenv("ZEZOZIDA_CONF", oldConf.toUtf8());
+                move.useOldName();
                 if (!startProgram())
                     return false;
                 zztest::stopAtDiskStep(k);
@@ -66,16 +64,9 @@ struct MovedImport : zztest::ImportFixture {
             return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
         };
         const auto moveAndStart = [&] {
-            EXPECT_TRUE(QDir().rename(oldPath, dd.path()));
-            zztest::ProgramStartup p(dd);
-            EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
-            EXPECT_TRUE(p.ok()) << dd.log().toStdString();
-            if (!p.ok())
-                return QString();
-            const zz::BackupResult b = p.backup();
-            EXPECT_TRUE(b) << b.reason.toStdString();
-            EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
-            return counts(p.con());
+            const QString found = move.startAndBackUp([](zztest::ProgramStartup& p) { return counts(p.con()); });
+            KTErr::SetInstance(log.get());
+            return found;
         };
         std::string kinds;
         EXPECT_EQ(underOldName(0, &kinds), zztest::ChildEnd::Finished);
@@ -87,8 +78,8 @@ struct MovedImport : zztest::ImportFixture {
                 break;
             SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
             EXPECT_EQ(underOldName(k, nullptr), zztest::ChildEnd::Stopped);
-            if (QDir(oldPath).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files).isEmpty()) {
-                EXPECT_TRUE(QDir().rename(oldPath, dd.path()));
+            if (!move.superJournalLeft()) {
+                EXPECT_TRUE(move.move());
                 continue;
             }
             const QString found = moveAndStart();
@@ -101,7 +92,7 @@ struct MovedImport : zztest::ImportFixture {
         return moved;
     }
 
-    QString oldPath, oldConf;
+    zztest::FolderMove move{dd};
 };
 
 } // namespace
