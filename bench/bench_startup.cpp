@@ -829,28 +829,13 @@ BENCHMARK(BM_WholeStartup)
     ->ReportAggregatesOnly(true);
 
 // Last: they write the diary file, which the clean starts above trust.
-BENCHMARK(BM_QuickCheckOfTheWrittenFile)
-    ->ArgNames({"large", "cold"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UncleanStart)
-    ->ArgNames({"large", "cold"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+void bothFoldersWarmAndCold(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"large", "cold"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_QuickCheckOfTheWrittenFile)->Apply(bothFoldersWarmAndCold);
+BENCHMARK(BM_UncleanStart)->Apply(bothFoldersWarmAndCold);
 
 // The goals, from the medians of this run: wall times, and for the dish
 // library also CPU times (the steadier on a machine busy with other work).

@@ -360,7 +360,10 @@ public:
     static std::unique_ptr<Connection> createNew(const QString& path);
     // Lets SQLite settle what a write stopped half way left beside the file:
     // a hot rollback journal is rolled back, the journal of a transaction
-    // over several files that did commit is thrown away. Only a read-write
+    // over several files that did commit is thrown away. First every journal
+    // of the folder, and its super-journal, is made to name the folder where
+    // it is now (a folder moved mid-commit is settled as it would have been
+    // in place). Only a read-write
     // open does this (a read-only one refuses the file instead), so every
     // check and copy of a data file comes after it. True when a journal was
     // there. Throws DbError when the file cannot be opened or is no database.
