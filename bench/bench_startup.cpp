@@ -694,8 +694,10 @@ struct SplashClock : zz::ProgressSink {
 bool writeDiaryFile(const QString& dir)
 {
     try {
+        // One committed change, whatever the folder holds.
         auto con = ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTC.mdb")));
-        con->execute(QStringLiteral("UPDATE Diary SET Name = Name WHERE rowid = (SELECT min(rowid) FROM Diary)"));
+        const qint64 version = con->scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+        con->execute(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -732,8 +734,12 @@ void BM_UncleanStart(benchmark::State& state)
         longestGap = std::max(longestGap, clock.longestGap);
         s.stop();
         state.ResumeTiming();
-        if (!ok || clock.statuses == 0) {
-            state.SkipWithError("the preparation failed or showed no check");
+        if (!ok) {
+            state.SkipWithError("the preparation failed");
+            break;
+        }
+        if (clock.statuses == 0) {
+            state.SkipWithError("the start checked nothing");
             break;
         }
     }

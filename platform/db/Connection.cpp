@@ -6,14 +6,15 @@
 
 #include <QFile>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 
 #include <unistd.h>
@@ -887,30 +888,23 @@ QString checkFile(const QString& path, bool quick, const std::function<void()>& 
             // The check below tells what is wrong with the file.
         }
         ++g_fileChecks;
-        auto con = ConnectionFactory::openPlain(path, true);
-        struct Pulse {
-            const std::function<void()>* call;
-            QElapsedTimer since;
-        } state{&pulse, {}};
-        if (pulse) {
-            state.since.start();
-            sqlite3_progress_handler(
-                con->handle(), 20000,
-                [](void* p) {
-                    auto* s = static_cast<Pulse*>(p);
-                    if (s->since.elapsed() >= 200) {
-                        s->since.restart();
-                        (*s->call)();
-                    }
-                    return 0;
-                },
-                &state);
-        }
-        const QString result =
-            con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
-                .toString();
-        sqlite3_progress_handler(con->handle(), 0, nullptr, nullptr);
-        return result;
+        const auto check = [path, quick]() -> QString {
+            try {
+                auto con = ConnectionFactory::openPlain(path, true);
+                return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
+                    .toString();
+            } catch (const std::exception& ex) {
+                return QString::fromUtf8(ex.what());
+            }
+        };
+        if (!pulse)
+            return check();
+        // SQLite checks a whole file in one step of its program: the check
+        // runs beside the caller, who is called back while it waits.
+        auto result = std::async(std::launch::async, check);
+        while (result.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+            pulse();
+        return result.get();
     } catch (const std::exception& ex) {
         return QString::fromUtf8(ex.what());
     }

@@ -379,8 +379,8 @@ QString emptyFileText();
 
 // SQLite's check of one database file after its recovery: quick_check (which
 // leaves out the index contents) or integrity_check. "ok" or what is wrong.
-// pulse, when given, is called every few hundred milliseconds while SQLite
-// works through the file (a check of a large file takes seconds).
+// pulse, when given, is called on the caller's thread every 200 ms while
+// the check runs beside it (a check of a large file takes seconds).
 QString checkFile(const QString& path, bool quick, const std::function<void()>& pulse = {});
 // How many such checks this process has run (what a start costs).
 int fileChecksRun();
