@@ -104,6 +104,37 @@ TEST_F(TwoFiles, TheWorkDatabaseJournalsInMemoryWaitsForNoSyncButStillRollsBack)
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib WHERE Code = 11")).toInt(), 0);
 }
 
+// Once damage is met, no statement writes a data file any more, through a
+// view's trigger neither (statements prepared before are judged again); the
+// work database and reads go on; a release lets writes through again.
+TEST_F(TwoFiles, HeldDataWritesAreRefusedOnEveryPathUntilReleased)
+{
+    setScratchFileNames({QStringLiteral("KTWorks.mdb")});
+    struct Release {
+        ~Release()
+        {
+            holdDataWrites(false);
+            setScratchFileNames({});
+        }
+    } release;
+    f.make(QStringLiteral("KTWorks.mdb"), QStringLiteral("CREATE TABLE w_CalcData (KCode INTEGER);"));
+    auto c = ConnectionFactory::open(main);
+    c->createLink({QStringLiteral("w_CalcData"), QStringLiteral("KTWorks.mdb"), QStringLiteral("w_CalcData"), false});
+    const QString update = QStringLiteral("UPDATE Zmst SET Ene = Ene + 1");
+    c->execute(update); // prepared and cached before the hold
+    EXPECT_FALSE(holdDataWrites(true));
+    EXPECT_TRUE(dataWritesHeld());
+    for (const QString& write : {update, QStringLiteral("INSERT INTO Ko_LibTree (Code, Name, Type, Parent) VALUES (12, 'x', 3, 0)"),
+                                 QStringLiteral("DELETE FROM Ko_Lib_Ry_s"), QStringLiteral("CREATE TABLE KTK.t (x)")}) {
+        SCOPED_TRACE(write.toStdString());
+        EXPECT_THROW(c->execute(write), DbError);
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry_s")).toInt(), 2);
+    EXPECT_EQ(c->execute(QStringLiteral("INSERT INTO w_CalcData VALUES (1)")), 1);
+    EXPECT_TRUE(holdDataWrites(false));
+    EXPECT_EQ(c->execute(update), 2);
+}
+
 TEST_F(TwoFiles, FailedTransactionOverTwoFilesLeavesBothUnchanged)
 {
     auto c = ConnectionFactory::open(main);
