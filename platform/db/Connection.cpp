@@ -810,6 +810,10 @@ void relocateSuperJournals(const QString& folderPath)
         const int slash = name.lastIndexOf('/');
         if (slash < 0 || name.left(slash) == folder)
             continue;
+        // The same folder spelt another way (a link on the way) is no move.
+        const QString recorded = QFileInfo(QFile::decodeName(name.left(slash))).canonicalFilePath();
+        if (!recorded.isEmpty() && recorded == dir.canonicalPath())
+            continue;
         const QByteArray moved = inFolder(folder, name);
         // The super-journal first: its list names each journal of the transaction.
         const QString super = QFile::decodeName(moved);
