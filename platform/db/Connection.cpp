@@ -782,6 +782,12 @@ void relocateSuperJournals(const QString& folderPath)
 {
     const QDir dir(folderPath);
     const QByteArray folder = QFile::encodeName(dir.absolutePath());
+    // A relocation stopped before its rename leaves its scratch copy.
+    for (const QString& r : dir.entryList({QStringLiteral("*.relocate")}, QDir::Files)) {
+        const QString super = r.chopped(int(qstrlen(".relocate")));
+        if (isSuperJournalName(super, super.left(super.lastIndexOf(QStringLiteral("-mj")))))
+            QFile::remove(dir.filePath(r));
+    }
     for (const QString& j : dir.entryList({QStringLiteral("*-journal")}, QDir::Files)) {
         const QString path = dir.filePath(j);
         QFile f(path);

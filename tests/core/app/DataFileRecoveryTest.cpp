@@ -273,7 +273,8 @@ TEST(DataFileRecovery, SuperJournalsGoByTheirExactNameOnly)
 {
     zztest::DataDir dd;
     ZZ_REQUIRE_SHIPPED(dd);
-    const QStringList sqlites = {"Kaltri.mdb-mj0A1B2C94F", "Kaltri.mdb-mjFFFFFF900"};
+    // (and the scratch copy of one whose paths were being made to name a moved folder)
+    const QStringList sqlites = {"Kaltri.mdb-mj0A1B2C94F", "Kaltri.mdb-mjFFFFFF900", "Kaltri.mdb-mj0A1B2C94F.relocate"};
     const QStringList users = {"Kaltri.mdb-mj-notes.txt", "Kaltri.mdb-mj0A1B2C94F.bak", "Kaltri.mdb-mj0a1b2c94f",
                                "Kaltri.mdb-mj0A1B2C04F", "Kaltri.mdb-mj"};
     for (const QString& f : sqlites + users)
