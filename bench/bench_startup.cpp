@@ -5,7 +5,12 @@
 //   copies, the links, the shared connection, the property tables, the
 //   classification lists and the calculation base), warm and cold, after a
 //   clean exit (the folder's clean-exit stamp in place: no file is checked
-//   in full) and after an unclean one (no stamp: every file is checked);
+//   in full) and without a stamp (a first start, or damage met: every file
+//   is checked);
+// - the start after a run that wrote the diary file and stopped: only that
+//   file is checked, with the time to the first status line the splash
+//   shows and the longest wait between its signs of life, beside SQLite's
+//   quick check of that file alone (the anchor);
 // - the dish library read at 2,000, 5,000 and 20,000 dishes, all in one
 //   folder and spread over folders, beside its anchor: the dishes, the
 //   foods, the unit weights and the ingredient rows read with plain SELECTs
@@ -388,13 +393,14 @@ struct Started {
     ~Started() { stop(); }
 
     // The main window's preparation, in its order; false when a step fails.
-    bool start(const QString& dir)
+    // progress receives what the splash would show of the folder check.
+    bool start(const QString& dir, zz::ProgressSink* progress = nullptr)
     {
         log = std::make_unique<KTErr>(dir);
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("zezozida"), dir, QString(), QString());
         Zezozida = z.get();
-        if (z->CheckDataFolder() || !z->ClearWorks() || !z->LinkDummy(false) || !z->Linkedchk(false)
+        if (z->CheckDataFolder(progress) || !z->ClearWorks() || !z->LinkDummy(false) || !z->Linkedchk(false)
             || !z->OpenDummy() || !z->CreateConnection())
             return false;
         Connection& con = *z->RWCon();
@@ -705,6 +711,121 @@ void dishSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond)->Repetitions(reps.isEmpty() ? 3 : std::max(1, reps.toInt()))->ReportAggregatesOnly(true);
 }
 
+// What the splash would show: the time from the start to the first status
+// line and the longest wait between two signs of life (a status, a step, a
+// pulse), in milliseconds.
+struct SplashClock : zz::ProgressSink {
+    QElapsedTimer since;
+    qint64 last = 0, firstStatus = -1, longestGap = 0;
+    int statuses = 0;
+    void begin()
+    {
+        since.start();
+        last = 0;
+    }
+    void tick()
+    {
+        const qint64 now = since.elapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    }
+    void addMaximum(int) override {}
+    void step() override { tick(); }
+    void status(const QString&) override
+    {
+        if (firstStatus < 0)
+            firstStatus = since.elapsed();
+        ++statuses;
+        tick();
+    }
+    void pulse() override { tick(); }
+};
+
+// The diary file as a run that saved a diary and then stopped leaves it:
+// written since the last clean exit (its signature differs from the stamp,
+// the other files' do not).
+bool writeDiaryFile(const QString& dir)
+{
+    try {
+        // One committed change, whatever the folder holds.
+        auto con = ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTC.mdb")));
+        const qint64 version = con->scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+        con->execute(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The preparation after an unclean exit whose run wrote the diary file:
+// only that file is checked, named on the splash, which stays live. Counters:
+// first_status_ms (start to the first status line), max_gap_ms (the longest
+// wait between signs of life before the check ends: goal <= 1,000).
+void BM_UncleanStart(benchmark::State& state)
+{
+    const QString dir = folderOf(state, int(state.range(0)));
+    if (dir.isEmpty())
+        return;
+    const bool cold = state.range(1) != 0;
+    const int checksBefore = zz::db::fileChecksRun();
+    qint64 firstStatus = 0, longestGap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!setExit(dir, true) || !writeDiaryFile(dir)) {
+            state.SkipWithError("the unclean state could not be made");
+            break;
+        }
+        if (cold)
+            dropPages(dir);
+        Started s;
+        SplashClock clock;
+        state.ResumeTiming();
+        clock.begin();
+        const bool ok = s.start(dir, &clock);
+        state.PauseTiming();
+        firstStatus = std::max(firstStatus, clock.firstStatus);
+        longestGap = std::max(longestGap, clock.longestGap);
+        s.stop();
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("the preparation failed");
+            break;
+        }
+        if (clock.statuses == 0) {
+            state.SkipWithError("the start checked nothing");
+            break;
+        }
+    }
+    state.counters["first_status_ms"] = double(firstStatus);
+    state.counters["max_gap_ms"] = double(longestGap);
+    state.counters["checks"] = benchmark::Counter(double(zz::db::fileChecksRun() - checksBefore),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+// The anchor of the unclean start: SQLite's quick check of the file the run
+// wrote, alone.
+void BM_QuickCheckOfTheWrittenFile(benchmark::State& state)
+{
+    const QString dir = folderOf(state, int(state.range(0)));
+    if (dir.isEmpty())
+        return;
+    const bool cold = state.range(1) != 0;
+    const QString ktc = QDir(dir).filePath(QStringLiteral("KTC.mdb"));
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropPages(dir);
+            state.ResumeTiming();
+        }
+        const QString check =
+            ConnectionFactory::openPlain(ktc, true)->scalar(QStringLiteral("PRAGMA quick_check;")).toString();
+        if (check != QLatin1String("ok")) {
+            state.SkipWithError("the diary file fails its check");
+            break;
+        }
+    }
+}
+
 // The anchor first, so that every figure below reads as a ratio to it.
 BENCHMARK(BM_DishRowsPlainSelects)->Apply(dishSizes);
 BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
@@ -766,6 +887,15 @@ BENCHMARK(BM_WholeStartup)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// Last: they write the diary file, which the clean starts above trust.
+void bothFoldersWarmAndCold(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"large", "cold"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_QuickCheckOfTheWrittenFile)->Apply(bothFoldersWarmAndCold);
+BENCHMARK(BM_UncleanStart)->Apply(bothFoldersWarmAndCold);
+
 // The goals, from the medians of this run: wall times, and for the dish
 // library also CPU times (the steadier on a machine busy with other work).
 void printGoals(const zzbench::Medians& m)
@@ -807,6 +937,16 @@ void printGoals(const zzbench::Medians& m)
                                      + (cold ? "cold" : "warm") + " (ms, wall; not a goal)";
             if (clean > 0 && unclean > 0)
                 std::printf("%-78s %9.2f (clean %.2f)\n", what.c_str(), unclean, clean);
+        }
+    for (int large : {0, 1})
+        for (int cold : {0, 1}) {
+            const std::string args = "/large:" + std::to_string(large) + "/cold:" + std::to_string(cold);
+            const double unclean = at("BM_UncleanStart" + args), anchor = at("BM_QuickCheckOfTheWrittenFile" + args);
+            const std::string what = std::string("unclean start, diary file written, ") + (large ? "large" : "shipped")
+                                     + ", " + (cold ? "cold" : "warm") + " (ms, wall)";
+            if (unclean > 0 && anchor > 0)
+                std::printf("%-78s %9.2f (its quick_check %.2f, clean preparation %.2f)\n", what.c_str(), unclean,
+                            anchor, at("BM_Preparation" + args + "/clean:1"));
         }
     for (int cold : {0, 1}) {
         const std::string c = "/cold:" + std::to_string(cold);

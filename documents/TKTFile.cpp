@@ -77,15 +77,23 @@ void TKTFile::Fail()
 
 bool TKTFile::RunWrite(const QString& connectionLine, const std::vector<Step>& steps, const QString& transactionLine)
 {
+    zz::noteSaveFault(0);
     db::Connection* c = connectionOr(connectionLine);
     if (!c)
         return false;
+    // The system's cause of a failed read or write (disk full, read-only,
+    // I/O) goes with the save's warning.
+    const auto noteCause = [](const std::exception& e) {
+        if (const auto* dbe = dynamic_cast<const db::DbError*>(&e))
+            zz::noteSaveFault(dbe->systemError());
+    };
     try {
         db::Transaction tx(*c, db::Transaction::Join);
         for (const Step& step : steps) {
             try {
                 step.run(*c);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                noteCause(e);
                 if (!step.failLine.isEmpty())
                     log(step.failLine);
                 return false; // the guard rolls back (or the joined caller does)
@@ -93,7 +101,8 @@ bool TKTFile::RunWrite(const QString& connectionLine, const std::vector<Step>& s
         }
         tx.commit();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteCause(e);
         if (!transactionLine.isEmpty())
             log(transactionLine);
         return false;

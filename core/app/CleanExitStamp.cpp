@@ -39,22 +39,16 @@ QByteArray CleanExitStamp::signature(const QString& path)
         + QByteArray::number(counter);
 }
 
-CleanExitStamp CleanExitStamp::take(const QString& dir)
+CleanExitStamp CleanExitStamp::read(const QString& dir)
 {
     CleanExitStamp stamp;
     const QString path = dir + FileName();
+    QFile::remove(path + QStringLiteral(".tmp"));
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        QFile::remove(path + QStringLiteral(".tmp"));
+    if (!in.open(QIODevice::ReadOnly))
         return stamp;
-    }
     const QList<QByteArray> lines = in.readAll().split('\n');
     in.close();
-    // Taken away before anything writes the files; a stop after this start
-    // then leaves no stamp (and the signatures differ anyway).
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral(".tmp"));
-    zz::syncFolder(dir);
     if (lines.size() < 3 || lines.first() != kHead || lines.at(lines.size() - 2) != kEnd)
         return stamp;
     for (int i = 1; i < lines.size() - 2; ++i) {
@@ -64,6 +58,16 @@ CleanExitStamp CleanExitStamp::take(const QString& dir)
         stamp.m_files.insert(QString::fromUtf8(lines[i].left(tab)), lines[i].mid(tab + 1));
     }
     return stamp;
+}
+
+void CleanExitStamp::discard(const QString& dir)
+{
+    const QString path = dir + FileName();
+    if (QFile::exists(path) || QFile::exists(path + QStringLiteral(".tmp"))) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".tmp"));
+        zz::syncFolder(dir);
+    }
 }
 
 bool CleanExitStamp::unchanged(const QString& dir, const QString& file) const

@@ -3,8 +3,10 @@
 // cleanly, each file checked then: its size, time of change, inode and the
 // change counter SQLite keeps in its header. A start finds each file as it
 // was left (nothing wrote it since, no stop mid-write) or checks it in full.
-// The stamp is written at a clean exit and taken away at the start, before
-// anything writes the files, so a run that never ends cleanly leaves none.
+// The stamp is written at a clean exit and stays while the program runs: a
+// file the run writes changes its signature (SQLite syncs it and counts the
+// change, or leaves a journal), so after a stop only what the run wrote is
+// checked. Damage met while working takes the stamp away at once.
 
 #include <QByteArray>
 #include <QHash>
@@ -16,9 +18,11 @@ class CleanExitStamp {
 public:
     static QString FileName() { return QStringLiteral("KTClean.stamp"); }
 
-    // Reads the stamp of dir (ending with "/") and removes it; empty when
-    // there is none or it is not whole.
-    static CleanExitStamp take(const QString& dir);
+    // Reads the stamp of dir (ending with "/"); empty when there is none or
+    // it is not whole.
+    static CleanExitStamp read(const QString& dir);
+    // Takes the stamp of dir away (synced): the next start checks every file.
+    static void discard(const QString& dir);
     // The file (in dir) is as the stamp recorded it.
     bool unchanged(const QString& dir, const QString& file) const;
     // Records the file as it is now (a check has just passed on it).

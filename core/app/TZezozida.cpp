@@ -128,6 +128,8 @@ TZezozida::TZezozida(const QString& selfPath, const QString& dbDir, const QStrin
 
 TZezozida::~TZezozida()
 {
+    if (Zezozida == this)
+        zz::db::holdDataWrites(false);
     DummySet.clear();
     DummyCon.clear();
     m_linkCon.reset();
@@ -138,6 +140,11 @@ TZezozida::~TZezozida()
 
 void TZezozida::init()
 {
+    // Damage met by any connection of the program reaches the running program.
+    zz::db::setDamageListener([](const DbError& e) {
+        if (Zezozida)
+            Zezozida->DamageMet(e);
+    });
     DBDir = withSeparator(DBDir);
     DBPath = DBDir + QStringLiteral("Kaltri.mdb");
     lMaj = zz::kVersionMajor;
@@ -193,7 +200,7 @@ std::optional<qint32> TZezozida::NewPecNo()
     return m_serials.NewPecNo(*m_con);
 }
 
-zz::DataFolderFault TZezozida::CheckDataFolder()
+zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
 {
     zz::DataFolderFault fault;
     const auto systemFault = [&](const QString& path, int error,
@@ -240,7 +247,7 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
     settleCompaction();
     // A file as the last clean exit left it was checked then; any other is
     // checked now (a stop mid-write, a file put there from outside).
-    const zz::CleanExitStamp lastExit = zz::CleanExitStamp::take(DBDir);
+    const zz::CleanExitStamp lastExit = zz::CleanExitStamp::read(DBDir);
     m_verified = zz::CleanExitStamp();
     const auto damaged = [&](const QString& f, const QString& what, const QString& logKind) {
         fault.kind = zz::DataFolderFault::Damaged;
@@ -249,13 +256,24 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
         log(QStringLiteral("TZezozida.CheckDataFolder-%1[%2] ERR!").arg(logKind, f)
             + (logKind == QLatin1String("Missing") ? QString() : QStringLiteral(" ") + what.left(200)));
     };
+    // SQLite takes an empty file for an empty database (and a write would
+    // make it one): it is named before anything opens it.
+    const auto missingOrEmpty = [&](const QString& f) {
+        const QFileInfo fi(dbFile(f));
+        if (!fi.exists())
+            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        else if (fi.size() == 0)
+            damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
+        return bool(fault);
+    };
+    // What a crash can have touched: a file whose journal SQLite settled, or
+    // one that is not as the last clean exit left it.
+    QStringList toCheck;
     bool journalLeft = false, recovered = false;
     for (const QString& f : std::as_const(m_dbFiles)) {
         const QString path = dbFile(f);
-        if (!QFileInfo::exists(path)) {
-            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        if (missingOrEmpty(f))
             return fault;
-        }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
@@ -275,37 +293,45 @@ zz::DataFolderFault TZezozida::CheckDataFolder()
         }
         recovered = recovered || stoppedWrite;
         journalLeft = journalLeft || QFileInfo::exists(path + QStringLiteral("-journal"));
-        if (stoppedWrite || !lastExit.unchanged(DBDir, f)) {
-            const QString check = TBackupFile::CheckDatabase(path, true);
-            if (check != QLatin1String("ok")) {
-                damaged(f, check, QStringLiteral("Check"));
-                return fault;
-            }
-        }
+        if (stoppedWrite || !lastExit.unchanged(DBDir, f))
+            toCheck << f;
     }
     // The files the preparation starts from: the table catalogue and the
     // pristine work copies. The program never writes them.
     for (const QString& f : NeededFiles()) {
-        const QString path = dbFile(f);
-        if (!QFileInfo::exists(path)) {
-            damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        if (missingOrEmpty(f))
+            return fault;
+        if (!lastExit.unchanged(DBDir, f))
+            toCheck << f;
+    }
+    // Each check is shown as it runs, and the splash stays live through a
+    // long one.
+    if (progress && !toCheck.isEmpty())
+        progress->addMaximum(int(toCheck.size()));
+    for (qsizetype i = 0; i < toCheck.size(); ++i) {
+        const QString& f = toCheck.at(i);
+        if (progress)
+            progress->status(QStringLiteral("Checking Data.... %1 (%2/%3)").arg(f).arg(i + 1).arg(toCheck.size()));
+        const QString check = TBackupFile::CheckDatabase(dbFile(f), true, [progress] {
+            if (progress)
+                progress->pulse();
+        });
+        if (check != QLatin1String("ok")) {
+            damaged(f, check, QStringLiteral("Check"));
             return fault;
         }
-        if (!lastExit.unchanged(DBDir, f)) {
-            const QString check = TBackupFile::CheckDatabase(path, true);
-            if (check != QLatin1String("ok")) {
-                damaged(f, check, QStringLiteral("Check"));
-                return fault;
-            }
-        }
-        m_verified.record(DBDir, f);
+        if (progress)
+            progress->step();
     }
+    for (const QString& f : NeededFiles())
+        m_verified.record(DBDir, f);
     // The super-journal of a transaction over several files, once no file's
     // journal names it any more (SQLite leaves it when a work file's journal
     // was still there).
     if (!journalLeft)
         for (const QString& mj : QDir(DBDir).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files))
-            QFile::remove(DBDir + mj);
+            if (zz::db::isSuperJournalName(mj, QStringLiteral("Kaltri.mdb")))
+                QFile::remove(DBDir + mj);
     // The food master was read when this object was made, before its
     // journal was settled.
     if (recovered)
@@ -543,8 +569,47 @@ void TZezozida::CloseConnection()
     m_con.reset();
 }
 
+void TZezozida::DamageMet(const DbError& error)
+{
+    // While working only: start-up and its checks name what they find themselves.
+    if (!m_con || zz::db::holdDataWrites(true))
+        return;
+    zz::CleanExitStamp::discard(DBDir);
+    log(QStringLiteral("TZezozida.DamageMet ERR! ") + error.message());
+    if (m_damageNotice)
+        m_damageNotice();
+}
+
+QString TZezozida::DamagedFile() const
+{
+    for (const QString& f : std::as_const(m_dbFiles)) {
+        QString check;
+        try {
+            zz::db::ConnectionOptions o;
+            o.path = dbFile(f);
+            o.readOnly = true;
+            o.applyLinksAndQueries = false;
+            o.busyTimeoutMs = 2000;
+            check = ConnectionFactory::open(o)->scalar(QStringLiteral("PRAGMA quick_check;")).toString();
+        } catch (const std::exception& e) {
+            check = QString::fromUtf8(e.what());
+        }
+        if (check != QLatin1String("ok")) {
+            log(QStringLiteral("TZezozida.DamagedFile[%1] ERR! %2").arg(f, check.left(200)));
+            return f;
+        }
+    }
+    return {};
+}
+
 bool TZezozida::CompactDB(zz::ProgressSink* progress)
 {
+    // A file met damaged is written no more, and the next start checks every
+    // file: no compaction, no stamp.
+    if (DamageSeen()) {
+        log(QStringLiteral("TZezozida.CompactDB-Skipped[damage met while working] ERR!"));
+        return false;
+    }
     if (progress)
         progress->addMaximum(m_dbFiles.size());
     settleCompaction();

@@ -34,6 +34,11 @@ public:
     virtual ~ProgressSink() = default;
     virtual void addMaximum(int count) = 0;
     virtual void step() = 0;
+    // What is being done now (the splash shows it).
+    virtual void status(const QString& text) { (void)text; }
+    // Still at work on the current step (a check of a large file): called
+    // every few hundred milliseconds so that the window stays live.
+    virtual void pulse() {}
 };
 
 // The main window's side of the window registration.
@@ -110,8 +115,9 @@ public:
     // the data folder and on each data file, settles a stopped compaction,
     // lets SQLite settle each data file's journal, and runs SQLite's quick
     // check on each data file and needed file that is not as the last clean
-    // exit left it. The first fault found, with its log line.
-    zz::DataFolderFault CheckDataFolder();
+    // exit left it (each named on progress as it is checked). The first
+    // fault found, with its log line.
+    zz::DataFolderFault CheckDataFolder(zz::ProgressSink* progress = nullptr);
     // Replaces Kaltri.mdb and KTWorks.mdb by their pristine copies.
     bool ClearWorks() override;
     // Links each data database's Dummy table ("Dummy" + file stem).
@@ -138,6 +144,18 @@ public:
     // The files start-up needs besides the data files: the table catalogue
     // and the pristine work copies (checked and named like a data file).
     static QStringList NeededFiles();
+
+    // --- damage met while working ---
+    // A statement met a damaged or unreadable data file (any thread): from
+    // then on no data file is written (zz::db::holdDataWrites, until a
+    // restore replaces them), the clean-exit stamp goes, the exit compacts
+    // nothing, and the notice (set by the window) is called once.
+    void DamageMet(const zz::db::DbError& error);
+    bool DamageSeen() const { return zz::db::dataWritesHeld(); }
+    void setDamageNotice(std::function<void()> notice) { m_damageNotice = std::move(notice); }
+    // Which data file is damaged: the first that fails SQLite's quick check
+    // (read only); empty when none does (the file could not be read).
+    QString DamagedFile() const;
 
     // Where the linking steps report (the splash bar); may be null.
     void setProgressSink(zz::ProgressSink* sink) { m_progress = sink; }
@@ -206,6 +224,7 @@ private:
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking
     zz::ProgressSink* m_progress = nullptr;
     zz::WindowMenuHost* m_menuHost = nullptr;
+    std::function<void()> m_damageNotice;
 };
 
 // The program's central object; null before start-up and after shut-down.

@@ -640,9 +640,9 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
     }
 }
 
-QString TBackupFile::CheckDatabase(const QString& path, bool quick)
+QString TBackupFile::CheckDatabase(const QString& path, bool quick, const std::function<void()>& pulse)
 {
-    return zz::db::checkFile(path, quick);
+    return zz::db::checkFile(path, quick, pulse);
 }
 
 QString TBackupFile::checkMember(const QString& file, const QString& copyPath) const
@@ -931,7 +931,9 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
         return zz::BackupResult::failure(reason, detail, error);
     }
     // The new set is complete: once its renames are on the disk the journal
-    // goes, and only then the old files.
+    // goes, and only then the old files. Files met damaged are replaced:
+    // the data files can be written again.
+    zz::db::holdDataWrites(false);
     QString err;
     if (!zz::syncFolder(m_dir, &err))
         TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")

@@ -43,6 +43,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 class TZezozida;
 namespace zz::db { class Connection; }
@@ -178,7 +180,7 @@ public:
     // SQLite's integrity check of one database file (quick: quick_check, which
     // leaves out the index contents), after SQLite has settled a journal a
     // stopped write left beside it: "ok" or what is wrong.
-    static QString CheckDatabase(const QString& path, bool quick);
+    static QString CheckDatabase(const QString& path, bool quick, const std::function<void()>& pulse = {});
 
     // The journal of a replacement in progress.
     static QString JournalName() { return QStringLiteral("Restore.jnl"); }

@@ -1,5 +1,9 @@
 #include "core/messages/Messages.h"
 
+#include "core/messages/FileFaults.h"
+
+#include <atomic>
+
 
 namespace zz {
 namespace {
@@ -81,9 +85,24 @@ QString messageText(int number)
     return e ? QString::fromUtf8(e->utf8) : QString();
 }
 
+namespace {
+std::atomic<int> g_saveFault{0};
+} // namespace
+
+void noteSaveFault(int error)
+{
+    g_saveFault.store(error);
+}
+
 QString saveErrorText()
 {
-    return QStringLiteral("保存中にエラーが発生しました。");
+    QString text = QStringLiteral("保存中にエラーが発生しました。");
+    const int error = g_saveFault.load();
+    if (error == 0)
+        return text;
+    if (const QString cause = causeText(error); !cause.isEmpty())
+        text += QStringLiteral("\r") + cause;
+    return text + QStringLiteral("\r") + qt_error_string(error);
 }
 
 } // namespace zz

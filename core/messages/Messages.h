@@ -52,7 +52,12 @@ const MessageEntry* messageEntry(int number);
 // The text of message `number`; empty outside 1..59.
 QString messageText(int number);
 
-// The warning of every failed save (the table has no text for it).
+// The warning of every failed save (the table has no text for it), with the
+// system's cause of the last failed save when it had one (as a backup names
+// it: the cause line and the system's text).
 QString saveErrorText();
+// What the last save ended with: the system error (errno) of its failed read
+// or write, or 0 (a save that succeeded, or failed for another reason).
+void noteSaveFault(int error);
 
 } // namespace zz

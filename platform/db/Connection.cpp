@@ -2,14 +2,22 @@
 // parameters, transactions serialised by the layer's own lock, compaction.
 
 #include "platform/db/Database.h"
+#include "platform/Files.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <limits>
+
+#include <unistd.h>
 
 namespace zz::db {
 
@@ -120,7 +128,45 @@ int bindOne(sqlite3_stmt* st, int i, const QVariant& v)
     }
 }
 
+std::mutex g_damageLock;
+DamageListener g_damageListener;
+std::atomic<bool> g_writesHeld{false};
+std::atomic<int> g_writesGeneration{0};
+
 } // namespace
+
+bool DbError::isDamage() const
+{
+    switch (m_code) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    case SQLITE_IOERR:
+        // A full disk or a refused write is the system's, not the file's.
+        return m_errno != ENOSPC && m_errno != EDQUOT && m_errno != EROFS && m_errno != EACCES && m_errno != EPERM;
+    default:
+        return false;
+    }
+}
+
+void setDamageListener(DamageListener listener)
+{
+    const std::lock_guard<std::mutex> g(g_damageLock);
+    g_damageListener = std::move(listener);
+}
+
+bool holdDataWrites(bool hold)
+{
+    const bool before = g_writesHeld.exchange(hold);
+    if (before != hold)
+        ++g_writesGeneration;
+    return before;
+}
+
+bool dataWritesHeld()
+{
+    return g_writesHeld.load();
+}
 
 // A prepared statement taken from the connection's cache and given back on scope exit.
 class StatementRunner {
@@ -168,11 +214,16 @@ Connection::Connection(const ConnectionOptions& options)
         if (frc != SQLITE_OK)
             fail(QStringLiteral("now()"), frc);
         execPlain("PRAGMA foreign_keys=OFF");
+        sqlite3_set_authorizer(m_db, &Connection::authorize, this);
         // The rollback journal keeps a transaction over several attached
-        // files atomic (WAL commits each file on its own).
+        // files atomic (WAL commits each file on its own). A work database
+        // keeps its journal in memory: it takes no part in the commit of a
+        // data file (no super-journal, whose recorded path a moved folder
+        // would break) and is made anew at every start.
+        const bool scratch = !m_readOnly && isScratchFile(options.path);
         if (!m_readOnly)
-            execPlain("PRAGMA journal_mode=DELETE");
-        execPlain("PRAGMA synchronous=FULL");
+            execPlain(scratch ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=DELETE");
+        execPlain(scratch ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL");
         execPlain("PRAGMA temp_store=MEMORY"); // the TEMP views of links and saved queries
         // Reading the schema finds a file that is no database at all.
         execPlain("SELECT count(*) FROM main.sqlite_master");
@@ -198,7 +249,74 @@ Connection::~Connection()
 
 void Connection::fail(const QString& sql, int rc) const
 {
-    throw DbError(errText(m_db), rc & 0xff, sql);
+    throw error(sql, rc);
+}
+
+DbError Connection::error(const QString& sql, int rc) const
+{
+    DbError e(errText(m_db), rc & 0xff, sql);
+    switch (rc & 0xff) {
+    case SQLITE_IOERR:
+        e.setSystemError(sqlite3_system_errno(m_db) ? sqlite3_system_errno(m_db) : EIO);
+        break;
+    case SQLITE_FULL:
+        e.setSystemError(sqlite3_system_errno(m_db) ? sqlite3_system_errno(m_db) : ENOSPC);
+        break;
+    case SQLITE_READONLY:
+        e.setSystemError(sqlite3_system_errno(m_db) ? sqlite3_system_errno(m_db) : EROFS);
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        e.setSystemError(sqlite3_system_errno(m_db));
+        break;
+    default:
+        break;
+    }
+    if (e.isDamage()) {
+        DamageListener listener;
+        {
+            const std::lock_guard<std::mutex> g(g_damageLock);
+            listener = g_damageListener;
+        }
+        if (listener)
+            listener(e);
+    }
+    return e;
+}
+
+// While data writes are held, a statement that would write a data file is
+// refused when it is prepared (the statement cache is emptied when the hold
+// changes, so that every statement is judged again).
+int Connection::authorize(void* self, int action, const char* a, const char*, const char* schema, const char*)
+{
+    if (!g_writesHeld.load())
+        return SQLITE_OK;
+    const char* db = schema;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+        break;
+    case SQLITE_ALTER_TABLE:
+        db = a;
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    if (!db || qstrcmp(db, "temp") == 0)
+        return SQLITE_OK;
+    const char* file = sqlite3_db_filename(static_cast<Connection*>(self)->m_db, db);
+    if (!file || !*file || isScratchFile(QFile::decodeName(file)))
+        return SQLITE_OK;
+    return SQLITE_DENY;
 }
 
 void Connection::execPlain(const char* sql)
@@ -218,6 +336,10 @@ void Connection::clearCache()
 
 sqlite3_stmt* Connection::prepare(const QString& sql)
 {
+    if (m_writesGeneration != g_writesGeneration.load()) {
+        m_writesGeneration = g_writesGeneration.load();
+        clearCache();
+    }
     auto it = m_cache.find(sql);
     if (it != m_cache.end()) {
         sqlite3_stmt* st = it.value();
@@ -309,10 +431,9 @@ void Connection::executeScript(const QString& sql)
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const QString stmtText = QString::fromUtf8(p, int(tail - p));
-            const QString msg = errText(m_db);
+            const DbError e = error(QString::fromUtf8(p, int(tail - p)), rc);
             sqlite3_finalize(st);
-            throw DbError(msg, rc & 0xff, stmtText);
+            throw e;
         }
         sqlite3_finalize(st);
         p = tail;
@@ -488,7 +609,7 @@ void Connection::commit()
     }
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const DbError e(errText(m_db), rc & 0xff, QStringLiteral("COMMIT"));
+        const DbError e = error(QStringLiteral("COMMIT"), rc);
         // Still open (busy): the caller's rollback ends it. Gone: end it here.
         if (sqlite3_get_autocommit(m_db))
             endTransaction();
@@ -629,8 +750,127 @@ std::unique_ptr<Connection> ConnectionFactory::openPlain(const QString& path, bo
     return open(o);
 }
 
+namespace {
+
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+quint32 readBig32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+QByteArray big32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    b[0] = char(v >> 24);
+    b[1] = char(v >> 16);
+    b[2] = char(v >> 8);
+    b[3] = char(v);
+    return b;
+}
+
+// The name in folder of a file named elsewhere: same file name, this folder.
+QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
+{
+    const int slash = name.lastIndexOf('/');
+    return folder + '/' + (slash >= 0 ? name.mid(slash + 1) : name);
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    const QString tmp = path + QStringLiteral(".relocate");
+    QFile out(tmp);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush()
+        && ::fsync(out.handle()) == 0;
+    out.close();
+    ok = ok && ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        QFile::remove(tmp);
+    return ok;
+}
+
+// A journal of a transaction over several files ends with the absolute path
+// of its super-journal (a page number, the name, its length, a checksum, the
+// magic). SQLite takes a journal whose super-journal is gone as committed and
+// deletes it; in a folder moved mid-commit the recorded path names the old
+// place, so a transaction that never committed would be kept half done. Each
+// journal of the folder, and the super-journal's list of its journals, is
+// made to name this folder before any of them is opened: the folder decides
+// alone, wherever it is now.
+void relocateSuperJournals(const QString& folderPath)
+{
+    const QDir dir(folderPath);
+    const QByteArray folder = QFile::encodeName(dir.absolutePath());
+    // A relocation stopped before its rename leaves its scratch copy.
+    for (const QString& r : dir.entryList({QStringLiteral("*.relocate")}, QDir::Files)) {
+        const QString super = r.chopped(int(qstrlen(".relocate")));
+        if (isSuperJournalName(super, super.left(super.lastIndexOf(QStringLiteral("-mj")))))
+            QFile::remove(dir.filePath(r));
+    }
+    for (const QString& j : dir.entryList({QStringLiteral("*-journal")}, QDir::Files)) {
+        const QString path = dir.filePath(j);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite))
+            continue;
+        const qint64 size = f.size();
+        if (size < 16 + 4 + 1 || !f.seek(size - 16))
+            continue;
+        const QByteArray tail = f.read(16);
+        if (tail.size() != 16 || memcmp(tail.constData() + 8, kJournalMagic, 8) != 0)
+            continue;
+        const quint32 len = readBig32(tail.constData());
+        if (len == 0 || qint64(len) > size - 16 - 4 || !f.seek(size - 16 - len - 4))
+            continue;
+        const QByteArray pgno = f.read(4);
+        QByteArray name = f.read(len);
+        if (name.size() != qsizetype(len))
+            continue;
+        quint32 sum = 0;
+        for (const char c : std::as_const(name))
+            sum += quint32(static_cast<signed char>(c));
+        if (sum != readBig32(tail.constData() + 4))
+            continue;
+        if (const int nul = name.indexOf('\0'); nul >= 0)
+            name.truncate(nul);
+        const int slash = name.lastIndexOf('/');
+        if (slash < 0 || name.left(slash) == folder)
+            continue;
+        // The same folder spelt another way (a link on the way) is no move.
+        const QString recorded = QFileInfo(QFile::decodeName(name.left(slash))).canonicalFilePath();
+        if (!recorded.isEmpty() && recorded == dir.canonicalPath())
+            continue;
+        const QByteArray moved = inFolder(folder, name);
+        // The super-journal first: its list names each journal of the transaction.
+        const QString super = QFile::decodeName(moved);
+        QFile s(super);
+        if (s.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> children = s.readAll().split('\0');
+            s.close();
+            QByteArray list;
+            for (const QByteArray& c : children)
+                if (!c.isEmpty())
+                    list += inFolder(folder, c) + '\0';
+            if (!writeWhole(super, list))
+                continue;
+        }
+        quint32 newSum = 0;
+        for (const char c : moved)
+            newSum += quint32(static_cast<signed char>(c));
+        const qint64 at = size - 16 - len - 4;
+        const QByteArray record =
+            pgno + moved + big32(quint32(moved.size())) + big32(newSum) + QByteArray(reinterpret_cast<const char*>(kJournalMagic), 8);
+        if (f.seek(at) && f.write(record) == record.size() && f.resize(at + record.size()) && f.flush())
+            ::fsync(f.handle());
+    }
+    zz::syncFolder(folderPath);
+}
+
+} // namespace
+
 bool ConnectionFactory::recover(const QString& path)
 {
+    relocateSuperJournals(QFileInfo(path).absolutePath());
     const QString journal = path + QStringLiteral("-journal");
     const bool hadJournal = QFileInfo::exists(journal);
     // Opening reads the schema: SQLite rolls a hot journal back here.
@@ -654,20 +894,47 @@ namespace {
 std::atomic<int> g_fileChecks{0};
 } // namespace
 
-QString checkFile(const QString& path, bool quick)
+bool isSuperJournalName(const QString& fileName, const QString& mainFile)
+{
+    static const QRegularExpression tail(QStringLiteral("^-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    return fileName.startsWith(mainFile) && tail.match(fileName.mid(mainFile.size())).hasMatch();
+}
+
+QString emptyFileText()
+{
+    return QStringLiteral("empty file (0 bytes)");
+}
+
+QString checkFile(const QString& path, bool quick, const std::function<void()>& pulse)
 {
     try {
         if (!QFileInfo::exists(path))
             return QStringLiteral("missing file");
+        if (QFileInfo(path).size() == 0)
+            return emptyFileText();
         try {
             ConnectionFactory::recover(path);
         } catch (const std::exception&) {
             // The check below tells what is wrong with the file.
         }
         ++g_fileChecks;
-        auto con = ConnectionFactory::openPlain(path, true);
-        return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
-            .toString();
+        const auto check = [path, quick]() -> QString {
+            try {
+                auto con = ConnectionFactory::openPlain(path, true);
+                return con->scalar(quick ? QStringLiteral("PRAGMA quick_check;") : QStringLiteral("PRAGMA integrity_check;"))
+                    .toString();
+            } catch (const std::exception& ex) {
+                return QString::fromUtf8(ex.what());
+            }
+        };
+        if (!pulse)
+            return check();
+        // SQLite checks a whole file in one step of its program: the check
+        // runs beside the caller, who is called back while it waits.
+        auto result = std::async(std::launch::async, check);
+        while (result.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+            pulse();
+        return result.get();
     } catch (const std::exception& ex) {
         return QString::fromUtf8(ex.what());
     }

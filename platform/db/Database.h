@@ -38,10 +38,18 @@ public:
     QString message() const { return m_message; }
     int code() const { return m_code; }
     QString sql() const { return m_sql; } // the statement that failed, when there was one
+    // The system's error (errno) behind a failed read or write of a file; 0
+    // when SQLite reported none.
+    int systemError() const { return m_errno; }
+    void setSystemError(int error) { m_errno = error; }
+    // SQLite found a file damaged or could not read or write it, for a
+    // reason other than a full disk or a refused permission.
+    bool isDamage() const;
 private:
     QString m_message;
     int m_code;
     QString m_sql;
+    int m_errno = 0;
 };
 
 // One named value for a statement; positional binding uses a plain list.
@@ -125,6 +133,16 @@ QString mainDatabaseDdl();
 // (its work databases): they are attached without waiting for disk syncs, as
 // nothing in them has to outlive a crash. None unless the program names them.
 void setScratchFileNames(const QStringList& names);
+bool isScratchFile(const QString& path);
+
+// Damage met while working. The listener hears every statement that meets a
+// damaged or unreadable file (DbError::isDamage), on the thread that met it,
+// before the error is thrown. Once writes are held, every connection refuses
+// each later write to a file that is not a work database, until released.
+using DamageListener = std::function<void(const DbError& error)>;
+void setDamageListener(DamageListener listener);
+bool holdDataWrites(bool hold); // returns whether they were held before
+bool dataWritesHeld();
 
 class Connection {
 public:
@@ -237,6 +255,9 @@ private:
     void release(const QString& sql, sqlite3_stmt* st);
     void bindAll(sqlite3_stmt* st, const Params& params, const QString& sql);
     [[noreturn]] void fail(const QString& sql, int rc) const;
+    DbError error(const QString& sql, int rc) const; // with the system's error; heard by the damage listener
+    int m_writesGeneration = 0; // of dataWritesHeld() when the statement cache was filled
+    static int authorize(void* self, int action, const char* a, const char* b, const char* schema, const char*);
     void execPlain(const char* sql);
     QString mainFolder() const;
 };
@@ -340,16 +361,28 @@ public:
     static std::unique_ptr<Connection> createNew(const QString& path);
     // Lets SQLite settle what a write stopped half way left beside the file:
     // a hot rollback journal is rolled back, the journal of a transaction
-    // over several files that did commit is thrown away. Only a read-write
+    // over several files that did commit is thrown away. First every journal
+    // of the folder, and its super-journal, is made to name the folder where
+    // it is now (a folder moved mid-commit is settled as it would have been
+    // in place). Only a read-write
     // open does this (a read-only one refuses the file instead), so every
     // check and copy of a data file comes after it. True when a journal was
     // there. Throws DbError when the file cannot be opened or is no database.
     static bool recover(const QString& path);
 };
 
+// SQLite's name for the super-journal of a transaction on the main database
+// file mainFile: the name, "-mj", six hexadecimal digits, "9", two more.
+bool isSuperJournalName(const QString& fileName, const QString& mainFile);
+// What a check says of a file of 0 bytes (SQLite would take it for an empty
+// database).
+QString emptyFileText();
+
 // SQLite's check of one database file after its recovery: quick_check (which
 // leaves out the index contents) or integrity_check. "ok" or what is wrong.
-QString checkFile(const QString& path, bool quick);
+// pulse, when given, is called on the caller's thread every 200 ms while
+// the check runs beside it (a check of a large file takes seconds).
+QString checkFile(const QString& path, bool quick, const std::function<void()>& pulse = {});
 // How many such checks this process has run (what a start costs).
 int fileChecksRun();
 

@@ -113,12 +113,6 @@ QStringList& scratchNames()
     return names;
 }
 
-bool isScratchFile(const QString& path)
-{
-    const std::lock_guard<std::mutex> lock(g_scratchLock);
-    return scratchNames().contains(QFileInfo(path).fileName(), Qt::CaseInsensitive);
-}
-
 // One key per file, whatever the spelling of its path.
 QString fileKey(const QString& absolutePath)
 {
@@ -138,6 +132,12 @@ void setScratchFileNames(const QStringList& names)
 {
     const std::lock_guard<std::mutex> lock(g_scratchLock);
     scratchNames() = names;
+}
+
+bool isScratchFile(const QString& path)
+{
+    const std::lock_guard<std::mutex> lock(g_scratchLock);
+    return scratchNames().contains(QFileInfo(path).fileName(), Qt::CaseInsensitive);
 }
 
 QString Connection::linkFilePath(const LinkInfo& link) const
@@ -201,14 +201,17 @@ QString Connection::attachFile(const QString& absolutePath)
     // Reading the schema finds a file that is no database; the pragmas keep
     // a transaction over several files atomic.
     execute(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(q));
+    // A work database keeps its journal in memory (a failed feed or import
+    // still rolls back) and waits for no disk sync: a write cut short by a
+    // crash is thrown away with the file at the next start. So it takes no
+    // part in the commit of a data file: SQLite writes no super-journal,
+    // whose absolute path would not survive a moved folder. The data files
+    // sync. (SQLite changes the level only outside a transaction: a file
+    // attached within one keeps FULL.)
+    const bool scratch = isScratchFile(absolutePath);
     if (!m_readOnly)
-        execute(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(q));
-    // A work database keeps its journal (a failed feed or import still
-    // rolls back) but waits for no disk sync: a write cut short by a crash
-    // is thrown away with the file at the next start. The data files sync.
-    // (SQLite changes the level only outside a transaction: a file attached
-    // within one keeps FULL.)
-    const bool noSync = isScratchFile(absolutePath) && sqlite3_get_autocommit(m_db);
+        execute(QStringLiteral("PRAGMA %1.journal_mode=%2").arg(q, scratch ? QStringLiteral("MEMORY") : QStringLiteral("DELETE")));
+    const bool noSync = scratch && sqlite3_get_autocommit(m_db);
     execute(QStringLiteral("PRAGMA %1.synchronous=%2").arg(q, noSync ? QStringLiteral("OFF") : QStringLiteral("FULL")));
     return schema;
 }

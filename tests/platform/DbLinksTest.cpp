@@ -73,7 +73,7 @@ TEST_F(TwoFiles, LinksAreStoredRelativeAndAttachedOncePerFile)
     EXPECT_TRUE(c->tableExists(QStringLiteral("DummyZMSTF")));
 }
 
-TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
+TEST_F(TwoFiles, TheWorkDatabaseJournalsInMemoryWaitsForNoSyncButStillRollsBack)
 {
     setScratchFileNames({QStringLiteral("KTWorks.mdb")});
     struct Unname {
@@ -87,7 +87,9 @@ TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
     }
     auto c = ConnectionFactory::open(main);
     EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.synchronous")).toInt(), 0);
-    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.journal_mode")).toString(), QStringLiteral("delete"));
+    // Its journal takes no part in a data file's commit (no super-journal).
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTWorks.journal_mode")).toString(), QStringLiteral("memory"));
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.journal_mode")).toString(), QStringLiteral("delete"));
     EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA KTK.synchronous")).toInt(), 2); // the data files still sync
     try {
         Transaction tx(*c);
@@ -100,6 +102,37 @@ TEST_F(TwoFiles, TheWorkDatabaseWaitsForNoSyncButStillRollsBack)
     }
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM w_CalcData")).toInt(), 1);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib WHERE Code = 11")).toInt(), 0);
+}
+
+// Once damage is met, no statement writes a data file any more, through a
+// view's trigger neither (statements prepared before are judged again); the
+// work database and reads go on; a release lets writes through again.
+TEST_F(TwoFiles, HeldDataWritesAreRefusedOnEveryPathUntilReleased)
+{
+    setScratchFileNames({QStringLiteral("KTWorks.mdb")});
+    struct Release {
+        ~Release()
+        {
+            holdDataWrites(false);
+            setScratchFileNames({});
+        }
+    } release;
+    f.make(QStringLiteral("KTWorks.mdb"), QStringLiteral("CREATE TABLE w_CalcData (KCode INTEGER);"));
+    auto c = ConnectionFactory::open(main);
+    c->createLink({QStringLiteral("w_CalcData"), QStringLiteral("KTWorks.mdb"), QStringLiteral("w_CalcData"), false});
+    const QString update = QStringLiteral("UPDATE Zmst SET Ene = Ene + 1");
+    c->execute(update); // prepared and cached before the hold
+    EXPECT_FALSE(holdDataWrites(true));
+    EXPECT_TRUE(dataWritesHeld());
+    for (const QString& write : {update, QStringLiteral("INSERT INTO Ko_LibTree (Code, Name, Type, Parent) VALUES (12, 'x', 3, 0)"),
+                                 QStringLiteral("DELETE FROM Ko_Lib_Ry_s"), QStringLiteral("CREATE TABLE KTK.t (x)")}) {
+        SCOPED_TRACE(write.toStdString());
+        EXPECT_THROW(c->execute(write), DbError);
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry_s")).toInt(), 2);
+    EXPECT_EQ(c->execute(QStringLiteral("INSERT INTO w_CalcData VALUES (1)")), 1);
+    EXPECT_TRUE(holdDataWrites(false));
+    EXPECT_EQ(c->execute(update), 2);
 }
 
 TEST_F(TwoFiles, FailedTransactionOverTwoFilesLeavesBothUnchanged)

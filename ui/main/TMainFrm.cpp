@@ -198,7 +198,7 @@ void TMainFrm::runStartup()
     step();
 
     m_splash->ShowMessage(QStringLiteral("Initializing Works...."));
-    m_folderFault = Zezozida->CheckDataFolder();
+    m_folderFault = Zezozida->CheckDataFolder(m_splash);
     if (m_folderFault)
         throw std::runtime_error("TZezozida.CheckDataFolder failed");
     Zezozida->setProgressSink(m_splash);
@@ -213,6 +213,7 @@ void TMainFrm::runStartup()
         throw std::runtime_error("TZezozida.OpenDummy failed");
     if (!Zezozida->CreateConnection())
         throw std::runtime_error("TZezozida.CreateConnection failed");
+    Zezozida->setDamageNotice([this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
     Zezozida->setProgressSink(nullptr);
     zz::installDocumentWiring(*this);
     step();
@@ -292,6 +293,20 @@ void TMainFrm::FormShow()
     } else {
         MainMenuShow();
     }
+}
+
+void TMainFrm::DataDamaged()
+{
+    const QString file = Zezozida ? Zezozida->DamagedFile() : QString();
+    QStringList text;
+    if (!file.isEmpty())
+        text << zz::damagedFileText(file);
+    text << zz::messageText(58);
+    if (!file.isEmpty())
+        text << QDir::toNativeSeparators(Zezozida->dbFile(file));
+    MsgWarning(text.join(QStringLiteral("\r")), zz::mbOK, zz::mbOK);
+    if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
+        backUp->SelectRestoreTab();
 }
 
 void TMainFrm::AppException(QObject* sender, const std::exception& e)

@@ -43,6 +43,9 @@ public:
     virtual void N5Click();   // "製品・サポート情報"
     virtual void WClick(QAction* item);
     virtual void AppException(QObject* sender, const std::exception& e);
+    // A data file met damaged while working: named as at start-up, and the
+    // restore offered.
+    void DataDamaged();
     virtual void N6Click();   // "設定"
     virtual void N2Click();   // "終了"
     virtual void N3Click();   // "メインメニュー表示"

@@ -84,3 +84,17 @@ void TfrmTitle::step()
     m_prog->setValue(std::min(m_prog->value() + 1, m_prog->maximum()));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+void TfrmTitle::status(const QString& text)
+{
+    m_status = text;
+    m_pulses = 0;
+    lblMessage->setVisible(true);
+    ShowMessage(text);
+}
+
+void TfrmTitle::pulse()
+{
+    ++m_pulses;
+    ShowMessage(m_status + QLatin1Char(' ') + QString(m_pulses % 8 + 1, QLatin1Char('.')));
+}

@@ -22,10 +22,16 @@ public:
     // zz::ProgressSink: linking raises the maximum and steps per row.
     void addMaximum(int count) override;
     void step() override;
+    // The start-up's check names each file on the status line, and a mark
+    // after it moves while a long check runs.
+    void status(const QString& text) override;
+    void pulse() override;
 
 private:
     void FormCreate();
     QLabel* lblMessage;
     QLabel* Label1;
     QProgressBar* m_prog;
+    QString m_status;
+    int m_pulses = 0;
 };

@@ -14,6 +14,7 @@
 #include "StopAtDiskStep.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -30,9 +31,17 @@ struct Start {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         const int before = zz::db::fileChecksRun();
-        fault = z->CheckDataFolder();
+        fault = z->CheckDataFolder(&shown);
         checks = zz::db::fileChecksRun() - before;
     }
+    // What the check shows on the splash.
+    struct Shown : zz::ProgressSink {
+        int maximum = 0, steps = 0;
+        QStringList statuses;
+        void addMaximum(int count) override { maximum += count; }
+        void step() override { ++steps; }
+        void status(const QString& text) override { statuses << text; }
+    } shown;
     ~Start()
     {
         z.reset();
@@ -151,7 +160,7 @@ TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
 // A clean exit stamps what it left checked: the next start checks nothing;
 // a start after a run that did not end cleanly checks every file; a file
 // changed from outside after a clean exit is checked alone.
-TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
+TEST(DataFileRecovery, AfterAnUncleanExitOnlyWhatTheRunWroteIsCheckedAndShown)
 {
     zztest::DataDir dd;
     ZZ_REQUIRE_SHIPPED(dd);
@@ -159,6 +168,9 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         Start first(dd); // a folder never run: everything is checked
         ASSERT_FALSE(first.fault);
         EXPECT_EQ(first.checks, filesChecked());
+        EXPECT_EQ(first.shown.maximum, filesChecked());
+        EXPECT_EQ(first.shown.steps, filesChecked());
+        EXPECT_EQ(first.shown.statuses.value(0), QStringLiteral("Checking Data.... KTC.mdb (1/%1)").arg(filesChecked()));
         ASSERT_TRUE(first.prepare());
         ASSERT_TRUE(first.exitCleanly());
     }
@@ -167,15 +179,18 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         Start clean(dd);
         ASSERT_FALSE(clean.fault);
         EXPECT_EQ(clean.checks, 0);
-        EXPECT_FALSE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
+        EXPECT_TRUE(clean.shown.statuses.isEmpty());
         ASSERT_TRUE(clean.prepare());
-        clean.z->RWCon()->execute(QStringLiteral("UPDATE Ry_Lib SET Name = Name || '.'"));
+        clean.z->RWCon()->execute(QStringLiteral("INSERT INTO Ry_Lib (Code, Name, Type, Parent) VALUES (99001, '新', 4, 0)"));
         // Ends here without its exit, as a kill would end it.
     }
     {
+        // The run wrote the dish library's file only: that one is checked.
         Start unclean(dd);
         ASSERT_FALSE(unclean.fault);
-        EXPECT_EQ(unclean.checks, filesChecked());
+        EXPECT_EQ(unclean.checks, 1);
+        EXPECT_EQ(unclean.shown.statuses, QStringList{QStringLiteral("Checking Data.... KTR.mdb (1/1)")});
+        EXPECT_EQ(unclean.shown.steps, 1);
         ASSERT_TRUE(unclean.prepare());
         ASSERT_TRUE(unclean.exitCleanly());
     }
@@ -216,6 +231,8 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
     } cases[] = {
         {"KTTables.mdb", "garbage"}, {"KTTables.mdb", "missing"}, {"Kaltri2.mdb", "garbage"},
         {"KTWorks2.mdb", "half"},    {"KTWorks2.mdb", "missing"},
+        // SQLite reads a file of 0 bytes as an empty database: still named, and left as it is.
+        {"KTTables.mdb", "empty"},   {"KTC.mdb", "empty"},       {"ZMSTF.mdb", "empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.what);
@@ -228,6 +245,8 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
             ASSERT_TRUE(zztest::writeFile(path, QByteArray(8192, 'x')));
         } else if (what == QLatin1String("missing")) {
             ASSERT_TRUE(QFile::remove(path));
+        } else if (what == QLatin1String("empty")) {
+            ASSERT_TRUE(zztest::writeFile(path, {}));
         } else {
             QFile f(path);
             ASSERT_TRUE(f.resize(f.size() / 2));
@@ -236,6 +255,9 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
         EXPECT_EQ(start.fault.kind, zz::DataFolderFault::Damaged);
         EXPECT_EQ(start.fault.file, name);
         EXPECT_TRUE(start.fault.detail.startsWith(path + QStringLiteral(": "))) << start.fault.detail.toStdString();
+        if (what == QLatin1String("empty")) {
+            EXPECT_EQ(QFileInfo(path).size(), 0);
+        }
         EXPECT_TRUE(dd.log().contains(QStringLiteral("TZezozida.CheckDataFolder-%1[%2] ERR!")
                                           .arg(what == QLatin1String("missing") ? QStringLiteral("Missing")
                                                                                 : QStringLiteral("Check"),
@@ -243,6 +265,26 @@ TEST(DataFileRecovery, DamagedOrMissingNeededFilesAreNamed)
                                           .toUtf8()))
             << dd.log().toStdString();
     }
+}
+
+// What SQLite leaves of a transaction over several files goes at the start
+// by SQLite's exact name; a user's file that only begins like one stays.
+TEST(DataFileRecovery, SuperJournalsGoByTheirExactNameOnly)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    // (and the scratch copy of one whose paths were being made to name a moved folder)
+    const QStringList sqlites = {"Kaltri.mdb-mj0A1B2C94F", "Kaltri.mdb-mjFFFFFF900", "Kaltri.mdb-mj0A1B2C94F.relocate"};
+    const QStringList users = {"Kaltri.mdb-mj-notes.txt", "Kaltri.mdb-mj0A1B2C94F.bak", "Kaltri.mdb-mj0a1b2c94f",
+                               "Kaltri.mdb-mj0A1B2C04F", "Kaltri.mdb-mj"};
+    for (const QString& f : sqlites + users)
+        ASSERT_TRUE(zztest::writeFile(dd.file(f), "x"));
+    Start start(dd);
+    ASSERT_FALSE(start.fault);
+    for (const QString& f : sqlites)
+        EXPECT_FALSE(QFileInfo::exists(dd.file(f))) << f.toStdString();
+    for (const QString& f : users)
+        EXPECT_EQ(zztest::readFile(dd.file(f)), "x") << f.toStdString();
 }
 
 // A compaction of the older scheme stopped between or after its two renames

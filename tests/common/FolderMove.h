@@ -1,0 +1,68 @@
+#pragma once
+// A data folder moved between a stopped run and the next start (renamed, or
+// copied to another computer, a stick mounted elsewhere): the run works on
+// the folder under its old name (a child points the program's settings
+// there), the next start on the folder where it is now.
+
+#include "ProgramStartup.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zztest {
+
+class FolderMove {
+public:
+    explicit FolderMove(const DataDir& dd)
+        : m_dd(dd)
+        , m_old(dd.path() + QStringLiteral("-before-move"))
+        , m_conf(dd.path() + QStringLiteral("-before-move.ini"))
+    {
+        m_ok = writeFile(m_conf, "[General]\nDB=" + m_old.toUtf8() + "/\nEXE=/usr/bin/zezozida\n");
+    }
+    bool ok() const { return m_ok; }
+
+    // The folder goes back to its old name.
+    bool toOldName() const
+    {
+        QDir(m_old).removeRecursively();
+        return QDir().rename(m_dd.path(), m_old);
+    }
+    // In the child: the program finds its data under the old name.
+    void useOldName() const { qputenv("ZEZOZIDA_CONF", m_conf.toUtf8()); }
+    // A transaction over several files was stopped between its super-journal
+    // and its end.
+    bool superJournalLeft() const
+    {
+        return !QDir(m_old).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files).isEmpty();
+    }
+    // The move.
+    bool move() const { return QDir().rename(m_old, m_dd.path()); }
+
+    // After the move: the program's start-up and a backup, which must call no
+    // file damaged; what rowsOf reads of the started program (empty when it
+    // did not start).
+    QString startAndBackUp(const std::function<QString(ProgramStartup&)>& rowsOf) const
+    {
+        EXPECT_TRUE(move());
+        ProgramStartup p(m_dd);
+        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
+        EXPECT_TRUE(p.ok()) << m_dd.log().toStdString();
+        if (!p.ok())
+            return QString();
+        const zz::BackupResult b = p.backup();
+        EXPECT_TRUE(b) << b.reason.toStdString();
+        EXPECT_FALSE(m_dd.log().contains("CheckDataFolder")) << m_dd.log().toStdString();
+        return rowsOf(p);
+    }
+
+private:
+    const DataDir& m_dd;
+    QString m_old, m_conf;
+    bool m_ok = false;
+};
+
+} // namespace zztest
