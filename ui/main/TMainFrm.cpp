@@ -61,18 +61,31 @@ void pump()
 }
 
 // The MDI client area: cream, with the background picture stretched over it.
+// The picture is decoded when first painted or asked for, not before the main
+// window can show.
 class MdiBackground : public QMdiArea {
 public:
-    MdiBackground(const QImage& picture, QWidget* parent)
-        : QMdiArea(parent), m_picture(picture)
+    explicit MdiBackground(QWidget* parent)
+        : QMdiArea(parent)
     {
         setBackground(QColor(255, 251, 240));
+    }
+
+    const QImage& picture()
+    {
+        if (!m_decoded) {
+            m_decoded = true;
+            QFile pic(QStringLiteral(":/zezozida/background.jpg"));
+            if (pic.open(QIODevice::ReadOnly))
+                m_picture = zz::decodeJpeg(pic.readAll());
+        }
+        return m_picture;
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        if (m_picture.isNull()) {
+        if (picture().isNull()) {
             QMdiArea::paintEvent(event);
             return;
         }
@@ -83,6 +96,7 @@ protected:
 
 private:
     QImage m_picture;
+    bool m_decoded = false;
 };
 
 bool isExempt(const QWidget* form, const QString& exemptName)
@@ -111,10 +125,7 @@ TMainFrm::TMainFrm(QWidget* parent)
     setWindowTitle(Title());
     MainFrm = this;
 
-    QFile pic(QStringLiteral(":/zezozida/background.jpg"));
-    if (pic.open(QIODevice::ReadOnly))
-        m_background = zz::decodeJpeg(pic.readAll());
-    m_mdi = new MdiBackground(m_background, this);
+    m_mdi = new MdiBackground(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     // Only the food master opens maximised; the window activated after it
     // keeps its own size.
@@ -160,6 +171,11 @@ TMainFrm::~TMainFrm()
     FormDestroy();
     if (MainFrm == this)
         MainFrm = nullptr;
+}
+
+const QImage& TMainFrm::BackgroundPicture() const
+{
+    return static_cast<MdiBackground*>(m_mdi)->picture();
 }
 
 // ---- start-up ----
