@@ -89,13 +89,23 @@ protected:
             QMdiArea::paintEvent(event);
             return;
         }
+        // Stretched once per size of the area, not on every paint.
+        const qreal ratio = viewport()->devicePixelRatioF();
+        const QSize size = viewport()->size() * ratio;
+        if (m_stretched.size() != size || m_stretched.devicePixelRatio() != ratio) {
+            m_stretched = QImage(size, QImage::Format_RGB32);
+            m_stretched.setDevicePixelRatio(ratio);
+            QPainter s(&m_stretched);
+            s.setRenderHint(QPainter::SmoothPixmapTransform);
+            s.drawImage(QRect(QPoint(0, 0), viewport()->size()), m_picture);
+        }
         QPainter p(viewport());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(viewport()->rect(), m_picture);
+        p.drawImage(QPoint(0, 0), m_stretched);
     }
 
 private:
     QImage m_picture;
+    QImage m_stretched; // m_picture at the area's size
     bool m_decoded = false;
 };
 
