@@ -6,7 +6,6 @@
 
 #include <QSet>
 
-#include <cmath>
 #include <limits>
 
 namespace zz {
@@ -155,13 +154,15 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
             // In the view's order of operations, one rounding each.
             double perServing = quantity.real() * grams;
             perServing = perServing / divisor[dishRow];
-            const double* value = foodValues.data() + values->second * n;
-            double* sums = out.m_values.data() + dishRow * n;
+            const double* __restrict value = foodValues.data() + values->second * n;
+            double* __restrict sums = out.m_values.data() + dishRow * n;
+            // A NaN adds +0, which leaves every sum as it was (a sum that
+            // starts at +0 is never -0); without a branch the loop runs two
+            // columns at a time.
             for (size_t i = 0; i < n; ++i) {
                 double t = perServing * value[i];
                 t = t / 100.0;
-                if (!std::isnan(t))
-                    sums[i] += t;
+                sums[i] += t == t ? t : 0.0;
             }
         }
     } catch (const db::DbError&) {

@@ -64,7 +64,7 @@ std::unique_ptr<TKTFile> TKo_RyouriFiles::ReadRowData(const db::RowSet& rows, in
     if (auto* dish = dynamic_cast<TKoRyouriFile*>(obj.get())) {
         dish->SetRyNinzu(qint32(rows.toInt(row, QStringLiteral("Ninzu"))));
         for (int i = 0; i < dish->Nutrition().Count(); ++i) {
-            const QString col = dish->Nutrition().Get(i).FieldName;
+            const QString col = dish->Nutrition().FieldName(i);
             if (rows.columnIndex(col) >= 0)
                 dish->Put(col, rows.toDouble(row, col));
         }

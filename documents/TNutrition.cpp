@@ -1,16 +1,33 @@
 #include "documents/TNutrition.h"
 
+#include <algorithm>
+
 TNutrition::TNutrition(const QStringList& columns)
+    : m_names(columns), m_values(size_t(columns.size()), 0.0)
 {
-    m_items.reserve(size_t(columns.size()));
-    for (const QString& c : columns)
-        m_items.push_back({c, 0.0});
+}
+
+void TNutrition::SetValues(const double* values)
+{
+    std::copy(values, values + m_values.size(), m_values.begin());
 }
 
 int TNutrition::IndexOf(const QString& field) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (m_items[size_t(i)].FieldName.compare(field, Qt::CaseInsensitive) == 0)
+        if (m_names[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+void TNutrition::Add(const Nutritions& n)
+{
+    m_names.append(n.FieldName);
+    m_values.push_back(n.Value);
+}
+
+void TNutrition::Clear()
+{
+    m_names.clear();
+    m_values.clear();
 }

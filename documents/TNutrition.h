@@ -1,5 +1,7 @@
 #pragma once
-// A dish's nutrient totals: one record per nutrient property, in property order.
+// A dish's nutrient totals: one value per nutrient property, in property order,
+// beside the column names. The names are one list shared by every dish of a
+// read (a dish's own copy is made only when a name is added to it).
 
 #include "core/nutrients/Nutritions.h"
 
@@ -11,16 +13,22 @@
 class TNutrition {
 public:
     TNutrition() = default;
-    // One zero record per column name, in this order.
+    // One zero total per column name, in this order.
     explicit TNutrition(const QStringList& columns);
 
-    int Count() const { return int(m_items.size()); }
-    const Nutritions& Get(int index) const { return m_items.at(size_t(index)); }
-    Nutritions& Get(int index) { return m_items.at(size_t(index)); }
+    int Count() const { return int(m_values.size()); }
+    // The name and total at index, as one record.
+    Nutritions Get(int index) const { return {m_names.at(index), m_values.at(size_t(index))}; }
+    const QString& FieldName(int index) const { return m_names.at(index); }
+    double Value(int index) const { return m_values.at(size_t(index)); }
+    void SetValue(int index, double value) { m_values.at(size_t(index)) = value; }
+    // The totals in column order, Count() of them, overwritten from values.
+    void SetValues(const double* values);
     int IndexOf(const QString& field) const; // case-insensitive; -1 when absent
-    void Add(const Nutritions& n) { m_items.push_back(n); }
-    void Clear() { m_items.clear(); }
+    void Add(const Nutritions& n);
+    void Clear();
 
 private:
-    std::vector<Nutritions> m_items;
+    QStringList m_names;
+    std::vector<double> m_values;
 };

@@ -26,14 +26,14 @@ TRyouriFile::~TRyouriFile() = default;
 double TRyouriFile::Get(const QString& field) const
 {
     const int i = Nuts.IndexOf(field);
-    return i < 0 ? 0.0 : Nuts.Get(i).Value;
+    return i < 0 ? 0.0 : Nuts.Value(i);
 }
 
 void TRyouriFile::Put(const QString& field, double value)
 {
     const int i = Nuts.IndexOf(field);
     if (i >= 0)
-        Nuts.Get(i).Value = value;
+        Nuts.SetValue(i, value);
 }
 
 void TRyouriFile::AddNutrition(const Nutritions& value)
@@ -44,8 +44,8 @@ void TRyouriFile::AddNutrition(const Nutritions& value)
 void TRyouriFile::readTotals(const db::RowSet& rows, int row)
 {
     for (int i = 0; i < Nuts.Count(); ++i) {
-        Nutritions& n = Nuts.Get(i);
-        n.Value = rows.columnIndex(n.FieldName) >= 0 ? rows.toDouble(row, n.FieldName) : 0.0;
+        const QString& name = Nuts.FieldName(i);
+        Nuts.SetValue(i, rows.columnIndex(name) >= 0 ? rows.toDouble(row, name) : 0.0);
     }
 }
 

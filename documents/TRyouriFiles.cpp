@@ -81,19 +81,17 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
         TNutrition& nuts = dish->Nutrition();
         if (m_totals && m_totals->ColumnCount() == nuts.Count()) {
             if (const double* totals = m_totals->Of(dish->FileCode()))
-                for (int i = 0; i < nuts.Count(); ++i)
-                    nuts.Get(i).Value = totals[i];
+                nuts.SetValues(totals);
             return obj;
         }
         const bool prepared = m_nutrientRows == &rows && nuts.Count() == m_nutrientNames.size();
         for (int i = 0; i < nuts.Count(); ++i) {
-            Nutritions& n = nuts.Get(i);
-            if (prepared && n.FieldName == m_nutrientNames[i]) {
+            if (prepared && nuts.FieldName(i) == m_nutrientNames[i]) {
                 if (const int c = m_nutrientColumns[size_t(i)]; c >= 0)
-                    n.Value = db::detail::toDouble(rows.value(row, c));
+                    nuts.SetValue(i, db::detail::toDouble(rows.value(row, c)));
                 continue;
             }
-            const QString col = n.FieldName;
+            const QString col = nuts.FieldName(i);
             if (rows.columnIndex(col) >= 0)
                 dish->Put(col, rows.toDouble(row, col));
         }

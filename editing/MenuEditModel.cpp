@@ -131,7 +131,7 @@ QList<NutrientSum> MenuEditModel::Sums(qint32 mealCode) const
         for (TKoRyouriFile* d : dishes) {
             const int at = d->Nutrition().IndexOf(p->FieldName);
             if (at >= 0)
-                sum += d->Nutrition().Get(at).Value;
+                sum += d->Nutrition().Value(at);
         }
         out << NutrientSum{p->Name, i, FormatFloat(p->Format, sum)};
     }

@@ -195,6 +195,9 @@ TEST_F(ShippedDishLibrary, LibraryTotalsAreTheViewsToTheBit)
     const Step steps[] = {
         {"plain rows", nullptr, true},
         {"servings stored as text", "UPDATE Ry_Lib SET Ninzu = '2.5人' WHERE Code = 104", true},
+        // A text of no number divides by 0: each row's share is NULL, which
+        // the view's TOTAL() passes over.
+        {"servings stored as a text of no number", "UPDATE Ry_Lib SET Ninzu = '人数' WHERE Code = 105", true},
         {"a quantity stored as text", "UPDATE Ry_Lib_s SET Syoumi = '12.5g' WHERE Ry = 102 AND sort_no = 1", false},
     };
     for (const Step& step : steps) {

@@ -411,7 +411,7 @@ QStringList TBaseFileForm::dishNutrientCells(TNutritionPropertys* props, TKTFile
         if (!p)
             continue;
         const int at = dish ? dish->Nutrition().IndexOf(p->FieldName) : -1;
-        cells << (at < 0 ? QString() : FormatFloat(p->Format, dish->Nutrition().Get(at).Value));
+        cells << (at < 0 ? QString() : FormatFloat(p->Format, dish->Nutrition().Value(at)));
     }
     return cells;
 }

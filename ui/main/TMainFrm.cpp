@@ -61,28 +61,52 @@ void pump()
 }
 
 // The MDI client area: cream, with the background picture stretched over it.
+// The picture is decoded when first painted or asked for, not before the main
+// window can show.
 class MdiBackground : public QMdiArea {
 public:
-    MdiBackground(const QImage& picture, QWidget* parent)
-        : QMdiArea(parent), m_picture(picture)
+    explicit MdiBackground(QWidget* parent)
+        : QMdiArea(parent)
     {
         setBackground(QColor(255, 251, 240));
+    }
+
+    const QImage& picture()
+    {
+        if (!m_decoded) {
+            m_decoded = true;
+            QFile pic(QStringLiteral(":/zezozida/background.jpg"));
+            if (pic.open(QIODevice::ReadOnly))
+                m_picture = zz::decodeJpeg(pic.readAll());
+        }
+        return m_picture;
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        if (m_picture.isNull()) {
+        if (picture().isNull()) {
             QMdiArea::paintEvent(event);
             return;
         }
+        // Stretched once per size of the area, not on every paint.
+        const qreal ratio = viewport()->devicePixelRatioF();
+        const QSize size = viewport()->size() * ratio;
+        if (m_stretched.size() != size || m_stretched.devicePixelRatio() != ratio) {
+            m_stretched = QImage(size, QImage::Format_RGB32);
+            m_stretched.setDevicePixelRatio(ratio);
+            QPainter s(&m_stretched);
+            s.setRenderHint(QPainter::SmoothPixmapTransform);
+            s.drawImage(QRect(QPoint(0, 0), viewport()->size()), m_picture);
+        }
         QPainter p(viewport());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(viewport()->rect(), m_picture);
+        p.drawImage(QPoint(0, 0), m_stretched);
     }
 
 private:
     QImage m_picture;
+    QImage m_stretched; // m_picture at the area's size
+    bool m_decoded = false;
 };
 
 bool isExempt(const QWidget* form, const QString& exemptName)
@@ -111,10 +135,7 @@ TMainFrm::TMainFrm(QWidget* parent)
     setWindowTitle(Title());
     MainFrm = this;
 
-    QFile pic(QStringLiteral(":/zezozida/background.jpg"));
-    if (pic.open(QIODevice::ReadOnly))
-        m_background = zz::decodeJpeg(pic.readAll());
-    m_mdi = new MdiBackground(m_background, this);
+    m_mdi = new MdiBackground(this);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     // Only the food master opens maximised; the window activated after it
     // keeps its own size.
@@ -160,6 +181,11 @@ TMainFrm::~TMainFrm()
     FormDestroy();
     if (MainFrm == this)
         MainFrm = nullptr;
+}
+
+const QImage& TMainFrm::BackgroundPicture() const
+{
+    return static_cast<MdiBackground*>(m_mdi)->picture();
 }
 
 // ---- start-up ----

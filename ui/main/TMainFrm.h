@@ -92,7 +92,7 @@ public:
     QList<QAction*> WindowMenuItems() const;
     // The open forms as the sweep sees them, first to last.
     QList<QWidget*> Forms() const;
-    const QImage& BackgroundPicture() const { return m_background; }
+    const QImage& BackgroundPicture() const;
 
     static QString Title() { return QStringLiteral("Zezozida2015 アルファ編"); }
 
@@ -120,7 +120,6 @@ private:
     QMdiArea* m_mdi = nullptr;
     QMenu* m_systemMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
-    QImage m_background;
     bool m_startingError = true;
     zz::DataFolderFault m_folderFault; // what start-up found wrong with the data folder
     bool m_created = false;

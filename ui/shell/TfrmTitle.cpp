@@ -66,7 +66,13 @@ void TfrmTitle::FormCreate()
 void TfrmTitle::ShowMessage(const QString& text)
 {
     lblMessage->setText(text);
+    pump();
+}
+
+void TfrmTitle::pump()
+{
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePump.start();
 }
 
 QString TfrmTitle::Message() const
@@ -82,7 +88,10 @@ void TfrmTitle::addMaximum(int count)
 void TfrmTitle::step()
 {
     m_prog->setValue(std::min(m_prog->value() + 1, m_prog->maximum()));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Each pump paints the splash and waits on the display: linking steps
+    // once per linked table, so the bar is shown at most once a frame.
+    if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kFrameMs)
+        pump();
 }
 
 void TfrmTitle::status(const QString& text)

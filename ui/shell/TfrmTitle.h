@@ -4,6 +4,7 @@
 
 #include "core/app/TZezozida.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -29,6 +30,10 @@ public:
 
 private:
     void FormCreate();
+    // Processes the pending events (the splash's repaint among them).
+    void pump();
+    static constexpr qint64 kFrameMs = 16;
+    QElapsedTimer m_sincePump;
     QLabel* lblMessage;
     QLabel* Label1;
     QProgressBar* m_prog;
