@@ -346,7 +346,7 @@ QByteArray cleanStampOf(const QString& dir)
         if (QFileInfo::exists(d + f))
             stamp.record(d, f);
     QByteArray bytes;
-    if (stamp.write(d)) {
+    if (stamp.write(d) == 0) {
         QFile f(d + zz::CleanExitStamp::FileName());
         if (f.open(QIODevice::ReadOnly))
             bytes = f.readAll();

@@ -568,13 +568,13 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
                 QFile::remove(copy);
                 continue;
             }
-            if (zz::fileFault("compact-replace") != 0 || !zz::syncFile(copy) || zz::fileFault("compact-replace") != 0
-                || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(src).constData()) != 0) {
+            // Synced, renamed over the file, the folder synced: once the copy
+            // is gone it is the file, whatever the folder's sync said.
+            zz::replaceDurably(copy, src, "compact-replace");
+            if (QFileInfo::exists(copy)) {
                 QFile::remove(copy);
                 continue;
             }
-            zz::fileFault("compact-replace");
-            zz::syncFolder(DBDir);
             done = true;
         }
         QFile::remove(copy);
@@ -588,10 +588,18 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
             progress->step();
         pumpMessages();
     }
-    // What is recorded here was checked: the next start need not check it.
-    if (!m_verified.isEmpty())
-        m_verified.write(DBDir);
     return allOk;
+}
+
+int TZezozida::WriteCleanExitStamp()
+{
+    // What is recorded was checked: the next start need not check it.
+    if (m_verified.isEmpty())
+        return 0;
+    const int error = m_verified.write(DBDir);
+    if (error != 0)
+        log(QStringLiteral("TZezozida.WriteCleanExitStamp ERR! %1").arg(qt_error_string(error)));
+    return error;
 }
 
 bool TZezozida::LoadCalcBaseSeting()

@@ -34,6 +34,8 @@ public:
     virtual ~ProgressSink() = default;
     virtual void addMaximum(int count) = 0;
     virtual void step() = 0;
+    // The text of the step now running (the splash's status line).
+    virtual void message(const QString& text) { (void)text; }
 };
 
 // The main window's side of the window registration.
@@ -129,10 +131,14 @@ public:
     void CloseConnection() override;
     // Compacts each data database of the edition into a scratch copy beside
     // it, which is checked, synced and renamed over it. A file whose compacted
-    // copy cannot be made stays as it was. The files it compacted (and those
-    // start-up checked that the program never writes) are stamped as checked
-    // (zz::CleanExitStamp): the next start checks only what changed since.
+    // copy cannot be made stays as it was. The files it compacted are
+    // recorded as checked for the clean-exit stamp.
     bool CompactDB(zz::ProgressSink* progress = nullptr);
+    // The clean exit's last step: stamps the files checked this run (the
+    // compacted ones and those start-up checked that the program never
+    // writes) (zz::CleanExitStamp), so that the next start checks only what
+    // changed since. 0 or the system's error (logged).
+    int WriteCleanExitStamp();
     // The compaction's scratch copy of a data file.
     QString compactCopy(const QString& fileName) const { return DBDir + fileName + QStringLiteral(".compact"); }
     // The files start-up needs besides the data files: the table catalogue

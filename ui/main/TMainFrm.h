@@ -22,7 +22,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TfrmTitle;
-class TKTClipBord;
 
 class TMainFrm : public QMainWindow, public zz::WindowHost {
     Q_OBJECT
@@ -104,7 +103,6 @@ protected:
 
 private:
     void runStartup();
-    void freeGlobals();
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
     // Makes the window used last, of those still open, the active one of the
@@ -129,7 +127,6 @@ private:
     zz::MdiCascade m_cascade;
     // The windows of the work area, the one used last first.
     QList<QPointer<QMdiSubWindow>> m_used;
-    std::unique_ptr<TKTClipBord> m_clipboard;
 };
 
 // The main window; null before start-up and after it is freed.

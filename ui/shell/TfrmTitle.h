@@ -22,6 +22,7 @@ public:
     // zz::ProgressSink: linking raises the maximum and steps per row.
     void addMaximum(int count) override;
     void step() override;
+    void message(const QString& text) override { ShowMessage(text); }
 
 private:
     void FormCreate();

@@ -1,0 +1,107 @@
+#include "documents/ProgramStart.h"
+
+#include "core/app/PropertyTables.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "documents/Libraries.h"
+#include "platform/db/Database.h"
+
+#include <exception>
+
+namespace zz {
+
+namespace {
+
+QString textOf(const std::exception& e)
+{
+    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e))
+        return dbe->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+StartResult PrepareProgram(TZezozida& program, ProgressSink* progress, const std::function<void()>& connected)
+{
+    StartResult result;
+    const auto message = [&](const char* text) {
+        if (progress)
+            progress->message(QString::fromLatin1(text));
+    };
+    const auto step = [&] {
+        if (progress)
+            progress->step();
+    };
+    const bool show = progress != nullptr;
+
+    message("Initializing Works....");
+    // The check and the linking report to the same sink.
+    program.setProgressSink(progress);
+    result.folder = program.CheckDataFolder();
+    if (result.folder) {
+        program.setProgressSink(nullptr);
+        return result;
+    }
+    const auto failed = [&](const char* name) {
+        program.setProgressSink(nullptr);
+        result.failed = QStringLiteral("TZezozida.%1 failed").arg(QLatin1String(name));
+        return result;
+    };
+    if (!program.ClearWorks())
+        return failed("ClearWorks");
+    step();
+    if (!program.LinkDummy(show))
+        return failed("LinkDummy");
+    if (!program.Linkedchk(show))
+        return failed("Linkedchk");
+    if (!program.OpenDummy())
+        return failed("OpenDummy");
+    if (!program.CreateConnection())
+        return failed("CreateConnection");
+    program.setProgressSink(nullptr);
+    if (connected)
+        connected();
+    step();
+
+    message("Loading Propertys....");
+    LoadPropertyTables(*program.RWCon(), step);
+    delete KTClipBord;
+    KTClipBord = new TKTClipBord;
+    program.LoadCalcBaseSeting();
+    step();
+
+    static const char* const statuses[] = {"Loading RyFiles....", "Loading KoFiles....", "Loading DiFiles....",
+                                           "Loading PFiles...."};
+    int loaded = 0;
+    message(statuses[0]);
+    try {
+        Libraries::LoadAll([&] {
+            step();
+            if (++loaded < 4)
+                message(statuses[loaded]);
+        });
+    } catch (const std::exception& e) {
+        result.failed = textOf(e);
+    }
+    return result;
+}
+
+void ReleaseProgram(TZezozida& program)
+{
+    Libraries::FreeAll();
+    delete KTClipBord;
+    KTClipBord = nullptr;
+    FreePropertyTables();
+    program.CloseDummy();
+    program.CloseConnection();
+}
+
+bool FinishProgram(TZezozida& program, ProgressSink* progress)
+{
+    ReleaseProgram(program);
+    const bool compacted = program.CompactDB(progress);
+    // The stamp is the exit's own step: what the compaction could not
+    // record is simply checked at the next start.
+    return program.WriteCleanExitStamp() == 0 && compacted;
+}
+
+} // namespace zz
