@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace zz {
 
@@ -21,7 +20,8 @@ bool ExportFileWriter::open(const QString& folder)
         m_error = QStringLiteral("no such folder: ") + folder;
         return false;
     }
-    m_file = std::make_unique<DurableFile>(QString(), QDir(folder).filePath(QStringLiteral(".export-XXXXXX.tmp")));
+    m_file = std::make_unique<DurableFile>(QString(), QDir(folder).filePath(QStringLiteral(".export-XXXXXX.tmp")),
+                                           "export-publish");
     if (const int e = m_file->open()) {
         m_error = qt_error_string(e);
         m_file.reset();
@@ -49,7 +49,7 @@ QString ExportFileWriter::publish(const std::function<QString(int attempt)>& can
     if (m_file->failedStep() == DurableFile::Rename && e == EEXIST)
         m_error = QStringLiteral("no free file name");
     else
-        m_error = QString::fromLocal8Bit(std::strerror(e));
+        m_error = qt_error_string(e);
     // A name whose entry may not be on the disk is no published file.
     if (!taken.isEmpty())
         QFile::remove(taken);

@@ -73,6 +73,11 @@ StartResult PrepareProgram(TZezozida& program, ProgressSink* progress, const std
                                            "Loading PFiles...."};
     int loaded = 0;
     message(statuses[0]);
+    // The documents reach the connection through the global reference.
+    if (Zezozida != &program) {
+        result.failed = QStringLiteral("PrepareProgram: the program is not the global one");
+        return result;
+    }
     try {
         Libraries::LoadAll([&] {
             step();

@@ -20,7 +20,8 @@ struct StartResult {
     bool ok() const { return !folder && failed.isEmpty(); }
 };
 
-// Runs the start-up on the program's central object. progress (may be null)
+// Runs the start-up on the program's central object, which must be the
+// global one (Zezozida: the libraries read through it). progress (may be null)
 // gets each step's text and its steps, the linking's and the check's as
 // well; connected runs once the shared connection is open (the windows hand
 // the documents their editors there).

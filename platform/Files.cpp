@@ -151,8 +151,8 @@ int fileFault(const char* step)
     return e;
 }
 
-DurableFile::DurableFile(QString target, QString scratch)
-    : m_target(std::move(target)), m_scratch(std::move(scratch))
+DurableFile::DurableFile(QString target, QString scratch, const char* seam)
+    : m_target(std::move(target)), m_scratch(std::move(scratch)), m_seam(seam)
 {
 }
 
@@ -209,6 +209,8 @@ int DurableFile::syncScratch()
     errno = 0;
     if (!m_file->flush())
         return fail(Flush, writeError(errno));
+    if (const int e = m_seam ? fileFault(m_seam) : 0)
+        return fail(Sync, e);
     errno = 0;
     if (::fsync(m_file->handle()) != 0)
         return fail(Sync, writeError(errno));
@@ -220,10 +222,19 @@ int DurableFile::commit()
 {
     if (const int e = syncScratch())
         return e;
+    if (const int e = m_seam ? fileFault(m_seam) : 0)
+        return fail(Rename, e);
     errno = 0;
     if (std::rename(QFile::encodeName(m_scratch).constData(), QFile::encodeName(m_target).constData()) != 0)
         return fail(Rename, errnoOr(EIO));
     m_committed = true;
+    return syncTargetFolder();
+}
+
+int DurableFile::syncTargetFolder()
+{
+    if (const int e = m_seam ? fileFault(m_seam) : 0)
+        return fail(SyncFolder, e);
     if (const int e = folderSyncError(m_target))
         return fail(SyncFolder, e);
     return 0;
@@ -233,6 +244,8 @@ int DurableFile::commitAsNew(const std::function<QString(int attempt)>& candidat
 {
     if (const int e = syncScratch())
         return e;
+    if (const int e = m_seam ? fileFault(m_seam) : 0)
+        return fail(Rename, e);
     for (int attempt = 0; attempt < 100000; ++attempt) {
         const QString target = candidate(attempt);
         if (target.isEmpty())
@@ -246,9 +259,7 @@ int DurableFile::commitAsNew(const std::function<QString(int attempt)>& candidat
         m_target = target;
         if (taken)
             *taken = target;
-        if (const int e = folderSyncError(target))
-            return fail(SyncFolder, e);
-        return 0;
+        return syncTargetFolder();
     }
     return fail(Rename, EEXIST);
 }

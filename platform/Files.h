@@ -58,8 +58,10 @@ public:
     enum Step { None, Open, Flush, Sync, Rename, SyncFolder };
 
     // scratch: the scratch file's path; "XXXXXX" in it is made unique (the
-    // file is then created anew, never opened over another's).
-    DurableFile(QString target, QString scratch);
+    // file is then created anew, never opened over another's). seam: the
+    // fault seam's name asked before the sync, the rename and the folder's
+    // sync (none when null).
+    DurableFile(QString target, QString scratch, const char* seam = nullptr);
     ~DurableFile();
     DurableFile(const DurableFile&) = delete;
     DurableFile& operator=(const DurableFile&) = delete;
@@ -78,8 +80,10 @@ public:
 private:
     int fail(Step step, int error);
     int syncScratch();
+    int syncTargetFolder();
 
     QString m_target, m_scratch;
+    const char* m_seam;
     std::unique_ptr<QFile> m_file;
     bool m_committed = false;
     Step m_failed = None;

@@ -322,10 +322,11 @@ TBackupFile::TBackupFile(const TZezozida& z)
 
 // ---- writing ----
 
-zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out)
+zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out,
+                                          const QString& shownAs)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&out);
-    const QString target = file ? file->fileName() : QString();
+    const QString target = !shownAs.isEmpty() ? shownAs : file ? file->fileName() : QString();
     try {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
@@ -395,7 +396,7 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         QByteArray directory;
         for (const QString& f : m_files) {
             TBKFileInfo entry;
-            zz::BackupResult added = AddFiletoBK(m_dir + f, entry, out);
+            zz::BackupResult added = AddFiletoBK(m_dir + f, entry, out, targetPath);
             if (!added)
                 return added;
             entry.FileName = QFileInfo(f).fileName();

@@ -8,6 +8,7 @@
 #include "core/app/TZezozida.h"
 #include "core/backup/TBackupFile.h"
 #include "core/messages/KTErr.h"
+#include "documents/ProgramStart.h"
 #include "platform/db/Database.h"
 
 #include "StartupFixture.h"
@@ -22,34 +23,31 @@
 
 namespace {
 
-// The start-up's first steps on the folder: the central object and its check.
+// The program's start-up on the folder (zz::PrepareProgram); the full checks
+// its folder check ran are counted.
 struct Start {
     explicit Start(const zztest::DataDir& dd)
         : log(std::make_unique<KTErr>(dd.path()))
     {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
+        Zezozida = z.get();
         const int before = zz::db::fileChecksRun();
-        fault = z->CheckDataFolder();
+        started = zz::PrepareProgram(*z);
+        fault = started.folder;
         checks = zz::db::fileChecksRun() - before;
     }
     ~Start()
     {
+        zz::ReleaseProgram(*z);
+        Zezozida = nullptr;
         z.reset();
         KTErr::SetInstance(nullptr);
     }
-    bool prepare()
-    {
-        return z->ClearWorks() && z->LinkDummy(false) && z->Linkedchk(false) && z->OpenDummy()
-            && z->CreateConnection();
-    }
-    // The exit: connections closed, the data files compacted.
-    bool exitCleanly()
-    {
-        z->CloseDummy();
-        z->CloseConnection();
-        return z->CompactDB();
-    }
+    bool prepared() const { return started.ok(); }
+    // The program's exit: libraries freed, files compacted, the stamp written.
+    bool exitCleanly() { return zz::FinishProgram(*z); }
+    zz::StartResult started;
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> z;
     zz::DataFolderFault fault;
@@ -133,7 +131,7 @@ TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
             EXPECT_FALSE(start.fault) << start.fault.file.toStdString() << ": " << start.fault.detail.toStdString();
             // The file a stop left is checked in full even without a stamp.
             EXPECT_GE(start.checks, 1);
-            EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
+            EXPECT_TRUE(start.prepared()) << dd.log().toStdString();
         } else if (what == "backup") {
             TZezozida z(QStringLiteral("/usr/bin/zezozida"), dd.path(), QString(), QString());
             QTemporaryDir out;
@@ -159,7 +157,7 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         Start first(dd); // a folder never run: everything is checked
         ASSERT_FALSE(first.fault);
         EXPECT_EQ(first.checks, filesChecked());
-        ASSERT_TRUE(first.prepare());
+        ASSERT_TRUE(first.prepared());
         ASSERT_TRUE(first.exitCleanly());
     }
     EXPECT_TRUE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
@@ -168,7 +166,7 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         ASSERT_FALSE(clean.fault);
         EXPECT_EQ(clean.checks, 0);
         EXPECT_FALSE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
-        ASSERT_TRUE(clean.prepare());
+        ASSERT_TRUE(clean.prepared());
         clean.z->RWCon()->execute(QStringLiteral("UPDATE Ry_Lib SET Name = Name || '.'"));
         // Ends here without its exit, as a kill would end it.
     }
@@ -176,7 +174,7 @@ TEST(DataFileRecovery, OnlyAStartAfterAnUncleanExitChecksTheFilesInFull)
         Start unclean(dd);
         ASSERT_FALSE(unclean.fault);
         EXPECT_EQ(unclean.checks, filesChecked());
-        ASSERT_TRUE(unclean.prepare());
+        ASSERT_TRUE(unclean.prepared());
         ASSERT_TRUE(unclean.exitCleanly());
     }
     {
@@ -196,7 +194,7 @@ TEST(DataFileRecovery, DamageAfterACleanExitIsNamed)
     ZZ_REQUIRE_SHIPPED(dd);
     {
         Start first(dd);
-        ASSERT_TRUE(first.prepare());
+        ASSERT_TRUE(first.prepared());
         ASSERT_TRUE(first.exitCleanly());
     }
     const QString ktc = dd.file(QStringLiteral("KTC.mdb"));
@@ -295,6 +293,6 @@ TEST(DataFileRecovery, StoppedCompactionsOfEitherSchemeAreSettledAtStart)
         EXPECT_EQ(zztest::readFile(f), c.original ? original : compacted);
         for (const char* left : {"2", "3", ".compact"})
             EXPECT_FALSE(QFileInfo::exists(f + QLatin1String(left))) << left;
-        EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
+        EXPECT_TRUE(start.prepared()) << dd.log().toStdString();
     }
 }
