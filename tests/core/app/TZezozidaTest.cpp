@@ -246,6 +246,11 @@ TEST(TZezozida, CompactionReplacesEachDataFileAndLeavesNoCopies)
     EXPECT_TRUE(p.zz->CompactDB(&sink));
     EXPECT_EQ(sink.maximum, 6);
     EXPECT_EQ(sink.steps, 6);
+    // The stamp is the exit's own step, not the compaction's.
+    const QString stamp = dd.file(zz::CleanExitStamp::FileName());
+    EXPECT_FALSE(QFileInfo::exists(stamp));
+    EXPECT_EQ(p.zz->WriteCleanExitStamp(), 0);
+    EXPECT_TRUE(QFileInfo::exists(stamp));
     for (const QString& f : p.zz->DBFiles())
         EXPECT_EQ(zztest::DataDir::integrity(dd.file(f)), QStringLiteral("ok")) << f.toStdString();
     EXPECT_TRUE(dd.leftovers().isEmpty()) << dd.leftovers().join(' ').toStdString();
