@@ -7,8 +7,8 @@
 //
 // - The stops: before every state the run passes through that recovery can
 //   tell apart (each sync, truncation, deletion and rename of the program,
-//   on each kind of file, and the first write after each), its first and
-//   its last time (diskStateStops).
+//   on each kind of file, and the first write after each), the first time
+//   it does (diskStateStops); the run that finishes is judged as well.
 // - Every run starts from one clean state: the folder as a clean exit left
 //   it, clean-exit stamp included. Only the files a run changed are put
 //   back, so the child's start checks only those; before the judging start

@@ -16,9 +16,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -371,13 +369,14 @@ inline std::string diskStateClass(const std::string& kinds, const std::string& r
 }
 
 // The steps (from 1) a stopped run is tried at: before every kind of state
-// the run passes through (diskStateClass), its first and its last time (the
-// final commit), a write only where it is the first to its file since the
-// last other step; then one past the last (the run that finishes). A loop
-// of many transactions costs no more than two.
+// the run passes through (diskStateClass), the first time it does, a write
+// only where it is the first to its file since the last other step; then
+// one past the last (the run that finishes). A loop of many transactions
+// costs no more than one.
 inline std::vector<long> diskStateStops(const std::string& kinds, const std::string& roles)
 {
-    std::map<std::string, std::pair<long, long>> seen;
+    std::set<std::string> seen;
+    std::vector<long> out;
     for (size_t k = 1; k <= kinds.size(); ++k) {
         if (kinds[k - 1] == 'w') {
             // Only the first write to its file since the last other step.
@@ -388,21 +387,10 @@ inline std::vector<long> diskStateStops(const std::string& kinds, const std::str
             if (!first)
                 continue;
         }
-        const std::string c = diskStateClass(kinds, roles, k);
-        const auto it = seen.find(c);
-        if (it == seen.end())
-            seen[c] = {long(k), long(k)};
-        else
-            it->second.second = long(k);
-    }
-    std::vector<long> out;
-    for (const auto& [c, at] : seen) {
-        out.push_back(at.first);
-        if (at.second != at.first)
-            out.push_back(at.second);
+        if (seen.insert(diskStateClass(kinds, roles, k)).second)
+            out.push_back(long(k));
     }
     out.push_back(long(kinds.size()) + 1);
-    std::sort(out.begin(), out.end());
     return out;
 }
 

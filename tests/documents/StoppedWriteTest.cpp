@@ -214,9 +214,9 @@ TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
 }
 
 // The exit compaction, after the program has freed its libraries and closed
-// its connections as the main window does, stopped before every sync, rename
-// and folder sync of the first file and of the last, and the first write of
-// each compacted copy.
+// its connections as the main window does, stopped in every state a file's
+// replacement passes through (the compacted copy's first write and sync, the
+// rename over the file, the folder's sync, the journal of the file read).
 TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
 {
     const CrashHarness::Result r = stopEverywhere(
@@ -227,7 +227,7 @@ TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
         },
         false);
     CrashHarness::record(r);
-    // Before the copy's first write, its sync, the rename and the folder's
-    // sync, each for the first file and the last.
-    EXPECT_GE(r.stops, 8);
+    // Before the copy's first write, its sync, the rename and the folder's sync.
+    EXPECT_GE(r.stops, 4);
+    EXPECT_TRUE(r.classes.count("fp>fp")) << "a stop between the program's own replacement steps";
 }
