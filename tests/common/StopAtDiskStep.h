@@ -10,7 +10,7 @@
 // connection opened after that goes through it and it does nothing until a
 // child arms it, so the parent's connections made before fork are covered too.
 
-#include "core/messages/FileFaults.h"
+#include "platform/Files.h"
 
 #include "StopAtStep.h"
 

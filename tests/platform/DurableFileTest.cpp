@@ -6,13 +6,13 @@
 
 #include "common/TestSupport.h"
 #include "platform/Files.h"
+#include "common/StopAtStep.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -20,27 +20,6 @@ QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-// Fails the named seam's calls from the k-th on with error.
-class SeamFault {
-public:
-    SeamFault(const char* seam, int k, int error)
-    {
-        m_old = zz::setFileFaultHook([this, seam, k, error](const char* s) {
-            if (std::strcmp(s, seam) != 0)
-                return 0;
-            return ++m_calls >= k ? error : 0;
-        });
-    }
-    ~SeamFault() { zz::setFileFaultHook(m_old); }
-    SeamFault(const SeamFault&) = delete;
-    SeamFault& operator=(const SeamFault&) = delete;
-    int calls() const { return m_calls; }
-
-private:
-    zz::FileFaultHook m_old;
-    int m_calls = 0;
-};
 
 } // namespace
 
@@ -69,7 +48,7 @@ TEST(DurableFile, EachFailedStepIsNamedWithItsErrorAndTheTargetIsOldOrWhollyNew)
             scratch = out.scratchPath();
             EXPECT_NE(scratch, target + QStringLiteral(".XXXXXX"));
             ASSERT_EQ(out.file().write("new bytes"), 9);
-            SeamFault fault("test-durable", c.failAt ? c.failAt : 99, EIO);
+            zztest::InjectedFault fault("test-durable", EIO, c.failAt ? c.failAt : 99);
             error = out.commit();
             EXPECT_EQ(out.failedStep(), c.step);
             EXPECT_EQ(fault.calls(), c.failAt ? c.failAt : 3);
