@@ -348,11 +348,23 @@ inline std::string countDiskSteps(const std::function<bool()>& work, bool* finis
 // The state a stop before step k (from 1) leaves, as recovery can tell it:
 // the last step that was not a write (which kind, on which file, and whether
 // writes came before it since the one before), and the step k itself; all
-// writes to one file after the same step leave the same state. k = size+1 is
-// the run that finishes. roles may be empty (every step on one file).
+// writes to one file after the same step leave the same state. The program's
+// own steps in a row (a sync, a rename, a folder sync) are told apart by
+// their place in it. k = size+1 is the run that finishes. roles may be empty
+// (every step on one file).
 inline std::string diskStateClass(const std::string& kinds, const std::string& roles, size_t k)
 {
-    const auto roleAt = [&](size_t i) { return i < roles.size() ? roles[i] : '?'; };
+    const auto label = [&](size_t i) {
+        std::string l(1, kinds[i]);
+        l += i < roles.size() ? roles[i] : '?';
+        if (kinds[i] == 'f') {
+            int place = 1;
+            for (size_t j = i; j-- > 0 && kinds[j] == 'f';)
+                ++place;
+            l += std::to_string(place);
+        }
+        return l;
+    };
     std::string last = "start";
     bool wrote = false;
     for (size_t i = 0; i + 1 < k && i < kinds.size(); ++i) {
@@ -360,12 +372,12 @@ inline std::string diskStateClass(const std::string& kinds, const std::string& r
             wrote = true;
             continue;
         }
-        last = std::string(1, kinds[i]) + roleAt(i) + (wrote ? "+" : "");
+        last = label(i) + (wrote ? "+" : "");
         wrote = false;
     }
     if (k > kinds.size())
         return last + ">end";
-    return last + ">" + kinds[k - 1] + roleAt(k - 1);
+    return last + ">" + label(k - 1);
 }
 
 // The steps (from 1) a stopped run is tried at: before every kind of state

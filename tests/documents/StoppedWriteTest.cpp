@@ -229,5 +229,7 @@ TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
     CrashHarness::record(r);
     // Before the copy's first write, its sync, the rename and the folder's sync.
     EXPECT_GE(r.stops, 4);
-    EXPECT_TRUE(r.classes.count("fp>fp")) << "a stop between the program's own replacement steps";
+    // Before the rename (the copy beside the old file) and after it (the
+    // new file, its folder not yet synced).
+    EXPECT_TRUE(r.classes.count("fp1>fp2") && r.classes.count("fp2>fp3"));
 }
