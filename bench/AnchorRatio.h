@@ -1,9 +1,10 @@
 #pragma once
 // The benchmarks' common main: the usual console table, then each
-// benchmark's median beside its ratio to the median of the program's anchor
-// of the same run, a naive reading of the same work (a plain SQL query, a
-// plain container), so that a figure says how far the program's way is from
-// the plain one on this machine today rather than an absolute time.
+// benchmark's median beside its ratio to the median of its anchor of the
+// same run, a naive reading of the same work (a plain SQL query, a plain
+// container), so that a figure says how far the program's way is from the
+// plain one on this machine today rather than an absolute time. The table
+// names each row's anchor.
 #include <benchmark/benchmark.h>
 
 #include "platform/Memory.h"
@@ -12,6 +13,11 @@
 #include <functional>
 #include <map>
 #include <string>
+
+// Every benchmark here registers through this: its CPU column is the whole
+// process's CPU time (the program's helper threads included), not the main
+// thread's.
+#define ZZ_BENCHMARK(...) BENCHMARK(__VA_ARGS__)->MeasureProcessCPUTime()
 
 namespace zzbench {
 
@@ -24,11 +30,14 @@ using Medians = std::map<std::string, Median>;
 
 class AnchorRatioReporter : public benchmark::ConsoleReporter {
 public:
-    // anchor: the function name of the anchor benchmark. A benchmark is set
-    // against the anchor run with its own arguments when there is one, else
-    // against the anchor's run without arguments, else its last run.
-    explicit AnchorRatioReporter(std::string anchor, std::function<void(const Medians&)> after = {})
-        : m_anchor(std::move(anchor)), m_after(std::move(after))
+    // anchor: the function name of the anchor benchmark; own: benchmarks
+    // set against an anchor of their own (function name to function name),
+    // where the common one does other work. A benchmark is set against its
+    // anchor's run with its own arguments when there is one, else against
+    // the anchor's run without arguments, else the anchor's last run.
+    explicit AnchorRatioReporter(std::string anchor, std::function<void(const Medians&)> after = {},
+                                 std::map<std::string, std::string> own = {})
+        : m_anchor(std::move(anchor)), m_after(std::move(after)), m_own(std::move(own))
     {
     }
 
@@ -47,8 +56,8 @@ public:
             const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
             m_medians[name] = {r.GetAdjustedRealTime() / unit, r.GetAdjustedCPUTime() / unit};
             m_args[name] = r.run_name.args;
-            if (r.run_name.function_name == m_anchor)
-                m_lastAnchor = name;
+            m_function[name] = r.run_name.function_name;
+            m_lastRun[r.run_name.function_name] = name;
             m_order.push_back(name);
         }
     }
@@ -74,31 +83,35 @@ public:
 private:
     std::string anchorOf(const std::string& name) const
     {
+        const auto own = m_own.find(m_function.at(name));
+        const std::string& anchor = own != m_own.end() ? own->second : m_anchor;
         const std::string& args = m_args.at(name);
         if (!args.empty())
-            if (const std::string same = m_anchor + "/" + args; m_medians.count(same))
+            if (const std::string same = anchor + "/" + args; m_medians.count(same))
                 return same;
-        if (m_medians.count(m_anchor))
-            return m_anchor;
-        return m_lastAnchor;
+        if (m_medians.count(anchor))
+            return anchor;
+        const auto last = m_lastRun.find(anchor);
+        return last != m_lastRun.end() ? last->second : anchor;
     }
 
     std::string m_anchor;
     std::function<void(const Medians&)> m_after;
+    std::map<std::string, std::string> m_own;
     Medians m_medians;
-    std::map<std::string, std::string> m_args;
+    std::map<std::string, std::string> m_args, m_function, m_lastRun;
     std::vector<std::string> m_order;
-    std::string m_lastAnchor;
 };
 
 // The benchmarks' main: the process takes its memory as the program's does.
 // after (if any) prints what the program derives from the medians.
 inline int runWithAnchor(int argc, char** argv, const char* anchor = "BM_NaiveSqlAnchor",
-                         std::function<void(const Medians&)> after = {})
+                         std::function<void(const Medians&)> after = {},
+                         std::map<std::string, std::string> own = {})
 {
     zz::returnLargeBlocksToTheSystem();
     benchmark::Initialize(&argc, argv);
-    AnchorRatioReporter reporter(anchor, std::move(after));
+    AnchorRatioReporter reporter(anchor, std::move(after), std::move(own));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -29,7 +29,7 @@ YearFixture& fixture()
 }
 
 // The yardstick first, so every figure below reads as a ratio to it.
-BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FoodGroupReportOfAYear(benchmark::State& state)
 {
@@ -48,7 +48,7 @@ void BM_FoodGroupReportOfAYear(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_FoodGroupReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_FoodGroupReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Rounding and totalling by group only (rows already read by the core).
 void BM_SumRoundedByGroup(benchmark::State& state)
@@ -74,7 +74,7 @@ void BM_SumRoundedByGroup(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * qint64(rows.items.size()));
 }
-BENCHMARK(BM_SumRoundedByGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_SumRoundedByGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Reading the rows and the composition of the foods they use only.
 void BM_ReadCalcItems(benchmark::State& state)
@@ -91,7 +91,7 @@ void BM_ReadCalcItems(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(zz::calc::readCalcItems(*c, fields).items.size());
 }
-BENCHMARK(BM_ReadCalcItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_ReadCalcItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What a report pays before reading: its own read-only connection on the
 // main database, with the links attached.
@@ -106,7 +106,7 @@ void BM_OpenReportConnection(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(source.open().get());
 }
-BENCHMARK(BM_OpenReportConnection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_OpenReportConnection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Stepping the year's rows alone (no compositions).
 void BM_ReadCalcRows(benchmark::State& state)
@@ -121,7 +121,7 @@ void BM_ReadCalcRows(benchmark::State& state)
         benchmark::DoNotOptimize(zz::calc::readCalcRows(*c).items.size());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ReadCalcRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_ReadCalcRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -31,7 +31,7 @@ namespace {
 using zzbench::DiaryOfYears;
 
 // The yardstick first, so every figure below reads as a ratio to it.
-BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 TCalcFlags periodRequest(DiaryOfYears& f)
 {
@@ -94,7 +94,7 @@ void BM_ClickOnAPeriod(benchmark::State& state)
     }
     state.counters["days"] = f->days;
 }
-BENCHMARK(BM_ClickOnAPeriod)
+ZZ_BENCHMARK(BM_ClickOnAPeriod)
     ->ArgNames({"years", "workers"})
     ->Args({1, 0})
     ->Args({1, 1})
@@ -239,7 +239,7 @@ void BM_RatioPageQueriesFedYear(benchmark::State& state)
 }
 
 #define ZZ_PART(name)                                                                                                   \
-    BENCHMARK(name)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    ZZ_BENCHMARK(name)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 ZZ_PART(BM_FeedOfAYear);
 ZZ_PART(BM_OneReadingFedYear);
 ZZ_PART(BM_FoodGroupReportFedYear);

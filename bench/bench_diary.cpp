@@ -78,7 +78,7 @@ void BM_DiaryRowsAnchor(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_DiaryRowsAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_DiaryRowsAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LoadDaysAndFindAMonthView(benchmark::State& state)
 {
@@ -98,7 +98,7 @@ void BM_LoadDaysAndFindAMonthView(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_LoadDaysAndFindAMonthView)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_LoadDaysAndFindAMonthView)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FeedAYearIntoTheCalculation(benchmark::State& state)
 {
@@ -115,7 +115,7 @@ void BM_FeedAYearIntoTheCalculation(benchmark::State& state)
     const qint64 fed = f.con->scalar("SELECT COUNT(*) FROM w_CalcData").toLongLong();
     state.counters["rows"] = double(fed);
 }
-BENCHMARK(BM_FeedAYearIntoTheCalculation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_FeedAYearIntoTheCalculation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SaveThirtyOneEditedDays(benchmark::State& state)
 {
@@ -140,7 +140,7 @@ void BM_SaveThirtyOneEditedDays(benchmark::State& state)
             state.SkipWithError(qPrintable(f.env->lastLog));
     }
 }
-BENCHMARK(BM_SaveThirtyOneEditedDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_SaveThirtyOneEditedDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The diary window's grid worker on the program's connection; a result is
 // waited for on this thread as the window waits for its queued signal.
@@ -189,7 +189,7 @@ void BM_SelectADayToAFilledGrid(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_SelectADayToAFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_SelectADayToAFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // 31 selections in a row (a month clicked through): requests replace the
 // waiting one; the time until the last day's grid is filled.
@@ -215,7 +215,7 @@ void BM_ThirtyOneSelectionsSettleOnTheLast(benchmark::State& state)
             state.SkipWithError("the grid is not the last day's");
     }
 }
-BENCHMARK(BM_ThirtyOneSelectionsSettleOnTheLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_ThirtyOneSelectionsSettleOnTheLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -262,7 +262,7 @@ void BM_BatchOverThirtyTwoDays(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BatchOverThirtyTwoDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_BatchOverThirtyTwoDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

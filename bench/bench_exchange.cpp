@@ -29,7 +29,7 @@ YearFixture& fixture()
 }
 
 // The yardstick first, so every figure below reads as a ratio to it.
-BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 TCalcFlags yearRequest()
 {
@@ -51,7 +51,7 @@ void BM_DiabetesReportOfAYear(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_DiabetesReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_DiabetesReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_KidneyBasisSwitchOfAYear(benchmark::State& state)
 {
@@ -70,7 +70,7 @@ void BM_KidneyBasisSwitchOfAYear(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_KidneyBasisSwitchOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_KidneyBasisSwitchOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What a day step and a copy cost: one day's grid cells and their text.
 void BM_DayGridAndClipboardText(benchmark::State& state)
@@ -87,7 +87,7 @@ void BM_DayGridAndClipboardText(benchmark::State& state)
         benchmark::DoNotOptimize(zz::calc::gridClipText(zz::calc::exchangeGridCells(z, day)).size());
     }
 }
-BENCHMARK(BM_DayGridAndClipboardText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_DayGridAndClipboardText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

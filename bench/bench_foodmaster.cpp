@@ -97,20 +97,20 @@ void BM_NaiveSqlAnchor(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kMillisecond);
+ZZ_BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_ListLargestFoodGroup(benchmark::State& state)
 {
     run(state, zz::FoodMasterBrowser::classCondition(zz::FoodClassKind::FoodGroupLeaf,
                                                      {shipped().largestGroup}, {}));
 }
-BENCHMARK(BM_ListLargestFoodGroup)->Unit(benchmark::kMillisecond);
+ZZ_BENCHMARK(BM_ListLargestFoodGroup)->Unit(benchmark::kMillisecond);
 
 void BM_NameSearchAllFoods(benchmark::State& state)
 {
     run(state, zz::FoodMasterBrowser::wordCondition(QStringLiteral("果汁")));
 }
-BENCHMARK(BM_NameSearchAllFoods)->Unit(benchmark::kMillisecond);
+ZZ_BENCHMARK(BM_NameSearchAllFoods)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

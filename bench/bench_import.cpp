@@ -12,6 +12,7 @@
 
 #include "core/app/TZezozida.h"
 #include "core/messages/KTErr.h"
+#include "documents/ProgramStart.h"
 #include "exchange/ImportDriver.h"
 #include "exchange/Materialiser.h"
 #include "exchange/SplitBackupJoiner.h"
@@ -174,10 +175,11 @@ struct Program {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("zezozida"), dir.path(), QString(), QString());
         Zezozida = z.get();
-        ok = z->ClearWorks() && z->LinkDummy(false) && z->Linkedchk(false) && z->OpenDummy() && z->CreateConnection();
+        ok = zz::PrepareProgram(*z).ok();
     }
     ~Program()
     {
+        zz::ReleaseProgram(*z);
         Zezozida = nullptr;
         z.reset();
         KTErr::SetInstance(nullptr);
@@ -226,7 +228,7 @@ void BM_NaiveSqlAnchor(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+ZZ_BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
 
 void BM_OldVersionImport(benchmark::State& state)
 {
@@ -256,7 +258,7 @@ void BM_OldVersionImport(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OldVersionImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+ZZ_BENCHMARK(BM_OldVersionImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
 
 void BM_CateringImport(benchmark::State& state)
 {
@@ -284,7 +286,7 @@ void BM_CateringImport(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CateringImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+ZZ_BENCHMARK(BM_CateringImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
 
 } // namespace
 

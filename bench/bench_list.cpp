@@ -1,13 +1,15 @@
 // Access costs of the list base: loops by index in either direction go
 // through the cursor (one step per element), random access through the skip
 // index (at most 100 steps), and Remove/MoveItem rebuild the index; beside
-// the anchor, the same ascending loop over a plain vector of pointers.
+// the anchor, the same ascending loop over a plain vector of pointers. Adding
+// has its own anchor, the same appends to a std::list.
 #include <benchmark/benchmark.h>
 
 #include "bench/AnchorRatio.h"
 
 #include "core/lists/TQRVList.h"
 
+#include <list>
 #include <random>
 #include <vector>
 
@@ -32,7 +34,7 @@ void BM_VectorAnchor(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_VectorAnchor)->Arg(1000)->Arg(10000)->Arg(100000);
+ZZ_BENCHMARK(BM_VectorAnchor)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_AscendingLoop(benchmark::State& state)
 {
@@ -45,7 +47,7 @@ void BM_AscendingLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AscendingLoop)->Arg(1000)->Arg(100000);
+ZZ_BENCHMARK(BM_AscendingLoop)->Arg(1000)->Arg(100000);
 
 void BM_DescendingLoop(benchmark::State& state)
 {
@@ -58,7 +60,7 @@ void BM_DescendingLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DescendingLoop)->Arg(1000)->Arg(100000);
+ZZ_BENCHMARK(BM_DescendingLoop)->Arg(1000)->Arg(100000);
 
 void BM_RandomGet(benchmark::State& state)
 {
@@ -75,7 +77,21 @@ void BM_RandomGet(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RandomGet)->Arg(1000)->Arg(100000);
+ZZ_BENCHMARK(BM_RandomGet)->Arg(1000)->Arg(100000);
+
+// The anchor of BM_Add: a list made of the same pointers, appended one by one.
+void BM_ListPushBackAnchor(benchmark::State& state)
+{
+    std::vector<int> values(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::list<void*> list;
+        for (int& v : values)
+            list.push_back(&v);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+ZZ_BENCHMARK(BM_ListPushBackAnchor)->Arg(1000)->Arg(100000);
 
 void BM_Add(benchmark::State& state)
 {
@@ -87,7 +103,7 @@ void BM_Add(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Add)->Arg(1000)->Arg(100000);
+ZZ_BENCHMARK(BM_Add)->Arg(1000)->Arg(100000);
 
 void BM_RemoveMiddle(benchmark::State& state)
 {
@@ -101,11 +117,11 @@ void BM_RemoveMiddle(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveMiddle)->Arg(1000)->Arg(10000);
+ZZ_BENCHMARK(BM_RemoveMiddle)->Arg(1000)->Arg(10000);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return zzbench::runWithAnchor(argc, argv, "BM_VectorAnchor");
+    return zzbench::runWithAnchor(argc, argv, "BM_VectorAnchor", {}, {{"BM_Add", "BM_ListPushBackAnchor"}});
 }

@@ -63,7 +63,7 @@ void BM_PlainBytesAnchor(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.size());
     }
 }
-BENCHMARK(BM_PlainBytesAnchor)->Unit(benchmark::kMillisecond);
+ZZ_BENCHMARK(BM_PlainBytesAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_Write50PageDocument(benchmark::State& state)
 {
@@ -75,7 +75,7 @@ void BM_Write50PageDocument(benchmark::State& state)
     }
     state.counters["file_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_Write50PageDocument)->Unit(benchmark::kMillisecond);
+ZZ_BENCHMARK(BM_Write50PageDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

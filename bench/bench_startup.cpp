@@ -35,15 +35,11 @@
 #include "bench/AnchorRatio.h"
 #include "core/app/CleanExitStamp.h"
 #include "core/app/TZezozida.h"
-#include "core/clipboard/TKTClipBord.h"
-#include "core/lists/TGunList.h"
-#include "core/lists/TTouList.h"
-#include "core/lists/TZinList.h"
 #include "core/messages/KTErr.h"
-#include "core/nutrients/TIBNutritionPropertys.h"
 #include "core/nutrients/TNutritionPropertys.h"
 #include "documents/AppDocumentEnvironment.h"
 #include "documents/Libraries.h"
+#include "documents/ProgramStart.h"
 #include "documents/TKTFiles.h"
 #include "documents/TRyouriFiles.h"
 #include "platform/Version.h"
@@ -355,7 +351,7 @@ QByteArray cleanStampOf(const QString& dir)
         if (QFileInfo::exists(d + f))
             stamp.record(d, f);
     QByteArray bytes;
-    if (stamp.write(d)) {
+    if (stamp.write(d) == 0) {
         QFile f(d + zz::CleanExitStamp::FileName());
         if (f.open(QIODevice::ReadOnly))
             bytes = f.readAll();
@@ -378,71 +374,59 @@ bool setExit(const QString& dir, bool clean)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// What the main window holds after its preparation: the central object with
-// the shared connection, the error log, the property tables and lists.
+// The program started on a folder by its own start-up (zz::PrepareProgram):
+// the central object with the shared connection, the error log, the
+// property tables and lists, the libraries.
 struct Started {
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> z;
-    std::unique_ptr<TNutritionPropertys> props;
-    std::unique_ptr<TIBNutritionPropertys> ibProps;
-    std::unique_ptr<TGunList> gun;
-    std::unique_ptr<TTouList> tou;
-    std::unique_ptr<TZinList> zin;
-    TKTClipBord clipboard;
+    TNutritionPropertys* props = nullptr;
 
     ~Started() { stop(); }
 
-    // The main window's preparation, in its order; false when a step fails.
-    // progress receives what the splash would show of the folder check.
+    // The start-up; false when a step fails. progress sees its steps and
+    // what the splash would show of the folder check.
     bool start(const QString& dir, zz::ProgressSink* progress = nullptr)
     {
         log = std::make_unique<KTErr>(dir);
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("zezozida"), dir, QString(), QString());
         Zezozida = z.get();
-        if (z->CheckDataFolder(progress) || !z->ClearWorks() || !z->LinkDummy(false) || !z->Linkedchk(false)
-            || !z->OpenDummy() || !z->CreateConnection())
-            return false;
-        Connection& con = *z->RWCon();
-        props = std::make_unique<TNutritionPropertys>(con);
-        NutritionPropertys = props.get();
-        ibProps = std::make_unique<TIBNutritionPropertys>(con);
-        IBNutritionPropertys = ibProps.get();
-        gun = std::make_unique<TGunList>(con);
-        GunList = gun.get();
-        tou = std::make_unique<TTouList>(con);
-        TouList = tou.get();
-        zin = std::make_unique<TZinList>(con);
-        ZinList = zin.get();
-        KTClipBord = &clipboard;
-        z->LoadCalcBaseSeting();
-        return props->Count() > 0;
+        const bool ok = zz::PrepareProgram(*z, progress).ok();
+        props = NutritionPropertys;
+        return ok && props && props->Count() > 0;
     }
 
     // Libraries freed, files closed, as at the program's end (without the
     // compaction).
     void stop()
     {
-        zz::Libraries::FreeAll();
-        KTClipBord = nullptr;
-        ZinList = nullptr;
-        TouList = nullptr;
-        GunList = nullptr;
-        IBNutritionPropertys = nullptr;
-        NutritionPropertys = nullptr;
-        zin.reset();
-        tou.reset();
-        gun.reset();
-        ibProps.reset();
-        props.reset();
         if (z) {
-            z->CloseConnection();
-            z->CloseDummy();
+            zz::ReleaseProgram(*z);
+            Zezozida = nullptr;
             z.reset();
         }
+        props = nullptr;
         KTErr::SetInstance(nullptr);
         log.reset();
     }
+};
+
+// Stops the clock where the start-up turns to its libraries: the
+// preparation alone, timed on the program's own start-up.
+struct PauseAtLibraries : zz::ProgressSink {
+    explicit PauseAtLibraries(benchmark::State& s) : state(s) {}
+    void addMaximum(int) override {}
+    void step() override {}
+    void status(const QString& text) override
+    {
+        if (!paused && text == QLatin1String("Loading RyFiles....")) {
+            state.PauseTiming();
+            paused = true;
+        }
+    }
+    benchmark::State& state;
+    bool paused = false;
 };
 
 // The prepared folder of dishes the library benchmarks of one size share.
@@ -493,9 +477,11 @@ void BM_Preparation(benchmark::State& state)
         if (cold)
             dropPages(dir);
         Started s;
+        PauseAtLibraries pause(state);
         state.ResumeTiming();
-        const bool ok = s.start(dir);
-        state.PauseTiming();
+        const bool ok = s.start(dir, &pause);
+        if (!pause.paused)
+            state.PauseTiming();
         s.stop();
         state.ResumeTiming();
         if (!ok) {
@@ -553,10 +539,9 @@ void BM_WholeStartup(benchmark::State& state)
         Started s;
         state.ResumeTiming();
         if (!s.start(dir)) {
-            state.SkipWithError("the preparation failed");
+            state.SkipWithError("the start-up failed");
             break;
         }
-        loadLibraries(state);
         state.PauseTiming();
         s.stop();
         state.ResumeTiming();
@@ -827,10 +812,10 @@ void BM_QuickCheckOfTheWrittenFile(benchmark::State& state)
 }
 
 // The anchor first, so that every figure below reads as a ratio to it.
-BENCHMARK(BM_DishRowsPlainSelects)->Apply(dishSizes);
-BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
+ZZ_BENCHMARK(BM_DishRowsPlainSelects)->Apply(dishSizes);
+ZZ_BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
 
-BENCHMARK(BM_Preparation)
+ZZ_BENCHMARK(BM_Preparation)
     ->ArgNames({"large", "cold", "clean"})
     ->Args({0, 0, 1})
     ->Args({0, 1, 1})
@@ -840,7 +825,7 @@ BENCHMARK(BM_Preparation)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Libraries)
+ZZ_BENCHMARK(BM_Libraries)
     ->ArgNames({"large", "cold"})
     ->Args({0, 0})
     ->Args({0, 1})
@@ -848,7 +833,7 @@ BENCHMARK(BM_Libraries)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WholeStartup)
+ZZ_BENCHMARK(BM_WholeStartup)
     ->ArgNames({"large", "cold"})
     ->Args({0, 0})
     ->Args({0, 1})
@@ -857,7 +842,7 @@ BENCHMARK(BM_WholeStartup)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 // On the large folder a few whole runs each (a cold one takes seconds).
-BENCHMARK(BM_Preparation)
+ZZ_BENCHMARK(BM_Preparation)
     ->ArgNames({"large", "cold", "clean"})
     ->Args({1, 0, 1})
     ->Args({1, 1, 1})
@@ -868,7 +853,7 @@ BENCHMARK(BM_Preparation)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Libraries)
+ZZ_BENCHMARK(BM_Libraries)
     ->ArgNames({"large", "cold"})
     ->Args({1, 0})
     ->Args({1, 1})
@@ -877,7 +862,7 @@ BENCHMARK(BM_Libraries)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WholeStartup)
+ZZ_BENCHMARK(BM_WholeStartup)
     ->ArgNames({"large", "cold"})
     ->Args({1, 0})
     ->Args({1, 1})
@@ -893,8 +878,8 @@ void bothFoldersWarmAndCold(benchmark::internal::Benchmark* b)
     b->ArgNames({"large", "cold"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 }
-BENCHMARK(BM_QuickCheckOfTheWrittenFile)->Apply(bothFoldersWarmAndCold);
-BENCHMARK(BM_UncleanStart)->Apply(bothFoldersWarmAndCold);
+ZZ_BENCHMARK(BM_QuickCheckOfTheWrittenFile)->Apply(bothFoldersWarmAndCold);
+ZZ_BENCHMARK(BM_UncleanStart)->Apply(bothFoldersWarmAndCold);
 
 // The goals, from the medians of this run: wall times, and for the dish
 // library also CPU times (the steadier on a machine busy with other work).

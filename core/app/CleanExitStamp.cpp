@@ -88,26 +88,15 @@ void CleanExitStamp::record(const QString& dir, const QString& file)
         m_files.insert(file, sig);
 }
 
-bool CleanExitStamp::write(const QString& dir) const
+int CleanExitStamp::write(const QString& dir) const
 {
-    const QString path = dir + FileName();
-    const QString tmp = path + QStringLiteral(".tmp");
     QByteArray text = kHead + '\n';
     QStringList names = m_files.keys();
     names.sort();
     for (const QString& f : std::as_const(names))
         text += f.toUtf8() + '\t' + m_files.value(f) + '\n';
     text += kEnd + '\n';
-    QFile out(tmp);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush()
-        && ::fsync(out.handle()) == 0;
-    out.close();
-    ok = ok && ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return zz::syncFolder(dir);
+    return zz::writeFileDurably(dir + FileName(), text);
 }
 
 } // namespace zz

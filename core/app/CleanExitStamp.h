@@ -29,8 +29,8 @@ public:
     void record(const QString& dir, const QString& file);
     void forget(const QString& file) { m_files.remove(file); }
     bool isEmpty() const { return m_files.isEmpty(); }
-    // Writes the stamp through a synced scratch file renamed into place.
-    bool write(const QString& dir) const;
+    // Writes the stamp durably (zz::writeFileDurably); 0 or the system's error.
+    int write(const QString& dir) const;
 
 private:
     static QByteArray signature(const QString& path);

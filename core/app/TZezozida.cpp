@@ -128,7 +128,8 @@ TZezozida::TZezozida(const QString& selfPath, const QString& dbDir, const QStrin
 
 TZezozida::~TZezozida()
 {
-    if (Zezozida == this)
+    // The hold is this object's: the next one starts on whatever files it finds.
+    if (m_heldWrites)
         zz::db::holdDataWrites(false);
     DummySet.clear();
     DummyCon.clear();
@@ -574,6 +575,7 @@ void TZezozida::DamageMet(const DbError& error)
     // While working only: start-up and its checks name what they find themselves.
     if (!m_con || zz::db::holdDataWrites(true))
         return;
+    m_heldWrites = true;
     zz::CleanExitStamp::discard(DBDir);
     log(QStringLiteral("TZezozida.DamageMet ERR! ") + error.message());
     if (m_damageNotice)
@@ -633,13 +635,13 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
                 QFile::remove(copy);
                 continue;
             }
-            if (zz::fileFault("compact-replace") != 0 || !zz::syncFile(copy) || zz::fileFault("compact-replace") != 0
-                || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(src).constData()) != 0) {
+            // Synced, renamed over the file, the folder synced: once the copy
+            // is gone it is the file, whatever the folder's sync said.
+            zz::replaceDurably(copy, src, "compact-replace");
+            if (QFileInfo::exists(copy)) {
                 QFile::remove(copy);
                 continue;
             }
-            zz::fileFault("compact-replace");
-            zz::syncFolder(DBDir);
             done = true;
         }
         QFile::remove(copy);
@@ -653,10 +655,36 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
             progress->step();
         pumpMessages();
     }
-    // What is recorded here was checked: the next start need not check it.
-    if (!m_verified.isEmpty())
-        m_verified.write(DBDir);
     return allOk;
+}
+
+QString TZezozida::OpenDataFolder(bool ShowProgress)
+{
+    if (!ClearWorks())
+        return QStringLiteral("ClearWorks");
+    if (m_progress)
+        m_progress->step();
+    if (!LinkDummy(ShowProgress))
+        return QStringLiteral("LinkDummy");
+    if (!Linkedchk(ShowProgress))
+        return QStringLiteral("Linkedchk");
+    if (!OpenDummy())
+        return QStringLiteral("OpenDummy");
+    if (!CreateConnection())
+        return QStringLiteral("CreateConnection");
+    return {};
+}
+
+int TZezozida::WriteCleanExitStamp()
+{
+    // What is recorded was checked: the next start need not check it. After
+    // damage met while working the next start checks every file.
+    if (m_verified.isEmpty() || DamageSeen())
+        return 0;
+    const int error = m_verified.write(DBDir);
+    if (error != 0)
+        log(QStringLiteral("TZezozida.WriteCleanExitStamp ERR! %1").arg(qt_error_string(error)));
+    return error;
 }
 
 bool TZezozida::LoadCalcBaseSeting()

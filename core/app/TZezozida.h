@@ -133,12 +133,20 @@ public:
     int LinkDBCnt() const { return int(DummyCon.size()); }
     bool CreateConnection() override;
     void CloseConnection() override;
+    // The start-up's steps after its check, in their order: ClearWorks (a
+    // step on the progress sink), LinkDummy, Linkedchk, OpenDummy,
+    // CreateConnection. Empty when all succeeded, else the failed step's name.
+    QString OpenDataFolder(bool ShowProgress);
     // Compacts each data database of the edition into a scratch copy beside
     // it, which is checked, synced and renamed over it. A file whose compacted
-    // copy cannot be made stays as it was. The files it compacted (and those
-    // start-up checked that the program never writes) are stamped as checked
-    // (zz::CleanExitStamp): the next start checks only what changed since.
+    // copy cannot be made stays as it was. The files it compacted are
+    // recorded as checked for the clean-exit stamp.
     bool CompactDB(zz::ProgressSink* progress = nullptr);
+    // The clean exit's last step: stamps the files checked this run (the
+    // compacted ones and those start-up checked that the program never
+    // writes) (zz::CleanExitStamp), so that the next start checks only what
+    // changed since. 0 or the system's error (logged).
+    int WriteCleanExitStamp();
     // The compaction's scratch copy of a data file.
     QString compactCopy(const QString& fileName) const { return DBDir + fileName + QStringLiteral(".compact"); }
     // The files start-up needs besides the data files: the table catalogue
@@ -225,6 +233,7 @@ private:
     zz::ProgressSink* m_progress = nullptr;
     zz::WindowMenuHost* m_menuHost = nullptr;
     std::function<void()> m_damageNotice;
+    bool m_heldWrites = false; // DamageMet held the data writes
 };
 
 // The program's central object; null before start-up and after shut-down.

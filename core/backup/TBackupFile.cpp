@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -180,34 +179,21 @@ void removeBackupTemps(const QString& folder, const QString& code, int count)
 bool writeJournal(const QString& dir, const QStringList& files, QString* error, int* code)
 {
     const QString path = dir + TBackupFile::JournalName();
-    const QString tmp = path + QStringLiteral(".tmp");
     QByteArray text = kJournalHead.toUtf8() + '\n';
     for (const QString& f : files)
         text += f.toUtf8() + '\n';
     text += kJournalEnd.toUtf8() + '\n';
-    QFile out(tmp);
-    errno = 0;
-    bool ok = zz::fileFault("restore-journal") == 0 && out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && out.write(text) == text.size() && out.flush() && ::fsync(out.handle()) == 0;
-    *code = ok ? 0 : zz::writeError(errno);
-    out.close();
-    if (ok) {
-        errno = 0;
-        ok = renameFile(tmp, path);
-        if (!ok)
-            *code = errno ? errno : EIO;
-    }
-    if (ok)
-        ok = zz::syncFolder(dir, error);
-    else
-        *error = systemError(tmp, qt_error_string(*code));
-    if (!ok) {
-        if (*code == 0)
-            *code = errno ? errno : EIO;
-        QFile::remove(tmp);
-        QFile::remove(path);
-    }
-    return ok;
+    zz::DurableFile::Step failed = zz::DurableFile::Open;
+    *code = zz::fileFault("restore-journal");
+    if (*code == 0)
+        *code = zz::writeFileDurably(path, text, &failed);
+    if (*code == 0)
+        return true;
+    *error = failed == zz::DurableFile::SyncFolder ? qt_error_string(*code)
+                                                   : systemError(path + QStringLiteral(".tmp"), qt_error_string(*code));
+    // A journal whose name may not be on the disk settles nothing.
+    QFile::remove(path);
+    return false;
 }
 
 // The files a journal names; false when it cannot be read or is not whole.
@@ -344,10 +330,11 @@ TBackupFile::TBackupFile(const TZezozida& z)
 
 // ---- writing ----
 
-zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out)
+zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out,
+                                          const QString& shownAs)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&out);
-    const QString target = file ? file->fileName() : QString();
+    const QString target = !shownAs.isEmpty() ? shownAs : file ? file->fileName() : QString();
     try {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
@@ -398,14 +385,14 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
             }
         }
         removeBackupTemps(QFileInfo(targetPath).absolutePath(), m_code, int(m_files.size()));
-        // QSaveFile writes a temporary file in the target's folder, syncs it and
-        // renames it over the target on commit; without commit the target is untouched.
-        QSaveFile out(targetPath);
-        out.setDirectWriteFallback(false);
+        // The bytes go to a scratch file beside the target ("<target>.XXXXXX"),
+        // which is synced, renamed over the target and the folder synced: a
+        // stop or a failure leaves any earlier file at the target as it was.
         faultPoint("backup-create", QStringLiteral("Cannot create"), targetPath);
-        errno = 0;
-        if (!out.open(QIODevice::WriteOnly))
-            raiseOpen(QStringLiteral("Cannot create"), targetPath, out);
+        zz::DurableFile durable(targetPath, targetPath + QStringLiteral(".XXXXXX"));
+        if (const int e = durable.open())
+            raiseError(QStringLiteral("Cannot create"), targetPath, e);
+        QFile& out = durable.file();
 
         zz::ktb::Header h{m_code, m_maj, m_min, m_rev, qint32(m_files.size())};
         const qint64 dataStart = zz::ktb::HeaderSize + qint64(zz::ktb::EntrySize) * m_files.size();
@@ -417,27 +404,23 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         QByteArray directory;
         for (const QString& f : m_files) {
             TBKFileInfo entry;
-            zz::BackupResult added = AddFiletoBK(m_dir + f, entry, out);
-            if (!added) {
-                out.cancelWriting();
+            zz::BackupResult added = AddFiletoBK(m_dir + f, entry, out, targetPath);
+            if (!added)
                 return added;
-            }
             entry.FileName = QFileInfo(f).fileName();
             directory.append(zz::ktb::encodeEntry(entry));
         }
         checkedWrite(QStringLiteral("Write error on"), targetPath, [&] {
             return out.seek(zz::ktb::HeaderSize) && out.write(directory) == directory.size();
         });
-        // QSaveFile ignores a failed sync: some file systems tell a full disk
-        // only there, and a backup must not be called complete before its
-        // bytes are on the disk.
-        checkedWrite(QStringLiteral("Write error on"), targetPath, [&] { return out.flush(); });
-        checkedWrite(QStringLiteral("Cannot sync"), targetPath, [&] { return ::fsync(out.handle()) == 0; });
-        checkedWrite(QStringLiteral("Cannot complete"), targetPath, [&] { return out.commit(); });
-        // The rename itself must survive a power cut as well.
-        errno = 0;
-        if (!zz::syncFolder(QFileInfo(targetPath).absolutePath(), nullptr))
-            raiseError(QStringLiteral("Cannot sync the folder of"), targetPath, errno ? errno : EIO);
+        if (const int e = durable.commit()) {
+            switch (durable.failedStep()) {
+            case zz::DurableFile::Sync: raiseError(QStringLiteral("Cannot sync"), targetPath, e);
+            case zz::DurableFile::Rename: raiseError(QStringLiteral("Cannot complete"), targetPath, e);
+            case zz::DurableFile::SyncFolder: raiseError(QStringLiteral("Cannot sync the folder of"), targetPath, e);
+            default: raiseError(QStringLiteral("Write error on"), targetPath, e);
+            }
+        }
         return zz::BackupResult::success();
     } catch (const Failure& f) {
         TZezozida::log(QStringLiteral("CreateBackUp Exception : ") + f.reason);
@@ -809,8 +792,7 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
             if (fault)
                 wrong = QStringLiteral("The restored set fails the start-up check: ") + fault.file + QLatin1Char(' ')
                     + fault.detail;
-            else if (!staged.ClearWorks() || !staged.LinkDummy(false) || !staged.Linkedchk(false)
-                     || !staged.OpenDummy() || !staged.CreateConnection())
+            else if (!staged.OpenDataFolder(false).isEmpty())
                 wrong = QStringLiteral("The restored set cannot be linked.");
             if (wrong.isEmpty()) {
                 try {

@@ -125,7 +125,9 @@ public:
 
     // Appends the file's bytes to out and fills the entry's size and digest
     // (of the very bytes copied).
-    zz::BackupResult AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out);
+    // shownAs: the name a failure names (default: the device's file name).
+    zz::BackupResult AddFiletoBK(const QString& path, TBKFileInfo& entry, QIODevice& out,
+                                 const QString& shownAs = QString());
 
     // ---- reading ----
 

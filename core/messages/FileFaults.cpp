@@ -4,31 +4,6 @@
 
 namespace zz {
 
-namespace {
-FileFaultHook& hook()
-{
-    static FileFaultHook h;
-    return h;
-}
-} // namespace
-
-FileFaultHook setFileFaultHook(FileFaultHook h)
-{
-    FileFaultHook old = std::move(hook());
-    hook() = std::move(h);
-    return old;
-}
-
-int fileFault(const char* step)
-{
-    if (!hook())
-        return 0;
-    const int e = hook()(step);
-    if (e != 0)
-        errno = e;
-    return e;
-}
-
 QString causeText(int error)
 {
     switch (error) {
@@ -43,11 +18,6 @@ QString causeText(int error)
     default:
         return QString();
     }
-}
-
-int writeError(int error)
-{
-    return error != 0 ? error : ENOSPC;
 }
 
 QString damagedFileText(const QString& fileName)

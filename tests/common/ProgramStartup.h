@@ -1,14 +1,13 @@
 #pragma once
-// The program's own start-up on a data folder, as the main window runs it:
-// the central object (which settles an interrupted restore), the folder
-// check, the preparation (pristine work copies, links, kept-open files, the
-// shared connection), the property tables and the four libraries. Then what a
+// The program's own start-up on a data folder (zz::PrepareProgram, as the
+// main window runs it): the central object (which settles an interrupted
+// restore and removes the leftovers), the folder check, the preparation, the
+// property tables, the calculation base and the four libraries. Then what a
 // crash test asks of the folder: the rows of some tables, and a backup.
 
-#include "core/app/PropertyTables.h"
 #include "core/app/TZezozida.h"
 #include "core/messages/KTErr.h"
-#include "documents/Libraries.h"
+#include "documents/ProgramStart.h"
 
 #include "StartupFixture.h"
 
@@ -18,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <map>
-
 #include <memory>
 
 namespace zztest {
@@ -30,19 +28,8 @@ struct ProgramStartup {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         Zezozida = z.get();
-        fault = z->CheckDataFolder();
-        if (fault)
-            return;
-        prepared = z->ClearWorks() && z->LinkDummy(false) && z->Linkedchk(false) && z->OpenDummy()
-            && z->CreateConnection();
-        if (!prepared)
-            return;
-        zz::LoadPropertyTables(*z->RWCon());
-        try {
-            zz::Libraries::LoadAll();
-            libraries = true;
-        } catch (const std::exception&) {
-        }
+        result = zz::PrepareProgram(*z);
+        fault = result.folder;
     }
     ~ProgramStartup()
     {
@@ -53,24 +40,27 @@ struct ProgramStartup {
     ProgramStartup& operator=(const ProgramStartup&) = delete;
 
     // Started without a fault, prepared and with its libraries.
-    bool ok() const { return !fault && prepared && libraries; }
+    bool ok() const { return result.ok(); }
     zz::db::Connection& con() { return *z->RWCon(); }
 
     // What the main window frees before the exit compaction.
-    void closeLibraries()
+    void release()
     {
-        zz::Libraries::FreeAll();
-        zz::FreePropertyTables();
-        if (z) {
-            z->CloseDummy();
-            z->CloseConnection();
-        }
+        if (z)
+            zz::ReleaseProgram(*z);
+    }
+    // The clean exit (compaction and stamp); the program is gone after it.
+    bool finish()
+    {
+        const bool done = z && zz::FinishProgram(*z);
+        close();
+        return done;
     }
     void close()
     {
         if (!z)
             return;
-        closeLibraries();
+        release();
         Zezozida = nullptr;
         z.reset();
     }
@@ -116,9 +106,8 @@ struct ProgramStartup {
 
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> z;
+    zz::StartResult result;
     zz::DataFolderFault fault;
-    bool prepared = false;
-    bool libraries = false;
 };
 
 // The folder's files, to start each stopped run from the same state.
@@ -130,15 +119,21 @@ inline std::map<QString, QByteArray> saveFolder(const DataDir& dd)
     return m;
 }
 
-// Puts the saved files back, and nothing else.
+// Puts the saved files back, and nothing else. A file that holds its saved
+// bytes is left alone (its time and inode stay, so a clean-exit stamp among
+// the saved files still knows it).
 inline bool restoreFolder(const DataDir& dd, const std::map<QString, QByteArray>& saved)
 {
     for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
         if (!saved.count(f) && !QFile::remove(dd.file(f)))
             return false;
-    for (const auto& [name, bytes] : saved)
-        if (!writeFile(dd.file(name), bytes))
+    for (const auto& [name, bytes] : saved) {
+        const QString path = dd.file(name);
+        if (QFileInfo(path).size() == bytes.size() && QFileInfo::exists(path) && readFile(path) == bytes)
+            continue;
+        if (!writeFile(path, bytes))
             return false;
+    }
     return true;
 }
 

@@ -10,13 +10,14 @@
 // connection opened after that goes through it and it does nothing until a
 // child arms it, so the parent's connections made before fork are covered too.
 
-#include "core/messages/FileFaults.h"
+#include "platform/Files.h"
 
 #include "StopAtStep.h"
 
 #include <sqlite3.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct State {
     long stopAt = 0;      // 0: count only
     long count = 0;
     std::string kinds;    // one letter per step: w write, s sync, t truncate, d delete, f file step
+    std::string roles;    // the file of each step: m database, j journal, u super-journal, p the program's
 };
 
 inline State& state()
@@ -37,13 +39,14 @@ inline State& state()
     return s;
 }
 
-inline void hit(char kind)
+inline void hit(char kind, char role)
 {
     State& s = state();
     if (!s.armed)
         return;
     ++s.count;
     s.kinds += kind;
+    s.roles += role;
     if (s.count == s.stopAt)
         stopHere();
 }
@@ -51,7 +54,7 @@ inline void hit(char kind)
 struct ShimFile {
     sqlite3_file base;
     sqlite3_file* real;
-    bool counted;
+    char role; // 0: not counted
 };
 
 inline sqlite3_vfs*& realVfs()
@@ -65,9 +68,9 @@ inline sqlite3_file* real(sqlite3_file* f)
     return reinterpret_cast<ShimFile*>(f)->real;
 }
 
-inline bool counted(sqlite3_file* f)
+inline char role(sqlite3_file* f)
 {
-    return reinterpret_cast<ShimFile*>(f)->counted;
+    return reinterpret_cast<ShimFile*>(f)->role;
 }
 
 inline int xClose(sqlite3_file* f)
@@ -82,20 +85,20 @@ inline int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o)
 }
 inline int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
 {
-    if (counted(f))
-        hit('w');
+    if (role(f))
+        hit('w', role(f));
     return real(f)->pMethods->xWrite(real(f), p, n, o);
 }
 inline int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
-    if (counted(f))
-        hit('t');
+    if (role(f))
+        hit('t', role(f));
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 inline int xSync(sqlite3_file* f, int flags)
 {
-    if (counted(f))
-        hit('s');
+    if (role(f))
+        hit('s', role(f));
     return real(f)->pMethods->xSync(real(f), flags);
 }
 inline int xFileSize(sqlite3_file* f, sqlite3_int64* size)
@@ -164,7 +167,10 @@ inline int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int
 {
     auto* shim = reinterpret_cast<ShimFile*>(f);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
-    shim->counted = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL)) != 0;
+    shim->role = (flags & SQLITE_OPEN_MAIN_DB)         ? 'm'
+        : (flags & SQLITE_OPEN_MAIN_JOURNAL)  ? 'j'
+        : (flags & SQLITE_OPEN_SUPER_JOURNAL) ? 'u'
+                                              : 0;
     f->pMethods = nullptr;
     const int rc = realVfs()->xOpen(realVfs(), name, shim->real, flags, outFlags);
     if (rc == SQLITE_OK && shim->real->pMethods)
@@ -175,8 +181,10 @@ inline int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int
 inline int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     const std::string n = name ? name : "";
-    if (n.size() > 8 && (n.compare(n.size() - 8, 8, "-journal") == 0 || n.find("-mj") != std::string::npos))
-        hit('d');
+    if (n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0)
+        hit('d', 'j');
+    else if (n.find("-mj") != std::string::npos)
+        hit('d', 'u');
     return realVfs()->xDelete(realVfs(), name, syncDir);
 }
 inline int xAccess(sqlite3_vfs*, const char* name, int flags, int* out)
@@ -280,8 +288,9 @@ inline void stopAtDiskStep(long k)
     s.stopAt = k;
     s.count = 0;
     s.kinds.clear();
+    s.roles.clear();
     zz::setFileFaultHook([](const char*) {
-        diskstep::hit('f');
+        diskstep::hit('f', 'p');
         return 0;
     });
 }
@@ -292,9 +301,17 @@ inline const std::string& diskStepKinds()
     return diskstep::state().kinds;
 }
 
+// The files of the steps counted since stopAtDiskStep, one letter each.
+inline const std::string& diskStepRoles()
+{
+    return diskstep::state().roles;
+}
+
 // Runs work in a child and returns the kinds of the disk steps it counted
-// (work calls stopAtDiskStep(0) where the counted part begins). Empty on failure.
-inline std::string countDiskSteps(const std::function<bool()>& work, bool* finished = nullptr)
+// (work calls stopAtDiskStep(0) where the counted part begins), and in
+// *roles their files. Empty on failure.
+inline std::string countDiskSteps(const std::function<bool()>& work, bool* finished = nullptr,
+                                  std::string* roles = nullptr)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -302,7 +319,7 @@ inline std::string countDiskSteps(const std::function<bool()>& work, bool* finis
     const ChildEnd end = runInChild([&] {
         ::close(fds[0]);
         const bool ok = work();
-        const std::string& k = diskStepKinds();
+        const std::string k = diskStepKinds() + '\n' + diskStepRoles();
         size_t at = 0;
         while (at < k.size()) {
             const ssize_t n = ::write(fds[1], k.data() + at, k.size() - at);
@@ -322,34 +339,80 @@ inline std::string countDiskSteps(const std::function<bool()>& work, bool* finis
     ::close(fds[0]);
     if (finished)
         *finished = end == ChildEnd::Finished;
+    const size_t cut = out.find('\n');
+    if (roles)
+        *roles = cut == std::string::npos ? std::string() : out.substr(cut + 1);
+    return out.substr(0, cut);
+}
+
+// The state a stop before step k (from 1) leaves, as recovery can tell it:
+// the last step that was not a write (which kind, on which file, and whether
+// writes came before it since the one before), and the step k itself; all
+// writes to one file after the same step leave the same state. The program's
+// own steps in a row (a sync, a rename, a folder sync) are told apart by
+// their place in it. k = size+1 is the run that finishes. roles may be empty
+// (every step on one file).
+inline std::string diskStateClass(const std::string& kinds, const std::string& roles, size_t k)
+{
+    const auto label = [&](size_t i) {
+        std::string l(1, kinds[i]);
+        l += i < roles.size() ? roles[i] : '?';
+        if (kinds[i] == 'f') {
+            int place = 1;
+            for (size_t j = i; j-- > 0 && kinds[j] == 'f';)
+                ++place;
+            l += std::to_string(place);
+        }
+        return l;
+    };
+    std::string last = "start";
+    bool wrote = false;
+    for (size_t i = 0; i + 1 < k && i < kinds.size(); ++i) {
+        if (kinds[i] == 'w') {
+            wrote = true;
+            continue;
+        }
+        last = label(i) + (wrote ? "+" : "");
+        wrote = false;
+    }
+    if (k > kinds.size())
+        return last + ">end";
+    return last + ">" + label(k - 1);
+}
+
+// The steps (from 1) a stopped run is tried at: before every kind of state
+// the run passes through (diskStateClass), the first time it does, a write
+// only where it is the first to its file since the last other step; then
+// one past the last (the run that finishes). A loop of many transactions
+// costs no more than one.
+inline std::vector<long> diskStateStops(const std::string& kinds, const std::string& roles)
+{
+    std::set<std::string> seen;
+    std::vector<long> out;
+    for (size_t k = 1; k <= kinds.size(); ++k) {
+        if (kinds[k - 1] == 'w') {
+            // Only the first write to its file since the last other step.
+            bool first = true;
+            for (size_t i = k - 1; i-- > 0 && kinds[i] == 'w';)
+                if (i >= roles.size() || k - 1 >= roles.size() || roles[i] == roles[k - 1])
+                    first = false;
+            if (!first)
+                continue;
+        }
+        if (seen.insert(diskStateClass(kinds, roles, k)).second)
+            out.push_back(long(k));
+    }
+    out.push_back(long(kinds.size()) + 1);
     return out;
 }
 
-// The steps (from 1) a stopped run is tried at: every sync, truncation,
-// deletion and program file step while they are no more than budget (else
-// the first three, the last eight, where the final commit lies, and a
-// stride of the others), the first and last three writes and a stride of
-// the others so that about budget writes are tried; then one past the last
-// (the run that finishes).
-inline std::vector<long> diskStopPoints(const std::string& kinds, int budget)
+// The classes of the stops given (to record which states a test reached).
+inline std::set<std::string> diskStateClasses(const std::string& kinds, const std::string& roles,
+                                              const std::vector<long>& stops)
 {
-    std::vector<long> writes, others, out;
-    for (size_t i = 0; i < kinds.size(); ++i)
-        (kinds[i] == 'w' ? writes : others).push_back(long(i) + 1);
-    std::vector<bool> take(kinds.size() + 2, false);
-    const auto spread = [&](const std::vector<long>& steps, long head, long tail) {
-        const long n = long(steps.size());
-        const long stride = n <= budget ? 1 : n / budget + 1;
-        for (long j = 0; j < n; ++j)
-            if (j < head || j >= n - tail || j % stride == 0)
-                take[size_t(steps[size_t(j)])] = true;
-    };
-    spread(others, 3, 8);
-    spread(writes, 3, 3);
-    take[kinds.size() + 1] = true;
-    for (size_t k = 1; k < take.size(); ++k)
-        if (take[k])
-            out.push_back(long(k));
+    std::set<std::string> out;
+    for (const long k : stops)
+        out.insert(diskStateClass(kinds, roles, size_t(k)));
     return out;
 }
 

@@ -3,7 +3,7 @@
 // way a kill or a power cut stops the program: nothing after that point runs,
 // no destructor, no rollback. The parent then looks at what is on the disk.
 
-#include "core/messages/FileFaults.h"
+#include "platform/Files.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

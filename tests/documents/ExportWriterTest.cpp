@@ -23,6 +23,7 @@
 #include "DocFixture.h"
 #include "GoldenFiles.h"
 #include "ShippedCopy.h"
+#include "StopAtStep.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -324,6 +325,30 @@ TEST_F(ExportTest, AFailureLeavesNoFileAnEarlierFileAsItWasAndALogLine)
         EXPECT_TRUE(env->logs.first().startsWith(QStringLiteral("TRyouriFile.FileExport-[肉じゃが]-FileCreate ERR!")));
     }
     EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("肉じゃが.KTR")});
+}
+
+// Each step of publishing the file failing (its sync, its rename, the sync
+// of its folder, after which the name may not be on the disk): the export
+// fails with a log line and leaves no new file; the earlier one stays.
+TEST_F(ExportTest, AFailedSyncRenameOrFolderSyncFailsTheExportAndLeavesNoFile)
+{
+    TRyouriFile* dish = dishes->GetDish(9001);
+    const QByteArray first = exported(dish);
+    for (const int step : {1, 2, 3}) {
+        SCOPED_TRACE(step);
+        env->logs.clear();
+        {
+            zztest::InjectedFault fault("export-publish", EIO, step);
+            exportOne(dish, false);
+            EXPECT_EQ(fault.calls(), step);
+        }
+        EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("肉じゃが.KTR")});
+        EXPECT_EQ(zztest::readFile(QDir(out.path()).filePath(QStringLiteral("肉じゃが.KTR"))), first);
+        ASSERT_FALSE(env->logs.isEmpty());
+        EXPECT_EQ(env->logs.last(),
+                  QStringLiteral("TRyouriFile.FileExport-[肉じゃが]-FileRename ERR! ") + qt_error_string(EIO))
+            << env->logs.join('\n').toStdString();
+    }
 }
 
 TEST_F(ExportTest, MoreNutrientsThanSlotsFillTheSlotsAndAreLogged)

@@ -83,7 +83,7 @@ protected:
 
     // Puts the saved folder back under its old name and runs the save there
     // in a child stopped before step stopAt (0: counts the steps into kinds).
-    zztest::ChildEnd runUnderOldName(long stopAt, std::string* kinds = nullptr)
+    zztest::ChildEnd runUnderOldName(long stopAt, std::string* kinds = nullptr, std::string* roles = nullptr)
     {
         EXPECT_TRUE(zztest::restoreFolder(dd, saved));
         EXPECT_TRUE(move.toOldName());
@@ -99,7 +99,7 @@ protected:
         if (!kinds)
             return zztest::runInChild(work);
         bool finished = false;
-        *kinds = zztest::countDiskSteps(work, &finished);
+        *kinds = zztest::countDiskSteps(work, &finished, roles);
         return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
     }
 
@@ -115,9 +115,9 @@ protected:
 
 } // namespace
 
-// Every stop after which a super-journal is on the disk (each sync and
-// deletion, a stride of the writes): the moved folder starts on the old or
-// the new rows.
+// Every stop, before each state of the save's disk steps, after which a
+// super-journal is on the disk: the moved folder starts on the old or the
+// new rows.
 TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterTheMove)
 {
     EXPECT_TRUE(zztest::restoreFolder(dd, saved));
@@ -127,13 +127,13 @@ TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterT
         ASSERT_TRUE(p.ok());
         before = p.rowsOfAnyRun(kTables);
     }
-    std::string kinds;
-    ASSERT_EQ(runUnderOldName(0, &kinds), zztest::ChildEnd::Finished);
+    std::string kinds, roles;
+    ASSERT_EQ(runUnderOldName(0, &kinds, &roles), zztest::ChildEnd::Finished);
     ASSERT_FALSE(kinds.empty());
     const QString after = moveStartAndBackUp();
     ASSERT_NE(before, after);
     int tried = 0;
-    for (const long k : zztest::diskStopPoints(kinds, 16)) {
+    for (const long k : zztest::diskStateStops(kinds, roles)) {
         if (k > long(kinds.size()))
             break;
         SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);

@@ -1,10 +1,10 @@
 // A save or the exit compaction stopped at any disk step, as a kill or a power
-// cut stops it: a forked child starts the program on a copy of the shipped
-// data, arranges the save and ends with _exit before its k-th database write,
-// sync, truncation or deletion (tests/common/StopAtDiskStep.h). Then the
+// cut stops it (tests/common/CrashHarness.h): a forked child starts the
+// program on a copy of the shipped data, arranges the save and ends with
+// _exit before a database write, sync, truncation or deletion. Then the
 // program's own start-up runs on what is left: it succeeds without calling
 // any file damaged, the rows are wholly the old ones or wholly the new ones,
-// and a backup of the folder is written.
+// and a backup of the folder is written in each.
 
 #include "core/person/PData.h"
 #include "core/person/TIBNutrition.h"
@@ -18,9 +18,8 @@
 #include "documents/TRyouriFile.h"
 #include "documents/TRyouriFiles.h"
 
+#include "CrashHarness.h"
 #include "DocFixture.h"
-#include "ProgramStartup.h"
-#include "StopAtDiskStep.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +27,7 @@
 
 namespace {
 
+using zztest::CrashHarness;
 using zztest::ProgramStartup;
 
 const QDate kDay1(2026, 3, 1), kDay2(2026, 3, 2);
@@ -144,7 +144,6 @@ protected:
     {
         if (!dd.ok())
             GTEST_SKIP() << "shipped databases not generated";
-        zztest::installDiskSteps();
         {
             ProgramStartup p(dd);
             ASSERT_TRUE(p.ok()) << dd.log().toStdString();
@@ -159,100 +158,78 @@ protected:
             p.con().execute("INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (40, ?, 11, 12);",
                             {fields[0]});
         }
-        saved = zztest::saveFolder(dd);
+        ASSERT_TRUE(harness.takeCleanState()) << dd.log().toStdString();
     }
 
-    // The start-up and backup every stopped run must pass; the rows it found.
-    QString startAndBackUp()
+    // Stops the work at each state; every time the folder then starts whole,
+    // on the old rows or the new ones.
+    CrashHarness::Result stopEverywhere(const CrashHarness::Work& work, bool changesRows = true)
     {
-        ProgramStartup p(dd);
-        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
-        EXPECT_TRUE(p.ok()) << dd.log().toStdString();
-        if (!p.ok())
+        const QString before = harness.look([](ProgramStartup& p) { return p.rowsOfAnyRun(kTables); });
+        QString after;
+        const CrashHarness::Result r = harness.run(work, [&](ProgramStartup& p, bool finished) {
+            const QString rows = p.rowsOfAnyRun(kTables);
+            if (finished)
+                after = rows;
+            if (rows == after)
+                return QStringLiteral("new");
+            if (rows == before)
+                return QStringLiteral("old");
+            ADD_FAILURE() << rows.toStdString();
             return QString();
-        const zz::BackupResult b = p.backup();
-        EXPECT_TRUE(b) << b.reason.toStdString();
-        return p.rowsOfAnyRun(kTables);
-    }
-
-    // Runs the work in a child on the program it started (the work calls arm
-    // where its counted part begins) and stops it at each chosen disk step;
-    // every time the folder then starts whole, old or new, and backs up.
-    // Returns how many stops were tried.
-    using Work = std::function<bool(ProgramStartup&, const std::function<void()>& arm)>;
-    int stopEverywhere(const Work& work, int budget, bool changesRows = true)
-    {
-        const auto inChild = [&](long k) {
-            ProgramStartup p(dd);
-            return p.ok() && work(p, [k] { zztest::stopAtDiskStep(k); });
-        };
-        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-        const QString before = startAndBackUp();
-        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-        bool finished = false;
-        const std::string kinds = zztest::countDiskSteps([&] { return inChild(0); }, &finished);
-        EXPECT_TRUE(finished) << dd.log().toStdString();
-        EXPECT_FALSE(kinds.empty());
-        const QString after = startAndBackUp();
-        int tried = 0;
-        for (const long k : zztest::diskStopPoints(kinds, budget)) {
-            SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
-            EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-            const zztest::ChildEnd end = zztest::runInChild([&] { return inChild(k); });
-            EXPECT_EQ(end, long(kinds.size()) < k ? zztest::ChildEnd::Finished : zztest::ChildEnd::Stopped);
-            const QString rows = startAndBackUp();
-            EXPECT_TRUE(rows == before || rows == after) << rows.toStdString();
-            EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
-            ++tried;
-            if (HasFailure())
-                break;
-        }
+        });
         EXPECT_EQ(before != after, changesRows);
-        return tried;
+        return r;
     }
 
     zztest::DataDir dd;
-    std::map<QString, QByteArray> saved;
+    zztest::CrashHarness harness{dd};
 };
 
 } // namespace
 
-// Each save of a document, stopped at every sync and deletion and at a
-// stride of its writes (the first and last three always).
+// Each save of a document, stopped in every state its writes pass through.
 TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
 {
-    int stops = 0;
+    CrashHarness::Result all;
     for (const SaveCase& c : kSaves) {
         SCOPED_TRACE(c.name);
-        const int tried = stopEverywhere(
-            [&](ProgramStartup& p, const std::function<void()>& arm) {
-                Documents d(p);
-                if (!c.arrange(d))
-                    return false;
-                arm();
-                return c.save(d);
-            },
-            12);
-        stops += tried;
-        EXPECT_GT(tried, 10);
+        const CrashHarness::Result r = stopEverywhere([&](ProgramStartup& p, const std::function<void()>& arm) {
+            Documents d(p);
+            if (!c.arrange(d))
+                return false;
+            arm();
+            return c.save(d);
+        });
+        // A save passes through its journal's states and the data file's.
+        EXPECT_GE(r.classes.size(), 5u);
+        EXPECT_EQ(r.phases, (std::set<QString>{QStringLiteral("old"), QStringLiteral("new")}));
+        all.stops += r.stops;
+        all.classes.insert(r.classes.begin(), r.classes.end());
+        all.phases.insert(r.phases.begin(), r.phases.end());
         if (HasFailure())
             return;
     }
-    RecordProperty("stops", stops);
+    CrashHarness::record(all);
 }
 
 // The exit compaction, after the program has freed its libraries and closed
-// its connections as the main window does, stopped at every sync, rename and
-// folder sync of each file and a stride of the compacted copies' writes.
+// its connections as the main window does, stopped in every state a file's
+// replacement passes through (the compacted copy's first write and sync, the
+// rename over the file, the folder's sync, the journal of the file read).
 TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
 {
-    const int tried = stopEverywhere(
+    const CrashHarness::Result r = stopEverywhere(
         [](ProgramStartup& p, const std::function<void()>& arm) {
-            p.closeLibraries();
+            p.release();
             arm();
             return p.z->CompactDB();
         },
-        24, false);
-    RecordProperty("stops", tried);
-    EXPECT_GT(tried, 3 * int(TZezozida::EditionFiles(QStringLiteral("KTA")).size()));
+        false);
+    CrashHarness::record(r);
+    // Before the copy's first write, its sync, the rename and the folder's sync.
+    EXPECT_GE(r.stops, 4);
+    // Before the rename (the copy beside the old file) and after it (the
+    // new file, its folder not yet synced).
+    EXPECT_TRUE(r.classes.count("fp1>fp2") && r.classes.count("fp2>fp3"));
 }

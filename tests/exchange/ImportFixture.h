@@ -12,10 +12,10 @@
 
 #include "core/database/GrossWeightRecalc.h"
 
+#include "CrashHarness.h"
 #include "ForeignFixtures.h"
 #include "ProgramStartup.h"
 #include "StartupFixture.h"
-#include "StopAtDiskStep.h"
 #include "StopAtStep.h"
 
 #include <QTemporaryDir>
@@ -58,10 +58,7 @@ struct ImportFixture : ::testing::Test {
             GTEST_SKIP() << "shipped databases not generated";
         log = std::make_unique<KTErr>(dd.path());
         KTErr::SetInstance(log.get());
-        z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
-        Zezozida = z.get();
-        ASSERT_TRUE(z->ClearWorks() && z->Linkedchk(false) && z->LinkDummy(false) && z->OpenDummy()
-                    && z->CreateConnection());
+        ASSERT_TRUE(startProgram()) << dd.log().toStdString();
         for (const char* t : {"Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s", "Parson", "ParsonalData",
                               "w_chg_zai"})
             con().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
@@ -81,18 +78,18 @@ struct ImportFixture : ::testing::Test {
     {
         if (!dd.ok())
             return;
-        Zezozida = nullptr;
-        z.reset();
+        closeProgram();
         KTErr::SetInstance(nullptr);
     }
 
     zz::db::Connection& con() { return *z->RWCon(); }
-    zz::ImportDriver::Env env()
+    zz::ImportDriver::Env env() { return envOf(*z); }
+    zz::ImportDriver::Env envOf(TZezozida& program)
     {
         zz::ImportDriver::Env e;
-        e.con = z->RWCon();
+        e.con = program.RWCon();
         e.progress = &progress;
-        e.newPecNo = [this] { return z->NewPecNo(); };
+        e.newPecNo = [&program] { return program.NewPecNo(); };
         return e;
     }
     // Runs steps as the driver does, inside one transaction that commits.
@@ -151,36 +148,28 @@ struct ImportFixture : ::testing::Test {
     // ---- stopping an import as a kill would ----
 
     // The data folder's files, to start each stopped run from the same state.
-    std::map<QString, QByteArray> saveFolder() const
-    {
-        std::map<QString, QByteArray> m;
-        for (const QString& f : QDir(dd.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files))
-            m[f] = readFile(dd.file(f));
-        return m;
-    }
+    std::map<QString, QByteArray> saveFolder() const { return zztest::saveFolder(dd); }
     // Puts the saved files back (the program closed) and starts again.
     void restoreFolder(const std::map<QString, QByteArray>& saved)
     {
         closeProgram();
-        for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
-            if (f.endsWith(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
-                QFile::remove(dd.file(f));
-        for (const auto& [name, bytes] : saved)
-            ASSERT_TRUE(writeFile(dd.file(name), bytes)) << name.toStdString();
-        ASSERT_TRUE(startProgram());
+        ASSERT_TRUE(zztest::restoreFolder(dd, saved));
+        ASSERT_TRUE(startProgram()) << dd.log().toStdString();
     }
     void closeProgram()
     {
+        if (z)
+            zz::ReleaseProgram(*z);
         Zezozida = nullptr;
         z.reset();
     }
     // The program's start-up on the folder as it is.
     bool startProgram()
     {
+        KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         Zezozida = z.get();
-        return !z->CheckDataFolder() && z->ClearWorks() && z->LinkDummy(false) && z->Linkedchk(false)
-            && z->OpenDummy() && z->CreateConnection();
+        return zz::PrepareProgram(*z).ok();
     }
     // Imported rows of food1 whose gross weight is not the one rule's.
     qint64 wrongGrossWeights() { return wrongGrossWeights(con()); }
@@ -210,13 +199,12 @@ struct ImportFixture : ::testing::Test {
     // process at the k-th call (0: never); calls receives how many there were.
     bool runImportStoppingAt(int k, int* calls, const std::function<bool(const zz::ImportDriver::Env&)>& import);
 
-    // Runs the import in a child stopped before each chosen disk step
-    // (StopAtDiskStep.h: diskStopPoints with the budget),
-    // then the program's own start-up with its libraries and a backup on
-    // what is left; check judges the started program's rows (finished: the
-    // child ran to its end). Returns how many stops were tried.
-    int stopAtDiskSteps(const std::function<bool(const zz::ImportDriver::Env&)>& import, int budget,
-                        const std::function<void(ProgramStartup&, bool finished)>& check);
+    // Runs the import in a child stopped in each state of its disk steps
+    // (CrashHarness.h), from the folder as a clean exit leaves it; judge
+    // names the phase the started program's data is in. The fixture's
+    // program is started again afterwards.
+    CrashHarness::Result stopAtDiskSteps(const std::function<bool(const zz::ImportDriver::Env&)>& import,
+                                         const CrashHarness::Judge& judge);
 
     DataDir dd;
     QTemporaryDir foreign;
@@ -276,59 +264,24 @@ inline bool ImportFixture::runImportStoppingAt(int k, int* calls,
     return ok;
 }
 
-inline int ImportFixture::stopAtDiskSteps(const std::function<bool(const zz::ImportDriver::Env&)>& import, int budget,
-                                          const std::function<void(ProgramStartup&, bool finished)>& check)
+inline CrashHarness::Result ImportFixture::stopAtDiskSteps(
+    const std::function<bool(const zz::ImportDriver::Env&)>& import, const CrashHarness::Judge& judge)
 {
-    // Every connection from here on goes through the shim: the folder is
-    // put back and the program started again before each run.
-    installDiskSteps();
-    const auto saved = saveFolder();
-    // The child starts the program itself: the parent opens nothing between
-    // putting the files back and judging what the child left.
-    const auto putBack = [&] {
-        closeProgram();
-        for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
-            if (f.endsWith(QLatin1String("-journal")) || f.contains(QLatin1String("-mj")))
-                QFile::remove(dd.file(f));
-        for (const auto& [name, bytes] : saved)
-            ASSERT_TRUE(writeFile(dd.file(name), bytes)) << name.toStdString();
-    };
-    const auto inChild = [&](long k) {
-        if (!startProgram())
-            return false;
-        stopAtDiskStep(k);
-        return import(env());
-    };
-    putBack();
-    bool finished = false;
-    const std::string kinds = countDiskSteps([&] { return inChild(0); }, &finished);
-    EXPECT_TRUE(finished) << dd.log().toStdString();
-    EXPECT_FALSE(kinds.empty());
-    int tried = 0;
-    for (const long k : diskStopPoints(kinds, budget)) {
-        SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
-        putBack();
-        const ChildEnd end = runInChild([&] { return inChild(k); });
-        EXPECT_EQ(end, long(kinds.size()) < k ? ChildEnd::Finished : ChildEnd::Stopped);
-        closeProgram();
-        {
-            ProgramStartup p(dd);
-            EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
-            EXPECT_TRUE(p.ok()) << dd.log().toStdString();
-            if (p.ok()) {
-                const zz::BackupResult b = p.backup();
-                EXPECT_TRUE(b) << b.reason.toStdString();
-                check(p, end == ChildEnd::Finished);
-            }
-        }
-        KTErr::SetInstance(log.get());
-        EXPECT_FALSE(dd.log().contains("CheckDataFolder")) << dd.log().toStdString();
-        ++tried;
-        if (::testing::Test::HasFailure())
-            break;
-    }
-    restoreFolder(saved);
-    return tried;
+    closeProgram();
+    CrashHarness harness(dd);
+    CrashHarness::Result r;
+    if (harness.takeCleanState())
+        r = harness.run(
+            [&](ProgramStartup& p, const std::function<void()>& arm) {
+                arm();
+                return import(envOf(*p.z));
+            },
+            judge);
+    else
+        ADD_FAILURE() << "no clean state: " << dd.log().toStdString();
+    KTErr::SetInstance(log.get());
+    EXPECT_TRUE(startProgram()) << dd.log().toStdString();
+    return r;
 }
 
 // The calls at which a stopped run is tried: all of them when they are few,

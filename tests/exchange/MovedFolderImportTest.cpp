@@ -36,18 +36,18 @@ struct MovedImport : zztest::ImportFixture {
     }
 
     // Runs the import in a child under the folder's old name, stopped at
-    // each chosen step (a stride: `budget`); after each stop that left a
+    // before each state of its disk steps (zztest::diskStateStops); after each stop that left a
     // super-journal, moves the folder and starts the program there. Every
     // start must find one of the counts a whole step leaves (`whole`: the
     // counts before, after the finished run, and between whole steps).
     // Returns how many moved folders were started.
-    int stopAndMove(const std::function<bool(const ImportDriver::Env&)>& import, int budget,
+    int stopAndMove(const std::function<bool(const ImportDriver::Env&)>& import,
                     const std::function<bool(const QString& counts)>& whole)
     {
         zztest::installDiskSteps();
         closeProgram();
         const auto saved = zztest::saveFolder(dd);
-        const auto underOldName = [&](long k, std::string* kinds) {
+        const auto underOldName = [&](long k, std::string* kinds, std::string* roles) {
             EXPECT_TRUE(zztest::restoreFolder(dd, saved));
             EXPECT_TRUE(move.toOldName());
             const auto work = [&] {
@@ -60,7 +60,7 @@ struct MovedImport : zztest::ImportFixture {
             if (!kinds)
                 return zztest::runInChild(work);
             bool finished = false;
-            *kinds = zztest::countDiskSteps(work, &finished);
+            *kinds = zztest::countDiskSteps(work, &finished, roles);
             return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
         };
         const auto moveAndStart = [&] {
@@ -68,16 +68,16 @@ struct MovedImport : zztest::ImportFixture {
             KTErr::SetInstance(log.get());
             return found;
         };
-        std::string kinds;
-        EXPECT_EQ(underOldName(0, &kinds), zztest::ChildEnd::Finished);
+        std::string kinds, roles;
+        EXPECT_EQ(underOldName(0, &kinds, &roles), zztest::ChildEnd::Finished);
         const QString after = moveAndStart();
         EXPECT_TRUE(whole(after)) << after.toStdString();
         int moved = 0;
-        for (const long k : zztest::diskStopPoints(kinds, budget)) {
+        for (const long k : zztest::diskStateStops(kinds, roles)) {
             if (k > long(kinds.size()))
                 break;
             SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
-            EXPECT_EQ(underOldName(k, nullptr), zztest::ChildEnd::Stopped);
+            EXPECT_EQ(underOldName(k, nullptr, nullptr), zztest::ChildEnd::Stopped);
             if (!move.superJournalLeft()) {
                 EXPECT_TRUE(move.move());
                 continue;
@@ -109,7 +109,6 @@ TEST_F(MovedImport, TheOlderVersionsImportStoppedMidCommitStartsOnNoImportOrTheW
         [&](const ImportDriver::Env& e) {
             return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
         },
-        6,
         [&](const QString& c) {
             if (after.isEmpty() && c != before)
                 after = c;
@@ -133,7 +132,6 @@ TEST_F(MovedImport, TheCateringImportStoppedMidCommitStartsOnWholeStepsAfterAMov
             return ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
                                               OnyxImport::Choice{true, true});
         },
-        6,
         [&](const QString& c) {
             // Foods, then dishes, then menus: each step whole or not at all.
             const QStringList n = c.split(QLatin1Char('/'));

@@ -325,11 +325,10 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
             + p.con().scalar(QStringLiteral("SELECT count(*) || '/' || total(PecNo) || '/' || total(Ref) FROM Zmst"))
                   .toString();
     };
-    const int tried = stopAtDiskSteps(
+    const zztest::CrashHarness::Result r = stopAtDiskSteps(
         [&](const ImportDriver::Env& e) {
             return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
         },
-        12,
         [&](zztest::ProgramStartup& p, bool finished) {
             const QString rows = rowsOf(p);
             const qint64 dishes = p.con().scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
@@ -337,16 +336,18 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
                 EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Zmst")).toLongLong(), foods);
                 EXPECT_TRUE(before.isEmpty() || rows == before);
                 before = rows;
-                return;
+                return QStringLiteral("none");
             }
             EXPECT_EQ(dishes, 6);
             EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib")).toLongLong(), 4);
             EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Parson")).toLongLong(), 8);
             EXPECT_TRUE(after.isEmpty() || rows == after) << rows.toStdString();
             after = rows;
+            return QStringLiteral("whole");
         });
-    RecordProperty("stops", tried);
-    EXPECT_GT(tried, 10);
+    zztest::CrashHarness::record(r);
+    EXPECT_GE(r.classes.size(), 5u);
+    EXPECT_EQ(r.phases, (std::set<QString>{QStringLiteral("none"), QStringLiteral("whole")}));
     EXPECT_FALSE(before.isEmpty());
     EXPECT_FALSE(after.isEmpty());
 }

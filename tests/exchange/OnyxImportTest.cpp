@@ -255,12 +255,11 @@ namespace {
 TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
 {
     const qint64 foods = count("Zmst");
-    const int tried = stopAtDiskSteps(
+    const zztest::CrashHarness::Result r = stopAtDiskSteps(
         [&](const ImportDriver::Env& e) {
             return ImportDriver::ConvOnyxData(e, mat, QDir(dir).filePath(QStringLiteral("onyx.mdb")),
                                               OnyxImport::Choice{true, true});
         },
-        12,
         [&](zztest::ProgramStartup& p, bool finished) {
             const auto n = [&](const char* t) {
                 return p.con().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toLongLong();
@@ -275,9 +274,12 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
             if (finished) {
                 EXPECT_EQ(menus, 5);
             }
+            return QStringLiteral("foods %1, dishes %2, menus %3").arg(addedFoods).arg(dishes).arg(menus);
         });
-    RecordProperty("stops", tried);
-    EXPECT_GT(tried, 10);
+    zztest::CrashHarness::record(r);
+    EXPECT_GE(r.classes.size(), 5u);
+    // Nothing imported and all of it, at least.
+    EXPECT_GE(r.phases.size(), 2u);
 }
 
 } // namespace

@@ -7,18 +7,12 @@
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "ui/main/TConfigForm.h"
-#include "core/lists/TGunList.h"
-#include "core/nutrients/TIBNutritionPropertys.h"
-#include "core/nutrients/TNutritionPropertys.h"
-#include "core/lists/TTouList.h"
-#include "core/lists/TZinList.h"
-#include "core/clipboard/TKTClipBord.h"
 #include "ui/shell/TProgres.h"
 #include "ui/main/TfrmMainMenu.h"
 #include "ui/shell/TfrmTitle.h"
 #include "ui/shell/TfrmVersion.h"
 #include "documents/AppDocumentEnvironment.h"
-#include "documents/Libraries.h"
+#include "documents/ProgramStart.h"
 #include "ui/editors/LibraryWindows.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "core/backup/TBackupFile.h"
@@ -211,62 +205,26 @@ void TMainFrm::FormCreate()
 
 void TMainFrm::runStartup()
 {
-    QProgressBar* bar = m_splash->Prog();
-    auto step = [&] { m_splash->step(); };
-
     m_splash->ShowMessage(QStringLiteral("Initializing Program...."));
-    bar->setMaximum(10);
+    m_splash->Prog()->setMaximum(10);
     Zezozida = new TZezozida(QCoreApplication::applicationFilePath());
     auto* log = new KTErr(Zezozida->DBDirectry());
     KTErr::SetInstance(log);
     zz::setExceptionHandler([this](QObject* sender, const std::exception& e) { AppException(sender, e); });
     Zezozida->setWindowMenuHost(this);
-    step();
+    m_splash->step();
 
-    m_splash->ShowMessage(QStringLiteral("Initializing Works...."));
-    m_folderFault = Zezozida->CheckDataFolder(m_splash);
+    const zz::StartResult started =
+        zz::PrepareProgram(*Zezozida, m_splash, [this] {
+            Zezozida->setDamageNotice(
+                [this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
+            zz::installDocumentWiring(*this);
+        });
+    m_folderFault = started.folder;
     if (m_folderFault)
         throw std::runtime_error("TZezozida.CheckDataFolder failed");
-    Zezozida->setProgressSink(m_splash);
-    if (!Zezozida->ClearWorks())
-        throw std::runtime_error("TZezozida.ClearWorks failed");
-    step();
-    if (!Zezozida->LinkDummy(true))
-        throw std::runtime_error("TZezozida.LinkDummy failed");
-    if (!Zezozida->Linkedchk(true))
-        throw std::runtime_error("TZezozida.Linkedchk failed");
-    if (!Zezozida->OpenDummy())
-        throw std::runtime_error("TZezozida.OpenDummy failed");
-    if (!Zezozida->CreateConnection())
-        throw std::runtime_error("TZezozida.CreateConnection failed");
-    Zezozida->setDamageNotice([this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
-    Zezozida->setProgressSink(nullptr);
-    zz::installDocumentWiring(*this);
-    step();
-
-    m_splash->ShowMessage(QStringLiteral("Loading Propertys...."));
-    zz::db::Connection& con = *Zezozida->RWCon();
-    NutritionPropertys = new TNutritionPropertys(con);
-    step();
-    IBNutritionPropertys = new TIBNutritionPropertys(con);
-    step();
-    GunList = new TGunList(con);
-    TouList = new TTouList(con);
-    ZinList = new TZinList(con);
-    m_clipboard = std::make_unique<TKTClipBord>();
-    KTClipBord = m_clipboard.get(); // the documents reach the program clipboard through it
-    Zezozida->LoadCalcBaseSeting();
-    step();
-
-    static const char* const statuses[] = {"Loading RyFiles....", "Loading KoFiles....", "Loading DiFiles....",
-                                           "Loading PFiles...."};
-    int loaded = 0;
-    m_splash->ShowMessage(QString::fromLatin1(statuses[0]));
-    zz::Libraries::LoadAll([&] {
-        step();
-        if (++loaded < 4)
-            m_splash->ShowMessage(QString::fromLatin1(statuses[loaded]));
-    });
+    if (!started.failed.isEmpty())
+        throw std::runtime_error(started.failed.toStdString());
 }
 
 void TMainFrm::ShowOnScreen()
@@ -776,41 +734,20 @@ void TMainFrm::offerBackup()
     zz::ExitBackup(Zezozida, this);
 }
 
-void TMainFrm::freeGlobals()
-{
-    zz::Libraries::FreeAll();
-    delete GunList;
-    GunList = nullptr;
-    delete TouList;
-    TouList = nullptr;
-    delete ZinList;
-    ZinList = nullptr;
-    if (KTClipBord == m_clipboard.get())
-        KTClipBord = nullptr;
-    m_clipboard.reset();
-    delete IBNutritionPropertys;
-    IBNutritionPropertys = nullptr;
-    delete NutritionPropertys;
-    NutritionPropertys = nullptr;
-}
-
 void TMainFrm::FormDestroy()
 {
     if (m_destroyed || !m_created)
         return;
     m_destroyed = true;
     try {
-        freeGlobals();
         if (Zezozida) {
-            Zezozida->CloseDummy();
-            Zezozida->CloseConnection();
             {
                 TProgres progress(this);
                 progress.SetFormCaption(QStringLiteral("終了処理中"));
                 progress.SetLabelCaption(QString());
                 progress.SetMaxValue(0);
                 progress.ResetVal();
-                Zezozida->CompactDB(&progress);
+                zz::FinishProgram(*Zezozida, &progress);
             }
             delete Zezozida;
             Zezozida = nullptr;

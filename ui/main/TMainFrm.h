@@ -22,7 +22,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TfrmTitle;
-class TKTClipBord;
 
 class TMainFrm : public QMainWindow, public zz::WindowHost {
     Q_OBJECT
@@ -107,7 +106,6 @@ protected:
 
 private:
     void runStartup();
-    void freeGlobals();
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
     // A window of the work area closed (or hid): the one used before it, still
@@ -136,7 +134,6 @@ private:
     QList<QPointer<QMdiSubWindow>> m_used;
     QPointer<QMdiSubWindow> m_returnTo; // due after a window closed
     QRect m_mainMenuPlace;               // where the main menu stood when it closed
-    std::unique_ptr<TKTClipBord> m_clipboard;
 };
 
 // The main window; null before start-up and after it is freed.

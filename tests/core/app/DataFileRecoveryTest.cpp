@@ -8,6 +8,7 @@
 #include "core/app/TZezozida.h"
 #include "core/backup/TBackupFile.h"
 #include "core/messages/KTErr.h"
+#include "documents/ProgramStart.h"
 #include "platform/db/Database.h"
 
 #include "StartupFixture.h"
@@ -23,42 +24,46 @@
 
 namespace {
 
-// The start-up's first steps on the folder: the central object and its check.
+// The program's start-up on the folder (zz::PrepareProgram); the full checks
+// its folder check ran are counted.
 struct Start {
     explicit Start(const zztest::DataDir& dd)
         : log(std::make_unique<KTErr>(dd.path()))
     {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
+        Zezozida = z.get();
         const int before = zz::db::fileChecksRun();
-        fault = z->CheckDataFolder(&shown);
+        started = zz::PrepareProgram(*z, &shown);
+        fault = started.folder;
         checks = zz::db::fileChecksRun() - before;
     }
-    // What the check shows on the splash.
+    // What the check shows on the splash: its status lines, and the bar's
+    // steps while one of them stands.
     struct Shown : zz::ProgressSink {
-        int maximum = 0, steps = 0;
+        int steps = 0;
         QStringList statuses;
-        void addMaximum(int count) override { maximum += count; }
-        void step() override { ++steps; }
-        void status(const QString& text) override { statuses << text; }
+        bool checking = false;
+        void addMaximum(int) override {}
+        void step() override { steps += checking ? 1 : 0; }
+        void status(const QString& text) override
+        {
+            checking = text.startsWith(QLatin1String("Checking Data...."));
+            if (checking)
+                statuses << text;
+        }
     } shown;
     ~Start()
     {
+        zz::ReleaseProgram(*z);
+        Zezozida = nullptr;
         z.reset();
         KTErr::SetInstance(nullptr);
     }
-    bool prepare()
-    {
-        return z->ClearWorks() && z->LinkDummy(false) && z->Linkedchk(false) && z->OpenDummy()
-            && z->CreateConnection();
-    }
-    // The exit: connections closed, the data files compacted.
-    bool exitCleanly()
-    {
-        z->CloseDummy();
-        z->CloseConnection();
-        return z->CompactDB();
-    }
+    bool prepared() const { return started.ok(); }
+    // The program's exit: libraries freed, files compacted, the stamp written.
+    bool exitCleanly() { return zz::FinishProgram(*z); }
+    zz::StartResult started;
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> z;
     zz::DataFolderFault fault;
@@ -142,7 +147,7 @@ TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
             EXPECT_FALSE(start.fault) << start.fault.file.toStdString() << ": " << start.fault.detail.toStdString();
             // The file a stop left is checked in full even without a stamp.
             EXPECT_GE(start.checks, 1);
-            EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
+            EXPECT_TRUE(start.prepared()) << dd.log().toStdString();
         } else if (what == "backup") {
             TZezozida z(QStringLiteral("/usr/bin/zezozida"), dd.path(), QString(), QString());
             QTemporaryDir out;
@@ -158,8 +163,9 @@ TEST(DataFileRecovery, HotJournalIsRolledBackAndTheOldDataIsThere)
 }
 
 // A clean exit stamps what it left checked: the next start checks nothing;
-// a start after a run that did not end cleanly checks every file; a file
-// changed from outside after a clean exit is checked alone.
+// a start after a run that did not end cleanly checks what that run wrote,
+// each file named on the splash; a file changed from outside after a clean
+// exit is checked alone.
 TEST(DataFileRecovery, AfterAnUncleanExitOnlyWhatTheRunWroteIsCheckedAndShown)
 {
     zztest::DataDir dd;
@@ -168,10 +174,10 @@ TEST(DataFileRecovery, AfterAnUncleanExitOnlyWhatTheRunWroteIsCheckedAndShown)
         Start first(dd); // a folder never run: everything is checked
         ASSERT_FALSE(first.fault);
         EXPECT_EQ(first.checks, filesChecked());
-        EXPECT_EQ(first.shown.maximum, filesChecked());
+        EXPECT_EQ(first.shown.statuses.size(), filesChecked());
         EXPECT_EQ(first.shown.steps, filesChecked());
         EXPECT_EQ(first.shown.statuses.value(0), QStringLiteral("Checking Data.... KTC.mdb (1/%1)").arg(filesChecked()));
-        ASSERT_TRUE(first.prepare());
+        ASSERT_TRUE(first.prepared());
         ASSERT_TRUE(first.exitCleanly());
     }
     EXPECT_TRUE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
@@ -180,7 +186,7 @@ TEST(DataFileRecovery, AfterAnUncleanExitOnlyWhatTheRunWroteIsCheckedAndShown)
         ASSERT_FALSE(clean.fault);
         EXPECT_EQ(clean.checks, 0);
         EXPECT_TRUE(clean.shown.statuses.isEmpty());
-        ASSERT_TRUE(clean.prepare());
+        ASSERT_TRUE(clean.prepared());
         clean.z->RWCon()->execute(QStringLiteral("INSERT INTO Ry_Lib (Code, Name, Type, Parent) VALUES (99001, '新', 4, 0)"));
         // Ends here without its exit, as a kill would end it.
     }
@@ -191,7 +197,7 @@ TEST(DataFileRecovery, AfterAnUncleanExitOnlyWhatTheRunWroteIsCheckedAndShown)
         EXPECT_EQ(unclean.checks, 1);
         EXPECT_EQ(unclean.shown.statuses, QStringList{QStringLiteral("Checking Data.... KTR.mdb (1/1)")});
         EXPECT_EQ(unclean.shown.steps, 1);
-        ASSERT_TRUE(unclean.prepare());
+        ASSERT_TRUE(unclean.prepared());
         ASSERT_TRUE(unclean.exitCleanly());
     }
     {
@@ -211,7 +217,7 @@ TEST(DataFileRecovery, DamageAfterACleanExitIsNamed)
     ZZ_REQUIRE_SHIPPED(dd);
     {
         Start first(dd);
-        ASSERT_TRUE(first.prepare());
+        ASSERT_TRUE(first.prepared());
         ASSERT_TRUE(first.exitCleanly());
     }
     const QString ktc = dd.file(QStringLiteral("KTC.mdb"));
@@ -337,6 +343,6 @@ TEST(DataFileRecovery, StoppedCompactionsOfEitherSchemeAreSettledAtStart)
         EXPECT_EQ(zztest::readFile(f), c.original ? original : compacted);
         for (const char* left : {"2", "3", ".compact"})
             EXPECT_FALSE(QFileInfo::exists(f + QLatin1String(left))) << left;
-        EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
+        EXPECT_TRUE(start.prepared()) << dd.log().toStdString();
     }
 }

@@ -7,6 +7,7 @@
 #include "core/backup/TBackupFile.h"
 #include "core/messages/FileFaults.h"
 #include "core/messages/KTErr.h"
+#include "documents/ProgramStart.h"
 #include "platform/Version.h"
 
 #include "StartupFixture.h"
@@ -71,16 +72,14 @@ struct Startup {
     {
         KTErr::SetInstance(log.get());
         zz = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
+        Zezozida = zz.get();
     }
     ~Startup()
     {
+        zz::ReleaseProgram(*zz);
+        Zezozida = nullptr;
         zz.reset();
         KTErr::SetInstance(nullptr);
-    }
-    bool prepare()
-    {
-        return zz->ClearWorks() && zz->LinkDummy(false) && zz->Linkedchk(false) && zz->OpenDummy()
-            && zz->CreateConnection();
     }
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> zz;
@@ -116,11 +115,11 @@ TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
         // first rename, so the restored set is completed.
         EXPECT_EQ(versions(dd), uniform(kRestoredVersion));
         EXPECT_FALSE(QFileInfo::exists(dd.file(TBackupFile::JournalName())));
-        const zz::DataFolderFault fault = start.zz->CheckDataFolder();
-        EXPECT_FALSE(fault) << fault.detail.toStdString();
+        const zz::StartResult started = zz::PrepareProgram(*start.zz);
+        EXPECT_FALSE(started.folder) << started.folder.detail.toStdString();
         EXPECT_EQ(dd.log().contains("SettleRestore : the interrupted restore was completed.\r\n"), journal)
             << dd.log().toStdString();
-        EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
+        EXPECT_TRUE(started.ok()) << dd.log().toStdString();
         EXPECT_FALSE(dd.log().contains("ERR!")) << dd.log().toStdString();
         if (end == zztest::ChildEnd::Finished)
             break;

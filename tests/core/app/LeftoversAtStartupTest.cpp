@@ -9,6 +9,7 @@
 #include "core/backup/TBackupFile.h"
 #include "core/messages/FileFaults.h"
 #include "core/messages/KTErr.h"
+#include "documents/ProgramStart.h"
 #include "platform/Version.h"
 
 #include "StartupFixture.h"
@@ -44,17 +45,16 @@ struct Start {
     {
         KTErr::SetInstance(log.get());
         zz = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
+        Zezozida = zz.get();
     }
     ~Start()
     {
+        zz::ReleaseProgram(*zz);
+        Zezozida = nullptr;
         zz.reset();
         KTErr::SetInstance(nullptr);
     }
-    bool prepare()
-    {
-        return !zz->CheckDataFolder() && zz->ClearWorks() && zz->LinkDummy(false) && zz->Linkedchk(false)
-            && zz->OpenDummy() && zz->CreateConnection();
-    }
+    bool prepare() { return zz::PrepareProgram(*zz).ok(); }
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> zz;
 };

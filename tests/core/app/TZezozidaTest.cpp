@@ -2,7 +2,15 @@
 // files, compaction, calculation base, serial numbers, window registration.
 
 #include "core/app/TZezozida.h"
+#include "core/clipboard/TKTClipBord.h"
+#include "core/lists/TGunList.h"
+#include "core/lists/TTouList.h"
+#include "core/lists/TZinList.h"
 #include "core/messages/KTErr.h"
+#include "core/nutrients/TIBNutritionPropertys.h"
+#include "core/nutrients/TNutritionPropertys.h"
+#include "documents/Libraries.h"
+#include "documents/ProgramStart.h"
 
 #include "StartupFixture.h"
 
@@ -21,8 +29,10 @@ namespace {
 struct RecordingSink : zz::ProgressSink {
     int maximum = 0;
     int steps = 0;
+    QStringList messages; // each with the steps made before it
     void addMaximum(int n) override { maximum += n; }
     void step() override { ++steps; }
+    void status(const QString& text) override { messages << QStringLiteral("%1 %2").arg(steps).arg(text); }
 };
 
 
@@ -33,18 +43,16 @@ struct Prepared {
         , zz(std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida")))
     {
         KTErr::SetInstance(log.get());
+        Zezozida = zz.get();
     }
     ~Prepared()
     {
+        zz::ReleaseProgram(*zz);
+        Zezozida = nullptr;
         zz.reset();
         KTErr::SetInstance(nullptr);
     }
-    bool prepare(RecordingSink* sink = nullptr)
-    {
-        zz->setProgressSink(sink);
-        return zz->ClearWorks() && zz->LinkDummy(sink != nullptr) && zz->Linkedchk(sink != nullptr)
-            && zz->OpenDummy() && zz->CreateConnection();
-    }
+    bool prepare(RecordingSink* sink = nullptr) { return zz::PrepareProgram(*zz, sink).ok(); }
     std::unique_ptr<KTErr> log;
     std::unique_ptr<TZezozida> zz;
 };
@@ -95,6 +103,12 @@ TEST(TZezozida, PreparationLinksEveryCatalogueRowAndStepsPerRow)
 {
     zztest::DataDir dd;
     ZZ_REQUIRE_SHIPPED(dd);
+    {
+        // From a clean exit's folder: the check has nothing to show.
+        Prepared first(dd);
+        ASSERT_TRUE(first.prepare());
+        ASSERT_TRUE(zz::FinishProgram(*first.zz));
+    }
     Prepared p(dd);
     RecordingSink sink;
     ASSERT_TRUE(p.prepare(&sink));
@@ -102,7 +116,8 @@ TEST(TZezozida, PreparationLinksEveryCatalogueRowAndStepsPerRow)
     const int dbCount = catalogueCount(dd, "SELECT DBName FROM Tables GROUP BY DBName");
     const int rowCount = catalogueCount(dd, "SELECT * FROM Tables");
     EXPECT_EQ(sink.maximum, dbCount + rowCount);
-    EXPECT_EQ(sink.steps, dbCount + rowCount);
+    // One step per linked row, and the start-up's own nine.
+    EXPECT_EQ(sink.steps, dbCount + rowCount + 9);
     EXPECT_EQ(p.zz->LinkDBCnt(), dbCount);
 
     // Every catalogue link name is reachable through the shared connection.
@@ -237,6 +252,11 @@ TEST(TZezozida, CompactionReplacesEachDataFileAndLeavesNoCopies)
     EXPECT_TRUE(p.zz->CompactDB(&sink));
     EXPECT_EQ(sink.maximum, 6);
     EXPECT_EQ(sink.steps, 6);
+    // The stamp is the exit's own step, not the compaction's.
+    const QString stamp = dd.file(zz::CleanExitStamp::FileName());
+    EXPECT_FALSE(QFileInfo::exists(stamp));
+    EXPECT_EQ(p.zz->WriteCleanExitStamp(), 0);
+    EXPECT_TRUE(QFileInfo::exists(stamp));
     for (const QString& f : p.zz->DBFiles())
         EXPECT_EQ(zztest::DataDir::integrity(dd.file(f)), QStringLiteral("ok")) << f.toStdString();
     EXPECT_TRUE(dd.leftovers().isEmpty()) << dd.leftovers().join(' ').toStdString();
@@ -266,6 +286,44 @@ TEST(TZezozida, CompactionRecoversAnOriginalLeftAside)
     EXPECT_TRUE(p.zz->CompactDB());
     EXPECT_EQ(zztest::DataDir::integrity(dd.file(QStringLiteral("KTR.mdb"))), QStringLiteral("ok"));
     EXPECT_TRUE(dd.leftovers().isEmpty());
+}
+
+// The one start-up the main window, the tests and the benchmarks run: each
+// step's text on the sink after the steps before it, the calculation base
+// read from the data (not left at its default), the property tables, lists,
+// clipboard and the four libraries in place; the exit frees them all.
+TEST(TZezozida, TheStartUpRunsEveryStepWithItsTextAndTheExitFreesWhatItMade)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    {
+        Prepared p(dd);
+        ASSERT_TRUE(p.prepare());
+        EXPECT_TRUE(p.zz->SetCalcBaseSeting(false));
+        ASSERT_TRUE(zz::FinishProgram(*p.zz));
+    }
+    Prepared p(dd);
+    RecordingSink sink;
+    const int loads = zz::Libraries::Loads();
+    ASSERT_TRUE(p.prepare(&sink)) << dd.log().toStdString();
+    const int linked = sink.maximum;
+    EXPECT_EQ(sink.messages, (QStringList{QStringLiteral("0 Initializing Works...."),
+                                          QStringLiteral("%1 Loading Propertys....").arg(linked + 2),
+                                          QStringLiteral("%1 Loading RyFiles....").arg(linked + 5),
+                                          QStringLiteral("%1 Loading KoFiles....").arg(linked + 6),
+                                          QStringLiteral("%1 Loading DiFiles....").arg(linked + 7),
+                                          QStringLiteral("%1 Loading PFiles....").arg(linked + 8)}));
+    EXPECT_FALSE(p.zz->CalcSyoumi());
+    EXPECT_TRUE(NutritionPropertys && IBNutritionPropertys && GunList && TouList && ZinList && KTClipBord);
+    EXPECT_GT(NutritionPropertys->Count(), 0);
+    EXPECT_EQ(zz::Libraries::Loads(), loads + 1);
+    EXPECT_FALSE(dd.log().contains("ERR!")) << dd.log().toStdString();
+
+    EXPECT_TRUE(zz::FinishProgram(*p.zz));
+    EXPECT_FALSE(NutritionPropertys || IBNutritionPropertys || GunList || TouList || ZinList || KTClipBord);
+    EXPECT_EQ(p.zz->RWCon(), nullptr);
+    EXPECT_EQ(p.zz->LinkDBCnt(), 0);
+    EXPECT_TRUE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
 }
 
 TEST(TZezozida, CalculationBaseIsCachedAndWrittenOnlyOnChange)

@@ -7,6 +7,7 @@
 #include "core/messages/MsgDialogs.h"
 
 #include "LogCapture.h"
+#include "ProgramStartup.h"
 #include "StartupFixture.h"
 #include "StopAtStep.h"
 
@@ -273,8 +274,9 @@ TEST(BackupWriter, CentralBackupWaitsForAQuietDatabase)
     zztest::DataDir dd;
     if (!dd.ok())
         GTEST_SKIP() << "shipped databases not built";
-    TZezozida z(QStringLiteral("/usr/bin/zezozida"));
-    ASSERT_TRUE(z.ClearWorks() && z.Linkedchk(false) && z.LinkDummy(false) && z.CreateConnection());
+    zztest::ProgramStartup started(dd);
+    ASSERT_TRUE(started.ok()) << dd.log().toStdString();
+    TZezozida& z = *started.z;
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("t.KTB"));
     CapturedMessages msgs;
@@ -738,8 +740,7 @@ TEST(BackupReader, ASetThatCannotBeLinkedIsRefusedBeforeAnythingIsReplaced)
 
     TZezozida next(QStringLiteral("/usr/bin/zezozida"), dd.path(), QStringLiteral("/usr/bin"), QString());
     EXPECT_FALSE(next.CheckDataFolder());
-    EXPECT_TRUE(next.ClearWorks() && next.LinkDummy(false) && next.Linkedchk(false) && next.OpenDummy()
-                && next.CreateConnection());
+    EXPECT_EQ(next.OpenDataFolder(false), QString());
 }
 
 // A full disk, a read-only folder, a refused permission (injected: the tests

@@ -3,6 +3,7 @@
 // or foreign backups are refused and the live files stay as they were. The
 // exit backup and the window tell the user the outcome.
 
+#include "documents/ProgramStart.h"
 #include "ui/shell/Guarded.h"
 #include "ui/shell/WindowHost.h"
 #include "documents/Libraries.h"
@@ -66,11 +67,13 @@ struct Live {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         Zezozida = z.get();
-        ok = z->ClearWorks() && z->Linkedchk(false) && z->LinkDummy(false) && z->OpenDummy()
-            && z->CreateConnection();
+        ok = zz::PrepareProgram(*z).ok();
     }
     ~Live()
     {
+        if (z)
+            zz::ReleaseProgram(*z);
+        Zezozida = nullptr;
         z.reset();
         KTErr::SetInstance(nullptr);
     }

@@ -5,6 +5,7 @@
 // kept open while an import runs, the edition's check boxes, the staging
 // tables emptied and the progress window.
 
+#include "documents/ProgramStart.h"
 #include "core/app/TZezozida.h"
 #include "core/messages/KTErr.h"
 #include "core/messages/MsgDialogs.h"
@@ -52,8 +53,7 @@ struct ImportWindowFixture : ::testing::Test {
         KTErr::SetInstance(log.get());
         z = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         Zezozida = z.get();
-        ASSERT_TRUE(z->ClearWorks() && z->Linkedchk(false) && z->LinkDummy(false) && z->OpenDummy()
-                    && z->CreateConnection());
+        ASSERT_TRUE(zz::PrepareProgram(*z).ok()) << dd.log().toStdString();
         oldHook = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
             shown.push_back({r.kind, r.text});
             return int(zz::mrOk);
@@ -73,6 +73,7 @@ struct ImportWindowFixture : ::testing::Test {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         zz::setMsgDialogHook(oldHook);
+        zz::ReleaseProgram(*z);
         Zezozida = nullptr;
         z.reset();
         KTErr::SetInstance(nullptr);

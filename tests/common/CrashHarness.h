@@ -1,0 +1,150 @@
+#pragma once
+// One crash loop for every write the program must survive a stop in (the
+// saves, the exit compaction, the imports): a forked child starts the
+// program as it starts (zz::PrepareProgram), does the work and ends with
+// _exit before its k-th disk step (StopAtDiskStep.h); then the program is
+// started again on what is left and judged.
+//
+// - The stops: before every state the run passes through that recovery can
+//   tell apart (each sync, truncation, deletion and rename of the program,
+//   on each kind of file, and the first write after each), the first time
+//   it does (diskStateStops); the run that finishes is judged as well.
+// - Every run starts from one clean state: the folder as a clean exit left
+//   it, clean-exit stamp included. Only the files a run changed are put
+//   back, so the child's start checks only those; before the judging start
+//   the stamp is put back too, and it checks the files that changed (the
+//   others are as the clean exit checked them).
+// - Each stop: the start succeeds without calling a file damaged, and the
+//   test's judge names the phase the data is in (old, new, a whole step of
+//   an import). The first stop in each phase also writes a backup, which
+//   checks every file in full.
+
+#include "ProgramStartup.h"
+#include "StopAtDiskStep.h"
+#include "StopAtStep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace zztest {
+
+class CrashHarness {
+public:
+    // The work, in the child on the program it started; arm() where the
+    // counted part begins. False when it fails.
+    using Work = std::function<bool(ProgramStartup&, const std::function<void()>& arm)>;
+    // Names the phase the data of the started program is in; empty when it
+    // is in none (the judge has reported why). finished: the run was not stopped.
+    using Judge = std::function<QString(ProgramStartup&, bool finished)>;
+
+    struct Result {
+        int stops = 0;                  // stopped runs tried
+        std::set<std::string> classes;  // the states they were stopped in
+        std::set<QString> phases;       // the phases the data was found in
+    };
+
+    explicit CrashHarness(const DataDir& dd) : m_dd(dd) {}
+
+    // Ends the program on the folder as it is now cleanly (compaction,
+    // stamp) and keeps the folder as the state every run starts from.
+    bool takeCleanState()
+    {
+        {
+            ProgramStartup p(m_dd);
+            if (!p.ok() || !p.finish())
+                return false;
+        }
+        m_clean = saveFolder(m_dd);
+        return m_clean.count(zz::CleanExitStamp::FileName()) == 1;
+    }
+
+    // The folder put back to the clean state.
+    bool putBack() const { return restoreFolder(m_dd, m_clean); }
+
+    // The program started on the clean state, looked at.
+    QString look(const std::function<QString(ProgramStartup&)>& what)
+    {
+        EXPECT_TRUE(putBack());
+        ProgramStartup p(m_dd);
+        EXPECT_TRUE(p.ok()) << m_dd.log().toStdString();
+        return p.ok() ? what(p) : QString();
+    }
+
+    Result run(const Work& work, const Judge& judge)
+    {
+        Result r;
+        installDiskSteps();
+        const auto inChild = [&](long k) {
+            ProgramStartup p(m_dd);
+            return p.ok() && work(p, [k] { stopAtDiskStep(k); });
+        };
+        EXPECT_TRUE(putBack());
+        bool finished = false;
+        std::string roles;
+        const std::string kinds = countDiskSteps([&] { return inChild(0); }, &finished, &roles);
+        EXPECT_TRUE(finished) << m_dd.log().toStdString();
+        EXPECT_FALSE(kinds.empty());
+        judgeStart(judge, true, r);
+        const std::vector<long> stops = diskStateStops(kinds, roles);
+        for (const long k : stops) {
+            if (k > long(kinds.size()))
+                continue; // the finished run, judged above
+            SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds << " ("
+                                            << diskStateClass(kinds, roles, size_t(k)) << ")");
+            EXPECT_TRUE(putBack());
+            EXPECT_EQ(runInChild([&] { return inChild(k); }), ChildEnd::Stopped);
+            r.classes.insert(diskStateClass(kinds, roles, size_t(k)));
+            judgeStart(judge, false, r);
+            ++r.stops;
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_TRUE(putBack());
+        return r;
+    }
+
+    // The test's properties: the stops tried, the states and phases reached.
+    static void record(const Result& r)
+    {
+        std::string classes, phases;
+        for (const std::string& c : r.classes)
+            classes += (classes.empty() ? "" : " ") + c;
+        for (const QString& p : r.phases)
+            phases += (phases.empty() ? "" : " ") + p.toStdString();
+        ::testing::Test::RecordProperty("stops", r.stops);
+        ::testing::Test::RecordProperty("states", int(r.classes.size()));
+        ::testing::Test::RecordProperty("state_classes", classes);
+        ::testing::Test::RecordProperty("phases", phases);
+    }
+
+private:
+    // Starts the program on what a run left (the clean exit's stamp put
+    // back: the files the run changed are checked) and judges it.
+    void judgeStart(const Judge& judge, bool finished, Result& r)
+    {
+        const auto stamp = m_clean.find(zz::CleanExitStamp::FileName());
+        EXPECT_TRUE(stamp != m_clean.end() && writeFile(m_dd.file(stamp->first), stamp->second));
+        ProgramStartup p(m_dd);
+        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
+        EXPECT_TRUE(p.ok()) << p.result.failed.toStdString() << "\n" << m_dd.log().toStdString();
+        EXPECT_FALSE(m_dd.log().contains("CheckDataFolder")) << m_dd.log().toStdString();
+        if (!p.ok())
+            return;
+        const QString phase = judge(p, finished);
+        EXPECT_FALSE(phase.isEmpty());
+        if (phase.isEmpty() || r.phases.count(phase))
+            return;
+        r.phases.insert(phase);
+        const zz::BackupResult b = p.backup();
+        EXPECT_TRUE(b) << b.reason.toStdString();
+    }
+
+    const DataDir& m_dd;
+    std::map<QString, QByteArray> m_clean;
+};
+
+} // namespace zztest
