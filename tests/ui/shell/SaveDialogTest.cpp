@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,8 +30,17 @@ TEST(SaveDialog, ShowsItsDetailColumnsWhole)
     const std::unique_ptr<QTranslator> japanese = zz::loadToolkitTranslations();
     if (japanese)
         QCoreApplication::installTranslator(japanese.get());
-    // As at a first run: the toolkit remembers its file dialog's columns.
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    // As at a first run: the toolkit remembers its file dialog's columns in
+    // the user's settings, here an empty folder of the test's own (the user's
+    // own settings are left alone and are the ones again afterwards).
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    const QString userSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    struct Back {
+        QString path;
+        ~Back() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path); }
+    } backAfter{userSettings};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile old(dir.filePath(QStringLiteral("前回のバックアップ.KTB")));
