@@ -32,6 +32,12 @@ StartResult PrepareProgram(TZezozida& program, ProgressSink* progress, const std
             progress->step();
     };
     const bool show = progress != nullptr;
+    // The documents reach the connection through the global reference: no
+    // step runs on another object.
+    if (Zezozida != &program) {
+        result.failed = QStringLiteral("PrepareProgram: the program is not the global one");
+        return result;
+    }
 
     message("Initializing Works....");
     // The check names each file it checks (the status line then shows this
@@ -64,11 +70,6 @@ StartResult PrepareProgram(TZezozida& program, ProgressSink* progress, const std
                                            "Loading PFiles...."};
     int loaded = 0;
     message(statuses[0]);
-    // The documents reach the connection through the global reference.
-    if (Zezozida != &program) {
-        result.failed = QStringLiteral("PrepareProgram: the program is not the global one");
-        return result;
-    }
     try {
         Libraries::LoadAll([&] {
             step();
