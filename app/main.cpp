@@ -2,6 +2,7 @@
 // start-up, its message loop and its shut-down.
 
 #include "app/ZezozidaApplication.h"
+#include "documents/ProgramStart.h"
 #include "platform/Memory.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
@@ -15,20 +16,30 @@
 int main(int argc, char** argv)
 {
     zz::returnLargeBlocksToTheSystem();
+    // Before anything touches the data folder: a program already running on
+    // it, started from any session, keeps it to itself. This thread is the
+    // toolkit's main one from here (the first object made on it).
+    zz::SingleInstance instance;
+    const bool alreadyRunning =
+        instance.acquire(zz::InstallSettings::dataDir()) == zz::SingleInstance::Result::AlreadyRunning;
+    // The data work runs on a thread of its own while the toolkit starts.
+    std::unique_ptr<zz::BackgroundStart> started;
+    if (!alreadyRunning)
+        started = zz::BackgroundStart::begin();
+
     ZezozidaApplication app(argc, argv);
     // Japanese toolkit texts before any window, the second start's message included.
     const std::unique_ptr<QTranslator> toolkitTexts = zz::loadToolkitTranslations();
     if (toolkitTexts)
         QCoreApplication::installTranslator(toolkitTexts.get());
-    // Before anything touches the data folder: a program already running on
-    // it, started from any session, keeps it to itself.
-    zz::SingleInstance instance;
-    if (instance.acquire(zz::InstallSettings::dataDir()) == zz::SingleInstance::Result::AlreadyRunning) {
+    if (alreadyRunning) {
         QMessageBox::critical(nullptr, QStringLiteral("Zezozida"),
                               QStringLiteral("すでに起動しています。2つ同時には起動できません。"));
         instance.requestRaise();
         return 0;
     }
+    // A second start asks this one to come forward from now on.
+    instance.listen();
 
     app.setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("Zezozida2015 アルファ編"));
@@ -41,7 +52,7 @@ int main(int argc, char** argv)
         mainForm->raise();
         mainForm->activateWindow();
     });
-    mainForm->FormCreate();
+    mainForm->FormCreate(std::move(started));
     mainForm->ShowOnScreen();
     const int rc = app.exec();
     mainForm->FormDestroy();

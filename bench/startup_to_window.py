@@ -4,10 +4,14 @@
     bench/startup_to_window.py <program> <data-dir> [--runs N] [--cold]
                                [--stamp FILE | --unclean]
 
-Starts an Xvfb screen of its own (1280x800), writes install settings that
-point the program at <data-dir>, and for each run starts the program and
-polls the screen's window tree (xwininfo, every 10 ms) until the main window
-(its title, at the screen's size) is viewable. Then the program is killed:
+Starts an Xvfb screen of its own (1280x800; -noreset: without it the server
+resets whenever its last client leaves, and a client connecting then waits
+for the reset), writes install settings that point the program at
+<data-dir>, and for each run starts the program and watches the screen from
+one connection of its own (libX11): at every window created, mapped or
+changed on the screen it looks for the main window (its title, at least
+1000 pixels wide) and stops the clock when that window is viewable; it takes
+no processor time between events. Then the program is killed:
 no exit compaction is timed or waited for. --cold drops the page cache of
 every file of the data folder before each start (posix_fadvise DONTNEED).
 Each start takes the folder's clean-exit stamp (KTClean.stamp) away and a
@@ -21,9 +25,11 @@ the preparation and libraries: its windows, its event loop, the screen);
 <data-dir> should then be that large folder (bench-fixtures/startup/large-*).
 """
 import argparse
+import ctypes
+import ctypes.util
 import json
 import os
-import re
+import select
 import shutil
 import statistics
 import subprocess
@@ -47,17 +53,92 @@ def drop_pages(folder):
                 os.close(fd)
 
 
-def main_window_shown(display):
-    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
-                          capture_output=True, text=True, errors="replace").stdout
-    for line in tree.splitlines():
-        m = re.match(r'\s*(0x[0-9a-f]+) "' + TITLE + r'[^"]*":.*\s(\d+)x(\d+)[+-]', line)
-        if m and int(m.group(2)) >= 1000:
-            info = subprocess.run(["xwininfo", "-display", display, "-id", m.group(1)],
-                                  capture_output=True, text=True, errors="replace").stdout
-            if "IsViewable" in info:
+class Screen:
+    """One connection to the X server, told of every change of the root's
+    children (SubstructureNotify)."""
+
+    class Attributes(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                    ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                    ("root", ctypes.c_ulong), ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                    ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                    ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                    ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                    ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                    ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                    ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+    class TextProperty(ctypes.Structure):
+        _fields_ = [("value", ctypes.c_void_p), ("encoding", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("nitems", ctypes.c_ulong)]
+
+    SUBSTRUCTURE_NOTIFY = 1 << 19
+    IS_VIEWABLE = 2
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self, display):
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Screen.Attributes)]
+        x.XGetWMName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Screen.TextProperty)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window may go between the listing and the question about it.
+        self._ignore = Screen.ERROR_HANDLER(lambda d, e: 0)
+        x.XSetErrorHandler(self._ignore)
+        self.x = x
+        self.dpy = x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise OSError("cannot open display " + display)
+        self.root = x.XDefaultRootWindow(self.dpy)
+        x.XSelectInput(self.dpy, self.root, Screen.SUBSTRUCTURE_NOTIFY)
+        self.fd = x.XConnectionNumber(self.dpy)
+        self.event = ctypes.create_string_buffer(192)
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)
+
+    def _title(self, window):
+        prop = Screen.TextProperty()
+        if not self.x.XGetWMName(self.dpy, window, ctypes.byref(prop)) or not prop.value:
+            return b""
+        title = ctypes.string_at(prop.value, prop.nitems)
+        self.x.XFree(prop.value)
+        return title
+
+    def main_window_shown(self):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.dpy, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(count)):
+            return False
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            self.x.XFree(children)
+        for w in windows:
+            attrs = Screen.Attributes()
+            if not self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)):
+                continue
+            if attrs.map_state == Screen.IS_VIEWABLE and attrs.width >= 1000 and self._title(w).startswith(TITLE.encode()):
                 return True
-    return False
+        return False
+
+    def wait(self, seconds):
+        """Until the server tells of a change (drained) or seconds pass."""
+        if not self.x.XPending(self.dpy):
+            select.select([self.fd], [], [], seconds)
+        while self.x.XPending(self.dpy):
+            self.x.XNextEvent(self.dpy, self.event)
 
 
 def whole_startup_ms(bench, cold):
@@ -91,6 +172,7 @@ def main():
     stamp = open(a.stamp, "rb").read() if a.stamp else None
     work = tempfile.mkdtemp(prefix="zz-window-")
     xvfb = None
+    screen = None
     try:
         conf = os.path.join(work, "zezozida.ini")
         with open(conf, "w") as f:
@@ -100,13 +182,17 @@ def main():
         env = dict(os.environ, ZEZOZIDA_CONF=conf, XDG_RUNTIME_DIR=runtime)
         env.pop("QT_QPA_PLATFORM", None)
         display = ":%d" % (100 + os.getpid() % 800)
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
-        while subprocess.run(["xwininfo", "-display", display, "-root"], capture_output=True).returncode:
-            if time.time() > deadline:
-                sys.exit("Xvfb did not start on " + display)
-            time.sleep(0.05)
+        while True:
+            try:
+                screen = Screen(display)
+                break
+            except OSError:
+                if time.time() > deadline:
+                    sys.exit("Xvfb did not start on " + display)
+                time.sleep(0.05)
         env["DISPLAY"] = display
         times = []
         for run in range(a.runs):
@@ -121,10 +207,11 @@ def main():
             prog = subprocess.Popen([a.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             shown = False
             while time.monotonic() - start < a.timeout and prog.poll() is None:
-                if main_window_shown(display):
+                if screen.main_window_shown():
                     shown = True
                     break
-                time.sleep(0.01)
+                # The program's exit is looked for now and then.
+                screen.wait(0.1)
             ms = (time.monotonic() - start) * 1000
             prog.kill()
             prog.wait()
@@ -139,6 +226,8 @@ def main():
             print("the benchmark's whole start-up (%s): %.0f ms; to the main window: %.2f x it (goal <= 1.3)"
                   % ("cold" if a.cold else "warm", whole, median / whole))
     finally:
+        if screen:
+            screen.close()
         if xvfb:
             xvfb.kill()
             xvfb.wait()

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 namespace zz {
 
@@ -47,7 +48,9 @@ void AppDocumentEnvironment::ShowError(const QString& text)
 
 void AppDocumentEnvironment::SetBusy(bool busy)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    // The cursor is the window thread's; a start-up on its own thread shows none.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<const QGuiApplication*>(app) || QThread::currentThread() != app->thread())
         return;
     if (busy) {
         ++m_busy;

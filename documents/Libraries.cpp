@@ -109,6 +109,19 @@ void Libraries::LoadAll(const std::function<void()>& afterEach)
     ++g_loads;
 }
 
+void Libraries::MoveToThread(QThread* thread)
+{
+    for (auto& [kind, slot] : librarySlots()) {
+        (void)kind;
+        if (!slot.lib)
+            continue;
+        for (const TKTFileList* list : {static_cast<const TKTFileList*>(&slot.lib->Items()), &slot.lib->NewItems()})
+            for (int i = 0; i < list->Count(); ++i)
+                if (TKTFile* f = list->Get(i))
+                    f->moveToThread(thread);
+    }
+}
+
 void Libraries::FreeAll()
 {
     for (TKTFileType kind : {ftCook, ftMenu, ftParson, ftCallender})

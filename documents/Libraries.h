@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QThread;
 class TKTFiles;
 class TRyouriFiles;
 
@@ -26,6 +27,9 @@ public:
     static void LoadAll(const std::function<void()>& afterEach = {});
     // How many times LoadAll has completed (a restore reloads them).
     static int Loads();
+    // Hands every document of the loaded libraries to thread; called on the
+    // thread that loaded them.
+    static void MoveToThread(QThread* thread);
     // Frees the libraries (persons before diaries: a person refers to its diary).
     static void FreeAll();
     // Reads a library anew after its tables changed underneath (an import).

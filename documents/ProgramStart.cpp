@@ -2,10 +2,16 @@
 
 #include "core/app/PropertyTables.h"
 #include "core/clipboard/TKTClipBord.h"
+#include "core/messages/KTErr.h"
 #include "documents/Libraries.h"
+#include "platform/Settings.h"
 #include "platform/db/Database.h"
 
+#include <QThread>
+
+#include <chrono>
 #include <exception>
+#include <utility>
 
 namespace zz {
 
@@ -99,6 +105,69 @@ bool FinishProgram(TZezozida& program, ProgressSink* progress)
     // The stamp is the exit's own step: what the compaction could not
     // record is simply checked at the next start.
     return program.WriteCleanExitStamp() == 0 && compacted;
+}
+
+std::unique_ptr<BackgroundStart> BackgroundStart::begin()
+{
+    // The settings are read here: the application object may be in the
+    // making on this thread while the start-up's thread runs.
+    const QString self = programFile();
+    const QString dataDir = InstallSettings::dataDir();
+    const QString exePath = InstallSettings::exePath();
+    const QString password = InstallSettings::dbPassword();
+    return std::unique_ptr<BackgroundStart>(new BackgroundStart([=] {
+        return new TZezozida(self, dataDir, exePath, password);
+    }));
+}
+
+BackgroundStart::BackgroundStart(std::function<TZezozida*()> makeProgram)
+    : m_owner(QThread::currentThread())
+{
+    m_thread = std::thread([this, make = std::move(makeProgram)] { run(make); });
+}
+
+BackgroundStart::~BackgroundStart()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
+{
+    try {
+        // The central object settles a stopped restore on its making: the
+        // splash is up meanwhile.
+        TZezozida* program = makeProgram();
+        Zezozida = program;
+        KTErr::SetInstance(new KTErr(program->DBDirectry()));
+        m_progress.step();
+        m_result = PrepareProgram(*program, &m_progress, [this] { m_connected = true; });
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    // Made on this thread, used on the owner's: without the move a queued
+    // call or a timer aimed at a document would wait for a thread that is gone.
+    Libraries::MoveToThread(m_owner);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_all();
+}
+
+bool BackgroundStart::waitFor(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done; });
+}
+
+StartResult BackgroundStart::result()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_error)
+        std::rethrow_exception(std::exchange(m_error, nullptr));
+    return m_result;
 }
 
 } // namespace zz

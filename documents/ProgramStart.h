@@ -6,11 +6,19 @@
 // connection, the property tables and lists, the program clipboard, the
 // calculation base and the four libraries. And the exit's counterpart.
 
+#include "core/app/StartProgress.h"
 #include "core/app/TZezozida.h"
 
 #include <QString>
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QThread;
 
 namespace zz {
 
@@ -36,5 +44,45 @@ void ReleaseProgram(TZezozida& program);
 // (progress: its steps) and the clean-exit stamp. False when a file could not
 // be compacted or the stamp not written (both logged).
 bool FinishProgram(TZezozida& program, ProgressSink* progress = nullptr);
+
+// The start-up on a thread of its own, so that the data work runs while the
+// toolkit and the windows start: the program's central object and its log
+// (the global ones, made on that thread, as the central object settles a
+// stopped restore on its making), then PrepareProgram. The caller's thread
+// touches neither until waitFor() or result() tells the end; the documents of
+// the libraries are handed to the caller's thread before it.
+class BackgroundStart {
+public:
+    // The program on the installation's data folder; the caller holds the
+    // folder's lock.
+    static std::unique_ptr<BackgroundStart> begin();
+    ~BackgroundStart(); // waits for the thread
+    BackgroundStart(const BackgroundStart&) = delete;
+    BackgroundStart& operator=(const BackgroundStart&) = delete;
+
+    // Waits up to ms for the start-up to end; true when it has.
+    bool waitFor(int ms);
+    const StartProgress& progress() const { return m_progress; }
+    // Waits for the end and gives what the start-up found; an exception
+    // thrown on the thread (the central object's making included) is thrown
+    // here, once.
+    StartResult result();
+    // Whether the shared connection was opened (the windows are then wired).
+    bool connected() const { return m_connected; }
+
+private:
+    explicit BackgroundStart(std::function<TZezozida*()> makeProgram);
+    void run(const std::function<TZezozida*()>& makeProgram);
+
+    QThread* const m_owner; // the thread the documents are handed to
+    StartProgress m_progress;
+    StartResult m_result;
+    std::exception_ptr m_error;
+    bool m_connected = false;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread; // last: started once the rest is made
+};
 
 } // namespace zz

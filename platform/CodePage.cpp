@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -184,6 +185,14 @@ QString toUnicode(const QByteArray& cp932)
 
 QByteArray encodeEscaped(const QString& s, bool escapeDollar)
 {
+    // Printable ASCII is the same in the code page: a line of only that (the
+    // log's start line) is written before the tables, which take milliseconds
+    // to build, are needed.
+    const bool plain = std::all_of(s.cbegin(), s.cend(), [escapeDollar](QChar ch) {
+        return ch.unicode() >= 0x20 && ch.unicode() < 0x7F && !(escapeDollar && ch == u'$');
+    });
+    if (plain)
+        return s.toLatin1();
     const Tables& t = tables();
     QByteArray out;
     out.reserve(s.size() * 2);

@@ -14,13 +14,20 @@ const char kShippedPassword[] = "hq7rk4wd";
 
 } // namespace
 
+QString programFile()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 QString InstallSettings::filePath()
 {
     const QString env = qEnvironmentVariable("ZEZOZIDA_CONF");
     if (!env.isEmpty())
         return env;
-    QString binDir = QCoreApplication::applicationDirPath();
-    if (binDir.isEmpty())
+    QString binDir = QFileInfo(programFile()).path();
+    if (binDir.isEmpty() || binDir == QLatin1String("."))
         binDir = QDir::currentPath();
     return QDir::cleanPath(binDir + QStringLiteral("/../etc/zezozida/zezozida.ini"));
 }

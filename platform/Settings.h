@@ -18,6 +18,10 @@
 
 namespace zz {
 
+// The running program's file: the application's, or before there is one (the
+// start-up begins while the toolkit starts) the process's own.
+QString programFile();
+
 class InstallSettings {
 public:
     // The INI file in use (ZEZOZIDA_CONF or the default location).

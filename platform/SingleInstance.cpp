@@ -98,8 +98,14 @@ SingleInstance::Result SingleInstance::acquire(const QString& dataDir)
         m_lock.reset();
         return Result::AlreadyRunning;
     }
-    if (result == Result::NoLock)
-        return result;
+    m_first = result == Result::First;
+    return result;
+}
+
+void SingleInstance::listen()
+{
+    if (!m_first || m_server)
+        return;
     m_server = std::make_unique<QLocalServer>();
     QLocalServer::removeServer(serverName());
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -115,7 +121,6 @@ SingleInstance::Result SingleInstance::acquire(const QString& dataDir)
             }
         });
     }
-    return Result::First;
 }
 
 bool SingleInstance::requestRaise(int timeoutMs)

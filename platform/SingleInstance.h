@@ -27,14 +27,17 @@ public:
     ~SingleInstance() override;
 
     // Takes the locks, the data folder's too when dataDir is given; nothing
-    // in that folder but its lock file is touched. First: this process runs
-    // (and listens for raise requests) and holds the folder until this object
+    // in that folder but its lock file is touched; needs no application
+    // object. First: this process runs and holds the folder until this object
     // goes; AlreadyRunning: another one holds either lock, and this one holds
     // none; NoLock: the runtime lock could not be created for another reason
     // and the program starts without it. A folder whose lock file cannot be
     // opened (a folder not yet installed, one the user may not read) is
     // started without its lock: the start-up's own check reports that folder.
     Result acquire(const QString& dataDir = QString());
+    // After a First acquire, with the application object made: answers the
+    // raise requests of later starts (raiseRequested).
+    void listen();
     // Asks the running program to bring its main window forward; true when
     // the request was delivered.
     bool requestRaise(int timeoutMs = 2000);
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
     int m_folderFd = -1;
+    bool m_first = false;
 };
 
 } // namespace zz

@@ -24,6 +24,21 @@ TEST(CodePage, AsciiJapaneseAndHalfWidthKatakanaConvertBothWays)
     EXPECT_EQ(toUnicode(cp), text);
 }
 
+// A line of printable ASCII is written without the tables: the same bytes as
+// through them, the dollar escaped all the same.
+TEST(CodePage, PrintableAsciiEscapesAsThroughTheTables)
+{
+    QString ascii;
+    for (char16_t u = 0x20; u < 0x7F; ++u)
+        if (u != u'$')
+            ascii += QChar(u);
+    EXPECT_EQ(encodeEscaped(ascii, true), fromUnicode(ascii));
+    EXPECT_EQ(encodeEscaped(QStringLiteral("Start$5"), true), QByteArray("Start$00245"));
+    EXPECT_EQ(encodeEscaped(QStringLiteral("Start$5"), false), QByteArray("Start$5"));
+    // A control character is no plain text: escaped as the tables say.
+    EXPECT_EQ(encodeEscaped(QStringLiteral("a\x01" "b"), true), QByteArray("a$0001b"));
+}
+
 // glibc maps these by best fit; the strict conversion refuses them.
 TEST(CodePage, BestFitCharactersCountAsUnconvertible)
 {

@@ -26,6 +26,7 @@ TEST(SingleInstance, SecondStartFindsTheFirstAndAsksItToComeForward)
     QTemporaryDir dir;
     auto first = std::make_unique<zz::SingleInstance>(QStringLiteral("Zezozida2015"), dir.path());
     ASSERT_EQ(first->acquire(), zz::SingleInstance::Result::First);
+    first->listen();
     QSignalSpy raised(first.get(), &zz::SingleInstance::raiseRequested);
 
     zz::SingleInstance second(QStringLiteral("Zezozida2015"), dir.path());
@@ -110,7 +111,8 @@ TEST(SingleInstance, SecondProgramOnTheSameDataFolderIsRefusedWhateverItsRuntime
     QProcess second;
     second.start(probe, {tmp.filePath(QStringLiteral("run2")), data});
     ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.readAllStandardOutput().trimmed(), QByteArray("AlreadyRunning"));
+    // From another runtime directory there is no way to ask the first to come forward.
+    EXPECT_EQ(second.readAllStandardOutput().trimmed(), QByteArray("AlreadyRunning\nraise not delivered"));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(folderState(data), before);
     // It keeps nothing of its own either: its runtime directory holds no lock.
@@ -132,6 +134,37 @@ TEST(SingleInstance, SecondProgramOnTheSameDataFolderIsRefusedWhateverItsRuntime
     ::kill(viewer, SIGKILL);
     EXPECT_EQ(QDir(data).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(),
               "KTC.mdb Zezozida2015.folder.lock");
+}
+
+// Two programs of one user, each taking the locks before its application
+// object as the program does: the second is refused however its folder is
+// named, and its request reaches the first once that one listens.
+TEST(SingleInstance, SecondProgramOfTheSameUserIsRefusedAndBringsTheFirstForward)
+{
+    QTemporaryDir tmp;
+    const QString run = tmp.filePath(QStringLiteral("run"));
+    const QString one = tmp.filePath(QStringLiteral("one")), two = tmp.filePath(QStringLiteral("two"));
+    ASSERT_TRUE(QDir().mkpath(one) && QDir().mkpath(two));
+    const QString probe = QStringLiteral(ZZ_INSTANCE_PROBE);
+
+    QProcess first;
+    first.start(probe, {run, one});
+    const QStringList started = probeLines(first);
+    ASSERT_EQ(started, (QStringList{QStringLiteral("First"), QStringLiteral("holding")}));
+
+    QProcess second;
+    second.start(probe, {run, two});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.readAllStandardOutput().trimmed(), QByteArray("AlreadyRunning\nraise delivered"));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QDir(two).filePath(QStringLiteral("Zezozida2015.folder.lock"))))
+        << "the refused start touched its folder";
+    QDeadlineTimer deadline(5000);
+    while (!first.canReadLine() && first.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    EXPECT_EQ(QString::fromLatin1(first.readLine()).trimmed(), QStringLiteral("raised"));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
 }
 
 // A data folder that does not exist yet is neither made nor locked: the

@@ -184,17 +184,19 @@ const QImage& TMainFrm::BackgroundPicture() const
 
 // ---- start-up ----
 
-void TMainFrm::FormCreate()
+void TMainFrm::FormCreate(std::unique_ptr<zz::BackgroundStart> started)
 {
     if (m_created)
         return;
     m_created = true;
     m_startingError = true;
     m_splash = new TfrmTitle;
+    m_splash->ShowMessage(QStringLiteral("Initializing Program...."));
+    m_splash->Prog()->setMaximum(10);
     m_splash->show();
     pump();
     try {
-        runStartup();
+        runStartup(std::move(started));
         m_startingError = false;
     } catch (const std::exception& e) {
         zz::handleException(this, e);
@@ -203,28 +205,37 @@ void TMainFrm::FormCreate()
     m_splash = nullptr;
 }
 
-void TMainFrm::runStartup()
+void TMainFrm::runStartup(std::unique_ptr<zz::BackgroundStart> started)
 {
-    m_splash->ShowMessage(QStringLiteral("Initializing Program...."));
-    m_splash->Prog()->setMaximum(10);
-    Zezozida = new TZezozida(QCoreApplication::applicationFilePath());
-    auto* log = new KTErr(Zezozida->DBDirectry());
-    KTErr::SetInstance(log);
+    if (!started)
+        started = zz::BackgroundStart::begin();
     zz::setExceptionHandler([this](QObject* sender, const std::exception& e) { AppException(sender, e); });
-    Zezozida->setWindowMenuHost(this);
-    m_splash->step();
-
-    const zz::StartResult started =
-        zz::PrepareProgram(*Zezozida, m_splash, [this] {
-            Zezozida->setDamageNotice(
-                [this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
-            zz::installDocumentWiring(*this);
-        });
-    m_folderFault = started.folder;
+    // While the start-up works: the background picture decoded and the main
+    // window made on the screen (not shown), not after.
+    BackgroundPicture();
+    winId();
+    // The splash paints between the start-up's steps; the start-up's end
+    // wakes the wait at once.
+    while (!started->waitFor(TfrmTitle::kFrameMs))
+        m_splash->ShowProgress(started->progress().state());
+    // The start-up's thread is done with the central object (none when its
+    // making failed: result() says why).
+    if (Zezozida)
+        Zezozida->setWindowMenuHost(this);
+    if (Zezozida && started->connected()) {
+        Zezozida->setDamageNotice(
+            [this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
+        zz::installDocumentWiring(*this);
+        // Damage met by the start-up's last steps is told as any other.
+        if (Zezozida->DamageSeen())
+            QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection);
+    }
+    const zz::StartResult result = started->result();
+    m_folderFault = result.folder;
     if (m_folderFault)
         throw std::runtime_error("TZezozida.CheckDataFolder failed");
-    if (!started.failed.isEmpty())
-        throw std::runtime_error(started.failed.toStdString());
+    if (!result.failed.isEmpty())
+        throw std::runtime_error(result.failed.toStdString());
 }
 
 void TMainFrm::ShowOnScreen()

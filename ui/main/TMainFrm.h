@@ -7,6 +7,7 @@
 
 #include "core/app/TZezozida.h"
 #include "core/clipboard/TKTFileType.h"
+#include "documents/ProgramStart.h"
 #include "ui/main/MdiCascade.h"
 #include "ui/shell/WindowContext.h"
 #include "ui/shell/WindowHost.h"
@@ -30,9 +31,11 @@ public:
     ~TMainFrm() override;
 
     // Start-up, in the fixed order (splash, central object and log, database
-    // preparation, properties and lists, libraries). Never throws: a failed
+    // preparation, properties and lists, libraries), the data work on a thread
+    // of its own while the splash shows its steps: started's when the program
+    // began it before the toolkit, else begun here. Never throws: a failed
     // step is handed to AppException and leaves StartingErrorOccurred set.
-    virtual void FormCreate();
+    virtual void FormCreate(std::unique_ptr<zz::BackgroundStart> started = {});
     // When first shown: the main menu, or the start-up error and the
     // backup/restore window.
     virtual void FormShow();
@@ -105,7 +108,7 @@ protected:
     virtual bool FormCloseQuery();
 
 private:
-    void runStartup();
+    void runStartup(std::unique_ptr<zz::BackgroundStart> started);
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
     // A window of the work area closed (or hid): the one used before it, still

@@ -1,6 +1,7 @@
 #include "ui/shell/TfrmTitle.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,7 +73,6 @@ void TfrmTitle::ShowMessage(const QString& text)
 void TfrmTitle::pump()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_sincePump.start();
 }
 
 QString TfrmTitle::Message() const
@@ -80,30 +80,17 @@ QString TfrmTitle::Message() const
     return lblMessage->text();
 }
 
-void TfrmTitle::addMaximum(int count)
+void TfrmTitle::ShowProgress(const zz::StartProgress::State& state)
 {
-    m_prog->setMaximum(m_prog->maximum() + count);
-}
-
-void TfrmTitle::step()
-{
-    m_prog->setValue(std::min(m_prog->value() + 1, m_prog->maximum()));
-    // Each pump paints the splash and waits on the display: linking steps
-    // once per linked table, so the bar is shown at most once a frame.
-    if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kFrameMs)
-        pump();
-}
-
-void TfrmTitle::status(const QString& text)
-{
-    m_status = text;
-    m_pulses = 0;
-    lblMessage->setVisible(true);
-    ShowMessage(text);
-}
-
-void TfrmTitle::pulse()
-{
-    ++m_pulses;
-    ShowMessage(m_status + QLatin1Char(' ') + QString(m_pulses % 8 + 1, QLatin1Char('.')));
+    if (m_ownMaximum < 0)
+        m_ownMaximum = m_prog->maximum();
+    m_prog->setMaximum(m_ownMaximum + state.addedMaximum);
+    m_prog->setValue(std::min(state.steps, m_prog->maximum()));
+    if (!state.status.isEmpty()) {
+        lblMessage->setVisible(true);
+        lblMessage->setText(state.pulses == 0 ? state.status
+                                              : state.status + QLatin1Char(' ')
+                                                    + QString(state.pulses % 8 + 1, QLatin1Char('.')));
+    }
+    pump();
 }

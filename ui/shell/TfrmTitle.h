@@ -2,15 +2,14 @@
 // The splash window of start-up: a borderless framed panel with a notice text,
 // a status line and a smooth progress bar that start-up steps.
 
-#include "core/app/TZezozida.h"
+#include "core/app/StartProgress.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
 
-class TfrmTitle : public QWidget, public zz::ProgressSink {
+class TfrmTitle : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmTitle(QWidget* parent = nullptr);
@@ -20,23 +19,19 @@ public:
     QString Message() const;
     QProgressBar* Prog() const { return m_prog; }
 
-    // zz::ProgressSink: linking raises the maximum and steps per row.
-    void addMaximum(int count) override;
-    void step() override;
-    // The start-up's check names each file on the status line, and a mark
-    // after it moves while a long check runs.
-    void status(const QString& text) override;
-    void pulse() override;
+    // Shows what the start-up has reported: its step's text (a mark after it
+    // moves while a long check runs) and the bar, its steps beyond the
+    // splash's own maximum; then pumps messages.
+    void ShowProgress(const zz::StartProgress::State& state);
+    // How long the window waits at most between two pumps while the start-up works.
+    static constexpr int kFrameMs = 16;
 
 private:
     void FormCreate();
     // Processes the pending events (the splash's repaint among them).
     void pump();
-    static constexpr qint64 kFrameMs = 16;
-    QElapsedTimer m_sincePump;
     QLabel* lblMessage;
     QLabel* Label1;
     QProgressBar* m_prog;
-    QString m_status;
-    int m_pulses = 0;
+    int m_ownMaximum = -1; // the bar's maximum before the start-up's own
 };

@@ -209,4 +209,39 @@ unsigned long XUser::topmostOf(const QList<unsigned long>& windows) const
     return 0;
 }
 
+QString XUser::title(unsigned long window) const
+{
+    if (!m_display)
+        return {};
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    QString text;
+    if (XGetWindowProperty(m_display, window, netName, 0, 1024, False, utf8, &actual, &format, &count, &after, &data)
+            == Success
+        && data && actual == utf8 && format == 8)
+        text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+    if (data)
+        XFree(data);
+    if (!text.isEmpty())
+        return text;
+    char* name = nullptr;
+    if (XFetchName(m_display, window, &name) && name) {
+        text = QString::fromLocal8Bit(name);
+        XFree(name);
+    }
+    return text;
+}
+
+QSize XUser::size(unsigned long window) const
+{
+    XWindowAttributes a;
+    if (!m_display || !XGetWindowAttributes(m_display, window, &a))
+        return {};
+    return QSize(a.width, a.height);
+}
+
 } // namespace zztest

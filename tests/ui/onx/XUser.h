@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 struct _XDisplay;
@@ -43,6 +44,9 @@ public:
     unsigned long topmostOf(const QList<unsigned long>& windows) const;
     // Whether a window manager runs (it says so on the root window).
     bool windowManager() const;
+    // A client window's title (_NET_WM_NAME, else WM_NAME) and size.
+    QString title(unsigned long window) const;
+    QSize size(unsigned long window) const;
 
 private:
     void flush();
