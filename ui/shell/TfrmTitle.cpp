@@ -1,13 +1,14 @@
 #include "ui/shell/TfrmTitle.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmTitle::TfrmTitle(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
