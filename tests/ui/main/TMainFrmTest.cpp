@@ -529,6 +529,56 @@ QByteArray md5(const QString& path)
 // time (so the next start trusts the file): the first read that meets it while
 // working names the file and offers the restore, as the start does; nothing
 // more is written to the data files, and the exit leaves no clean-exit stamp.
+// Damage the start-up meets on its own thread (the dish library's rows, read
+// after a clean exit that vouches for the file) is named once the window is
+// up, as damage met later is.
+TEST(TMainFrm, ADishPageDamagedAfterACleanExitIsNamedWhenTheStartUpReadsIt)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    const QString ktr = dd.file(QStringLiteral("KTR.mdb"));
+    {
+        Answers answers;
+        TMainFrm frm;
+        start(frm);
+        ASSERT_FALSE(frm.StartingErrorOccurred());
+        quit(frm, answers);
+    }
+    ASSERT_TRUE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
+    qint64 page = 0;
+    try {
+        auto con = zz::db::ConnectionFactory::openPlain(ktr, true);
+        page = con->scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'Ry_Lib'")).toLongLong();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "SQLite without dbstat: " << e.what();
+    }
+    ASSERT_GT(page, 1);
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(ktr).constData(), &before), 0);
+    ASSERT_TRUE(zztest::scramblePages(ktr, int(page - 1), 1));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ktr).constData(), times, 0), 0);
+    const QByteArray damaged = md5(ktr);
+
+    Answers answers;
+    TMainFrm frm;
+    start(frm);
+    for (int i = 0; i < 200 && !answers.shown.join('|').contains(zz::damagedFileText(QStringLiteral("KTR.mdb"))); ++i)
+        QTest::qWait(50);
+    const QString named = zz::damagedFileText(QStringLiteral("KTR.mdb")) + QStringLiteral("\r") + kStartError;
+    EXPECT_TRUE(std::any_of(answers.shown.cbegin(), answers.shown.cend(),
+                            [&](const QString& text) { return text.startsWith(named); }))
+        << answers.shown.join('|').toStdString() << dd.log().toStdString();
+    auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
+    ASSERT_NE(backUp, nullptr);
+    EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
+    EXPECT_FALSE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
+    EXPECT_TRUE(frm.AllWindowClose());
+    frm.close();
+    frm.FormDestroy();
+    EXPECT_EQ(md5(ktr), damaged);
+}
+
 TEST(TMainFrm, ADiaryPageDamagedAfterACleanExitIsNamedWhenTheDiaryOpens)
 {
     zztest::DataDir dd;
