@@ -5,13 +5,19 @@
 // window forward, and an advisory lock on a file of that name in the data
 // folder, so that a program started from another runtime directory (another
 // session, another user) on the same folder is refused as well.
+//
+// The socket is the system's own (a Unix stream socket, only the user may
+// connect, and a request from another user is not heard): the program loads
+// no network library for it.
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
+
+class QSocketNotifier;
 
 namespace zz {
 
@@ -57,7 +63,13 @@ private:
     QString m_name;
     QString m_dir;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    void acceptRequests();
+    void readRequest(int fd);
+    void closeRequest(int fd);
+
+    int m_serverFd = -1;
+    std::unique_ptr<QSocketNotifier> m_accepting;
+    std::map<int, std::unique_ptr<QSocketNotifier>> m_requests; // by descriptor
     int m_folderFd = -1;
     bool m_first = false;
 };

@@ -17,6 +17,7 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,11 @@ TEST(SingleInstance, SecondStartFindsTheFirstAndAsksItToComeForward)
     auto first = std::make_unique<zz::SingleInstance>(QStringLiteral("Zezozida2015"), dir.path());
     ASSERT_EQ(first->acquire(), zz::SingleInstance::Result::First);
     first->listen();
+    // Only its user may reach the socket.
+    struct stat socketFile{};
+    ASSERT_EQ(::stat(QFile::encodeName(first->serverName()).constData(), &socketFile), 0);
+    EXPECT_TRUE(S_ISSOCK(socketFile.st_mode));
+    EXPECT_EQ(socketFile.st_mode & 0777, 0600u);
     QSignalSpy raised(first.get(), &zz::SingleInstance::raiseRequested);
 
     zz::SingleInstance second(QStringLiteral("Zezozida2015"), dir.path());
