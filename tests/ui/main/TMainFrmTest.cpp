@@ -523,12 +523,38 @@ QByteArray md5(const QString& path)
     return QCryptographicHash::hash(zztest::readFile(path), QCryptographicHash::Md5);
 }
 
+const QString kNoDbstat = QStringLiteral("SQLite without dbstat");
+
+// Overwrites the last page of the rows `where` names (a dbstat condition) in
+// place and puts the file's times back, its size and inode kept: damage a
+// clean-exit stamp cannot see. Empty when done, kNoDbstat when SQLite cannot
+// name the pages, else what failed.
+QString damageUnseen(const QString& file, const QString& where)
+{
+    qint64 page = 0;
+    try {
+        auto con = zz::db::ConnectionFactory::openPlain(file, true);
+        page = con->scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE ") + where).toLongLong();
+    } catch (const std::exception&) {
+        return kNoDbstat;
+    }
+    if (page <= 1)
+        return QStringLiteral("no page beyond the first: ") + where;
+    const QByteArray native = QFile::encodeName(file);
+    struct stat before{};
+    if (::stat(native.constData(), &before) != 0 || !zztest::scramblePages(file, int(page - 1), 1))
+        return QStringLiteral("page not overwritten");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    struct stat after{};
+    if (::utimensat(AT_FDCWD, native.constData(), times, 0) != 0 || ::stat(native.constData(), &after) != 0)
+        return QStringLiteral("times not put back");
+    if (after.st_ino != before.st_ino || after.st_size != before.st_size)
+        return QStringLiteral("the file was replaced or resized");
+    return {};
+}
+
 } // namespace
 
-// Damage that comes after a clean exit and keeps the file's size, inode and
-// time (so the next start trusts the file): the first read that meets it while
-// working names the file and offers the restore, as the start does; nothing
-// more is written to the data files, and the exit leaves no clean-exit stamp.
 // Damage the start-up meets on its own thread (the dish library's rows, read
 // after a clean exit that vouches for the file) is named once the window is
 // up, as damage met later is.
@@ -545,19 +571,10 @@ TEST(TMainFrm, ADishPageDamagedAfterACleanExitIsNamedWhenTheStartUpReadsIt)
         quit(frm, answers);
     }
     ASSERT_TRUE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
-    qint64 page = 0;
-    try {
-        auto con = zz::db::ConnectionFactory::openPlain(ktr, true);
-        page = con->scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'Ry_Lib'")).toLongLong();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "SQLite without dbstat: " << e.what();
-    }
-    ASSERT_GT(page, 1);
-    struct stat before{};
-    ASSERT_EQ(::stat(QFile::encodeName(ktr).constData(), &before), 0);
-    ASSERT_TRUE(zztest::scramblePages(ktr, int(page - 1), 1));
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ktr).constData(), times, 0), 0);
+    const QString damage = damageUnseen(ktr, QStringLiteral("name = 'Ry_Lib'"));
+    if (damage == kNoDbstat)
+        GTEST_SKIP() << damage.toStdString();
+    ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
     const QByteArray damaged = md5(ktr);
 
     Answers answers;
@@ -579,6 +596,10 @@ TEST(TMainFrm, ADishPageDamagedAfterACleanExitIsNamedWhenTheStartUpReadsIt)
     EXPECT_EQ(md5(ktr), damaged);
 }
 
+// Damage that comes after a clean exit and keeps the file's size, inode and
+// time (so the next start trusts the file): the first read that meets it while
+// working names the file and offers the restore, as the start does; nothing
+// more is written to the data files, and the exit leaves no clean-exit stamp.
 TEST(TMainFrm, ADiaryPageDamagedAfterACleanExitIsNamedWhenTheDiaryOpens)
 {
     zztest::DataDir dd;
@@ -595,25 +616,11 @@ TEST(TMainFrm, ADiaryPageDamagedAfterACleanExitIsNamedWhenTheDiaryOpens)
         frm.FormDestroy();
     }
     ASSERT_TRUE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
-    // A leaf page of the food rows, overwritten in place with the file's time put back.
-    qint64 page = 0;
-    try {
-        auto con = zz::db::ConnectionFactory::openPlain(ktc, true);
-        page = con->scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'D_Ry_s' AND pagetype = 'leaf'"))
-                   .toLongLong();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "SQLite without dbstat: " << e.what();
-    }
-    ASSERT_GT(page, 1);
-    struct stat before{};
-    ASSERT_EQ(::stat(QFile::encodeName(ktc).constData(), &before), 0);
-    ASSERT_TRUE(zztest::scramblePages(ktc, int(page - 1), 1));
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ktc).constData(), times, 0), 0);
-    struct stat after{};
-    ASSERT_EQ(::stat(QFile::encodeName(ktc).constData(), &after), 0);
-    ASSERT_EQ(after.st_ino, before.st_ino);
-    ASSERT_EQ(after.st_size, before.st_size);
+    // A leaf page of the food rows.
+    const QString damage = damageUnseen(ktc, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+    if (damage == kNoDbstat)
+        GTEST_SKIP() << damage.toStdString();
+    ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
     const QByteArray damaged = md5(ktc);
 
     Answers answers;
