@@ -3,7 +3,8 @@
 # xcb platform, and with openbox as window manager when asked:
 #   run_on_x.sh [--wm] <program> [arguments...]
 # Exits 77 (skipped) only when Xvfb is not installed; without openbox (which
-# scripts/install-deps.sh installs with it) the run with --wm fails.
+# scripts/install-deps.sh installs with it) the run with --wm fails, and
+# without dbus-daemon every run does.
 set -u
 
 wm=0
@@ -23,8 +24,10 @@ fi
 work="$(mktemp -d)"
 xpid=""
 wmpid=""
+buspid=""
 finish() {
   [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null && wait "$wmpid" 2>/dev/null
+  [ -n "$buspid" ] && kill "$buspid" 2>/dev/null && wait "$buspid" 2>/dev/null
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
   rm -rf "$work"
 }
@@ -48,6 +51,24 @@ if ! await "$work/display"; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# A session bus, as a desktop session has. Without one the toolkit's first
+# look for the bus makes libdbus fork the program to start dbus-launch; under
+# AddressSanitizer that copy hangs before its exec when another thread (the
+# start-up's) held the allocator's lock at the fork, and the program with it.
+if ! command -v dbus-daemon >/dev/null 2>&1; then
+  echo "dbus-daemon is not installed (scripts/install-deps.sh installs it)"
+  exit 1
+fi
+dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" 2>"$work/bus.log" &
+buspid=$!
+if ! await "$work/bus"; then
+  echo "dbus-daemon did not start:"
+  cat "$work/bus.log"
+  exit 1
+fi
+DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+export DBUS_SESSION_BUS_ADDRESS
 
 if [ "$wm" = 1 ]; then
   # The shipped configuration, not the user's; ready once it runs its start-up command.
