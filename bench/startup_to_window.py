@@ -6,14 +6,17 @@
 
 Starts an Xvfb screen of its own (1280x800; -noreset: without it the server
 resets whenever its last client leaves, and a client connecting then waits
-for the reset), writes install settings that point the program at
-<data-dir>, and for each run starts the program and watches the screen from
-one connection of its own (libX11): at every window created, mapped or
-changed on the screen it looks for the main window (its title, at least
-1000 pixels wide) and stops the clock when that window is viewable; it takes
-no processor time between events. Then the program is killed:
-no exit compaction is timed or waited for. --cold drops the page cache of
-every file of the data folder before each start (posix_fadvise DONTNEED).
+for the reset) and a session bus of its own, as a desktop session has one
+(without it the toolkit's first look for the bus makes libdbus fork the
+program to start dbus-launch, which no desktop start does), writes install
+settings that point the program at <data-dir>, and for each run starts the
+program and watches the screen from one connection of its own (libX11): at
+every window created, mapped or changed on the screen it looks for the main
+window (its title, at least 1000 pixels wide) and stops the clock when that
+window is viewable; it takes no processor time between events. Then the
+program is killed: no exit compaction is timed or waited for. --cold drops
+the page cache of every file of the data folder before each start
+(posix_fadvise DONTNEED).
 Each start takes the folder's clean-exit stamp (KTClean.stamp) away and a
 killed program writes none: --stamp FILE puts a saved stamp back before each
 run (a start after a clean exit), --unclean removes it (a start after a crash).
@@ -172,6 +175,7 @@ def main():
     stamp = open(a.stamp, "rb").read() if a.stamp else None
     work = tempfile.mkdtemp(prefix="zz-window-")
     xvfb = None
+    bus = None
     screen = None
     try:
         conf = os.path.join(work, "zezozida.ini")
@@ -194,6 +198,12 @@ def main():
                     sys.exit("Xvfb did not start on " + display)
                 time.sleep(0.05)
         env["DISPLAY"] = display
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            sys.exit("dbus-daemon did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
         times = []
         for run in range(a.runs):
             if stamp is not None:
@@ -228,9 +238,10 @@ def main():
     finally:
         if screen:
             screen.close()
-        if xvfb:
-            xvfb.kill()
-            xvfb.wait()
+        for p in (bus, xvfb):
+            if p:
+                p.kill()
+                p.wait()
         shutil.rmtree(work, ignore_errors=True)
 
 
