@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <limits>
+#include <utility>
 
 namespace zz {
 
@@ -119,7 +120,10 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
                 divisor.push_back(d);
             }
         }
-        out.m_values.assign(divisor.size() * n, 0.0);
+        // One block per dish, each handed to its dish as it is read.
+        out.m_values.resize(divisor.size());
+        for (std::vector<double>& sums : out.m_values)
+            sums.assign(n, 0.0);
         // The ingredient rows of each dish in the order the view sums them:
         // its index on (Ry, sort_no), ties in row order.
         SqlStepper st(c, QStringLiteral("SELECT Ry, PecNo, Tanni, Syoumi FROM Ry_Lib_s ORDER BY Ry, sort_no, rowid"));
@@ -155,7 +159,7 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
             double perServing = quantity.real() * grams;
             perServing = perServing / divisor[dishRow];
             const double* __restrict value = foodValues.data() + values->second * n;
-            double* __restrict sums = out.m_values.data() + dishRow * n;
+            double* __restrict sums = out.m_values[dishRow].data();
             // A NaN adds +0, which leaves every sum as it was (a sum that
             // starts at +0 is never -0); without a branch the loop runs two
             // columns at a time.
@@ -174,7 +178,16 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
 const double* DishTotals::Of(qint64 code) const
 {
     const auto it = m_rowOf.find(code);
-    return it == m_rowOf.end() ? nullptr : m_values.data() + it->second * size_t(m_columnCount);
+    if (it == m_rowOf.end() || m_values[it->second].size() != size_t(m_columnCount))
+        return nullptr;
+    return m_values[it->second].data();
+}
+
+std::vector<double> DishTotals::Take(qint64 code)
+{
+    if (!Of(code))
+        return {};
+    return std::exchange(m_values[m_rowOf.find(code)->second], {});
 }
 
 } // namespace zz

@@ -31,12 +31,16 @@ public:
     int ColumnCount() const { return m_columnCount; }
     int DishCount() const { return int(m_rowOf.size()); }
     // The totals of the dish with this code (ColumnCount() of them, in the
-    // order asked for), or null when Ry_Lib holds no such dish.
+    // order asked for), or null when Ry_Lib holds no such dish or they were
+    // taken.
     const double* Of(qint64 code) const;
+    // The same totals handed over (the dish keeps them without a copy);
+    // empty when Of() is null.
+    std::vector<double> Take(qint64 code);
 
 private:
     int m_columnCount = 0;
-    std::vector<double> m_values; // dish after dish
+    std::vector<std::vector<double>> m_values; // dish after dish, in Ry_Lib's order
     std::unordered_map<qint64, size_t> m_rowOf;
 };
 

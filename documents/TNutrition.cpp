@@ -1,10 +1,17 @@
 #include "documents/TNutrition.h"
 
 #include <algorithm>
+#include <utility>
 
 TNutrition::TNutrition(const QStringList& columns)
     : m_names(columns), m_values(size_t(columns.size()), 0.0)
 {
+}
+
+TNutrition::TNutrition(const QStringList& columns, std::vector<double>&& values)
+    : m_names(columns), m_values(std::move(values))
+{
+    m_values.resize(size_t(columns.size()), 0.0);
 }
 
 void TNutrition::SetValues(const double* values)

@@ -15,11 +15,14 @@ public:
     TNutrition() = default;
     // One zero total per column name, in this order.
     explicit TNutrition(const QStringList& columns);
+    // These totals (one per column name, in this order), kept without a copy.
+    TNutrition(const QStringList& columns, std::vector<double>&& values);
 
     int Count() const { return int(m_values.size()); }
     // The name and total at index, as one record.
     Nutritions Get(int index) const { return {m_names.at(index), m_values.at(size_t(index))}; }
     const QString& FieldName(int index) const { return m_names.at(index); }
+    const QStringList& FieldNames() const { return m_names; }
     double Value(int index) const { return m_values.at(size_t(index)); }
     void SetValue(int index, double value) { m_values.at(size_t(index)) = value; }
     // The totals in column order, Count() of them, overwritten from values.

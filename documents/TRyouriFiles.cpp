@@ -46,8 +46,13 @@ std::unique_ptr<TKTFile> TRyouriFiles::CreateItem(const TFileInfo& info)
         own->DataTbl = ingredientTable();
     }
     const TFileInfo& fi = own ? *own : info;
-    if (m_nutrients)
+    if (m_nutrients) {
+        // A dish of a summed read keeps its totals as they were summed.
+        if (fi.FileType == ftCook && m_totals && m_totals->ColumnCount() == m_nutrients->Count())
+            if (std::vector<double> totals = m_totals->Take(fi.Code); !totals.empty())
+                return std::make_unique<TRyouriFile>(fi, TNutrition(m_nutrients->FieldNames(), std::move(totals)));
         return std::make_unique<TRyouriFile>(fi, *m_nutrients);
+    }
     return std::make_unique<TRyouriFile>(fi);
 }
 
@@ -79,11 +84,9 @@ std::unique_ptr<TKTFile> TRyouriFiles::ReadRowData(const db::RowSet& rows, int r
         // Every nutrient column is read; a NULL total reads as 0 and does not
         // hide the columns after it.
         TNutrition& nuts = dish->Nutrition();
-        if (m_totals && m_totals->ColumnCount() == nuts.Count()) {
-            if (const double* totals = m_totals->Of(dish->FileCode()))
-                nuts.SetValues(totals);
+        // A summed read's totals came with the dish's making (CreateItem).
+        if (m_totals && m_totals->ColumnCount() == nuts.Count())
             return obj;
-        }
         const bool prepared = m_nutrientRows == &rows && nuts.Count() == m_nutrientNames.size();
         for (int i = 0; i < nuts.Count(); ++i) {
             if (prepared && nuts.FieldName(i) == m_nutrientNames[i]) {
