@@ -19,7 +19,9 @@ the page cache of every file of the data folder before each start
 (posix_fadvise DONTNEED).
 Each start takes the folder's clean-exit stamp (KTClean.stamp) away and a
 killed program writes none: --stamp FILE puts a saved stamp back before each
-run (a start after a clean exit), --unclean removes it (a start after a crash).
+run (a start after a clean exit: the killed run's single-instance lock and
+socket are removed as a clean exit removes them), --unclean removes it (a
+start after a crash).
 Prints each run in ms and the median. --beside BENCH then runs the start-up
 benchmark (BENCH: the built bench_startup) on its own large folder, warm or
 cold as the runs were, and prints the median to the main window as a ratio to
@@ -177,12 +179,14 @@ def main():
     xvfb = None
     bus = None
     screen = None
+    runtime = None
     try:
         conf = os.path.join(work, "zezozida.ini")
         with open(conf, "w") as f:
             f.write("[General]\nDB=%s/\nEXE=%s\n" % (data, os.path.abspath(a.program)))
-        runtime = os.path.join(work, "run")
-        os.mkdir(runtime, 0o700)
+        # The session's runtime folder in memory, as /run/user/<uid> is: the
+        # single-instance lock is written and synced there at every start.
+        runtime = tempfile.mkdtemp(prefix="zz-run-", dir="/dev/shm" if os.path.isdir("/dev/shm") else work)
         env = dict(os.environ, ZEZOZIDA_CONF=conf, XDG_RUNTIME_DIR=runtime)
         env.pop("QT_QPA_PLATFORM", None)
         display = ":%d" % (100 + os.getpid() % 800)
@@ -209,6 +213,10 @@ def main():
             if stamp is not None:
                 with open(os.path.join(data, STAMP), "wb") as f:
                     f.write(stamp)
+                # A clean exit also takes its single-instance lock and socket
+                # away; the killed run left them.
+                for name in os.listdir(runtime):
+                    os.remove(os.path.join(runtime, name))
             elif a.unclean and os.path.exists(os.path.join(data, STAMP)):
                 os.remove(os.path.join(data, STAMP))
             if a.cold:
@@ -243,6 +251,8 @@ def main():
                 p.kill()
                 p.wait()
         shutil.rmtree(work, ignore_errors=True)
+        if runtime:
+            shutil.rmtree(runtime, ignore_errors=True)
 
 
 if __name__ == "__main__":
