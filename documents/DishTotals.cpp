@@ -177,17 +177,22 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
 
 const double* DishTotals::Of(qint64 code) const
 {
-    const auto it = m_rowOf.find(code);
-    if (it == m_rowOf.end() || m_values[it->second].size() != size_t(m_columnCount))
-        return nullptr;
-    return m_values[it->second].data();
+    const size_t row = rowOf(code);
+    return row == kNone ? nullptr : m_values[row].data();
 }
 
 std::vector<double> DishTotals::Take(qint64 code)
 {
-    if (!Of(code))
-        return {};
-    return std::exchange(m_values[m_rowOf.find(code)->second], {});
+    const size_t row = rowOf(code);
+    return row == kNone ? std::vector<double>{} : std::exchange(m_values[row], {});
+}
+
+size_t DishTotals::rowOf(qint64 code) const
+{
+    const auto it = m_rowOf.find(code);
+    if (it == m_rowOf.end() || m_values[it->second].size() != size_t(m_columnCount))
+        return kNone; // no such dish, or taken
+    return it->second;
 }
 
 } // namespace zz

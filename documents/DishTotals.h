@@ -39,6 +39,9 @@ public:
     std::vector<double> Take(qint64 code);
 
 private:
+    static constexpr size_t kNone = size_t(-1);
+    size_t rowOf(qint64 code) const;
+
     int m_columnCount = 0;
     std::vector<std::vector<double>> m_values; // dish after dish, in Ry_Lib's order
     std::unordered_map<qint64, size_t> m_rowOf;
