@@ -4,6 +4,7 @@
 #include "core/clipboard/TKTClipBord.h"
 #include "core/messages/KTErr.h"
 #include "documents/Libraries.h"
+#include "platform/Memory.h"
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 
@@ -16,6 +17,9 @@
 namespace zz {
 
 namespace {
+
+// The most one heap of a thread can hold (the C library's own bound).
+constexpr std::size_t kStartHeapBytes = 64u << 20;
 
 QString textOf(const std::exception& e)
 {
@@ -134,6 +138,8 @@ BackgroundStart::~BackgroundStart()
 
 void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
 {
+    // A large folder's libraries take tens of MB on this thread.
+    reserveThreadHeap(kStartHeapBytes);
     try {
         // The central object settles a stopped restore on its making: the
         // splash is up meanwhile.

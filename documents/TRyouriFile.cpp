@@ -6,6 +6,8 @@
 #include "documents/TKTFiles.h"
 #include "platform/db/Database.h"
 
+#include <utility>
+
 using namespace zz;
 using db::sqlInt;
 
@@ -18,6 +20,11 @@ TRyouriFile::TRyouriFile(const TFileInfo& info)
 
 TRyouriFile::TRyouriFile(const TFileInfo& info, const TNutrition& nutrients)
     : TKTFile(info), Nuts(nutrients), memo(info.Memo)
+{
+}
+
+TRyouriFile::TRyouriFile(const TFileInfo& info, TNutrition&& nutrients)
+    : TKTFile(info), Nuts(std::move(nutrients)), memo(info.Memo)
 {
 }
 

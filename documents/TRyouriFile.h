@@ -15,8 +15,10 @@ class TRyouriFile : public TKTFile {
 public:
     explicit TRyouriFile(const TFileInfo& info);
     // With its totals records given (a library reading many dishes makes the
-    // records of its nutrient columns once).
+    // records of its nutrient columns once); a library's summed totals are
+    // taken over, not copied.
     TRyouriFile(const TFileInfo& info, const TNutrition& nutrients);
+    TRyouriFile(const TFileInfo& info, TNutrition&& nutrients);
     ~TRyouriFile() override;
 
     qint32 RyNinzu() const { return Ninzu; }
