@@ -20,6 +20,12 @@ namespace {
 
 // The most one heap of a thread can hold (the C library's own bound).
 constexpr std::size_t kStartHeapBytes = 64u << 20;
+// How far ahead of the start-up's use its heap is made resident (what may
+// stay resident unused), in steps of what size, looked at how often: a
+// large library's read takes a few MB in a few ms.
+constexpr std::size_t kWarmAhead = 4u << 20;
+constexpr std::size_t kWarmStep = 1u << 20;
+constexpr std::chrono::milliseconds kWarmEvery{2};
 
 QString textOf(const std::exception& e)
 {
@@ -139,7 +145,7 @@ BackgroundStart::~BackgroundStart()
 void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
 {
     // A large folder's libraries take tens of MB on this thread.
-    reserveThreadHeap(kStartHeapBytes);
+    m_heap = reserveThreadHeap(kStartHeapBytes);
     try {
         // The central object settles a stopped restore on its making: the
         // splash is up meanwhile.
@@ -154,6 +160,7 @@ void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
     // Made on this thread, used on the owner's: without the move a queued
     // call or a timer aimed at a document would wait for a thread that is gone.
     Libraries::MoveToThread(m_owner);
+    m_ending = true;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_done = true;
@@ -163,8 +170,35 @@ void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
 
 bool BackgroundStart::waitFor(int ms)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done; });
+    // The waiting thread has nothing else to do: it takes the first touch of
+    // the start-up's pages off the start-up's thread, looking often enough
+    // to stay ahead of it.
+    while (!m_done && warmStartHeap(lock)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        m_ended.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now, kWarmEvery),
+                         [this] { return m_done; });
+    }
+    return m_ended.wait_until(lock, deadline, [this] { return m_done; });
+}
+
+bool BackgroundStart::warmStartHeap(std::unique_lock<std::mutex>& lock)
+{
+    const std::uintptr_t heap = m_heap.load();
+    if (!heap || m_ending)
+        return false;
+    lock.unlock();
+    if (!m_warmerAttached) {
+        m_warmer.attach(heap, kStartHeapBytes);
+        m_warmerAttached = true;
+    }
+    while (!m_ending && m_warmer.warmAhead(kWarmAhead, kWarmStep)) {
+    }
+    lock.lock();
+    return !m_warmer.stopped();
 }
 
 StartResult BackgroundStart::result()

@@ -8,10 +8,13 @@
 
 #include "core/app/StartProgress.h"
 #include "core/app/TZezozida.h"
+#include "platform/Memory.h"
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -73,8 +76,18 @@ public:
 private:
     explicit BackgroundStart(std::function<TZezozida*()> makeProgram);
     void run(const std::function<TZezozida*()>& makeProgram);
+    // One round of making the start-up's heap resident ahead of its use
+    // (lock: m_mutex, held on entry and return); false once there is
+    // nothing more to do.
+    bool warmStartHeap(std::unique_lock<std::mutex>& lock);
 
     QThread* const m_owner; // the thread the documents are handed to
+    // The start-up thread's heap, made resident by the waiting thread ahead
+    // of the start-up's use until the start-up is done with it (m_ending).
+    std::atomic<std::uintptr_t> m_heap{0};
+    std::atomic<bool> m_ending{false};
+    HeapWarmer m_warmer;
+    bool m_warmerAttached = false;
     StartProgress m_progress;
     StartResult m_result;
     std::exception_ptr m_error;

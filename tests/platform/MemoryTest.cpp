@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,5 +101,81 @@ TEST(ThreadHeap, IsReservedInOneStepAsAddressSpaceOnly)
             std::exit(m.begin != 0 && m.end - m.begin < (4u << 20) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// A worker thread writes 2 MB into its reserved heap; this thread warms it
+// 4 MB ahead. The exit code: 0 when the pages are as they should be.
+static int warmAheadOfAWorker()
+{
+    constexpr std::size_t kMb = 1u << 20;
+    std::uintptr_t heap = 0;
+    std::vector<unsigned char*> blocks;
+    std::mutex m;
+    std::condition_variable cv;
+    int stage = 0; // 1: the worker wrote its blocks; 2: the warming is done
+    std::thread worker([&] {
+        heap = zz::reserveThreadHeap(48 * kMb);
+        for (int i = 0; i < 2048; ++i) { // 2 MB in blocks of 1 KB, each its own pattern
+            auto* b = static_cast<unsigned char*>(std::malloc(1024));
+            std::memset(b, i & 0xff, 1024);
+            blocks.push_back(b);
+        }
+        std::unique_lock<std::mutex> lock(m);
+        stage = 1;
+        cv.notify_all();
+        cv.wait(lock, [&] { return stage == 2; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return stage == 1; });
+    }
+    zz::HeapWarmer warmer;
+    warmer.attach(heap, 48 * kMb);
+    while (warmer.warmAhead(4 * kMb, kMb)) {
+    }
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    std::uintptr_t highest = 0;
+    for (unsigned char* b : blocks)
+        highest = std::max(highest, reinterpret_cast<std::uintptr_t>(b) + 1024);
+    // Resident: everything up to 4 MB past the worker's last page;
+    // not resident: the 8 MB after that.
+    const std::uintptr_t from = (highest + page - 1) & ~(page - 1);
+    std::vector<unsigned char> resident((12 * kMb) / page);
+    int rc = mincore(reinterpret_cast<void*>(from), 12 * kMb, resident.data());
+    // (A page of slack at each end: the heap's own header of its
+    // free top may lie on the page after the last block.)
+    const std::size_t aim = (4 * kMb) / page;
+    std::size_t cold = 0, beyond = 0;
+    for (std::size_t i = 0; i < resident.size(); ++i) {
+        const bool in = resident[i] & 1;
+        cold += i + 1 < aim && !in;
+        beyond += i > aim + 1 && in;
+    }
+    int intact = 1;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (int k = 0; k < 1024; ++k)
+            intact &= blocks[i][k] == (i & 0xff);
+    std::fprintf(stderr, "warmed %zu MB, rc %d, cold pages before the aim %zu, resident after it %zu, intact %d\n",
+                 warmer.warmed() / kMb, rc, cold, beyond, intact);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        stage = 2;
+    }
+    cv.notify_all();
+    worker.join();
+    return rc == 0 && cold == 0 && beyond == 0 && intact ? 0 : 1;
+}
+
+// The waiting thread makes the working thread's heap resident ahead of it:
+// up to the asked distance beyond the highest page the worker touched, not
+// beyond, and without changing a byte the worker wrote.
+TEST(ThreadHeap, IsWarmedAheadOfItsThreadWithoutTouchingItsData)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer's allocator (or another C library) keeps heaps of its own";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(warmAheadOfAWorker()), ::testing::ExitedWithCode(0), "");
 #endif
 }
