@@ -178,7 +178,7 @@ bool BackgroundStart::waitFor(int ms)
     while (!m_done && warmStartHeap(lock)) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
-            return false;
+            return m_done;
         m_ended.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now, kWarmEvery),
                          [this] { return m_done; });
     }
