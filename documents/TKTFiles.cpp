@@ -10,8 +10,18 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <vector>
 
 using namespace zz;
+
+namespace {
+
+// Rows of a library's read held at once.
+constexpr int kRowsPerPart = 1024;
+
+} // namespace
 
 TKTFiles::TKTFiles(DocumentEnvironment& env, const QString& DB, const QString& Tbl, const QString& infoTbl)
     : m_env(env), DBPath(DB), TblName(Tbl), InfoTbl(infoTbl)
@@ -127,25 +137,45 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
         fi.FileType = ftRoot;
         ItemAdd(Adopt(CreateItem(fi)));
     }
-    db::RowSet rows;
-    try {
-        rows = m_env.Connection().query(ReadSql(filter));
-    } catch (const std::exception&) {
-        m_env.Log(QStringLiteral("TKTFiles.ReadItems-[") + TblName + QStringLiteral("]Open ERR!"));
-        return;
-    }
-    PrepareRowReading(rows);
-    m_readColumns = ColumnsOf(rows);
-    m_readRows = &rows;
+    // The rows a part at a time (a large library's cells are not all held
+    // at once); the items join the library once the read has ended, so that
+    // a read that fails midway adds none, as a failed query does.
     struct EndOfRead {
         const zz::db::RowSet*& rows;
         ~EndOfRead() { rows = nullptr; }
     } end{m_readRows};
-    for (int r = 0; r < rows.count(); ++r) {
-        TFileInfo fi;
-        if (auto obj = ReadRowData(rows, r, fi))
-            ItemAdd(Adopt(std::move(obj)));
+    struct StopReading {}; // ends the read for an item's own failure
+    std::vector<std::unique_ptr<TKTFile>> read;
+    std::exception_ptr itemFailure;
+    try {
+        m_env.Connection().queryInParts(ReadSql(filter), kRowsPerPart, [&](const db::RowSet& rows) {
+            if (m_readRows != &rows) {
+                PrepareRowReading(rows);
+                m_readColumns = ColumnsOf(rows);
+                m_readRows = &rows;
+            }
+            try {
+                for (int r = 0; r < rows.count(); ++r) {
+                    TFileInfo fi;
+                    if (auto obj = ReadRowData(rows, r, fi))
+                        read.push_back(std::move(obj));
+                }
+            } catch (...) {
+                itemFailure = std::current_exception();
+                throw StopReading{};
+            }
+        });
+    } catch (const StopReading&) {
+    } catch (const std::exception&) {
+        m_env.Log(QStringLiteral("TKTFiles.ReadItems-[") + TblName + QStringLiteral("]Open ERR!"));
+        return;
     }
+    // An item that failed ends the read after the ones before it, as when
+    // each joined at once.
+    for (std::unique_ptr<TKTFile>& obj : read)
+        ItemAdd(Adopt(std::move(obj)));
+    if (itemFailure)
+        std::rethrow_exception(itemFailure);
 }
 
 TKTFiles::RowColumns TKTFiles::ColumnsOf(const db::RowSet& rows)

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -476,6 +477,20 @@ qint64 Connection::insert(const QString& sql, const Params& params)
 
 RowSet Connection::query(const QString& sql, const Params& params)
 {
+    RowSet all;
+    stepRows(sql, params, std::numeric_limits<int>::max(), [&](RowSet& rows) { all = std::move(rows); });
+    return all;
+}
+
+void Connection::queryInParts(const QString& sql, int rowsPerPart, const std::function<void(const RowSet&)>& part,
+                              const Params& params)
+{
+    stepRows(sql, params, std::max(1, rowsPerPart), [&](RowSet& rows) { part(rows); });
+}
+
+void Connection::stepRows(const QString& sql, const Params& params, int rowsPerPart,
+                          const std::function<void(RowSet&)>& part)
+{
     std::lock_guard<std::recursive_mutex> g(m_lock);
     StatementRunner h(this, sql);
     bindAll(h.st, params, sql);
@@ -486,18 +501,28 @@ RowSet Connection::query(const QString& sql, const Params& params)
     for (int i = 0; i < n; ++i)
         cols << QString::fromUtf8(sqlite3_column_name(h.st, i));
     r.setColumns(cols);
-    int rc;
-    {
-        DbMutexHeld held(m_db);
-        while ((rc = sqlite3_step(h.st)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                r.m_cells.push_back(columnValue(h.st, i));
-            ++r.m_count;
+    int rc = SQLITE_ROW;
+    for (;;) {
+        {
+            DbMutexHeld held(m_db);
+            while (r.m_count < rowsPerPart && (rc = sqlite3_step(h.st)) == SQLITE_ROW) {
+                for (int i = 0; i < n; ++i)
+                    r.m_cells.push_back(columnValue(h.st, i));
+                ++r.m_count;
+            }
         }
+        if (r.m_count < rowsPerPart)
+            break;
+        // A full part: handed over outside SQLite's mutex (the receiver may
+        // run statements of its own), then refilled in the same cells.
+        part(r);
+        r.m_cells.clear();
+        r.m_count = 0;
     }
     if (rc != SQLITE_DONE)
         fail(sql, rc);
-    return r;
+    if (r.m_count > 0 || rowsPerPart == std::numeric_limits<int>::max())
+        part(r);
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params)

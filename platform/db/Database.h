@@ -167,6 +167,12 @@ public:
     // through a view's INSTEAD OF trigger count too).
     int execute(const QString& sql, const Params& params = {});
     RowSet query(const QString& sql, const Params& params = {});
+    // query()'s rows handed to part a part at a time, in order (at most
+    // rowsPerPart rows each, in one RowSet refilled, its columns the same):
+    // a large read holds one part, not all of its rows. What part throws
+    // ends the read and goes on to the caller.
+    void queryInParts(const QString& sql, int rowsPerPart, const std::function<void(const RowSet&)>& part,
+                      const Params& params = {});
     // First column of the first row; invalid QVariant when no row or NULL.
     QVariant scalar(const QString& sql, const Params& params = {});
     qint64 lastInsertRowId() const;  // hold lock() or a transaction when other threads write
@@ -251,6 +257,9 @@ private:
     QSet<QString> m_takenNames; // lower case; read when the first pending query is created
     void createPendingQuery(const QString& key);
     void clearCache();
+    // query() and queryInParts(): the rows in parts of at most rowsPerPart
+    // (the last part, also an empty one when rowsPerPart is int's maximum).
+    void stepRows(const QString& sql, const Params& params, int rowsPerPart, const std::function<void(RowSet&)>& part);
     sqlite3_stmt* prepare(const QString& sql);
     void release(const QString& sql, sqlite3_stmt* st);
     void bindAll(sqlite3_stmt* st, const Params& params, const QString& sql);

@@ -230,3 +230,63 @@ TEST_F(ShippedDishLibrary, LibraryTotalsAreTheViewsToTheBit)
         EXPECT_TRUE(env->logs.isEmpty()) << env->logs.join("\n").toStdString();
     }
 }
+
+// A library larger than one part of the read (1,024 rows): every dish once,
+// in the rows' order, with its name, servings, memo, totals and folder, by
+// the summed read and by the view's.
+TEST_F(ShippedDishLibrary, ALibraryOfManyPartsReadsEveryDishInOrder)
+{
+    constexpr int kDishes = 2500;
+    const qint64 food = con->scalar("SELECT MIN(PecNo) FROM zmst WHERE Ene > 0").toLongLong();
+    con->begin();
+    for (int f = 0; f < 3; ++f)
+        con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                     "VALUES (?, ?, 1, '2025-01-01 09:00:00', 1, 0, NULL)",
+                     {100 + f, QString("棚%1").arg(f)});
+    for (int d = 0; d < kDishes; ++d) {
+        const int code = 1000 + (d * 7919) % 100000; // codes out of the rows' order
+        con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                     "VALUES (?, ?, ?, '2025-01-01 12:00:00', 4, ?, ?)",
+                     {code, QString("料理%1").arg(d), 1 + d % 5, d % 4 ? 100 + d % 3 : 0, QString("メモ%1").arg(d)});
+        if (d % 10 == 0)
+            con->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                         "VALUES (?, '00000', ?, 0, ?, 0, 1)",
+                         {code, food, 10.0 + d});
+    }
+    con->commit();
+    const RowSet rows = con->query("SELECT Code, Name, Ninzu, Parent, Rymemo FROM Ry_Lib ORDER BY rowid");
+    ASSERT_EQ(rows.count(), kDishes + 3);
+    for (const bool summed : {true, false}) {
+        SCOPED_TRACE(summed ? "summed" : "through the view");
+        if (!summed) // a quantity as text leaves the totals to the view
+            con->execute("UPDATE Ry_Lib_s SET Syoumi = '12.5g' WHERE rowid = (SELECT MIN(rowid) FROM Ry_Lib_s)");
+        const auto lib = std::make_unique<TRyouriFiles>(*env, dir.path());
+        const RowSet view = con->query("SELECT Code, Ene FROM Ry_LibTree");
+        QHash<qint64, double> energy;
+        for (int r = 0; r < view.count(); ++r)
+            energy.insert(view.toInt(r, "Code"), view.toDouble(r, "Ene"));
+        const int ene = int(env->columns.indexOf("Ene"));
+        ASSERT_GE(ene, 0);
+        ASSERT_EQ(lib->Items().Count(), rows.count() + 1); // and the root
+        int withEnergy = 0;
+        for (int r = 0; r < rows.count(); ++r) {
+            const TKTFile* item = lib->Items().Get(r + 1);
+            ASSERT_TRUE(item);
+            ASSERT_EQ(item->FileCode(), rows.toInt(r, "Code")) << r;
+            EXPECT_EQ(item->FileName(), rows.toText(r, "Name"));
+            EXPECT_EQ(item->FolderCode(), rows.toInt(r, "Parent"));
+            const qint32 parent = qint32(rows.toInt(r, "Parent"));
+            if (parent) {
+                EXPECT_TRUE(item->Folder() && item->Folder()->FileCode() == parent) << item->FileCode();
+            }
+            if (const auto* dish = dynamic_cast<const TRyouriFile*>(item); dish && dish->FileType() == ftCook) {
+                EXPECT_EQ(dish->RyNinzu(), rows.toInt(r, "Ninzu"));
+                EXPECT_EQ(dish->Rymemo(), rows.toText(r, "Rymemo"));
+                EXPECT_EQ(dish->Nutrition().Value(ene), energy.value(dish->FileCode()));
+                withEnergy += dish->Nutrition().Value(ene) != 0.0;
+            }
+        }
+        EXPECT_EQ(withEnergy, kDishes / 10);
+        EXPECT_TRUE(env->logs.isEmpty()) << env->logs.join("\n").toStdString();
+    }
+}

@@ -90,6 +90,56 @@ TEST(DbConnection, StatementsRowSetsAndNullSafeGetters)
     EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO Items (Code) VALUES (?1)")), DbError); // parameter missing
 }
 
+// A large read a part at a time: every row once, in order, the columns of
+// the whole set, in parts of the asked size; the receiver may run statements
+// of its own between parts, and what it throws ends the read and leaves the
+// connection usable.
+TEST(DbConnection, RowsInPartsAreTheQuerysRowsInOrder)
+{
+    dbtest::Files f;
+    auto c = ConnectionFactory::openPlain(f.make(QStringLiteral("a.mdb"), QString::fromLatin1(kItems)));
+    c->begin();
+    for (int i = 1; i <= 2500; ++i)
+        c->execute(QStringLiteral("INSERT INTO Items (Code, Name) VALUES (?1, ?2)"), {i, QStringLiteral("n%1").arg(i)});
+    c->commit();
+    const QString sql = QStringLiteral("SELECT Code, Name FROM Items ORDER BY Code");
+    const RowSet whole = c->query(sql);
+    for (const int per : {1, 1000, 2500, 4000}) {
+        std::vector<int> sizes;
+        QStringList names;
+        c->queryInParts(sql, per, [&](const RowSet& part) {
+            EXPECT_EQ(part.columns(), whole.columns());
+            sizes.push_back(part.count());
+            for (int r = 0; r < part.count(); ++r)
+                names << part.toText(r, QStringLiteral("Name"));
+            // A statement of the receiver's own between parts.
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(), 2500);
+        });
+        ASSERT_EQ(names.size(), whole.count()) << per;
+        for (int r = 0; r < whole.count(); ++r)
+            ASSERT_EQ(names[r], whole.toText(r, QStringLiteral("Name"))) << per;
+        const int parts = (2500 + per - 1) / per;
+        ASSERT_EQ(int(sizes.size()), parts) << per;
+        for (int i = 0; i < parts; ++i)
+            EXPECT_EQ(sizes[size_t(i)], i + 1 < parts ? per : 2500 - per * (parts - 1)) << per;
+    }
+    int seen = 0;
+    EXPECT_THROW(c->queryInParts(sql, 100,
+                                 [&](const RowSet& part) {
+                                     seen += part.count();
+                                     if (seen >= 300)
+                                         throw std::runtime_error("stop");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, 300);
+    EXPECT_EQ(c->execute(QStringLiteral("DELETE FROM Items WHERE Code > 2000")), 500);
+    int after = 0;
+    c->queryInParts(sql, 700, [&](const RowSet& part) { after += part.count(); });
+    EXPECT_EQ(after, 2000);
+    c->queryInParts(QStringLiteral("SELECT Code FROM Items WHERE Code < 0"), 10,
+                    [&](const RowSet&) { ADD_FAILURE() << "a part of no rows"; });
+}
+
 TEST(DbConnection, TypedGettersReadStoredValues)
 {
     dbtest::Files f;
