@@ -22,12 +22,14 @@ killed program writes none: --stamp FILE puts a saved stamp back before each
 run (a start after a clean exit: the killed run's single-instance lock and
 socket are removed as a clean exit removes them), --unclean removes it (a
 start after a crash).
-Prints each run in ms and the median. --beside BENCH then runs the start-up
+Prints each run in ms and the median. --beside BENCH runs the start-up
 benchmark (BENCH: the built bench_startup) on its own large folder, warm or
-cold as the runs were, and prints the median to the main window as a ratio to
-the benchmark's whole start-up of the same run (the program's own work beyond
-the preparation and libraries: its windows, its event loop, the screen);
-<data-dir> should then be that large folder (bench-fixtures/startup/large-*).
+cold as the runs are, once before each run (so that both see the same moments
+of a host whose speed drifts), and prints the median to the main window as a
+ratio to the median of the benchmark's whole start-up over those runs (the
+program's own work beyond the preparation and libraries: its windows, its
+event loop, the screen); <data-dir> should then be that large folder
+(bench-fixtures/startup/large-*).
 """
 import argparse
 import ctypes
@@ -209,7 +211,10 @@ def main():
             sys.exit("dbus-daemon did not start")
         env["DBUS_SESSION_BUS_ADDRESS"] = address
         times = []
+        wholes = []
         for run in range(a.runs):
+            if a.beside:
+                wholes.append(whole_startup_ms(a.beside, a.cold))
             if stamp is not None:
                 with open(os.path.join(data, STAMP), "wb") as f:
                     f.write(stamp)
@@ -236,13 +241,14 @@ def main():
             if not shown:
                 sys.exit("run %d: no main window after %.0f ms" % (run + 1, ms))
             times.append(ms)
-            print("run %d: %.0f ms to the main window (%s)" % (run + 1, ms, "cold" if a.cold else "warm"))
+            beside = "; the benchmark's whole start-up before it: %.0f ms" % wholes[-1] if a.beside else ""
+            print("run %d: %.0f ms to the main window (%s)%s" % (run + 1, ms, "cold" if a.cold else "warm", beside))
         median = statistics.median(times)
         print("median: %.0f ms" % median)
         if a.beside:
-            whole = whole_startup_ms(a.beside, a.cold)
-            print("the benchmark's whole start-up (%s): %.0f ms; to the main window: %.2f x it (goal <= 1.3)"
-                  % ("cold" if a.cold else "warm", whole, median / whole))
+            whole = statistics.median(wholes)
+            print("the benchmark's whole start-up (%s), median beside the runs: %.0f ms; to the main window: "
+                  "%.2f x it (goal <= 1.3)" % ("cold" if a.cold else "warm", whole, median / whole))
     finally:
         if screen:
             screen.close()
