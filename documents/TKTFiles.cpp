@@ -144,17 +144,17 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
         const zz::db::RowSet*& rows;
         ~EndOfRead() { rows = nullptr; }
     } end{m_readRows};
-    struct StopReading {}; // ends the read for an item's own failure
+    struct StopReading {}; // ends the read for a failure of the reading, not of the query
     std::vector<std::unique_ptr<TKTFile>> read;
     std::exception_ptr itemFailure;
     try {
         m_env.Connection().queryInParts(ReadSql(filter), kRowsPerPart, [&](const db::RowSet& rows) {
-            if (m_readRows != &rows) {
-                PrepareRowReading(rows);
-                m_readColumns = ColumnsOf(rows);
-                m_readRows = &rows;
-            }
             try {
+                if (m_readRows != &rows) {
+                    PrepareRowReading(rows);
+                    m_readColumns = ColumnsOf(rows);
+                    m_readRows = &rows;
+                }
                 for (int r = 0; r < rows.count(); ++r) {
                     TFileInfo fi;
                     if (auto obj = ReadRowData(rows, r, fi))
@@ -170,8 +170,8 @@ void TKTFiles::ReadItems(TKTFile* parent, const QString& filter)
         m_env.Log(QStringLiteral("TKTFiles.ReadItems-[") + TblName + QStringLiteral("]Open ERR!"));
         return;
     }
-    // An item that failed ends the read after the ones before it, as when
-    // each joined at once.
+    // A reading that failed ends the read after the items before it, as
+    // when each joined at once, and goes on to the caller.
     for (std::unique_ptr<TKTFile>& obj : read)
         ItemAdd(Adopt(std::move(obj)));
     if (itemFailure)
