@@ -57,7 +57,7 @@ Mapping mappingOf(const void* address)
 
 // What a new thread's heap looks like after its first allocation, with or
 // without the reservation.
-Mapping firstHeapOfANewThread(std::size_t reserve)
+[[maybe_unused]] Mapping firstHeapOfANewThread(std::size_t reserve)
 {
     Mapping m;
     std::thread([&] {
@@ -106,7 +106,7 @@ TEST(ThreadHeap, IsReservedInOneStepAsAddressSpaceOnly)
 
 // A worker thread writes 2 MB into its reserved heap; this thread warms it
 // 4 MB ahead. The exit code: 0 when the pages are as they should be.
-static int warmAheadOfAWorker()
+[[maybe_unused]] static int warmAheadOfAWorker()
 {
     constexpr std::size_t kMb = 1u << 20;
     std::uintptr_t heap = 0;
