@@ -175,12 +175,6 @@ std::optional<DishTotals> DishTotals::Read(db::Connection& c, const QStringList&
     return out;
 }
 
-const double* DishTotals::Of(qint64 code) const
-{
-    const size_t row = rowOf(code);
-    return row == kNone ? nullptr : m_values[row].data();
-}
-
 std::vector<double> DishTotals::Take(qint64 code)
 {
     const size_t row = rowOf(code);

@@ -31,11 +31,8 @@ public:
     int ColumnCount() const { return m_columnCount; }
     int DishCount() const { return int(m_rowOf.size()); }
     // The totals of the dish with this code (ColumnCount() of them, in the
-    // order asked for), or null when Ry_Lib holds no such dish or they were
-    // taken.
-    const double* Of(qint64 code) const;
-    // The same totals handed over (the dish keeps them without a copy);
-    // empty when Of() is null.
+    // order asked for), handed over: the dish keeps them without a copy.
+    // Empty when Ry_Lib holds no such dish or they were taken.
     std::vector<double> Take(qint64 code);
 
 private:

@@ -1,6 +1,5 @@
 #include "documents/TNutrition.h"
 
-#include <algorithm>
 #include <utility>
 
 TNutrition::TNutrition(const QStringList& columns)
@@ -12,11 +11,6 @@ TNutrition::TNutrition(const QStringList& columns, std::vector<double>&& values)
     : m_names(columns), m_values(std::move(values))
 {
     m_values.resize(size_t(columns.size()), 0.0);
-}
-
-void TNutrition::SetValues(const double* values)
-{
-    std::copy(values, values + m_values.size(), m_values.begin());
 }
 
 int TNutrition::IndexOf(const QString& field) const

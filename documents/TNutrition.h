@@ -25,8 +25,6 @@ public:
     const QStringList& FieldNames() const { return m_names; }
     double Value(int index) const { return m_values.at(size_t(index)); }
     void SetValue(int index, double value) { m_values.at(size_t(index)) = value; }
-    // The totals in column order, Count() of them, overwritten from values.
-    void SetValues(const double* values);
     int IndexOf(const QString& field) const; // case-insensitive; -1 when absent
     void Add(const Nutritions& n);
     void Clear();
