@@ -2,7 +2,7 @@
 
 #include "core/app/TZezozida.h"
 #include "core/backup/MD5.h"
-#include "core/database/ForeignValues.h"
+#include "core/database/ForeignFields.h"
 #include "core/messages/FileFaults.h"
 #include "core/nutrients/CompiledNutrients.h"
 #include "platform/Files.h"
@@ -726,35 +726,99 @@ QString TBackupFile::rebuildMember(const QString& file, const QString& memberPat
     return {};
 }
 
-QString TBackupFile::nutrientOutOfBound(const QString& folder) const
+QString TBackupFile::valueOutOfBound(const QString& folder) const
 {
-    const zz::foreign::NutrientBounds& bounds = zz::foreign::NutrientBounds::Compiled();
+    namespace fv = zz::foreign;
     QStringList nutrients;
     for (const zz::CompiledNutrient& n : zz::compiledNutrients())
         nutrients << n.column;
     for (const QString& f : m_files) {
+        const QList<zz::backup::TableLayout> tables = m_layout.value(f);
+        // In the file of the reference-intake properties every table the
+        // bounds do not name is one property's reference intakes.
+        const bool intakes = std::any_of(tables.cbegin(), tables.cend(), [](const zz::backup::TableLayout& t) {
+            return t.name.compare(QLatin1String("IBNutritionPropertysBase"), Qt::CaseInsensitive) == 0;
+        });
         std::unique_ptr<zz::db::Connection> con;
-        for (const zz::backup::TableLayout& t : m_layout.value(f)) {
+        for (const zz::backup::TableLayout& t : tables) {
+            QList<fv::ForeignField> fields = fv::dataFileFields(t.name);
+            if (fields.isEmpty() && intakes)
+                fields = fv::dataFileFields(fv::kIntakeTables);
+            // Each column of the layout with its field and its test.
+            struct Check {
+                QString column;
+                fv::ForeignField field;
+                QString within;
+            };
+            QList<Check> checks;
+            for (const QString& c : t.columns) {
+                const auto it = std::find_if(fields.cbegin(), fields.cend(), [&](const fv::ForeignField& ff) {
+                    return ff.name.compare(c, Qt::CaseInsensitive) == 0;
+                });
+                if (it == fields.cend() || it->stored == fv::Stored::Key)
+                    continue;
+                const QString col = zz::db::quoteIdent(c);
+                checks.append({c, *it,
+                               it->IsText() ? it->bound.sql(QStringLiteral("length(%1)").arg(col))
+                                            : it->bound.sqlAsRead(col)});
+            }
+            if (checks.isEmpty())
+                continue;
+            if (!con)
+                con = zz::db::ConnectionFactory::openPlain(folder + f, true);
+            const QString table = zz::db::quoteIdent(t.name);
+            // One pass over the table; only a row that fails is looked into.
+            QStringList all;
+            for (const Check& c : std::as_const(checks))
+                all << c.within;
+            const zz::db::RowSet bad = con->query(QStringLiteral("SELECT rowid FROM %1 WHERE NOT (%2) LIMIT 1")
+                                                      .arg(table, all.join(QStringLiteral(" AND "))));
+            if (bad.count() == 0)
+                continue;
+            const QVariant rowid = bad.value(0, 0);
             // The food tables hold a value per nutrient; another table may
             // share a name with one (a reference-intake table's energy).
             const bool food = std::all_of(nutrients.cbegin(), nutrients.cend(), [&](const QString& n) {
                 return t.columns.contains(n, Qt::CaseInsensitive);
             });
-            if (nutrients.isEmpty() || !food)
-                continue;
-            for (const QString& c : nutrients) {
-                if (!con)
-                    con = zz::db::ConnectionFactory::openPlain(folder + f, true);
-                const QString col = zz::db::quoteIdent(c);
-                // Older builds wrote other fields loosely; a number here is
-                // summed into every total and must keep its bound.
-                const zz::db::RowSet out = con->query(
-                    QStringLiteral("SELECT %1 FROM %2 WHERE typeof(%1) IN ('integer', 'real') AND NOT %3 LIMIT 1")
-                        .arg(col, zz::db::quoteIdent(t.name), bounds.of(c).sql(col)));
-                if (out.count() > 0)
-                    return QStringLiteral("\"") + f + QStringLiteral("\" holds a nutrient value beyond its bound in ")
-                        + t.name + QStringLiteral(": ") + c + QStringLiteral(" = ")
-                        + QString::number(out.value(0, 0).toDouble(), 'g', 17);
+            for (const Check& c : std::as_const(checks)) {
+                const QString col = zz::db::quoteIdent(c.column);
+                const zz::db::RowSet v = con->query(
+                    QStringLiteral("SELECT typeof(%1), CAST(%1 AS REAL), length(%1), CASE typeof(%1) WHEN 'blob' "
+                                   "THEN hex(substr(%1, 1, 20)) ELSE substr(%1, 1, 40) END, %2 FROM %3 "
+                                   "WHERE rowid = ?1 AND NOT %4")
+                        .arg(col, fv::sqlStartsWithNumber(col), table, c.within),
+                    {rowid});
+                if (v.count() == 0)
+                    continue;
+                const QString type = v.value(0, 0).toString();
+                const QString read = QString::number(v.value(0, 1).toDouble(), 'g', 17);
+                const qint64 length = v.value(0, 2).toLongLong();
+                const bool blob = type == QLatin1String("blob");
+                // A text or a blob as it is held, its start only.
+                const QString held = (blob ? QStringLiteral("x'") : QStringLiteral("'")) + v.value(0, 3).toString()
+                    + (length > (blob ? 20 : 40) ? QStringLiteral("...'") : QStringLiteral("'"));
+                QString what, value;
+                if (c.field.IsText()) {
+                    what = QStringLiteral("a text longer than its field");
+                    value = held + QStringLiteral(" (%1 %2, at most %3)")
+                                       .arg(length)
+                                       .arg(blob ? QStringLiteral("bytes") : QStringLiteral("characters"))
+                                       .arg(qint64(c.field.bound.hi));
+                } else {
+                    const bool number = type == QLatin1String("integer") || type == QLatin1String("real");
+                    if (number || v.value(0, 4).toInt() != 0)
+                        what = food && nutrients.contains(c.column, Qt::CaseInsensitive)
+                            ? QStringLiteral("a nutrient value beyond its bound")
+                            : QStringLiteral("a value beyond its bound");
+                    else
+                        what = QStringLiteral("no number where a number belongs");
+                    value = number ? read
+                        : v.value(0, 4).toInt() != 0 ? held + QStringLiteral(" (read as ") + read + QLatin1Char(')')
+                                                      : held;
+                }
+                return QStringLiteral("\"") + f + QStringLiteral("\" holds ") + what + QStringLiteral(" in ") + t.name
+                    + QStringLiteral(": ") + c.column + QStringLiteral(" = ") + value;
             }
         }
     }
@@ -805,7 +869,7 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
                                        .arg(zz::db::quoteIdent(q.toText(i, QStringLiteral("Name")))));
                     for (const zz::db::LinkInfo& l : con.links())
                         con.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(zz::db::quoteIdent(l.linkName)));
-                    wrong = nutrientOutOfBound(folder);
+                    wrong = valueOutOfBound(folder);
                 } catch (const std::exception& ex) {
                     wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
                 }

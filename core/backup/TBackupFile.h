@@ -151,8 +151,9 @@ public:
     // and pristine work files, are prepared in a folder of their own by the
     // start-up's own steps (data-folder check, work files, links, kept-open
     // files, connection), every saved query and linked table is read, and
-    // every nutrient value of the food tables must be finite and keep its
-    // unit's bound (the failure names the table). Succeeds with the
+    // every value of every table must keep its bound, whatever its storage
+    // class (the failure names the file, the table, the column and the
+    // value). Succeeds with the
     // copies back in place for ReplaceDataFiles; on failure they are gone
     // and the live files untouched.
     zz::BackupResult CheckRestoredSet();
@@ -198,9 +199,11 @@ private:
     // Makes file afresh in the check folder from the layout, with the rows
     // of the member at memberPath; empty when done, else what went wrong.
     QString rebuildMember(const QString& file, const QString& memberPath) const;
-    // The first nutrient value of the set in folder beyond its unit's bound
-    // (the compiled units: never the set's own property table).
-    QString nutrientOutOfBound(const QString& folder) const;
+    // The first value of the set in folder beyond its bound in the table of
+    // bounds the drops and imports use (zz::foreign: nutrients by their
+    // compiled units, never the set's own property table), naming the file,
+    // the table, the column and the value; empty when every value keeps it.
+    QString valueOutOfBound(const QString& folder) const;
 
     QString m_dir;
     QString m_code;

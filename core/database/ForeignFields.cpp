@@ -42,6 +42,16 @@ public:
     {
         m_source = QString::fromUtf8(name);
         m_staging = QString::fromLatin1(staging);
+        m_dataFile = false;
+        return *this;
+    }
+    // A table of the program's own data files: a restore puts each value
+    // back where it was.
+    Table& dataTable(const QString& name)
+    {
+        m_source = name;
+        m_staging = name;
+        m_dataFile = true;
         return *this;
     }
     // A number of the record; staged into the column of the record's staging table.
@@ -59,7 +69,20 @@ public:
     // A column of a foreign table.
     Table& col(const char* name, Stored s, Bound b, const char* column)
     {
-        fields.append({m_source, QString::fromUtf8(name), s, -1, 0, b, stagedAs(column)});
+        fields.append({m_source, QString::fromUtf8(name), s, -1, 0, b, stagedAs(column), m_dataFile});
+        return *this;
+    }
+    // Columns of a data file's table, each staged into itself.
+    Table& nums(std::initializer_list<const char*> names, Bound b)
+    {
+        for (const char* n : names)
+            col(n, Stored::Number, b, n);
+        return *this;
+    }
+    Table& texts(std::initializer_list<const char*> names, int length)
+    {
+        for (const char* n : names)
+            col(n, Stored::Text, Bound{.lo = 0, .hi = double(length), .whole = true}, n);
         return *this;
     }
     Table& key(const char* name, const char* column = nullptr) { return col(name, Stored::Key, Bound{}, column); }
@@ -78,6 +101,7 @@ private:
         return c.contains(QLatin1Char('.')) ? c : m_staging + QLatin1Char('.') + c;
     }
     QString m_source, m_staging;
+    bool m_dataFile = false;
 };
 
 // Classification codes of a food: whole numbers the food master keeps in 32 bits.
@@ -374,6 +398,128 @@ void catering(Table& t)
         .col("syoumi", S::Number, kGrams, "syoumi");
 }
 
+// The program's own data files, as a restore takes them from a backup. Codes
+// and keys the program only matches or orders by are whole numbers that an
+// export record can carry (32 bits); a code of a list the program compiles
+// is in that list; amounts, unit weights, servings and a person's figures
+// are bounded as a drop bounds them.
+constexpr Bound kKey = kInt32;
+// A document kind of a library table (TKTFileType: 0 to 14).
+constexpr Bound kDocKind{.lo = 0, .hi = 14, .whole = true};
+// A setting or a mark the program writes as 0 or 1.
+constexpr Bound kFlag{.lo = 0, .hi = 1, .whole = true};
+// Servings of a library row: a folder's row holds 0 (every total reads 0 as 1).
+constexpr Bound kRowServings{.lo = kServings.lo, .hi = kServings.hi, .zeroToo = true};
+// Age bands of the reference tables, in years: 999 is "no upper end".
+constexpr Bound kAgeBand{.lo = 0, .hi = 999};
+// A stage of a reference intake row: 0 base, 1-3 pregnancy, 4 lactation, 5 menstruation.
+constexpr Bound kIntakeStage{.lo = 0, .hi = 5, .whole = true};
+// Decimals a value is shown with: a double keeps 15 significant digits.
+constexpr Bound kDigits{.lo = 0, .hi = 15, .whole = true};
+// A coefficient of a reference formula (kcal per gram of a nutrient, the
+// standard weight's a x height - b): the tables' stay below 100; within
+// this no formula leaves the finite range.
+constexpr Bound kCoefficient{.lo = -1e6, .hi = 1e6};
+// Energy figures of the reference tables per day, and basal metabolism per kg.
+constexpr Bound kKcalPerDay{.lo = 0, .hi = kMaxKcalPerDay};
+
+void dataFiles(Table& t)
+{
+    const auto table = [&t](const char* name) -> Table& { return t.dataTable(QString::fromLatin1(name)); };
+    const auto library = [&](const char* name) -> Table& {
+        return table(name).nums({"Code", "Parent"}, kKey).texts({"Name"}, kLineChars).texts({"Mk_Date"}, kShortChars)
+            .nums({"Type"}, kDocKind);
+    };
+    // Every data file has it; nothing reads its rows.
+    table("Dummy").key("ID", "ID");
+
+    // Diaries (KTC.mdb).
+    library("Diary").texts({"SelectDay"}, kShortChars);
+    table("D_Ko").nums({"Diary", "Code", "Parent"}, kKey).texts({"Day", "Mk_date"}, kShortChars)
+        .texts({"Name"}, kLineChars).nums({"Type"}, kDocKind);
+    const auto dishes = [&](const char* name, std::initializer_list<const char*> keys) {
+        table(name).nums(keys, kKey).nums({"sort_no", "Code"}, kKey).nums({"Meal"}, kMeal).texts({"Name"}, kLineChars)
+            .nums({"Ninzu"}, kRowServings).texts({"Mk_Date"}, kShortChars).texts({"Rymemo"}, kMemoChars);
+    };
+    const auto rows = [&](const char* name, std::initializer_list<const char*> keys) {
+        table(name).nums(keys, kKey).nums({"Ry", "sort_no", "PecNo", "Tanni"}, kKey).texts({"Z_code"}, kShortChars)
+            .nums({"Syoumi", "Junbi"}, kGrams);
+    };
+    dishes("D_Ry", {"Diary", "Ko"});
+    rows("D_Ry_s", {"Diary", "Ko"});
+    table("D_Ry_s").nums({"Meal"}, kMeal);
+    library("Calender");
+    table("CalcBaseSeting").nums({"SyoumiBase"}, kFlag);
+
+    // Menus (KTK.mdb): the meal list is the program's compiled one.
+    library("Ko_Lib");
+    dishes("Ko_Lib_Ry", {"Ko"});
+    rows("Ko_Lib_Ry_s", {"Ko"});
+    table("Ko_Lib_Ry_s").nums({"Meal"}, kMeal);
+    table("Meal").nums({"Code"}, kMeal).texts({"Name"}, kLineChars).nums({"Sort_No"}, kKey);
+
+    // Dishes (KTR.mdb).
+    library("Ry_Lib").nums({"Ninzu"}, kRowServings).texts({"Rymemo"}, kMemoChars);
+    rows("Ry_Lib_s", {});
+
+    // Foods (ZMSTF.mdb): each nutrient by its unit, as a drop bounds it.
+    for (const char* food : {"zmst", "Zmst2"}) {
+        table(food).texts({"Code"}, kShortChars).nums({"PecNo"}, kKey).nums({"ManCD", "D_S", "tou_cd", "zin_cd", "syou_cd"}, kClassCode)
+            .texts({"Name"}, kLineChars);
+        for (const CompiledNutrient& n : compiledNutrients())
+            t.nums({n.column.toLatin1().constData()}, nutrientBound(n.unit));
+        t.nums({"Ref"}, kRefuseRate).nums({"Wca"}, kWeightChange).nums({"Pn3", "Pn6"}, nutrientBound(QStringLiteral("g")));
+    }
+    table("tan_m").texts({"Z_Code"}, kShortChars).nums({"PecNo", "tan_cd", "jun"}, kKey).texts({"tan"}, kLineChars)
+        .nums({"jyuuryou"}, kUnitWeight);
+    table("bun_m").nums({"jun"}, kKey).nums({"dai_cd", "syou_cd"}, kClassCode).texts({"dai_name", "syou_name"}, kLineChars);
+    table("tounyou_m").nums({"jun"}, kKey).nums({"tou_cd"}, kClassCode).texts({"name", "name2"}, kLineChars);
+    table("zin_m").nums({"jun"}, kKey).nums({"zin_cd"}, kClassCode).texts({"name", "name2", "name3"}, kLineChars);
+    // The units the program bounds by are compiled in; the table's own are only shown.
+    table("NutritionPropertysBase").nums({"Jun"}, kKey).texts({"Col", "Format", "PTanni"}, kShortChars)
+        .texts({"Name", "PName1", "PName2", "PName3"}, kLineChars).nums({"Digit"}, kDigits).nums({"Visible"}, kFlag);
+    table("ColName").texts({"Col"}, kShortChars).nums({"Visible"}, kFlag);
+
+    // Persons (KTP.mdb), as a drop's person records are bounded.
+    library("Parson").nums({"Diary"}, kKey);
+    table("ParsonalData").nums({"Parson"}, kKey);
+    const QList<ForeignField> person = t.fields; // appended to below
+    for (const ForeignField& f : person) {
+        if (f.source != QLatin1String("TPDataRecord") || f.staged.isEmpty())
+            continue;
+        const QByteArray column = f.staged.section(QLatin1Char('.'), 1).toLatin1();
+        if (f.IsText())
+            t.texts({column.constData()}, kMemoChars);
+        else
+            t.nums({column.constData()}, f.bound);
+    }
+    for (const char* intakes : {"NutritionIB", "NutritionIS"})
+        table(intakes).nums({"Parson"}, kKey).texts({"Nutrition"}, kShortChars);
+    table("NutritionIB").nums({"EAR", "RDA", "AI", "UL", "DG", "GoalUL"}, kIntake);
+    table("NutritionIS").nums({"IBase", "ILimit"}, kIntake);
+
+    // Reference intakes (KTIntakeBase.mdb). Kind codes are only compared.
+    table("IBNutritionPropertysBase").nums({"Jun"}, kKey).texts({"Col", "eqNpCol", "Format", "PTanni"}, kShortChars)
+        .nums({"ForEnergy"}, kCoefficient).texts({"Name", "PName1", "PName2", "PName3"}, kLineChars)
+        .nums({"Digit"}, kDigits).nums({"Visible"}, kFlag).nums({"EAR", "RDA", "AI", "UL", "GoalUL", "DG", "PregCalc"}, kKey);
+    table("IBColName").texts({"Col"}, kShortChars).nums({"Visible"}, kFlag);
+    t.dataTable(kIntakeTables).nums({"older_min", "older_max"}, kAgeBand).nums({"Sex"}, kSex).nums({"mens"}, kFlag)
+        .nums({"preg"}, kIntakeStage).nums({"EAR", "RDA", "AI", "UL", "DG", "GoalUL"}, kIntake);
+    table("Ene").nums({"older_min", "older_max"}, kAgeBand).nums({"Sex"}, kSex).nums({"activityLevel"}, kActivityLevel)
+        .nums({"Preg"}, kPregnancy).nums({"ene"}, kKcalPerDay);
+    // The person editor offers the compiled levels; this table's are only matched.
+    table("ActLevel").nums({"ActivityLevel"}, kKey).nums({"Oldermin", "Oldermax"}, kAgeBand)
+        .nums({"AVmin", "AVmax"}, kActivity).texts({"Combo", "caption"}, kLineChars);
+    table("ActivityLevel").nums({"older_min", "older_max"}, kAgeBand).nums({"activityLevel"}, kActivityLevel)
+        .nums({"Val"}, kActivity);
+    table("BMStandardVal").nums({"older_min", "older_max"}, kAgeBand).nums({"Sex"}, kSex)
+        .nums({"BMBase", "Val"}, kKcalPerDay);
+    table("IncWeight").nums({"older_min", "older_max"}, kAgeBand).nums({"Sex"}, kSex).nums({"Val"}, kIncWeight);
+    table("StoreUpEnergy").nums({"older_min", "older_max"}, kAgeBand).nums({"Sex"}, kSex)
+        .nums({"UpEnergy", "DeEnergy"}, kStoreUp);
+    table("BaseWeightC").nums({"older_min", "older_max"}, kAgeBand).nums({"Sex"}, kSex).nums({"a", "b"}, kCoefficient);
+}
+
 } // namespace
 
 const QList<ForeignField>& foreignFields()
@@ -383,16 +529,26 @@ const QList<ForeignField>& foreignFields()
         exportRecords(t);
         olderVersion(t);
         catering(t);
+        dataFiles(t);
         return t.fields;
     }();
     return fields;
+}
+
+QList<ForeignField> dataFileFields(const QString& table)
+{
+    QList<ForeignField> out;
+    for (const ForeignField& f : foreignFields())
+        if (f.dataFile && f.source.compare(table, Qt::CaseInsensitive) == 0)
+            out.append(f);
+    return out;
 }
 
 QList<ForeignField> fieldsOf(const QString& source)
 {
     QList<ForeignField> out;
     for (const ForeignField& f : foreignFields())
-        if (f.source == source)
+        if (f.source == source && !f.dataFile)
             out.append(f);
     return out;
 }

@@ -9,6 +9,10 @@
 // keeps no bound of its own: a dropped file with any field out of its bound is
 // refused whole, an imported row out of its bound is left out and counted.
 //
+// The same table bounds each column of the program's own data files as a
+// restore takes them from a backup (dataFileFields): a backup is a file from
+// outside too, and its values enter the same totals.
+//
 // A number too large for the type its value is stored in is out of bounds
 // (a bound never reaches beyond the stored type); NaN and infinities are out.
 
@@ -33,7 +37,8 @@ enum class Stored {
     Utf16,  // UTF-16LE units up to the first NUL unit; the bound is on their number
     // columns of a foreign table
     Number, // a number with its bound
-    Text,   // a free text; bound.hi is the length the import cuts it to (none: any)
+    Text,   // a free text; bound.hi is the length the import cuts it to (none: any),
+            // or for a data file's column the length its field keeps
     Key,    // matched, renumbered or tested only, never kept as read: any value
 };
 
@@ -48,6 +53,8 @@ struct ForeignField {
     // value is read but not kept (a code the reader replaces, a padding-like
     // constant) or only matched.
     QString staged;
+    // A column of the program's own data files (source: its table).
+    bool dataFile = false;
 
     bool IsRecordField() const { return offset >= 0; }
     bool IsText() const { return stored == Stored::Ansi || stored == Stored::Utf16 || stored == Stored::Text; }
@@ -62,5 +69,12 @@ const QList<ForeignField>& foreignFields();
 QList<ForeignField> fieldsOf(const QString& source);
 // The record names of the export file, in table order.
 QStringList exportRecords();
+
+// The columns of a table of the program's own data files, each with its
+// bound (table names compare as SQLite's do, without case). A table of
+// reference intakes, one per reference-intake property and named by its
+// column, has the fields of kIntakeTables.
+QList<ForeignField> dataFileFields(const QString& table);
+inline const QString kIntakeTables = QStringLiteral("(reference intakes)");
 
 } // namespace zz::foreign

@@ -38,6 +38,22 @@ QString Bound::sql(const QString& expr, bool nullPasses) const
     return within;
 }
 
+QString sqlStartsWithNumber(const QString& expr)
+{
+    // SQLite skips the blanks of isspace() before a number.
+    const QString t = QStringLiteral("ltrim(CAST(%1 AS TEXT), ' ' || char(9, 10, 11, 12, 13))").arg(expr);
+    return QStringLiteral("(%1 GLOB '[0-9]*' OR %1 GLOB '[-+][0-9]*' OR %1 GLOB '.[0-9]*' OR %1 GLOB '[-+].[0-9]*')")
+        .arg(t);
+}
+
+QString Bound::sqlAsRead(const QString& expr) const
+{
+    const QString read = QStringLiteral("CAST(%1 AS REAL)").arg(expr);
+    return QStringLiteral("(CASE WHEN %1 IS NULL THEN 1 WHEN typeof(%1) IN ('integer', 'real') THEN %2 "
+                          "WHEN %3 THEN %4 ELSE 0 END)")
+        .arg(expr, sql(expr, false), sqlStartsWithNumber(expr), sql(read, false));
+}
+
 namespace {
 
 // The bound of a unit the program knows.

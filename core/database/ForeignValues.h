@@ -53,7 +53,16 @@
 // - a day within the OLE automation date range (years 100 to 9999), the
 //   range the date routines turn into a day;
 // - codes and sort numbers the reader replaces or only orders by: within the
-//   integer type the file keeps them in, so that none is ever wrapped.
+//   integer type the file keeps them in, so that none is ever wrapped;
+// - texts of the program's own data files, as a restore takes them from a
+//   backup, by the length of their field: a name or other line at most
+//   kLineChars characters, what the program's line boxes take at all (the
+//   name boxes take 20, the export records 41 to 255 bytes, the older
+//   version's and the catering system's text fields 255); a code, a day or
+//   a unit text at most kShortChars, what those text fields keep; a memo at
+//   most kMemoChars, sixteen times the 65,535 an export record keeps (the
+//   memo boxes set no limit of their own, and a memo is shown in its box
+//   only, never in a list).
 
 #include <QHash>
 #include <QString>
@@ -75,6 +84,12 @@ struct Bound {
     // SQL: true when expr is within. NULL (an empty value) passes when
     // nullPasses; otherwise it is out, as NaN turns into NULL when stored.
     QString sql(const QString& expr, bool nullPasses = true) const;
+    // SQL: true when expr, read as SQLite reads a number in a total or a
+    // comparison, is within, whatever its storage class: a text or a blob by
+    // the number at its start ('5000 kcal' is 5000), one with no number at
+    // its start ('kcal', '') is out. NULL passes: a column that takes no
+    // NULL has its default put in its place when its row is written.
+    QString sqlAsRead(const QString& expr) const;
 };
 
 inline constexpr double kMaxGrams = 1e7;
@@ -131,6 +146,15 @@ inline constexpr Bound kInt8{.lo = -128, .hi = 127, .whole = true};
 inline constexpr Bound kInt16{.lo = -32768, .hi = 32767, .whole = true};
 inline constexpr Bound kInt32{.lo = -2147483648.0, .hi = 2147483647.0, .whole = true};
 inline constexpr Bound kByte{.lo = 0, .hi = 255, .whole = true};
+
+// Text lengths in characters (see above).
+inline constexpr int kLineChars = 32767;
+inline constexpr int kShortChars = 255;
+inline constexpr int kMemoChars = 1 << 20;
+
+// SQL: true when expr, a text or a blob, starts with a number as SQLite
+// reads one (blanks, a sign, then a digit, or a point and a digit).
+QString sqlStartsWithNumber(const QString& expr);
 
 // A number as the bounds' messages and SQL write it: all 17 digits.
 QString numberText(double v);

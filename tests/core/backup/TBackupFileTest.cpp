@@ -4,6 +4,7 @@
 
 #include "core/app/TZezozida.h"
 #include "core/backup/TBackupFile.h"
+#include "core/database/ForeignFields.h"
 #include "core/messages/MsgDialogs.h"
 
 #include "LogCapture.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -652,14 +654,15 @@ std::map<std::string, std::string> digests(const QString& dir)
     return m;
 }
 
-// A backup of the shipped set, changed by sql in ZMSTF.mdb, written into dir.
-QString shippedBackup(const zztest::DataDir& dd, const QString& dir, const QString& sql)
+// A backup of the shipped set, changed by sql in file, written into dir.
+QString shippedBackup(const zztest::DataDir& dd, const QString& dir, const QString& sql,
+                      const QString& file = QStringLiteral("ZMSTF.mdb"))
 {
     const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
     for (const QString& f : files)
         QFile::copy(dd.file(f), QDir(dir).filePath(f));
     if (!sql.isEmpty())
-        zz::db::ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("ZMSTF.mdb")))->executeScript(sql);
+        zz::db::ConnectionFactory::openPlain(QDir(dir).filePath(file))->executeScript(sql);
     const QString path = QDir(dir).filePath(QStringLiteral("b.KTB"));
     return TBackupFile(dir, QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(path) ? path : QString();
 }
@@ -707,6 +710,190 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
         }
         EXPECT_EQ(digests(dd.path()), before);
     }
+}
+
+// Every column a restore takes is bounded by the table the drops and imports
+// use, whatever SQLite stores it as: a text or a blob that SQLite reads as a
+// number (a total reads '1e308x' as 1e308) is bounded as that number, one
+// that is no number is refused, a text by its field's length, a code by its
+// list. A refused member is named with its table, column and value in the
+// result and the log line, and the live files stay byte for byte; values at
+// their bounds, an empty meal and a folder's servings pass.
+TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    // A dish with its name, servings and one row's amounts (SQL literals).
+    const auto dish = [](const QString& name, const QString& servings, const QString& net, const QString& gross) {
+        return QStringLiteral("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                              "VALUES (9001, %1, %2, '2026-01-01 00:00:00', 4, 0, ''); "
+                              "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                              "VALUES (9001, '01001', 1, 0, %3, %4, 1)")
+            .arg(name, servings, net, gross);
+    };
+    // A diary day with one row of the meal and the amount.
+    const auto diary = [](const QString& meal, const QString& gross) {
+        return QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                              "VALUES (30, 15, %1, 1, 0, '01001', 1, 5, %2, 1)")
+            .arg(meal, gross);
+    };
+    const QString firstFood = QStringLiteral(" WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)");
+    const QString firstUnit = QStringLiteral("UPDATE tan_m SET jyuuryou = %1 WHERE rowid = (SELECT MIN(rowid) FROM tan_m)");
+    const QString longName = QStringLiteral("substr(hex(zeroblob(16384)), 1, %1)");
+    const struct {
+        const char* file;
+        QString sql;
+        const char* reason; // empty: accepted
+    } cases[] = {
+        {"ZMSTF.mdb", "UPDATE zmst SET Ene = '1e308x'" + firstFood,
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '1e308x' (read as 1e+308)"},
+        {"ZMSTF.mdb", "UPDATE zmst SET Ene = '5000 kcal'" + firstFood,
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '5000 kcal' (read as 5000)"},
+        {"ZMSTF.mdb", "UPDATE zmst SET Ene = CAST('5000' AS BLOB)" + firstFood,
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = x'35303030' (read as 5000)"},
+        {"ZMSTF.mdb", "UPDATE zmst SET Pro = 'none'" + firstFood,
+         "\"ZMSTF.mdb\" holds no number where a number belongs in zmst: Pro = 'none'"},
+        {"KTR.mdb", dish("'d'", "1", "1e308", "0"),
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = 1e+308"},
+        {"KTR.mdb", dish("'d'", "1", "'2e7 g'", "0"),
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = '2e7 g' (read as 20000000)"},
+        {"KTC.mdb", diary("1", "x'356533303778'"),
+         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Junbi = x'356533303778' (read as 5.0000000000000001e+307)"},
+        {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("0")), "\"ZMSTF.mdb\" holds a value beyond its bound in tan_m: jyuuryou = 0"},
+        {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("'heavy'")),
+         "\"ZMSTF.mdb\" holds no number where a number belongs in tan_m: jyuuryou = 'heavy'"},
+        {"KTR.mdb", dish("'d'", "100", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 100"},
+        {"KTR.mdb", dish("'d'", "'1e9 people'", "1", "1"),
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = '1e9 people' (read as 1000000000)"},
+        {"KTR.mdb", dish(longName.arg(32768), "1", "1", "1"),
+         "\"KTR.mdb\" holds a text longer than its field in Ry_Lib: Name = "
+         "'0000000000000000000000000000000000000000...' (32768 characters, at most 32767)"},
+        {"KTC.mdb", diary("5", "5"), "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = 5"},
+        {"KTC.mdb", diary("'lunch'", "5"),
+         "\"KTC.mdb\" holds no number where a number belongs in D_Ry_s: Meal = 'lunch'"},
+        {"KTP.mdb", "INSERT INTO ParsonalData (Parson, sex) VALUES (7, 2)",
+         "\"KTP.mdb\" holds a value beyond its bound in ParsonalData: sex = 2"},
+        {"KTIntakeBase.mdb", "UPDATE Pro SET EAR = 1e11 WHERE rowid = 1",
+         "\"KTIntakeBase.mdb\" holds a value beyond its bound in Pro: EAR = 100000000000"},
+        {"KTR.mdb", dish(longName.arg(32767), "0", "1e7", "'120 g'"), ""},
+        {"KTC.mdb", diary("NULL", "1e7"), ""},
+    };
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.left(200).toStdString());
+        QTemporaryDir src;
+        const QString backup = shippedBackup(dd, src.path(), c.sql, QString::fromLatin1(c.file));
+        ASSERT_FALSE(backup.isEmpty());
+        const auto before = digests(dd.path());
+        TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+        const zz::BackupResult read = file.ReadBackUp(backup);
+        ASSERT_TRUE(read) << read.reason.toStdString();
+        zztest::LogCapture log;
+        const zz::BackupResult checked = file.CheckRestoredSet();
+        EXPECT_EQ(checked.reason.toStdString(), c.reason);
+        EXPECT_EQ(bool(checked), std::string(c.reason).empty());
+        if (checked) {
+            file.RemoveLeftovers();
+        } else {
+            // The message the restore shows carries the same line.
+            EXPECT_EQ(checked.detail, checked.reason);
+            EXPECT_TRUE(log.has(("CheckRestoredSet Exception : " + std::string(c.reason)).c_str()))
+                << log.lines().toStdString();
+        }
+        EXPECT_EQ(digests(dd.path()), before);
+    }
+}
+
+// The program's own backup of the shipped set with documents of every kind as
+// its writers leave them (a folder's row with no servings, a dish with its
+// memo, a menu, a diary, persons with and without their data, intakes, a user
+// food's unit, empty meals and product numbers) is restored whole.
+TEST(BackupReader, TheProgramsOwnBackupWithDocumentsOfEveryKindRestores)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const std::map<QString, QString> documents = {
+        {"KTR.mdb",
+         "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES "
+         "  (9000, '取込', 0, '2026-01-01 00:00:00', 1, 0, ''),"
+         "  (9001, '肉じゃが', 4, '2026-01-01 00:00:00', 4, 9000, 'だしは昆布'), (9002, NULL, 1, NULL, 4, 0, NULL);"
+         "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES "
+         "  (9001, '01001', 1, 0, 120.5, 130, 1), (9001, '01002', 2, 1, 2, 2.2, 3), (9001, NULL, NULL, 2, 0, 0, 1)"},
+        {"KTK.mdb",
+         "INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) VALUES (50, '第01日', '2026-01-01 00:00:00', 3, 0);"
+         "INSERT INTO Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES "
+         "  (50, 1, 16, 1, 'ごはん', 1, '2026-01-01 00:00:00', ''), (50, 2, 17, NULL, '汁', 2, NULL, NULL);"
+         "INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
+         "  (50, 1, 16, 0, '01001', 1, 150, 150, 1), (50, NULL, 17, 0, '01002', 2, 10, 10, 2)"},
+        {"KTC.mdb",
+         "INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES "
+         "  (30, 'O''Hara \"日記\"', '2026-01-01 00:00:00', 2, 0, '2026-03-02'), (31, '山田', NULL, 9, 0, NULL);"
+         "INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES "
+         "  (30, '2026-03-01', 15, ' ', '2026-03-01 00:00:00', 3, 0);"
+         "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES "
+         "  (30, 15, 1, 1, 1, 'ごはん', 1, '2026-03-01 00:00:00', 'memo');"
+         "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
+         "  (30, 15, 1, 1, 0, '01001', 1, 100, 100, 1);"
+         "UPDATE CalcBaseSeting SET SyoumiBase = 0"},
+        {"KTP.mdb",
+         "INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES "
+         "  (10, 'グループ', '2026-01-01 00:00:00', 1, 0, 0), (40, '山田', '2026-01-01 00:00:00', 5, 10, 31),"
+         "  (41, '鈴木', '2026-01-01 00:00:00', 5, 0, 0);"
+         "INSERT INTO ParsonalData (Parson, age, sex, tall, weight, ActivityLevel, memo, IBPercent, BMS) "
+         "  VALUES (40, 30, 1, 160, 50, 2, 'メモ', 80, -120.5);"
+         "INSERT INTO ParsonalData (Parson) VALUES (41);"
+         "INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) VALUES "
+         "  (40, 'Pro', 40, 50, 0, 0, 13, 20), (40, 'ProEn', -1, 0, 0, 0, 0, 0);"
+         "INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (40, 'Ene', 1800, 2200)"},
+        {"ZMSTF.mdb",
+         "INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) "
+         "  SELECT Code, PecNo, 90, '個', 90, 0.25 FROM zmst WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)"},
+    };
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    QTemporaryDir src;
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::copy(dd.file(f), src.filePath(f)));
+    for (const auto& [file, sql] : documents)
+        zz::db::ConnectionFactory::openPlain(src.filePath(file))->executeScript(sql);
+    const QString backup = src.filePath(QStringLiteral("b.KTB"));
+    ASSERT_TRUE(TBackupFile(src.path(), QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(backup));
+    TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+    ASSERT_TRUE(file.ReadBackUp(backup));
+    const zz::BackupResult checked = file.CheckRestoredSet();
+    ASSERT_TRUE(checked) << checked.reason.toStdString();
+    ASSERT_TRUE(file.ReplaceDataFiles());
+    auto con = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("KTP.mdb")), true);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT group_concat(Parson || ':' || BMS) FROM ParsonalData")).toString(),
+              QStringLiteral("40:-120.5,41:0.0"));
+    con = zz::db::ConnectionFactory::openPlain(dd.file(QStringLiteral("KTR.mdb")), true);
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib_s WHERE Ry = 9001")).toInt(), 3);
+}
+
+// Each column of every file a backup holds has its bound in the table of
+// bounds (a reference-intake table by the fields all of them share), so that
+// no column a restore takes goes unchecked.
+TEST(BackupReader, EveryColumnARestoreTakesHasItsBound)
+{
+    namespace fv = zz::foreign;
+    QStringList unbounded;
+    const zz::backup::FileLayouts& layout = zz::backup::ShippedLayout();
+    for (const QString& f : TZezozida::EditionFiles(QStringLiteral("KTA"))) {
+        const QList<zz::backup::TableLayout> tables = layout.value(f);
+        ASSERT_FALSE(tables.isEmpty()) << f.toStdString();
+        const bool intakes = f == QLatin1String("KTIntakeBase.mdb");
+        for (const zz::backup::TableLayout& t : tables) {
+            QList<fv::ForeignField> fields = fv::dataFileFields(t.name);
+            if (fields.isEmpty() && intakes)
+                fields = fv::dataFileFields(fv::kIntakeTables);
+            for (const QString& c : t.columns)
+                if (std::none_of(fields.cbegin(), fields.cend(),
+                                 [&](const fv::ForeignField& ff) { return ff.name.compare(c, Qt::CaseInsensitive) == 0; }))
+                    unbounded << f + QLatin1Char(' ') + t.name + QLatin1Char('.') + c;
+        }
+    }
+    EXPECT_TRUE(unbounded.isEmpty()) << unbounded.join(QLatin1Char('\n')).toStdString();
 }
 
 // A restored set that the start-up's steps cannot link (here the program's

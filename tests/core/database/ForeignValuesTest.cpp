@@ -103,6 +103,46 @@ TEST(ForeignValues, EachBoundTakesTheSameNumbersInCppAndInSql)
     EXPECT_EQ(con->scalar(QStringLiteral("SELECT count(*) FROM s WHERE %1").arg(kGrams.sql(QStringLiteral("v")))).toInt(), 0);
 }
 
+// As SQLite reads a number in a total, whatever the storage class: a text or
+// a blob by the number at its start, bounded as that number; one with no
+// number at its start is out; NULL passes.
+TEST(ForeignValues, AValueIsBoundedAsSqliteReadsItWhateverItsStorageClass)
+{
+    const struct {
+        const char* value; // an SQL literal
+        bool in;           // within kcal's bound (0 to 1000)
+    } cases[] = {
+        {"500", true},           {"500.5", true},          {"1e308", false},         {"-1", false},
+        {"'500'", true},         {"'5000 kcal'", false},   {"'500 kcal'", true},     {"'1e308x'", false},
+        {"'5e307x'", false},     {"'1e999'", false},       {"' \t\n12'", true},   {"'+.5'", true},
+        {"'-3'", false},         {"'.'", false},           {"'kcal'", false},        {"''", false},
+        {"' '", false},          {"'-'", false},           {"'e5'", false},          {"'0x10'", true},
+        {"x'35303030'", false},  {"x'313030'", true},      {"x'00'", false},         {"x''", false},
+        {"NULL", true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto con = zz::db::ConnectionFactory::createNew(dir.filePath(QStringLiteral("probe.db")));
+    // No affinity: each value keeps the class it is written in.
+    con->execute(QStringLiteral("CREATE TABLE t (v)"));
+    const Bound kcal = nutrientBound(QStringLiteral("kcal"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        con->execute(QStringLiteral("DELETE FROM t"));
+        con->execute(QStringLiteral("INSERT INTO t (v) VALUES (%1)").arg(QString::fromLatin1(c.value)));
+        EXPECT_EQ(con->scalar(QStringLiteral("SELECT count(*) FROM t WHERE %1").arg(kcal.sqlAsRead(QStringLiteral("v"))))
+                      .toInt(),
+                  c.in ? 1 : 0);
+    }
+    // A whole number's bound reads a text's number as well.
+    con->execute(QStringLiteral("DELETE FROM t"));
+    con->execute(QStringLiteral("INSERT INTO t (v) VALUES ('4 meals'), ('2.5'), ('3')"));
+    EXPECT_EQ(con->scalar(QStringLiteral("SELECT group_concat(v, '|') FROM t WHERE %1")
+                              .arg(kMeal.sqlAsRead(QStringLiteral("v"))))
+                  .toString(),
+              QStringLiteral("4 meals|3"));
+}
+
 // Each column takes the bound of the unit its property gives it, whatever the
 // letter case of the column's name; a column the table does not list, or a
 // unit the program does not know, gets the largest bound.
