@@ -23,19 +23,32 @@ bool Bound::contains(double v) const
     return (loOpen ? v > lo : v >= lo) && (hiOpen ? v < hi : v <= hi);
 }
 
+namespace {
+
+// SQL: true when expr is a number within b. Unguarded it leans on SQLite's
+// order, in which a text or a blob is above every number, so that a text
+// fails the upper bound; guarded, only an integer or a real compares.
+QString withinSql(const Bound& b, const QString& expr, bool guarded)
+{
+    QString within = QStringLiteral("%1%2 %3 %4 AND %2 %5 %6)")
+                         .arg(guarded ? QStringLiteral("(typeof(%1) IN ('integer', 'real') AND ").arg(expr)
+                                      : QStringLiteral("("),
+                              expr, b.loOpen ? QStringLiteral(">") : QStringLiteral(">="), numberText(b.lo),
+                              b.hiOpen ? QStringLiteral("<") : QStringLiteral("<="), numberText(b.hi));
+    if (b.whole)
+        within = QStringLiteral("(%1 AND %2 = CAST(%2 AS INTEGER))").arg(within, expr);
+    if (b.zeroToo)
+        within = QStringLiteral("(%1 = 0 OR %2)").arg(expr, within);
+    return within;
+}
+
+} // namespace
+
 QString Bound::sql(const QString& expr, bool nullPasses) const
 {
     // Only numbers compare: a text in a number column is out.
-    QString within = QStringLiteral("(typeof(%1) IN ('integer', 'real') AND %1 %2 %3 AND %1 %4 %5)")
-                         .arg(expr, loOpen ? QStringLiteral(">") : QStringLiteral(">="), numberText(lo),
-                              hiOpen ? QStringLiteral("<") : QStringLiteral("<="), numberText(hi));
-    if (whole)
-        within = QStringLiteral("(%1 AND %2 = CAST(%2 AS INTEGER))").arg(within, expr);
-    if (zeroToo)
-        within = QStringLiteral("(%1 = 0 OR %2)").arg(expr, within);
-    if (nullPasses)
-        within = QStringLiteral("(%1 IS NULL OR %2)").arg(expr, within);
-    return within;
+    const QString within = withinSql(*this, expr, true);
+    return nullPasses ? QStringLiteral("(%1 IS NULL OR %2)").arg(expr, within) : within;
 }
 
 QString sqlStartsWithNumber(const QString& expr)
@@ -48,10 +61,11 @@ QString sqlStartsWithNumber(const QString& expr)
 
 QString Bound::sqlAsRead(const QString& expr) const
 {
-    const QString read = QStringLiteral("CAST(%1 AS REAL)").arg(expr);
-    return QStringLiteral("(CASE WHEN %1 IS NULL THEN 1 WHEN typeof(%1) IN ('integer', 'real') THEN %2 "
-                          "WHEN %3 THEN %4 ELSE 0 END)")
-        .arg(expr, sql(expr, false), sqlStartsWithNumber(expr), sql(read, false));
+    // A number takes the first test alone (no typeof() per cell: a restore
+    // runs it over every row); a text or a blob fails it and is read.
+    return QStringLiteral("(%1 OR %2 IS NULL OR (typeof(%2) IN ('text', 'blob') AND %3 AND %4))")
+        .arg(withinSql(*this, expr, false), expr, sqlStartsWithNumber(expr),
+             withinSql(*this, QStringLiteral("CAST(%1 AS REAL)").arg(expr), false));
 }
 
 namespace {

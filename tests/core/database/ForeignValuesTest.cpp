@@ -134,13 +134,26 @@ TEST(ForeignValues, AValueIsBoundedAsSqliteReadsItWhateverItsStorageClass)
                       .toInt(),
                   c.in ? 1 : 0);
     }
-    // A whole number's bound reads a text's number as well.
-    con->execute(QStringLiteral("DELETE FROM t"));
-    con->execute(QStringLiteral("INSERT INTO t (v) VALUES ('4 meals'), ('2.5'), ('3')"));
-    EXPECT_EQ(con->scalar(QStringLiteral("SELECT group_concat(v, '|') FROM t WHERE %1")
-                              .arg(kMeal.sqlAsRead(QStringLiteral("v"))))
-                  .toString(),
-              QStringLiteral("4 meals|3"));
+    // Whole numbers, an open end and 0 as "not given" read a text's number as well.
+    const struct {
+        const char* bound;
+        Bound b;
+        const char* values; // SQL literals
+        const char* in;     // those within, as SQLite prints them
+    } kinds[] = {
+        {"meal", kMeal, "('4 meals'), ('2.5'), ('3'), (5), (2.5), (0)", "4 meals|3"},
+        {"unit weight", kUnitWeight, "('0.5 g'), ('0 g'), (0), (0.25), ('1e8')", "0.5 g|0.25"},
+        {"weight change", kWeightChange, "('0 %'), (0), ('5'), (5), (10), ('2001')", "0 %|0|10"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.bound);
+        con->execute(QStringLiteral("DELETE FROM t"));
+        con->execute(QStringLiteral("INSERT INTO t (v) VALUES %1").arg(QString::fromLatin1(k.values)));
+        EXPECT_EQ(con->scalar(QStringLiteral("SELECT group_concat(v, '|') FROM t WHERE %1")
+                                  .arg(k.b.sqlAsRead(QStringLiteral("v"))))
+                      .toString(),
+                  QString::fromLatin1(k.in));
+    }
 }
 
 // Each column takes the bound of the unit its property gives it, whatever the
