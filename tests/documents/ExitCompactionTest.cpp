@@ -14,6 +14,8 @@
 #include "ProgramStartup.h"
 
 #include <QDate>
+#include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
