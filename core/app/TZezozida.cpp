@@ -250,6 +250,9 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
     // checked now (a stop mid-write, a file put there from outside).
     const zz::CleanExitStamp lastExit = zz::CleanExitStamp::read(DBDir);
     m_verified = zz::CleanExitStamp();
+    // The data files found as the last clean exit compacted them: what is
+    // left of this once the checks are chosen.
+    m_asCompacted = lastExit;
     const auto damaged = [&](const QString& f, const QString& what, const QString& logKind) {
         fault.kind = zz::DataFolderFault::Damaged;
         fault.file = f;
@@ -294,8 +297,10 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
         }
         recovered = recovered || stoppedWrite;
         journalLeft = journalLeft || QFileInfo::exists(path + QStringLiteral("-journal"));
-        if (stoppedWrite || !lastExit.unchanged(DBDir, f))
+        if (stoppedWrite || !lastExit.unchanged(DBDir, f)) {
             toCheck << f;
+            m_asCompacted.forget(f);
+        }
     }
     // The files the preparation starts from: the table catalogue and the
     // pristine work copies. The program never writes them.
@@ -612,11 +617,23 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
         log(QStringLiteral("TZezozida.CompactDB-Skipped[damage met while working] ERR!"));
         return false;
     }
-    if (progress)
-        progress->addMaximum(m_dbFiles.size());
     settleCompaction();
-    bool allOk = true;
+    // A file still as the last clean exit left it compacted (its size, time,
+    // inode and SQLite's count of commits all the same, no journal beside
+    // it) was not written since: it stays as it is, recorded as it is. Any
+    // other, and every file when the last run did not end cleanly, is
+    // compacted.
+    QStringList toCompact;
     for (const QString& f : std::as_const(m_dbFiles)) {
+        if (m_asCompacted.unchanged(DBDir, f) && !QFileInfo::exists(dbFile(f) + QStringLiteral("-journal")))
+            m_verified.record(DBDir, f);
+        else
+            toCompact << f;
+    }
+    if (progress)
+        progress->addMaximum(int(toCompact.size()));
+    bool allOk = true;
+    for (const QString& f : std::as_const(toCompact)) {
         // Each file is replaced in one step: its compacted copy is checked and
         // synced, then renamed over it, so a stop anywhere leaves it whole,
         // old or compacted.

@@ -137,15 +137,19 @@ public:
     // step on the progress sink), LinkDummy, Linkedchk, OpenDummy,
     // CreateConnection. Empty when all succeeded, else the failed step's name.
     QString OpenDataFolder(bool ShowProgress);
-    // Compacts each data database of the edition into a scratch copy beside
-    // it, which is checked, synced and renamed over it. A file whose compacted
-    // copy cannot be made stays as it was. The files it compacted are
+    // Compacts each data database of the edition written since its last
+    // compaction into a scratch copy beside it, which is checked, synced and
+    // renamed over it. A file the folder check found as the last clean exit
+    // left it, and still so, was compacted then and is left as it is; without
+    // that exit's stamp every file is compacted. A file whose compacted copy
+    // cannot be made stays as it was. The files it compacted or left are
     // recorded as checked for the clean-exit stamp.
     bool CompactDB(zz::ProgressSink* progress = nullptr);
     // The clean exit's last step: stamps the files checked this run (the
-    // compacted ones and those start-up checked that the program never
-    // writes) (zz::CleanExitStamp), so that the next start checks only what
-    // changed since. 0 or the system's error (logged).
+    // compacted ones, those left as an earlier clean exit checked them, and
+    // those start-up checked that the program never writes)
+    // (zz::CleanExitStamp), so that the next start checks only what changed
+    // since. 0 or the system's error (logged).
     int WriteCleanExitStamp();
     // The compaction's scratch copy of a data file.
     QString compactCopy(const QString& fileName) const { return DBDir + fileName + QStringLiteral(".compact"); }
@@ -227,6 +231,7 @@ private:
     QStringList m_dbFiles;
     zz::BackupResult m_settled;
     zz::CleanExitStamp m_verified; // files checked this run, as they are
+    zz::CleanExitStamp m_asCompacted; // data files as the last clean exit compacted them
 
     std::unique_ptr<zz::db::Connection> m_con;      // RWCon = ROCon
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking

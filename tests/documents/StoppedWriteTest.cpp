@@ -217,11 +217,18 @@ TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
 // its connections as the main window does, stopped in every state a file's
 // replacement passes through (the compacted copy's first write and sync, the
 // rename over the file, the folder's sync, the journal of the file read).
+// Every data file is written first (a commit that leaves its rows), so the
+// exit compacts each.
 TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
 {
     const CrashHarness::Result r = stopEverywhere(
         [](ProgramStartup& p, const std::function<void()>& arm) {
             p.release();
+            for (const QString& f : p.z->DBFiles()) {
+                auto con = zz::db::ConnectionFactory::openPlain(p.z->dbFile(f));
+                con->execute(QStringLiteral("PRAGMA user_version = %1")
+                                 .arg(con->scalar(QStringLiteral("PRAGMA user_version")).toLongLong() + 1));
+            }
             arm();
             return p.z->CompactDB();
         },

@@ -1,0 +1,454 @@
+// The program's exit (zz::FinishProgram: the libraries freed, the data files
+// compacted, the clean-exit stamp written) after a session started by the
+// program's own start-up on a folder a clean exit left, on the shipped data
+// and on a large folder, after three sessions:
+// - one that wrote nothing;
+// - one diary save (a day's rows of a diary in one commit: one file);
+// - a large write to three files in one commit (a year of a diary's rows,
+//   a thousand dishes' rows, every person's data), as an import writes.
+// Beside each, in the same run, the exit that compacts every data file (as
+// one after a run without a clean end does; the session's files are touched
+// after the write, so that none is as the last exit left it). The two run
+// alternately, one of each per iteration, their order swapped every
+// iteration, so that a drifting host moves both alike. Each row gives the
+// exit's wall time and the data files it rewrote ("files", by inode);
+// "all_ms" and "files_all" are those of the exit that compacts every file.
+//
+// The folders are built once and kept under <build>/bench-fixtures/exit
+// (ZZ_BENCH_FIXTURES names another root): the large one is the shipped data
+// with a two-year diary copied, one person each, until the diaries' file
+// reaches about 500 MB (ZZ_BENCH_LARGE_MB), and 20,000 dishes. ZZ_BENCH_LARGE=0
+// leaves it out. Each benchmark works on a copy of its folder.
+
+#include "core/app/TZezozida.h"
+#include "core/messages/KTErr.h"
+#include "documents/ProgramStart.h"
+#include "platform/Memory.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zz::db::Connection;
+using zz::db::ConnectionFactory;
+
+constexpr char kFixtureVersion[] = "exit-fixture-1";
+constexpr int kDiaryDays = 730;
+constexpr int kFoodsPerMeal = 27;
+constexpr int kDishes = 20000;
+
+QString shippedDir()
+{
+    const QByteArray env = qgetenv("ZZ_SHIPPED_DIR");
+    return env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/shipped") : QString::fromLocal8Bit(env);
+}
+
+QString fixtureRoot()
+{
+    const QByteArray env = qgetenv("ZZ_BENCH_FIXTURES");
+    return (env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/bench-fixtures") : QString::fromLocal8Bit(env))
+        + QStringLiteral("/exit");
+}
+
+bool largeWanted()
+{
+    return qgetenv("ZZ_BENCH_LARGE") != "0";
+}
+
+int largeMb()
+{
+    const QByteArray env = qgetenv("ZZ_BENCH_LARGE_MB");
+    return env.isEmpty() ? 500 : std::max(1, env.toInt());
+}
+
+bool copyFolder(const QString& from, const QString& to, const QStringList& patterns)
+{
+    QDir(to).removeRecursively();
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& f : QDir(from).entryList(patterns, QDir::Files)) {
+        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
+            return false;
+        QFile(QDir(to).filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QFile log(QDir(to).filePath(QStringLiteral("KTErrLog.txt")));
+    return log.open(QIODevice::WriteOnly);
+}
+
+// The rows of one diary of two years (a day menu a day, three meals of one
+// dish of 27 real foods) under code 15, then copies of them under new codes,
+// one person each, until the diaries' file reaches megabytes; and the dishes,
+// five to twelve real foods each.
+bool grow(const QString& dir, int megabytes)
+{
+    auto c = ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTC.mdb")));
+    c->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    c->execute(QStringLiteral("ATTACH ? AS f"), {QDir(dir).filePath(QStringLiteral("ZMSTF.mdb"))});
+    c->execute(QStringLiteral("ATTACH ? AS r"), {QDir(dir).filePath(QStringLiteral("KTR.mdb"))});
+    c->execute(QStringLiteral("ATTACH ? AS p"), {QDir(dir).filePath(QStringLiteral("KTP.mdb"))});
+    c->execute(QStringLiteral("CREATE TEMP TABLE foods (n INTEGER PRIMARY KEY, PecNo INTEGER, Code TEXT, tan INTEGER)"));
+    c->execute(QStringLiteral(
+        "INSERT INTO foods SELECT row_number() OVER (ORDER BY z.PecNo) - 1, z.PecNo, z.Code, "
+        "(SELECT MIN(t.tan_cd) FROM f.tan_m t WHERE t.PecNo = z.PecNo) FROM f.zmst z "
+        "WHERE EXISTS (SELECT 1 FROM f.tan_m t WHERE t.PecNo = z.PecNo)"));
+    const qint64 foods = c->scalar(QStringLiteral("SELECT count(*) FROM foods")).toLongLong();
+    if (foods == 0)
+        return false;
+    const QString count = QStringLiteral("WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i + 1 < %1) ");
+    {
+        zz::db::Transaction tx(*c);
+        c->execute(QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
+                                  "VALUES (15, '日誌', '2023-01-01 08:00:00', 9, 0, '2023-01-01')"));
+        c->execute(count.arg(kDiaryDays)
+                   + QStringLiteral("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
+                                    "SELECT 15, date('2023-01-01', '+' || i || ' days'), 15 + i, ' ', "
+                                    "'2023-01-01 00:00:00', 3, 0 FROM d"));
+        c->execute(count.arg(kDiaryDays)
+                   + QStringLiteral(", m(meal) AS (VALUES (1), (2), (3)) "
+                                    "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                                    "SELECT 15, 15 + i, 1, 14 + meal, meal, '料理', 1, '2023-01-01 00:00:00', '' FROM d, m"));
+        c->execute(count.arg(kDiaryDays)
+                       + QStringLiteral(", m(meal) AS (VALUES (1), (2), (3)), "
+                                        "s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k + 1 < %1) "
+                                        "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                                        "SELECT 15, 15 + i, meal, 14 + meal, k, f.Code, f.PecNo, 1 + (i + k) % 200, "
+                                        "1 + (i + k) % 200, f.tan FROM d, m, s "
+                                        "JOIN foods f ON f.n = (i * 104729 + meal * 1299709 + k * 15485863) % ?1")
+                             .arg(kFoodsPerMeal),
+                   {foods});
+        c->execute(count.arg(kDishes)
+                       + QStringLiteral("INSERT INTO r.Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                                        "SELECT 100 + i, '料理' || (i + 1), 1 + i % 4, '2025-01-01 12:00:00', 4, 0, 'a' FROM d"));
+        c->execute(count.arg(kDishes)
+                       + QStringLiteral(", s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k + 1 < 12) "
+                                        "INSERT INTO r.Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                                        "SELECT 100 + i, f.Code, f.PecNo, k, 1 + (i + k) % 5, 1 + (i + k) % 5, f.tan "
+                                        "FROM d JOIN s ON k < 5 + i % 8 JOIN foods f ON f.n = (i * 7919 + k * 104729) % ?1"),
+                   {foods});
+        tx.commit();
+    }
+    const auto bytes = [&] {
+        return c->scalar(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()"))
+            .toLongLong();
+    };
+    for (qint64 diary = 15; bytes() < qint64(megabytes) * 1024 * 1024;) {
+        ++diary;
+        zz::db::Transaction tx(*c);
+        c->execute(QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
+                                  "SELECT ?1, '日誌' || ?1, Mk_Date, Type, Parent, SelectDay FROM Diary WHERE Code = 15"),
+                   {diary});
+        c->execute(QStringLiteral("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
+                                  "SELECT ?1, Day, Code, Name, Mk_date, Type, Parent FROM D_Ko WHERE Diary = 15"),
+                   {diary});
+        c->execute(QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                                  "SELECT ?1, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo FROM D_Ry WHERE Diary = 15"),
+                   {diary});
+        c->execute(QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                                  "SELECT ?1, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni "
+                                  "FROM D_Ry_s WHERE Diary = 15"),
+                   {diary});
+        c->execute(QStringLiteral("INSERT INTO p.Parson (Code, Name, Mk_Date, Type, Parent, Diary) "
+                                  "VALUES (?1, '対象者' || ?1, '2023-01-01 08:00:00', 5, 0, ?1)"),
+                   {diary});
+        c->execute(QStringLiteral("INSERT INTO p.ParsonalData (Parson, age, sex, tall, weight) VALUES (?1, 30, 1, 160, 55)"),
+                   {diary});
+        tx.commit();
+    }
+    return true;
+}
+
+// The folder a benchmark copies, built the first time (aside, then renamed);
+// empty when it cannot be made.
+QString fixture(bool large)
+{
+    const QString name = large ? QStringLiteral("large-%1mb").arg(largeMb()) : QStringLiteral("shipped");
+    const QString dir = QDir(fixtureRoot()).filePath(name);
+    const QString stampFile = QDir(dir).filePath(QStringLiteral("fixture.stamp"));
+    QByteArray stamp = kFixtureVersion;
+    for (const QString& f : QDir(shippedDir()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name)) {
+        const QFileInfo fi(QDir(shippedDir()).filePath(f));
+        stamp += ' ' + f.toUtf8() + ':' + QByteArray::number(fi.size()) + ':'
+                 + QByteArray::number(fi.lastModified().toMSecsSinceEpoch());
+    }
+    {
+        QFile f(stampFile);
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == stamp)
+            return dir;
+    }
+    if (!QFileInfo::exists(QDir(shippedDir()).filePath(QStringLiteral("Kaltri2.mdb"))))
+        return {};
+    const QString part = dir + QStringLiteral(".part");
+    std::fprintf(stderr, "building the data folder %s ...\n", qPrintable(dir));
+    try {
+        if (!copyFolder(shippedDir(), part, {QStringLiteral("*.mdb")}) || (large && !grow(part, largeMb())))
+            return {};
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "building %s failed: %s\n", qPrintable(name), e.what());
+        return {};
+    }
+    QFile f(QDir(part).filePath(QStringLiteral("fixture.stamp")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(stamp) != stamp.size())
+        return {};
+    f.close();
+    QDir(dir).removeRecursively();
+    return QDir().rename(part, dir) ? dir : QString();
+}
+
+// The program on a folder: its own start-up, then its exit.
+struct Session {
+    std::unique_ptr<KTErr> log;
+    std::unique_ptr<TZezozida> z;
+
+    ~Session() { end(); }
+
+    bool start(const QString& dir)
+    {
+        log = std::make_unique<KTErr>(dir);
+        KTErr::SetInstance(log.get());
+        z = std::make_unique<TZezozida>(QStringLiteral("zezozida"), dir, QString(), QString());
+        Zezozida = z.get();
+        return zz::PrepareProgram(*z).ok();
+    }
+
+    // The exit; false when it failed.
+    bool exit()
+    {
+        const bool ok = zz::FinishProgram(*z);
+        end();
+        return ok;
+    }
+
+    void end()
+    {
+        if (z) {
+            zz::ReleaseProgram(*z);
+            Zezozida = nullptr;
+            z.reset();
+        }
+        KTErr::SetInstance(nullptr);
+        log.reset();
+    }
+};
+
+std::map<QString, ino_t> inodes(const QString& dir)
+{
+    std::map<QString, ino_t> m;
+    for (const QString& f : TZezozida::EditionFiles(QStringLiteral("KTA"))) {
+        struct stat st {};
+        m[f] = ::stat(QFile::encodeName(QDir(dir).filePath(f)).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    }
+    return m;
+}
+
+int replaced(const std::map<QString, ino_t>& before, const std::map<QString, ino_t>& after)
+{
+    int n = 0;
+    for (const auto& [f, ino] : before)
+        n += after.at(f) != ino ? 1 : 0;
+    return n;
+}
+
+// The session's writes, by the benchmark's argument. flip alternates the
+// values written, so that the folder keeps its size.
+bool write(Connection& c, int session, bool flip)
+{
+    if (session == 0)
+        return true;
+    const double quantity = flip ? 60 : 40;
+    zz::db::Transaction tx(c);
+    if (session == 1) {
+        c.execute(QStringLiteral("UPDATE D_Ry_s SET Syoumi = ?1, Junbi = ?1 WHERE Diary = 15 AND Ko = 15"), {quantity});
+    } else {
+        c.execute(QStringLiteral("UPDATE D_Ry_s SET Syoumi = ?1, Junbi = ?1 WHERE Diary = 15 AND Ko < 15 + 365"),
+                  {quantity});
+        c.execute(QStringLiteral("UPDATE Ry_Lib_s SET Syoumi = ?1, Junbi = ?1 WHERE Ry < 100 + 1000"), {quantity});
+        c.execute(QStringLiteral("UPDATE ParsonalData SET weight = ?1"), {quantity});
+    }
+    tx.commit();
+    return true;
+}
+
+// What each exit took, per benchmark: the exit's, and that of the exit
+// that compacts every file.
+struct Samples {
+    std::vector<double> ms, allMs;
+    std::vector<int> files, allFiles;
+};
+std::map<std::pair<int, int>, Samples> samples; // by folder and session
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Arguments: folder (0 shipped, 1 large), session (0 nothing written, 1 a
+// diary save, 2 a large write to three files).
+void BM_Exit(benchmark::State& state)
+{
+    const bool large = state.range(0) == 1;
+    const int session = int(state.range(1));
+    if (large && !largeWanted()) {
+        state.SkipWithError("ZZ_BENCH_LARGE=0");
+        return;
+    }
+    const QString from = fixture(large);
+    const QString dir = QDir(fixtureRoot()).filePath(QStringLiteral("run"));
+    if (from.isEmpty() || !copyFolder(from, dir, {QStringLiteral("*.mdb")})) {
+        state.SkipWithError("the data folder could not be made (shipped databases not generated?)");
+        return;
+    }
+    // The shipped data has no diary, dish or person: one small one of each.
+    {
+        Session s;
+        if (!s.start(dir)) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        if (s.z->RWCon()->scalar(QStringLiteral("SELECT count(*) FROM D_Ry_s WHERE Diary = 15")).toLongLong() == 0)
+            s.z->RWCon()->executeScript(QStringLiteral(
+                "INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
+                "VALUES (15, '日誌', '2023-01-01 08:00:00', 9, 0, '2023-01-01');"
+                "INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
+                "VALUES (15, '2023-01-01', 15, ' ', '2023-01-01 00:00:00', 3, 0);"
+                "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                "VALUES (15, 15, 1, 15, 1, '料理', 1, '2023-01-01 00:00:00', '');"
+                "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                "VALUES (15, 15, 1, 15, 0, '01001', 1, 100, 100, 1);"
+                "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                "VALUES (100, '料理', 1, '2025-01-01 12:00:00', 4, 0, 'a');"
+                "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                "VALUES (100, '01001', 1, 0, 100, 100, 1);"
+                "INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) "
+                "VALUES (15, '対象者', '2023-01-01 08:00:00', 5, 0, 15);"
+                "INSERT INTO ParsonalData (Parson, age, sex, tall, weight) VALUES (15, 30, 1, 160, 55);"));
+        if (!s.exit()) {
+            state.SkipWithError("the first clean exit failed");
+            return;
+        }
+    }
+    Samples& out = samples[{large ? 1 : 0, session}];
+    bool flip = false;
+    const auto oneExit = [&](bool all, double* ms, int* files) {
+        Session s;
+        if (!s.start(dir) || !write(*s.z->RWCon(), session, flip = !flip))
+            return false;
+        if (all) {
+            // None is left as the last exit recorded it: every file is
+            // compacted.
+            for (const QString& f : s.z->DBFiles())
+                ::utimensat(AT_FDCWD, QFile::encodeName(s.z->dbFile(f)).constData(), nullptr, 0);
+        }
+        const auto before = inodes(dir);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = s.exit();
+        *ms = double(t.nsecsElapsed()) / 1e6;
+        *files = replaced(before, inodes(dir));
+        return ok;
+    };
+    long i = 0;
+    for (auto _ : state) {
+        double ms = 0, allMs = 0;
+        int files = 0, allFiles = 0;
+        const bool allFirst = i++ % 2 == 1;
+        if ((allFirst && !oneExit(true, &allMs, &allFiles)) || !oneExit(false, &ms, &files)
+            || (!allFirst && !oneExit(true, &allMs, &allFiles))) {
+            state.SkipWithError("a session failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        out.ms.push_back(ms);
+        out.allMs.push_back(allMs);
+        out.files.push_back(files);
+        out.allFiles.push_back(allFiles);
+    }
+    if (out.ms.empty())
+        return;
+    state.counters["files"] = benchmark::Counter(double(out.files.back()));
+    state.counters["files_all"] = benchmark::Counter(double(out.allFiles.back()));
+    state.counters["all_ms"] = benchmark::Counter(median(out.allMs));
+}
+
+BENCHMARK(BM_Exit)
+    ->ArgNames({"large", "session"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// On the large folder a few iterations (compacting every file takes seconds).
+BENCHMARK(BM_Exit)
+    ->ArgNames({"large", "session"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+const char* const kSessions[] = {"nothing written", "one diary save", "three files written"};
+
+void printSummary()
+{
+    std::printf("\nThe exit, median over iterations, beside the exit that compacts every file, in the same run:\n");
+    std::printf("%-8s %-20s %10s %6s %12s %6s %8s\n", "folder", "session", "exit ms", "files", "all ms", "files",
+                "x all");
+    for (const auto& [key, s] : samples) {
+        if (s.ms.empty())
+            continue;
+        const double ms = median(s.ms), all = median(s.allMs);
+        std::printf("%-8s %-20s %10.1f %6d %12.1f %6d %8.3f\n", key.first ? "large" : "shipped", kSessions[key.second],
+                    ms, *std::max_element(s.files.begin(), s.files.end()), all,
+                    *std::min_element(s.allFiles.begin(), s.allFiles.end()), all > 0 ? ms / all : 0.0);
+    }
+    std::printf("\n");
+    // What the exit must do: leave within a second when nothing was
+    // written, and rewrite what was written, no more.
+    const int expected[] = {0, 1, 3};
+    for (const auto& [key, s] : samples) {
+        if (s.ms.empty())
+            continue;
+        const auto [least, most] = std::minmax_element(s.files.begin(), s.files.end());
+        const double slowest = *std::max_element(s.ms.begin(), s.ms.end());
+        const bool filesMet = *least == expected[key.second] && *most == expected[key.second];
+        std::printf("%-8s %-20s files rewritten %d..%d (expected %d)%s: %s\n", key.first ? "large" : "shipped",
+                    kSessions[key.second], *least, *most, expected[key.second],
+                    key.second == 0 ? qPrintable(QStringLiteral(", slowest exit %1 ms <= 1000").arg(slowest, 0, 'f', 1)) : "",
+                    filesMet && (key.second != 0 || slowest <= 1000.0) ? "MET" : "NOT MET");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    zz::returnLargeBlocksToTheSystem();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+    return 0;
+}
