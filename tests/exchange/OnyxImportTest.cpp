@@ -238,10 +238,9 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
     zztest::CrashHarness::record(r);
     EXPECT_GE(r.classes.size(), 5u);
     // Nothing, each step's end and all of it.
-    EXPECT_EQ(r.phases, (std::set<QString>{QStringLiteral("foods 0, dishes 0, menus 0"),
-                                           QStringLiteral("foods 2, dishes 0, menus 0"),
-                                           QStringLiteral("foods 2, dishes 7, menus 0"),
-                                           QStringLiteral("foods 2, dishes 7, menus 5")}));
+    EXPECT_EQ(QStringList(r.phases.begin(), r.phases.end()).join(QStringLiteral("; ")).toStdString(),
+              "foods 0, dishes 0, menus 0; foods 2, dishes 0, menus 0; foods 2, dishes 7, menus 0; "
+              "foods 2, dishes 7, menus 5");
 }
 
 } // namespace
