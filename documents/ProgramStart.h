@@ -34,8 +34,8 @@ struct StartResult {
 // Runs the start-up on the program's central object, which must be the
 // global one (Zezozida: the libraries read through it). progress (may be null)
 // gets each step's text and its steps, the linking's and the check's as
-// well; connected runs once the shared connection is open (the windows hand
-// the documents their editors there).
+// well; connected runs on the start-up's thread once the shared connection is open (the main window
+// hands the documents their editors on its own thread after the start-up's end, if it was opened).
 StartResult PrepareProgram(TZezozida& program, ProgressSink* progress = nullptr,
                            const std::function<void()>& connected = {});
 

@@ -18,6 +18,8 @@
 //   test's judge names the phase the data is in (old, new, a whole step of
 //   an import). The first stop in each phase also writes a backup, which
 //   checks every file in full.
+// - A test may act around each run (Around): the folder moved between the
+//   stop and the judging start, say, and only some stops judged.
 
 #include "ProgramStartup.h"
 #include "StopAtDiskStep.h"
@@ -41,8 +43,20 @@ public:
     // is in none (the judge has reported why). finished: the run was not stopped.
     using Judge = std::function<QString(ProgramStartup&, bool finished)>;
 
+    // What a test does around each run beyond the harness's own, each part
+    // optional: in the parent after the folder is put back (false: the run
+    // cannot go on); in the child before the program starts; in the parent
+    // between the end of the child and the judging start (false: this run is
+    // not judged; finished: it was not stopped).
+    struct Around {
+        std::function<bool()> beforeRun;
+        std::function<void()> inChild;
+        std::function<bool(bool finished)> beforeJudging;
+    };
+
     struct Result {
         int stops = 0;                  // stopped runs tried
+        int judged = 0;                 // of them, judged (Around::beforeJudging leaves some out)
         std::set<std::string> classes;  // the states they were stopped in
         std::set<QString> phases;       // the phases the data was found in
     };
@@ -74,20 +88,35 @@ public:
         return p.ok() ? what(p) : QString();
     }
 
-    Result run(const Work& work, const Judge& judge)
+    Result run(const Work& work, const Judge& judge) { return run(work, judge, Around{}); }
+
+    Result run(const Work& work, const Judge& judge, const Around& around)
     {
         Result r;
         installDiskSteps();
         const auto inChild = [&](long k) {
+            if (around.inChild)
+                around.inChild();
             ProgramStartup p(m_dd);
             return p.ok() && work(p, [k] { stopAtDiskStep(k); });
         };
-        EXPECT_TRUE(putBack());
+        const auto prepare = [&] {
+            EXPECT_TRUE(putBack());
+            const bool ready = !around.beforeRun || around.beforeRun();
+            EXPECT_TRUE(ready);
+            return ready;
+        };
+        const auto judged = [&](bool finished) {
+            return !around.beforeJudging || around.beforeJudging(finished);
+        };
+        if (!prepare())
+            return r;
         bool finished = false;
         std::string roles;
         const std::string kinds = countDiskSteps([&] { return inChild(0); }, &finished, &roles);
         EXPECT_TRUE(finished) << m_dd.log().toStdString();
         EXPECT_FALSE(kinds.empty());
+        EXPECT_TRUE(judged(true));
         judgeStart(judge, true, r);
         const std::vector<long> stops = diskStateStops(kinds, roles);
         for (const long k : stops) {
@@ -95,11 +124,15 @@ public:
                 continue; // the finished run, judged above
             SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds << " ("
                                             << diskStateClass(kinds, roles, size_t(k)) << ")");
-            EXPECT_TRUE(putBack());
+            if (!prepare())
+                break;
             EXPECT_EQ(runInChild([&] { return inChild(k); }), ChildEnd::Stopped);
             r.classes.insert(diskStateClass(kinds, roles, size_t(k)));
-            judgeStart(judge, false, r);
             ++r.stops;
+            if (judged(false)) {
+                judgeStart(judge, false, r);
+                ++r.judged;
+            }
             if (::testing::Test::HasFailure())
                 break;
         }
@@ -116,6 +149,7 @@ public:
         for (const QString& p : r.phases)
             phases += (phases.empty() ? "" : " ") + p.toStdString();
         ::testing::Test::RecordProperty("stops", r.stops);
+        ::testing::Test::RecordProperty("judged", r.judged);
         ::testing::Test::RecordProperty("states", int(r.classes.size()));
         ::testing::Test::RecordProperty("state_classes", classes);
         ::testing::Test::RecordProperty("phases", phases);

@@ -4,13 +4,9 @@
 // the folder under its old name (a child points the program's settings
 // there), the next start on the folder where it is now.
 
-#include "ProgramStartup.h"
+#include "CrashHarness.h"
 
 #include <QDir>
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace zztest {
 
@@ -42,21 +38,20 @@ public:
     // The move.
     bool move() const { return QDir().rename(m_old, m_dd.path()); }
 
-    // After the move: the program's start-up and a backup, which must call no
-    // file damaged; what rowsOf reads of the started program (empty when it
-    // did not start).
-    QString startAndBackUp(const std::function<QString(ProgramStartup&)>& rowsOf) const
+    // Each run of a crash harness under the old name, the folder moved before
+    // the judging start; judged are the finished run and the stops that left
+    // a super-journal (whose journals name it under the old name).
+    CrashHarness::Around aroundRuns() const
     {
-        EXPECT_TRUE(move());
-        ProgramStartup p(m_dd);
-        EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
-        EXPECT_TRUE(p.ok()) << m_dd.log().toStdString();
-        if (!p.ok())
-            return QString();
-        const zz::BackupResult b = p.backup();
-        EXPECT_TRUE(b) << b.reason.toStdString();
-        EXPECT_FALSE(m_dd.log().contains("CheckDataFolder")) << m_dd.log().toStdString();
-        return rowsOf(p);
+        CrashHarness::Around a;
+        a.beforeRun = [this] { return toOldName(); };
+        a.inChild = [this] { useOldName(); };
+        a.beforeJudging = [this](bool finished) {
+            const bool judged = finished || superJournalLeft();
+            EXPECT_TRUE(move());
+            return judged;
+        };
+        return a;
     }
 
 private:

@@ -2,8 +2,8 @@
 // disk, then the data folder moved (renamed, as a copy to another computer or
 // a stick mounted elsewhere would be): the program's own start-up and a backup
 // on the moved folder find the old rows or the new ones, whole, and call no
-// file damaged. A forked child starts the program on the folder under its old
-// name and ends with _exit before the chosen step (tests/common/StopAtDiskStep.h).
+// file damaged. The crash harness (tests/common/CrashHarness.h) runs the save
+// in a child on the folder under its old name (tests/common/FolderMove.h).
 
 #include "core/messages/Messages.h"
 #include "documents/TDiFile.h"
@@ -13,8 +13,6 @@
 
 #include "DocFixture.h"
 #include "FolderMove.h"
-#include "ProgramStartup.h"
-#include "StopAtDiskStep.h"
 
 #include <gtest/gtest.h>
 
@@ -72,45 +70,16 @@ protected:
         if (!dd.ok())
             GTEST_SKIP() << "shipped databases not generated";
         ASSERT_TRUE(move.ok());
-        zztest::installDiskSteps();
         {
             ProgramStartup p(dd);
             ASSERT_TRUE(p.ok()) << dd.log().toStdString();
             p.con().executeScript(QString::fromUtf8(kSeed));
         }
-        saved = zztest::saveFolder(dd);
-    }
-
-    // Puts the saved folder back under its old name and runs the save there
-    // in a child stopped before step stopAt (0: counts the steps into kinds).
-    zztest::ChildEnd runUnderOldName(long stopAt, std::string* kinds = nullptr, std::string* roles = nullptr)
-    {
-        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-        EXPECT_TRUE(move.toOldName());
-        const auto work = [&] {
-            move.useOldName();
-            ProgramStartup p(dd);
-            if (!p.ok())
-                return false;
-            DiaryEdit edit(p);
-            zztest::stopAtDiskStep(stopAt);
-            return edit.save();
-        };
-        if (!kinds)
-            return zztest::runInChild(work);
-        bool finished = false;
-        *kinds = zztest::countDiskSteps(work, &finished, roles);
-        return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
-    }
-
-    QString moveStartAndBackUp()
-    {
-        return move.startAndBackUp([](ProgramStartup& p) { return p.rowsOfAnyRun(kTables); });
     }
 
     zztest::DataDir dd;
     zztest::FolderMove move{dd};
-    std::map<QString, QByteArray> saved;
+    zztest::CrashHarness harness{dd};
 };
 
 } // namespace
@@ -120,36 +89,30 @@ protected:
 // new rows.
 TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterTheMove)
 {
-    EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-    QString before;
-    {
-        ProgramStartup p(dd);
-        ASSERT_TRUE(p.ok());
-        before = p.rowsOfAnyRun(kTables);
-    }
-    std::string kinds, roles;
-    ASSERT_EQ(runUnderOldName(0, &kinds, &roles), zztest::ChildEnd::Finished);
-    ASSERT_FALSE(kinds.empty());
-    const QString after = moveStartAndBackUp();
-    ASSERT_NE(before, after);
-    int tried = 0;
-    for (const long k : zztest::diskStateStops(kinds, roles)) {
-        if (k > long(kinds.size()))
-            break;
-        SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
-        EXPECT_EQ(runUnderOldName(k), zztest::ChildEnd::Stopped);
-        if (!move.superJournalLeft()) {
-            EXPECT_TRUE(move.move());
-            continue;
-        }
-        const QString rows = moveStartAndBackUp();
-        EXPECT_TRUE(rows == before || rows == after) << rows.toStdString();
-        ++tried;
-        if (HasFailure())
-            break;
-    }
-    RecordProperty("stops", tried);
-    EXPECT_GT(tried, 3);
+    ASSERT_TRUE(harness.takeCleanState()) << dd.log().toStdString();
+    const QString before = harness.look([](ProgramStartup& p) { return p.rowsOfAnyRun(kTables); });
+    QString after;
+    const zztest::CrashHarness::Result r = harness.run(
+        [](ProgramStartup& p, const std::function<void()>& arm) {
+            DiaryEdit edit(p);
+            arm();
+            return edit.save();
+        },
+        [&](ProgramStartup& p, bool finished) {
+            const QString rows = p.rowsOfAnyRun(kTables);
+            if (finished)
+                after = rows;
+            if (rows == after)
+                return QStringLiteral("new");
+            if (rows == before)
+                return QStringLiteral("old");
+            ADD_FAILURE() << rows.toStdString();
+            return QString();
+        },
+        move.aroundRuns());
+    zztest::CrashHarness::record(r);
+    EXPECT_NE(before, after);
+    EXPECT_GT(r.judged, 3);
 }
 
 namespace {
@@ -239,7 +202,6 @@ TEST_F(MovedFolder, ASaveOnAFullDiskNamesTheCauseInItsWarning)
     // In a child: the layer stays the default only there.
     const zztest::ChildEnd end = zztest::runInChild([&] {
         FullDisk::install();
-        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
         ProgramStartup p(dd);
         DiaryEdit edit(p);
         if (!p.ok() || !edit.ready)

@@ -187,24 +187,23 @@ struct ImportFixture : ::testing::Test {
                      .toLongLong();
         return n;
     }
-    qint64 rowsOfFood1()
+    qint64 rowsOfFood1() { return rowsOfFood1(con()); }
+    qint64 rowsOfFood1(zz::db::Connection& c)
     {
-        return con().scalar(QStringLiteral("SELECT (SELECT count(*) FROM Ry_Lib_s WHERE PecNo = ?1) + "
-                                           "(SELECT count(*) FROM Ko_Lib_Ry_s WHERE PecNo = ?1)"),
-                            {pec1})
+        return c.scalar(QStringLiteral("SELECT (SELECT count(*) FROM Ry_Lib_s WHERE PecNo = ?1) + "
+                                       "(SELECT count(*) FROM Ko_Lib_Ry_s WHERE PecNo = ?1)"),
+                        {pec1})
             .toLongLong();
     }
 
-    // Runs an import whose progress (and its recalculation's) ends the
-    // process at the k-th call (0: never); calls receives how many there were.
-    bool runImportStoppingAt(int k, int* calls, const std::function<bool(const zz::ImportDriver::Env&)>& import);
-
     // Runs the import in a child stopped in each state of its disk steps
     // (CrashHarness.h), from the folder as a clean exit leaves it; judge
-    // names the phase the started program's data is in. The fixture's
-    // program is started again afterwards.
+    // names the phase the started program's data is in; around: what the
+    // test does around each run. The fixture's program is started again
+    // afterwards.
     CrashHarness::Result stopAtDiskSteps(const std::function<bool(const zz::ImportDriver::Env&)>& import,
-                                         const CrashHarness::Judge& judge);
+                                         const CrashHarness::Judge& judge,
+                                         const CrashHarness::Around& around = {});
 
     DataDir dd;
     QTemporaryDir foreign;
@@ -216,56 +215,9 @@ struct ImportFixture : ::testing::Test {
     qint64 pec1 = 0, pec2 = 0;
 };
 
-// An import's progress (and its recalculation's) that ends the process at
-// the k-th call of either, the calls counted together; with k = 0 it only
-// counts.
-struct StopAtCall {
-    int k = 0;
-    int calls = 0;
-    void hit()
-    {
-        if (++calls == k)
-            stopHere();
-    }
-};
-
-struct StoppingProgress : zz::ImportProgress {
-    explicit StoppingProgress(StopAtCall& at) : m_at(at) {}
-    void Show() override { m_at.hit(); }
-    void SetProgress(const QString&, int) override { m_at.hit(); }
-    void StepProgress() override { m_at.hit(); }
-    void Close() override { m_at.hit(); }
-    StopAtCall& m_at;
-};
-
-struct StoppingBar : zz::StepProgress {
-    explicit StoppingBar(StopAtCall& at) : m_at(at) {}
-    void setLabel(const QString&) override { m_at.hit(); }
-    void step() override { m_at.hit(); }
-    int value() const override { return 0; }
-    StopAtCall& m_at;
-};
-
-} // namespace zztest
-
-namespace zztest {
-
-inline bool ImportFixture::runImportStoppingAt(int k, int* calls,
-                                              const std::function<bool(const zz::ImportDriver::Env&)>& import)
-{
-    StopAtCall at{k};
-    StoppingProgress p(at);
-    zz::ImportDriver::Env e = env();
-    e.progress = &p;
-    e.recalcProgress = [&at](const QString&, const QString&, int) { return std::make_unique<StoppingBar>(at); };
-    const bool ok = import(e);
-    if (calls)
-        *calls = at.calls;
-    return ok;
-}
-
 inline CrashHarness::Result ImportFixture::stopAtDiskSteps(
-    const std::function<bool(const zz::ImportDriver::Env&)>& import, const CrashHarness::Judge& judge)
+    const std::function<bool(const zz::ImportDriver::Env&)>& import, const CrashHarness::Judge& judge,
+    const CrashHarness::Around& around)
 {
     closeProgram();
     CrashHarness harness(dd);
@@ -276,25 +228,12 @@ inline CrashHarness::Result ImportFixture::stopAtDiskSteps(
                 arm();
                 return import(envOf(*p.z));
             },
-            judge);
+            judge, around);
     else
         ADD_FAILURE() << "no clean state: " << dd.log().toStdString();
     KTErr::SetInstance(log.get());
     EXPECT_TRUE(startProgram()) << dd.log().toStdString();
     return r;
-}
-
-// The calls at which a stopped run is tried: all of them when they are few,
-// otherwise the first ones, a spread, and every one of the last `tail` (the
-// end of the import and the whole recalculation); then one past the end (the
-// run that finishes).
-inline std::vector<int> stopPoints(int total, int tail)
-{
-    std::vector<int> out;
-    for (int k = 1; k <= total + 1; ++k)
-        if (total <= 40 || k <= 3 || k % (total / 12 + 1) == 0 || k > total - tail)
-            out.push_back(k);
-    return out;
 }
 
 } // namespace zztest

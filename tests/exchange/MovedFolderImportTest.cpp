@@ -1,8 +1,9 @@
 // Both imports stopped at a disk step while a super-journal of their commit is
 // on the disk (a commit over several data files), then the data folder moved:
 // the program's own start-up and a backup on the moved folder find no import
-// or whole steps of it, and call no file damaged. A forked child starts the
-// program on the folder under its old name (tests/common/StopAtDiskStep.h).
+// or whole steps of it, and call no file damaged. The crash harness
+// (tests/common/CrashHarness.h) runs the import in a child on the folder
+// under its old name (tests/common/FolderMove.h).
 
 #include "exchange/OldDataImport.h"
 #include "exchange/OnyxImport.h"
@@ -35,61 +36,27 @@ struct MovedImport : zztest::ImportFixture {
         return out.join(QLatin1Char('/'));
     }
 
-    // Runs the import in a child under the folder's old name, stopped at
-    // before each state of its disk steps (zztest::diskStateStops); after each stop that left a
-    // super-journal, moves the folder and starts the program there. Every
+    // The import stopped before each state of its disk steps under the
+    // folder's old name; after the finished run and each stop that left a
+    // super-journal the folder is moved and the program started there. Every
     // start must find one of the counts a whole step leaves (`whole`: the
     // counts before, after the finished run, and between whole steps).
-    // Returns how many moved folders were started.
+    // Returns how many moved folders were started after a stop.
     int stopAndMove(const std::function<bool(const ImportDriver::Env&)>& import,
                     const std::function<bool(const QString& counts)>& whole)
     {
-        zztest::installDiskSteps();
-        closeProgram();
-        const auto saved = zztest::saveFolder(dd);
-        const auto underOldName = [&](long k, std::string* kinds, std::string* roles) {
-            EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-            EXPECT_TRUE(move.toOldName());
-            const auto work = [&] {
-                move.useOldName();
-                if (!startProgram())
-                    return false;
-                zztest::stopAtDiskStep(k);
-                return import(env());
-            };
-            if (!kinds)
-                return zztest::runInChild(work);
-            bool finished = false;
-            *kinds = zztest::countDiskSteps(work, &finished, roles);
-            return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
-        };
-        const auto moveAndStart = [&] {
-            const QString found = move.startAndBackUp([](zztest::ProgramStartup& p) { return counts(p.con()); });
-            KTErr::SetInstance(log.get());
-            return found;
-        };
-        std::string kinds, roles;
-        EXPECT_EQ(underOldName(0, &kinds, &roles), zztest::ChildEnd::Finished);
-        const QString after = moveAndStart();
-        EXPECT_TRUE(whole(after)) << after.toStdString();
-        int moved = 0;
-        for (const long k : zztest::diskStateStops(kinds, roles)) {
-            if (k > long(kinds.size()))
-                break;
-            SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds);
-            EXPECT_EQ(underOldName(k, nullptr, nullptr), zztest::ChildEnd::Stopped);
-            if (!move.superJournalLeft()) {
-                EXPECT_TRUE(move.move());
-                continue;
-            }
-            const QString found = moveAndStart();
-            EXPECT_TRUE(whole(found)) << found.toStdString();
-            ++moved;
-            if (HasFailure())
-                break;
-        }
-        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
-        return moved;
+        const zztest::CrashHarness::Result r = stopAtDiskSteps(
+            import,
+            [&](zztest::ProgramStartup& p, bool) {
+                const QString found = counts(p.con());
+                if (whole(found))
+                    return found;
+                ADD_FAILURE() << found.toStdString();
+                return QString();
+            },
+            move.aroundRuns());
+        zztest::CrashHarness::record(r);
+        return r.judged;
     }
 
     zztest::FolderMove move{dd};

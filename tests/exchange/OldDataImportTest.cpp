@@ -268,53 +268,14 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "妊娠" = '8' WHERE "個人ｷｰ" 
         EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
 }
 
-// The import stopped (as by a kill) at any of its progress calls, the one
-// between the import's last step and the recalculation and each of the
-// recalculation's included, then the program started again: no import, or
-// the whole one with its gross weights.
-TEST_F(OldImport, StoppedAtAnyPointLeavesNoImportOrAWholeOneWithItsGrossWeights)
-{
-    const auto saved = saveFolder();
-    const qint64 foods = count("Zmst");
-    const auto run = [&](int k, int* calls) {
-        return runImportStoppingAt(k, calls, [&](const ImportDriver::Env& e) {
-            return ImportDriver::ConvOldData(e, mat, dir, OldDataImport::Choice{true, true, true});
-        });
-    };
-    int total = 0;
-    ASSERT_TRUE(run(0, &total));
-    ASSERT_GT(rowsOfFood1(), 0);
-    ASSERT_EQ(wrongGrossWeights(), 0);
-    for (const int k : zztest::stopPoints(total, 10)) {
-        SCOPED_TRACE(k);
-        restoreFolder(saved);
-        ASSERT_EQ(count("Ry_Lib"), 0);
-        const zztest::ChildEnd end = zztest::runInChild([&] { return run(k, nullptr); });
-        ASSERT_EQ(end, k <= total ? zztest::ChildEnd::Stopped : zztest::ChildEnd::Finished);
-        closeProgram();
-        ASSERT_TRUE(startProgram()) << dd.log().toStdString();
-        if (end == zztest::ChildEnd::Stopped) {
-            for (const char* t : {"Ry_Lib", "Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry_s", "Parson"})
-                EXPECT_EQ(count(t), 0) << t;
-            EXPECT_EQ(count("Zmst"), foods);
-        } else {
-            EXPECT_EQ(count("Ry_Lib"), 6);
-            EXPECT_EQ(count("Ko_Lib"), 4);
-            EXPECT_EQ(count("Parson"), 8);
-            EXPECT_GT(rowsOfFood1(), 0);
-            EXPECT_EQ(wrongGrossWeights(), 0);
-        }
-    }
-}
-
 } // namespace
 
 namespace {
 
-// The import stopped before a disk step of its commit and recalculation (a
-// stride of its syncs and deletions with the last eight, where it commits,
-// and a stride of its writes with the first and last three: it has hundreds),
-// then the program's own start-up and a backup: no import or the whole one,
+// The import stopped (as by a kill) in each state of its disk steps, those of
+// the recalculation inside its one transaction included, the first time the
+// run passes through it (the crash harness's stops), then the program's own
+// start-up and a backup: no import, or the whole one with its gross weights;
 // never a file called damaged.
 TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
 {
@@ -331,16 +292,22 @@ TEST_F(OldImport, StoppedAtAnyDiskStepStartsOnNoImportOrTheWholeOne)
         },
         [&](zztest::ProgramStartup& p, bool finished) {
             const QString rows = rowsOf(p);
-            const qint64 dishes = p.con().scalar(QStringLiteral("SELECT count(*) FROM Ry_Lib")).toLongLong();
-            if (dishes == 0 && !finished) {
-                EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Zmst")).toLongLong(), foods);
+            const auto n = [&](const char* t) {
+                return p.con().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toLongLong();
+            };
+            if (n("Ry_Lib") == 0 && !finished) {
+                EXPECT_EQ(n("Zmst"), foods);
+                for (const char* t : {"Ry_Lib_s", "Ko_Lib", "Ko_Lib_Ry_s", "Parson"})
+                    EXPECT_EQ(n(t), 0) << t;
                 EXPECT_TRUE(before.isEmpty() || rows == before);
                 before = rows;
                 return QStringLiteral("none");
             }
-            EXPECT_EQ(dishes, 6);
-            EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib")).toLongLong(), 4);
-            EXPECT_EQ(p.con().scalar(QStringLiteral("SELECT count(*) FROM Parson")).toLongLong(), 8);
+            EXPECT_EQ(n("Ry_Lib"), 6);
+            EXPECT_EQ(n("Ko_Lib"), 4);
+            EXPECT_EQ(n("Parson"), 8);
+            EXPECT_GT(rowsOfFood1(p.con()), 0);
+            EXPECT_EQ(wrongGrossWeights(p.con()), 0);
             EXPECT_TRUE(after.isEmpty() || rows == after) << rows.toStdString();
             after = rows;
             return QStringLiteral("whole");

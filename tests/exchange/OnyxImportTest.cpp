@@ -200,58 +200,16 @@ UPDATE zai_m SET ene = 1000 WHERE syoku_cd = 'C0002';
         << logged.toStdString();
 }
 
-// The import stopped (as by a kill) at any of its progress calls, those of
-// each step's recalculation included, then the program started again: every
-// step is there whole with its gross weights or not at all, in order.
-TEST_F(CateringImport, StoppedAtAnyPointKeepsOnlyWholeStepsWithTheirGrossWeights)
-{
-    const auto saved = saveFolder();
-    const qint64 foods = count("Zmst");
-    const QString onyx = QDir(dir).filePath(QStringLiteral("onyx.mdb"));
-    const auto run = [&](int k, int* calls) {
-        return runImportStoppingAt(k, calls, [&](const ImportDriver::Env& e) {
-            return ImportDriver::ConvOnyxData(e, mat, onyx, OnyxImport::Choice{true, true});
-        });
-    };
-    int total = 0;
-    ASSERT_TRUE(run(0, &total));
-    ASSERT_GT(rowsOfFood1(), 0);
-    ASSERT_EQ(wrongGrossWeights(), 0);
-    bool sawFoodsOnly = false, sawDishesOnly = false;
-    for (const int k : zztest::stopPoints(total, 40)) {
-        SCOPED_TRACE(k);
-        restoreFolder(saved);
-        const zztest::ChildEnd end = zztest::runInChild([&] { return run(k, nullptr); });
-        ASSERT_EQ(end, k <= total ? zztest::ChildEnd::Stopped : zztest::ChildEnd::Finished);
-        closeProgram();
-        ASSERT_TRUE(startProgram()) << dd.log().toStdString();
-        const qint64 addedFoods = count("Zmst") - foods, dishes = count("Ry_Lib"), menus = count("Ko_Lib");
-        EXPECT_TRUE(addedFoods == 0 || addedFoods == 2) << addedFoods;
-        EXPECT_TRUE(dishes == 0 || dishes == 7) << dishes;
-        EXPECT_TRUE(menus == 0 || menus == 5) << menus;
-        EXPECT_TRUE(addedFoods > 0 || dishes == 0);
-        EXPECT_TRUE(dishes > 0 || menus == 0);
-        EXPECT_EQ(wrongGrossWeights(), 0);
-        sawFoodsOnly = sawFoodsOnly || (addedFoods > 0 && dishes == 0);
-        sawDishesOnly = sawDishesOnly || (dishes > 0 && menus == 0);
-        if (end == zztest::ChildEnd::Finished) {
-            EXPECT_EQ(menus, 5);
-        }
-    }
-    // Stops fell between the steps as well as inside them.
-    EXPECT_TRUE(sawFoodsOnly);
-    EXPECT_TRUE(sawDishesOnly);
-}
-
 } // namespace
 
 namespace {
 
-// The import stopped before a disk step of its steps' commits and
-// recalculations (a stride of its syncs and deletions with the last eight and
-// a stride of its writes with the first and last three: it has hundreds),
-// then the program's own start-up and a backup: each step whole or not at
-// all, in order, never a file called damaged.
+// The import stopped (as by a kill) in each state of its disk steps, those of
+// each step's recalculation inside the step's transaction included, the first
+// time the run passes through it, and after each step's commit (the crash
+// harness's stops), then the program's own start-up and a backup: each step
+// whole with its gross weights or not at all, in order; never a file called
+// damaged.
 TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
 {
     const qint64 foods = count("Zmst");
@@ -273,13 +231,16 @@ TEST_F(CateringImport, StoppedAtAnyDiskStepStartsOnWholeStepsOnly)
             EXPECT_EQ(wrongGrossWeights(p.con()), 0);
             if (finished) {
                 EXPECT_EQ(menus, 5);
+                EXPECT_GT(rowsOfFood1(p.con()), 0);
             }
             return QStringLiteral("foods %1, dishes %2, menus %3").arg(addedFoods).arg(dishes).arg(menus);
         });
     zztest::CrashHarness::record(r);
     EXPECT_GE(r.classes.size(), 5u);
-    // Nothing imported and all of it, at least.
-    EXPECT_GE(r.phases.size(), 2u);
+    // Nothing, each step's end and all of it.
+    EXPECT_EQ(QStringList(r.phases.begin(), r.phases.end()).join(QStringLiteral("; ")).toStdString(),
+              "foods 0, dishes 0, menus 0; foods 2, dishes 0, menus 0; foods 2, dishes 7, menus 0; "
+              "foods 2, dishes 7, menus 5");
 }
 
 } // namespace
