@@ -1,32 +1,114 @@
 #pragma once
-// The benchmarks' common main: the usual console table, then each
-// benchmark's median beside its ratio to the median of its anchor of the
-// same run, a naive reading of the same work (a plain SQL query, a plain
-// container), so that a figure says how far the program's way is from the
-// plain one on this machine today rather than an absolute time. The table
-// names each row's anchor.
+// The benchmarks' common main. Every benchmark runs in rounds: a round runs
+// each benchmark once, in the order they are registered, so that a benchmark
+// and its anchor (a naive reading of the same work: a plain SQL query, a
+// plain container) run close together in every round and a host whose speed
+// drifts moves both alike (run one after the other, a slow minute for one and
+// a fast one for the other decided the figure). After the usual console
+// lines of each round, a table gives each benchmark's median over the rounds
+// and the median of its ratios to its anchor of the same round, so that a
+// figure says how far the program's way is from the plain one on this machine
+// today rather than an absolute time. The table names each row's anchor.
+// --benchmark_repetitions=N sets the number of rounds.
 #include <benchmark/benchmark.h>
 
 #include "platform/Memory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Every benchmark here registers through this: its CPU column is the whole
 // process's CPU time (the program's helper threads included), not the main
-// thread's.
+// thread's. A benchmark whose work runs in another process gives that work's
+// CPU time in its counter "cpu_ms" (per iteration), which the table then
+// takes instead.
 #define ZZ_BENCHMARK(...) BENCHMARK(__VA_ARGS__)->MeasureProcessCPUTime()
 
 namespace zzbench {
 
-// Medians in seconds per iteration, by "name" or "name/args": the wall time
-// and the process's CPU time (on a loaded machine the steadier of the two).
-struct Median {
+// Seconds per iteration: the wall time and the CPU time (on a loaded machine
+// the steadier of the two).
+struct Times {
     double real = 0, cpu = 0;
 };
-using Medians = std::map<std::string, Median>;
+
+// Each benchmark's times by round, by "name" or "name/args".
+class Rounds {
+public:
+    // A benchmark's time in the round being asked about, in seconds; < 0 when
+    // it has none there (skipped, failed, not run).
+    using At = std::function<double(const std::string& name)>;
+
+    int count() const { return m_count; }
+    bool has(const std::string& name) const { return m_times.count(name) != 0; }
+    const std::vector<std::string>& names() const { return m_order; }
+
+    // The median over the rounds of value(at) (wall or CPU times); rounds in
+    // which value is < 0 (a benchmark it asks for has no time) are left out.
+    // -1 when none is left.
+    double median(const std::function<double(const At&)>& value, bool cpu = false) const
+    {
+        std::vector<double> v;
+        for (int r = 0; r < m_count; ++r) {
+            const double x = value([&](const std::string& name) { return timeOf(name, r, cpu); });
+            if (x >= 0)
+                v.push_back(x);
+        }
+        if (v.empty())
+            return -1;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    // A benchmark's own median, in seconds.
+    double median(const std::string& name, bool cpu = false) const
+    {
+        return median([&](const At& at) { return at(name); }, cpu);
+    }
+    // The median over the rounds of the benchmark's time over its anchor's of
+    // the same round.
+    double ratio(const std::string& name, const std::string& anchor, bool cpu = false) const
+    {
+        return median(
+            [&](const At& at) {
+                const double a = at(anchor), b = at(name);
+                return a > 0 && b >= 0 ? b / a : -1.0;
+            },
+            cpu);
+    }
+
+    void add(int round, const std::string& name, Times t)
+    {
+        m_count = std::max(m_count, round + 1);
+        auto& v = m_times[name];
+        if (v.empty())
+            m_order.push_back(name);
+        if (int(v.size()) <= round)
+            v.resize(size_t(round) + 1);
+        v[size_t(round)] = t;
+    }
+
+private:
+    double timeOf(const std::string& name, int round, bool cpu) const
+    {
+        const auto it = m_times.find(name);
+        if (it == m_times.end() || int(it->second.size()) <= round || !it->second[size_t(round)])
+            return -1;
+        const Times& t = *it->second[size_t(round)];
+        return cpu ? t.cpu : t.real;
+    }
+
+    int m_count = 0;
+    std::map<std::string, std::vector<std::optional<Times>>> m_times;
+    std::vector<std::string> m_order;
+};
 
 class AnchorRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -34,11 +116,24 @@ public:
     // set against an anchor of their own (function name to function name),
     // where the common one does other work. A benchmark is set against its
     // anchor's run with its own arguments when there is one, else against
-    // the anchor's run without arguments, else the anchor's last run.
-    explicit AnchorRatioReporter(std::string anchor, std::function<void(const Medians&)> after = {},
-                                 std::map<std::string, std::string> own = {})
-        : m_anchor(std::move(anchor)), m_after(std::move(after)), m_own(std::move(own))
+    // the anchor's run without arguments, else the anchor's last run. An
+    // own anchor "" sets a benchmark against none in the table (the goals
+    // of its program name its anchors).
+    AnchorRatioReporter(std::string anchor, std::map<std::string, std::string> own)
+        : m_anchor(std::move(anchor)), m_own(std::move(own))
     {
+    }
+
+    void beginRound(int round) { m_round = round; }
+    const Rounds& rounds() const { return m_rounds; }
+
+    bool ReportContext(const Context& context) override
+    {
+        // The machine once, not every round.
+        if (m_contextShown)
+            return true;
+        m_contextShown = true;
+        return ConsoleReporter::ReportContext(context);
     }
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -47,6 +142,8 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred)
                 continue;
+            // A benchmark that still asks for repetitions of its own gives
+            // its median in each round.
             const bool median = r.aggregate_name == "median";
             const bool single = r.aggregate_name.empty() && r.repetitions <= 1;
             if (!median && !single)
@@ -54,30 +151,32 @@ public:
             const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
             // Seconds per iteration, whatever the unit the benchmark prints in.
             const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
-            m_medians[name] = {r.GetAdjustedRealTime() / unit, r.GetAdjustedCPUTime() / unit};
+            Times t{r.GetAdjustedRealTime() / unit, r.GetAdjustedCPUTime() / unit};
+            if (const auto c = r.counters.find("cpu_ms"); c != r.counters.end())
+                t.cpu = double(c->second) / 1e3;
+            m_rounds.add(m_round, name, t);
             m_args[name] = r.run_name.args;
             m_function[name] = r.run_name.function_name;
             m_lastRun[r.run_name.function_name] = name;
-            m_order.push_back(name);
         }
     }
 
-    void Finalize() override
+    void printTable() const
     {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-58s %12s %10s %12s %10s  %s\n", "median (this run)", "ms", "x anchor", "cpu ms",
-                    "x anchor", "anchor");
-        for (const std::string& name : m_order) {
+        std::printf("\n%-58s %12s %10s %12s %10s  %s\n",
+                    ("median of " + std::to_string(m_rounds.count()) + " rounds").c_str(), "ms", "x anchor", "cpu ms",
+                    "x anchor", "anchor (ratios: median of each round's)");
+        for (const std::string& name : m_rounds.names()) {
             const std::string anchor = anchorOf(name);
-            const auto a = m_medians.find(anchor);
-            const Median& s = m_medians.at(name);
-            const bool known = a != m_medians.end();
-            std::printf("%-58s %12.3f %10.3f %12.3f %10.3f  %s\n", name.c_str(), s.real * 1e3,
-                        known && a->second.real > 0 ? s.real / a->second.real : 0.0, s.cpu * 1e3,
-                        known && a->second.cpu > 0 ? s.cpu / a->second.cpu : 0.0, anchor.c_str());
+            if (anchor.empty()) {
+                std::printf("%-58s %12.3f %10s %12.3f %10s  %s\n", name.c_str(), m_rounds.median(name) * 1e3, "-",
+                            m_rounds.median(name, true) * 1e3, "-", "(none here)");
+                continue;
+            }
+            const double real = m_rounds.ratio(name, anchor), cpu = m_rounds.ratio(name, anchor, true);
+            std::printf("%-58s %12.3f %10.3f %12.3f %10.3f  %s\n", name.c_str(), m_rounds.median(name) * 1e3,
+                        std::max(real, 0.0), m_rounds.median(name, true) * 1e3, std::max(cpu, 0.0), anchor.c_str());
         }
-        if (m_after)
-            m_after(m_medians);
     }
 
 private:
@@ -85,34 +184,60 @@ private:
     {
         const auto own = m_own.find(m_function.at(name));
         const std::string& anchor = own != m_own.end() ? own->second : m_anchor;
+        if (anchor.empty())
+            return anchor;
         const std::string& args = m_args.at(name);
         if (!args.empty())
-            if (const std::string same = anchor + "/" + args; m_medians.count(same))
+            if (const std::string same = anchor + "/" + args; m_rounds.has(same))
                 return same;
-        if (m_medians.count(anchor))
+        if (m_rounds.has(anchor))
             return anchor;
         const auto last = m_lastRun.find(anchor);
         return last != m_lastRun.end() ? last->second : anchor;
     }
 
     std::string m_anchor;
-    std::function<void(const Medians&)> m_after;
     std::map<std::string, std::string> m_own;
-    Medians m_medians;
+    Rounds m_rounds;
+    int m_round = 0;
+    bool m_contextShown = false;
     std::map<std::string, std::string> m_args, m_function, m_lastRun;
-    std::vector<std::string> m_order;
 };
 
-// The benchmarks' main: the process takes its memory as the program's does.
-// after (if any) prints what the program derives from the medians.
+// The benchmarks' main: the process takes its memory as the program's does;
+// rounds of every benchmark (--benchmark_repetitions=N overrides it), then
+// the table; after (if any) prints what the program derives from the rounds.
 inline int runWithAnchor(int argc, char** argv, const char* anchor = "BM_NaiveSqlAnchor",
-                         std::function<void(const Medians&)> after = {},
-                         std::map<std::string, std::string> own = {})
+                         std::function<void(const Rounds&)> after = {},
+                         std::map<std::string, std::string> own = {}, int rounds = 5)
 {
     zz::returnLargeBlocksToTheSystem();
+    // The library's repetitions would run back to back: the count is taken
+    // for the rounds instead.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        constexpr char kRepetitions[] = "--benchmark_repetitions=";
+        if (std::strncmp(argv[i], kRepetitions, sizeof kRepetitions - 1) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + sizeof kRepetitions - 1));
+        else if (std::strcmp(argv[i], "--benchmark_list_tests") == 0 || std::strcmp(argv[i], "--benchmark_list_tests=true") == 0) {
+            rounds = 1;
+            argv[kept++] = argv[i];
+        } else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
-    AnchorRatioReporter reporter(anchor, std::move(after), std::move(own));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    AnchorRatioReporter reporter(anchor, std::move(own));
+    for (int r = 0; r < rounds; ++r) {
+        if (rounds > 1)
+            std::printf("\nround %d of %d\n", r + 1, rounds);
+        std::fflush(stdout);
+        reporter.beginRound(r);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    reporter.printTable();
+    if (after)
+        after(reporter.rounds());
     benchmark::Shutdown();
     return 0;
 }

@@ -28,8 +28,9 @@ YearFixture& fixture()
     return zzbench::yearOfDiary();
 }
 
-// The yardstick first, so every figure below reads as a ratio to it.
-ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The yardstick, in every round beside the others: each figure below reads as a
+// ratio to it.
+ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond);
 
 void BM_FoodGroupReportOfAYear(benchmark::State& state)
 {
@@ -48,7 +49,7 @@ void BM_FoodGroupReportOfAYear(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-ZZ_BENCHMARK(BM_FoodGroupReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_FoodGroupReportOfAYear)->Unit(benchmark::kMillisecond);
 
 // Rounding and totalling by group only (rows already read by the core).
 void BM_SumRoundedByGroup(benchmark::State& state)
@@ -74,7 +75,7 @@ void BM_SumRoundedByGroup(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * qint64(rows.items.size()));
 }
-ZZ_BENCHMARK(BM_SumRoundedByGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_SumRoundedByGroup)->Unit(benchmark::kMillisecond);
 
 // Reading the rows and the composition of the foods they use only.
 void BM_ReadCalcItems(benchmark::State& state)
@@ -91,7 +92,7 @@ void BM_ReadCalcItems(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(zz::calc::readCalcItems(*c, fields).items.size());
 }
-ZZ_BENCHMARK(BM_ReadCalcItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_ReadCalcItems)->Unit(benchmark::kMillisecond);
 
 // What a report pays before reading: its own read-only connection on the
 // main database, with the links attached.
@@ -106,7 +107,7 @@ void BM_OpenReportConnection(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(source.open().get());
 }
-ZZ_BENCHMARK(BM_OpenReportConnection)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_OpenReportConnection)->Unit(benchmark::kMillisecond);
 
 // Stepping the year's rows alone (no compositions).
 void BM_ReadCalcRows(benchmark::State& state)
@@ -121,7 +122,7 @@ void BM_ReadCalcRows(benchmark::State& state)
         benchmark::DoNotOptimize(zz::calc::readCalcRows(*c).items.size());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-ZZ_BENCHMARK(BM_ReadCalcRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_ReadCalcRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -30,8 +30,9 @@ namespace {
 
 using zzbench::DiaryOfYears;
 
-// The yardstick first, so every figure below reads as a ratio to it.
-ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The yardstick, in every round beside the others: each figure below reads as a
+// ratio to it.
+ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond);
 
 TCalcFlags periodRequest(DiaryOfYears& f)
 {
@@ -100,9 +101,7 @@ ZZ_BENCHMARK(BM_ClickOnAPeriod)
     ->Args({1, 1})
     ->Args({10, 0})
     ->Args({10, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond);
 
 // The parts of the click on a year, each alone on the fed rows. Argument: workers.
 template <typename Part>
@@ -239,7 +238,7 @@ void BM_RatioPageQueriesFedYear(benchmark::State& state)
 }
 
 #define ZZ_PART(name)                                                                                                   \
-    ZZ_BENCHMARK(name)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    ZZ_BENCHMARK(name)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 ZZ_PART(BM_FeedOfAYear);
 ZZ_PART(BM_OneReadingFedYear);
 ZZ_PART(BM_FoodGroupReportFedYear);

@@ -90,7 +90,7 @@ void BM_OpenMainDatabase(benchmark::State& state)
     state.counters["links"] = double(7 * (kTablesPerFile + 1));
     state.counters["queries"] = kSavedQueries;
 }
-ZZ_BENCHMARK(BM_OpenMainDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_OpenMainDatabase)->Unit(benchmark::kMillisecond);
 
 constexpr int kRows = 100000;
 
@@ -139,7 +139,7 @@ void BM_NaiveSqlAnchor(benchmark::State& state)
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-ZZ_BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_InsertAndReadBack100k(benchmark::State& state)
 {
@@ -165,7 +165,7 @@ void BM_InsertAndReadBack100k(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-ZZ_BENCHMARK(BM_InsertAndReadBack100k)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_InsertAndReadBack100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

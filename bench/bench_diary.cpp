@@ -78,7 +78,7 @@ void BM_DiaryRowsAnchor(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
-ZZ_BENCHMARK(BM_DiaryRowsAnchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_DiaryRowsAnchor)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDaysAndFindAMonthView(benchmark::State& state)
 {
@@ -98,7 +98,7 @@ void BM_LoadDaysAndFindAMonthView(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
 }
-ZZ_BENCHMARK(BM_LoadDaysAndFindAMonthView)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_LoadDaysAndFindAMonthView)->Unit(benchmark::kMillisecond);
 
 void BM_FeedAYearIntoTheCalculation(benchmark::State& state)
 {
@@ -115,7 +115,7 @@ void BM_FeedAYearIntoTheCalculation(benchmark::State& state)
     const qint64 fed = f.con->scalar("SELECT COUNT(*) FROM w_CalcData").toLongLong();
     state.counters["rows"] = double(fed);
 }
-ZZ_BENCHMARK(BM_FeedAYearIntoTheCalculation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_FeedAYearIntoTheCalculation)->Unit(benchmark::kMillisecond);
 
 void BM_SaveThirtyOneEditedDays(benchmark::State& state)
 {
@@ -140,7 +140,7 @@ void BM_SaveThirtyOneEditedDays(benchmark::State& state)
             state.SkipWithError(qPrintable(f.env->lastLog));
     }
 }
-ZZ_BENCHMARK(BM_SaveThirtyOneEditedDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_SaveThirtyOneEditedDays)->Unit(benchmark::kMillisecond);
 
 // The diary window's grid worker on the program's connection; a result is
 // waited for on this thread as the window waits for its queued signal.
@@ -189,7 +189,7 @@ void BM_SelectADayToAFilledGrid(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-ZZ_BENCHMARK(BM_SelectADayToAFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_SelectADayToAFilledGrid)->Unit(benchmark::kMillisecond);
 
 // 31 selections in a row (a month clicked through): requests replace the
 // waiting one; the time until the last day's grid is filled.
@@ -215,7 +215,7 @@ void BM_ThirtyOneSelectionsSettleOnTheLast(benchmark::State& state)
             state.SkipWithError("the grid is not the last day's");
     }
 }
-ZZ_BENCHMARK(BM_ThirtyOneSelectionsSettleOnTheLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_ThirtyOneSelectionsSettleOnTheLast)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -262,7 +262,7 @@ void BM_BatchOverThirtyTwoDays(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-ZZ_BENCHMARK(BM_BatchOverThirtyTwoDays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_BatchOverThirtyTwoDays)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

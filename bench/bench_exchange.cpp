@@ -28,8 +28,9 @@ YearFixture& fixture()
     return zzbench::yearOfDiary();
 }
 
-// The yardstick first, so every figure below reads as a ratio to it.
-ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The yardstick, in every round beside the others: each figure below reads as a
+// ratio to it.
+ZZ_BENCHMARK(zzbench::BM_NaiveSqlAnchor)->Name("BM_NaiveSqlAnchor")->Unit(benchmark::kMillisecond);
 
 TCalcFlags yearRequest()
 {
@@ -51,7 +52,7 @@ void BM_DiabetesReportOfAYear(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-ZZ_BENCHMARK(BM_DiabetesReportOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_DiabetesReportOfAYear)->Unit(benchmark::kMillisecond);
 
 void BM_KidneyBasisSwitchOfAYear(benchmark::State& state)
 {
@@ -70,7 +71,7 @@ void BM_KidneyBasisSwitchOfAYear(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-ZZ_BENCHMARK(BM_KidneyBasisSwitchOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_KidneyBasisSwitchOfAYear)->Unit(benchmark::kMillisecond);
 
 // What a day step and a copy cost: one day's grid cells and their text.
 void BM_DayGridAndClipboardText(benchmark::State& state)
@@ -87,7 +88,7 @@ void BM_DayGridAndClipboardText(benchmark::State& state)
         benchmark::DoNotOptimize(zz::calc::gridClipText(zz::calc::exchangeGridCells(z, day)).size());
     }
 }
-ZZ_BENCHMARK(BM_DayGridAndClipboardText)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+ZZ_BENCHMARK(BM_DayGridAndClipboardText)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

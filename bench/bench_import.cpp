@@ -228,7 +228,7 @@ void BM_NaiveSqlAnchor(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-ZZ_BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+ZZ_BENCHMARK(BM_NaiveSqlAnchor)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_OldVersionImport(benchmark::State& state)
 {
@@ -258,7 +258,7 @@ void BM_OldVersionImport(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-ZZ_BENCHMARK(BM_OldVersionImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+ZZ_BENCHMARK(BM_OldVersionImport)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_CateringImport(benchmark::State& state)
 {
@@ -286,12 +286,13 @@ void BM_CateringImport(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-ZZ_BENCHMARK(BM_CateringImport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false);
+ZZ_BENCHMARK(BM_CateringImport)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return zzbench::runWithAnchor(argc, argv);
+    // Two rounds: each import takes seconds.
+    return zzbench::runWithAnchor(argc, argv, "BM_NaiveSqlAnchor", {}, {}, 2);
 }

@@ -18,8 +18,15 @@
 // - the four libraries read as at start-up, and the whole start-up
 //   (preparation and libraries), warm and cold, after a clean exit.
 // Each start counts the files it checked in full ("checks").
-// Cold: the page cache of every file of the folder is dropped first
-// (posix_fadvise DONTNEED), as after a reboot.
+// Cold: the page cache of every file of the folder is dropped first, as
+// after a reboot.
+// The preparation, the libraries and the whole start-up are each timed on a
+// first start in a fresh process of this program (bench_startup
+// --first-start), as the program's own start always is: a start repeated in
+// one process finds its heap and its caches warmed by the one before, and
+// its page faults (thousands in a large folder's start) gone. Their CPU time
+// is that process's; "faults" counts its minor page faults in the part timed.
+// Every benchmark runs in rounds beside its anchor (bench/AnchorRatio.h).
 //
 // The folders are built by this program once and kept between runs under
 // <build>/bench-fixtures/startup (ZZ_BENCH_FIXTURES names another place):
@@ -30,7 +37,11 @@
 // leaves the large folder out.
 //
 // bench_startup --write-clean-stamp <dir> writes the clean-exit stamp of a
-// quiet folder as it is now (for timing the built program's clean start).
+// quiet folder as it is now (for timing the built program's clean start);
+// bench_startup --drop-pages <dir> drops the folder's page cache;
+// bench_startup --first-start <dir> runs one start on the folder as it is
+// and prints its times (bench/startup_to_window.py takes it beside each run
+// of the program).
 
 #include "bench/AnchorRatio.h"
 #include "core/app/CleanExitStamp.h"
@@ -42,6 +53,7 @@
 #include "documents/ProgramStart.h"
 #include "documents/TKTFiles.h"
 #include "documents/TRyouriFiles.h"
+#include "platform/Files.h"
 #include "platform/Version.h"
 #include "platform/db/Database.h"
 
@@ -52,19 +64,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -318,14 +331,8 @@ QString largeFolder()
 // Drops the page cache of every file of the folder.
 void dropPages(const QString& dir)
 {
-    for (const QString& f : QDir(dir).entryList(QDir::Files)) {
-        const int fd = ::open(QFile::encodeName(QDir(dir).filePath(f)).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
+    for (const QString& f : QDir(dir).entryList(QDir::Files))
+        zz::dropCachedPages(QDir(dir).filePath(f));
 }
 
 qint64 folderBytes(const QString& dir)
@@ -336,15 +343,13 @@ qint64 folderBytes(const QString& dir)
     return bytes;
 }
 
-// The clean-exit stamp of a folder as a clean exit leaves it: every data
-// file of the edition and every needed file recorded as it is now. Made
-// once per folder (its bytes kept) and put back before each clean start,
-// since a start takes it away. The folder must be quiet (no connection).
+// The clean-exit stamp of a folder as a clean exit would leave it now:
+// every data file of the edition and every needed file recorded as it is.
+// Made before each clean start, since a start takes it away (and a start
+// after an unclean exit may have written a file since). The folder must be
+// quiet (no connection).
 QByteArray cleanStampOf(const QString& dir)
 {
-    static std::map<QString, QByteArray> made;
-    if (const auto it = made.find(dir); it != made.end())
-        return it->second;
     const QString d = QDir(dir).path() + QLatin1Char('/');
     zz::CleanExitStamp stamp;
     for (const QString& f : TZezozida::EditionFiles(QString::fromLatin1(zz::kEditionCode)) + TZezozida::NeededFiles())
@@ -356,7 +361,6 @@ QByteArray cleanStampOf(const QString& dir)
         if (f.open(QIODevice::ReadOnly))
             bytes = f.readAll();
     }
-    made[dir] = bytes;
     return bytes;
 }
 
@@ -412,22 +416,131 @@ struct Started {
     }
 };
 
-// Stops the clock where the start-up turns to its libraries: the
-// preparation alone, timed on the program's own start-up.
-struct PauseAtLibraries : zz::ProgressSink {
-    explicit PauseAtLibraries(benchmark::State& s) : state(s) {}
+// What a process spent so far: CPU time and minor page faults.
+struct Spent {
+    double cpuMs = 0;
+    long faults = 0;
+    static Spent now()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {(double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3
+                    + (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3,
+                u.ru_minflt};
+    }
+    Spent operator-(const Spent& o) const { return {cpuMs - o.cpuMs, faults - o.faults}; }
+    Spent operator+(const Spent& o) const { return {cpuMs + o.cpuMs, faults + o.faults}; }
+};
+
+// A part of a start: its wall time, and what the process spent in it.
+struct PartTimes {
+    double ms = 0;
+    Spent spent;
+};
+
+// One start's parts, taken by the started process itself: the preparation
+// (to where the start-up turns to its libraries), the libraries, the whole;
+// and the files checked in full.
+struct StartTimes {
+    PartTimes preparation, libraries, whole;
+    int checks = 0;
+};
+
+// Marks where the start-up turns to its libraries; there the folder's pages
+// are dropped when asked (outside the parts: a cold read of the libraries
+// after a warm preparation).
+struct LibrariesMark : zz::ProgressSink {
+    QElapsedTimer clock;
+    qint64 preparationNs = -1, librariesFromNs = 0;
+    Spent preparationEnd, librariesFrom;
+    QString dropDir;
     void addMaximum(int) override {}
     void step() override {}
+    void pulse() override {}
     void status(const QString& text) override
     {
-        if (!paused && text == QLatin1String("Loading RyFiles....")) {
-            state.PauseTiming();
-            paused = true;
-        }
+        if (preparationNs >= 0 || text != QLatin1String("Loading RyFiles...."))
+            return;
+        preparationNs = clock.nsecsElapsed();
+        preparationEnd = Spent::now();
+        if (!dropDir.isEmpty())
+            dropPages(dropDir);
+        librariesFrom = Spent::now();
+        librariesFromNs = clock.nsecsElapsed();
     }
-    benchmark::State& state;
-    bool paused = false;
 };
+
+// The start on the folder as it is (its stamp, its page cache), in this
+// process; nothing when a step fails.
+std::optional<StartTimes> startOnce(const QString& dir, bool dropAtLibraries)
+{
+    const int checksBefore = zz::db::fileChecksRun();
+    LibrariesMark mark;
+    if (dropAtLibraries)
+        mark.dropDir = dir;
+    Started s;
+    const Spent before = Spent::now();
+    mark.clock.start();
+    const bool ok = s.start(dir, &mark);
+    const qint64 endNs = mark.clock.nsecsElapsed();
+    const Spent after = Spent::now();
+    s.stop();
+    if (!ok || mark.preparationNs < 0)
+        return std::nullopt;
+    StartTimes t;
+    t.preparation = {double(mark.preparationNs) / 1e6, mark.preparationEnd - before};
+    t.libraries = {double(endNs - mark.librariesFromNs) / 1e6, after - mark.librariesFrom};
+    t.whole = {t.preparation.ms + t.libraries.ms, t.preparation.spent + t.libraries.spent};
+    t.checks = zz::db::fileChecksRun() - checksBefore;
+    return t;
+}
+
+// bench_startup --first-start: one line of key=value.
+int printFirstStart(const QString& dir, bool dropAtLibraries)
+{
+    const std::optional<StartTimes> t = startOnce(dir, dropAtLibraries);
+    if (!t)
+        return 1;
+    const auto part = [](const char* name, const PartTimes& p) {
+        std::printf("%s_ms=%.3f %s_cpu_ms=%.3f %s_faults=%ld ", name, p.ms, name, p.spent.cpuMs, name, p.spent.faults);
+    };
+    part("preparation", t->preparation);
+    part("libraries", t->libraries);
+    part("whole", t->whole);
+    std::printf("checks=%d\n", t->checks);
+    return 0;
+}
+
+// One first start on the folder in a fresh process of this program; the
+// stamp and the page cache are made ready by the caller.
+std::optional<StartTimes> firstStartInAFreshProcess(const QString& dir, bool dropAtLibraries)
+{
+    QProcess p;
+    QStringList args{QStringLiteral("--first-start"), dir};
+    if (dropAtLibraries)
+        args << QStringLiteral("--drop-at-libraries");
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    std::map<QByteArray, double> v;
+    for (const QByteArray& pair : p.readAllStandardOutput().simplified().split(' ')) {
+        const QList<QByteArray> kv = pair.split('=');
+        if (kv.size() == 2)
+            v[kv[0]] = kv[1].toDouble();
+    }
+    if (!v.count("whole_ms") || !v.count("checks"))
+        return std::nullopt;
+    const auto part = [&](const QByteArray& name) {
+        return PartTimes{v[name + "_ms"], {v[name + "_cpu_ms"], long(v[name + "_faults"])}};
+    };
+    StartTimes t;
+    t.preparation = part("preparation");
+    t.libraries = part("libraries");
+    t.whole = part("whole");
+    t.checks = int(v["checks"]);
+    return t;
+}
 
 // The prepared folder of dishes the library benchmarks of one size share.
 std::unique_ptr<Started> started;
@@ -449,105 +562,66 @@ QString folderOf(benchmark::State& state, int which)
     return dir;
 }
 
-void loadLibraries(benchmark::State& state)
-{
-    try {
-        zz::Libraries::LoadAll();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
+// Which part of a first start a benchmark times.
+enum class Part { Preparation, Libraries, Whole };
 
-// The preparation alone. Arguments: folder (0 shipped, 1 large), cold,
-// clean (the last exit was clean: the stamp is in place).
-void BM_Preparation(benchmark::State& state)
+// A part of a first start in a fresh process, once per iteration (manual
+// time). Arguments: folder (0 shipped, 1 large), cold, clean (the last exit
+// was clean: the stamp is in place; the libraries and the whole start only
+// after a clean one). Cold: the folder's page cache dropped before the start,
+// for the libraries where the start turns to them.
+void firstStartPart(benchmark::State& state, Part part)
 {
     const QString dir = folderOf(state, int(state.range(0)));
     if (dir.isEmpty())
         return;
     const bool cold = state.range(1) != 0;
-    const bool clean = state.range(2) != 0;
-    const int checksBefore = zz::db::fileChecksRun();
+    const bool clean = part != Part::Preparation || state.range(2) != 0;
+    Spent spent;
+    int checks = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         if (!setExit(dir, clean)) {
             state.SkipWithError("the clean-exit stamp could not be written");
             break;
         }
-        if (cold)
+        if (cold && part != Part::Libraries)
             dropPages(dir);
-        Started s;
-        PauseAtLibraries pause(state);
-        state.ResumeTiming();
-        const bool ok = s.start(dir, &pause);
-        if (!pause.paused)
-            state.PauseTiming();
-        s.stop();
-        state.ResumeTiming();
-        if (!ok) {
-            state.SkipWithError("the preparation failed");
-            break;
-        }
-    }
-    state.counters["folder_MB"] = double(folderBytes(dir)) / (1024.0 * 1024.0);
-    state.counters["checks"] = benchmark::Counter(double(zz::db::fileChecksRun() - checksBefore),
-                                                  benchmark::Counter::kAvgIterations);
-}
-
-// The four libraries read as at start-up on a prepared folder. Arguments:
-// folder, cold (the folder's pages dropped after the preparation).
-void BM_Libraries(benchmark::State& state)
-{
-    const QString dir = folderOf(state, int(state.range(0)));
-    if (dir.isEmpty())
-        return;
-    const bool cold = state.range(1) != 0;
-    Started s;
-    if (!setExit(dir, true) || !s.start(dir)) {
-        state.SkipWithError("the preparation failed");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        zz::Libraries::FreeAll();
-        if (cold)
-            dropPages(dir);
-        state.ResumeTiming();
-        loadLibraries(state);
-    }
-    if (TKTFiles* dishes = zz::Libraries::Library(ftCook))
-        state.counters["dishes"] = dishes->Items().Count() - 1;
-}
-
-// The whole start-up after a clean exit: preparation and libraries.
-// Arguments: folder, cold.
-void BM_WholeStartup(benchmark::State& state)
-{
-    const QString dir = folderOf(state, int(state.range(0)));
-    if (dir.isEmpty())
-        return;
-    const bool cold = state.range(1) != 0;
-    const int checksBefore = zz::db::fileChecksRun();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!setExit(dir, true)) {
-            state.SkipWithError("the clean-exit stamp could not be written");
-            break;
-        }
-        if (cold)
-            dropPages(dir);
-        Started s;
-        state.ResumeTiming();
-        if (!s.start(dir)) {
+        const std::optional<StartTimes> t = firstStartInAFreshProcess(dir, cold && part == Part::Libraries);
+        if (!t) {
             state.SkipWithError("the start-up failed");
             break;
         }
-        state.PauseTiming();
-        s.stop();
-        state.ResumeTiming();
+        const PartTimes& timed = part == Part::Preparation ? t->preparation
+                                 : part == Part::Libraries ? t->libraries
+                                                           : t->whole;
+        state.SetIterationTime(timed.ms / 1e3);
+        spent = spent + timed.spent;
+        checks += t->checks;
     }
-    state.counters["checks"] = benchmark::Counter(double(zz::db::fileChecksRun() - checksBefore),
-                                                  benchmark::Counter::kAvgIterations);
+    if (part == Part::Preparation)
+        state.counters["folder_MB"] = double(folderBytes(dir)) / (1024.0 * 1024.0);
+    state.counters["cpu_ms"] = benchmark::Counter(spent.cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(double(spent.faults), benchmark::Counter::kAvgIterations);
+    // (Those of the whole start, whatever the part timed.)
+    state.counters["checks"] = benchmark::Counter(double(checks), benchmark::Counter::kAvgIterations);
+}
+
+// The preparation the main window runs before its libraries.
+void BM_Preparation(benchmark::State& state)
+{
+    firstStartPart(state, Part::Preparation);
+}
+
+// The four libraries read as at start-up, after the preparation.
+void BM_Libraries(benchmark::State& state)
+{
+    firstStartPart(state, Part::Libraries);
+}
+
+// The whole start-up after a clean exit: preparation and libraries.
+void BM_WholeStartup(benchmark::State& state)
+{
+    firstStartPart(state, Part::Whole);
 }
 
 // A prepared folder of dishes, kept for the benchmarks of that size.
@@ -685,17 +759,6 @@ void BM_DishLibrary(benchmark::State& state)
     state.counters["rows"] = double(items - 1);
 }
 
-void dishSizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"dishes", "spread"});
-    for (int spread : {0, 1})
-        for (int dishes : {2000, 5000, 20000})
-            b->Args({dishes, spread});
-    // (A benchmark's own repetitions outrank --benchmark_repetitions.)
-    const QByteArray reps = qgetenv("ZZ_BENCH_DISH_REPETITIONS");
-    b->Unit(benchmark::kMillisecond)->Repetitions(reps.isEmpty() ? 3 : std::max(1, reps.toInt()))->ReportAggregatesOnly(true);
-}
-
 // What the splash would show: the time from the start to the first status
 // line and the longest wait between two signs of life (a status, a step, a
 // pulse), in milliseconds.
@@ -811,139 +874,118 @@ void BM_QuickCheckOfTheWrittenFile(benchmark::State& state)
     }
 }
 
-// The anchor first, so that every figure below reads as a ratio to it.
-ZZ_BENCHMARK(BM_DishRowsPlainSelects)->Apply(dishSizes);
-ZZ_BENCHMARK(BM_DishLibrary)->Apply(dishSizes);
-
-ZZ_BENCHMARK(BM_Preparation)
-    ->ArgNames({"large", "cold", "clean"})
-    ->Args({0, 0, 1})
-    ->Args({0, 1, 1})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-ZZ_BENCHMARK(BM_Libraries)
-    ->ArgNames({"large", "cold"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-ZZ_BENCHMARK(BM_WholeStartup)
-    ->ArgNames({"large", "cold"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-// On the large folder a few whole runs each (a cold one takes seconds).
-ZZ_BENCHMARK(BM_Preparation)
-    ->ArgNames({"large", "cold", "clean"})
-    ->Args({1, 0, 1})
-    ->Args({1, 1, 1})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-ZZ_BENCHMARK(BM_Libraries)
-    ->ArgNames({"large", "cold"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-ZZ_BENCHMARK(BM_WholeStartup)
-    ->ArgNames({"large", "cold"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-
-// Last: they write the diary file, which the clean starts above trust.
-void bothFoldersWarmAndCold(benchmark::internal::Benchmark* b)
+// Each row beside its anchor in every round: the dish library of each size
+// and layout right after its plain SELECTs (one prepared folder for both),
+// the starts on both folders for each warmth, the unclean start right after
+// its quick check. The unclean starts write the diary file; every clean
+// start's stamp is made anew, so the next round's clean starts stay clean.
+void registerBenchmarks()
 {
-    b->ArgNames({"large", "cold"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-}
-ZZ_BENCHMARK(BM_QuickCheckOfTheWrittenFile)->Apply(bothFoldersWarmAndCold);
-ZZ_BENCHMARK(BM_UncleanStart)->Apply(bothFoldersWarmAndCold);
-
-// The goals, from the medians of this run: wall times, and for the dish
-// library also CPU times (the steadier on a machine busy with other work).
-void printGoals(const zzbench::Medians& m)
-{
-    auto at = [&](const std::string& name, bool cpu = false) {
-        const auto it = m.find(name);
-        return it == m.end() ? -1.0 : (cpu ? it->second.cpu : it->second.real) * 1e3;
+    const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
+        return benchmark::RegisterBenchmark(name, fn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
     };
+    for (int spread : {0, 1})
+        for (int dishes : {2000, 5000, 20000}) {
+            add("BM_DishRowsPlainSelects", BM_DishRowsPlainSelects)->ArgNames({"dishes", "spread"})->Args({dishes, spread});
+            add("BM_DishLibrary", BM_DishLibrary)->ArgNames({"dishes", "spread"})->Args({dishes, spread});
+        }
+    // One start per round each (a fresh process; a cold large one takes seconds).
+    for (int cold : {0, 1})
+        for (int large : {0, 1}) {
+            for (int clean : {1, 0})
+                add("BM_Preparation", BM_Preparation)
+                    ->ArgNames({"large", "cold", "clean"})
+                    ->Args({large, cold, clean})
+                    ->UseManualTime()
+                    ->Iterations(1);
+            add("BM_Libraries", BM_Libraries)->ArgNames({"large", "cold"})->Args({large, cold})->UseManualTime()->Iterations(1);
+            add("BM_WholeStartup", BM_WholeStartup)->ArgNames({"large", "cold"})->Args({large, cold})->UseManualTime()->Iterations(1);
+        }
+    for (int large : {0, 1})
+        for (int cold : {0, 1}) {
+            add("BM_QuickCheckOfTheWrittenFile", BM_QuickCheckOfTheWrittenFile)
+                ->ArgNames({"large", "cold"})
+                ->Args({large, cold})
+                ->UseRealTime()
+                ->Iterations(1);
+            add("BM_UncleanStart", BM_UncleanStart)->ArgNames({"large", "cold"})->Args({large, cold})->UseRealTime()->Iterations(1);
+        }
+}
+
+// The goals, from the rounds of this run: each ratio is the median of its
+// ratios within each round; wall times, and for the dish library also CPU
+// times (the steadier on a machine busy with other work).
+void printGoals(const zzbench::Rounds& r)
+{
+    using At = zzbench::Rounds::At;
     auto line = [](const std::string& what, double value, double limit) {
         if (value < 0 || limit < 0)
-            std::printf("%-78s %s\n", what.c_str(), "(not run)");
+            std::printf("%-84s %s\n", what.c_str(), "(not run)");
         else
-            std::printf("%-78s %9.2f <= %9.2f %s\n", what.c_str(), value, limit, value <= limit ? "met" : "NOT MET");
+            std::printf("%-84s %9.2f <= %9.2f %s\n", what.c_str(), value, limit, value <= limit ? "MET" : "NOT MET");
     };
-    std::printf("\ngoals (this run)\n");
+    auto ms = [&](const std::string& name) { return r.has(name) ? r.median(name) * 1e3 : -1.0; };
+    std::printf("\ngoals (this run, %d rounds)\n", r.count());
     for (bool cpu : {false, true}) {
         const std::string kind = cpu ? " (cpu)" : " (wall)";
         for (int spread : {0, 1}) {
             const std::string s = "/spread:" + std::to_string(spread);
             const std::string where = spread ? "dish library, spread over folders" : "dish library, one folder";
-            const double small = at("BM_DishLibrary/dishes:2000" + s, cpu), large = at("BM_DishLibrary/dishes:20000" + s, cpu);
-            const double slope = small > 0 && large > 0 ? std::log(large / small) / std::log(10.0) : -1.0;
-            line(where + ": log-log slope 2,000 -> 20,000" + kind, slope, slope < 0 ? -1.0 : 1.1);
+            const std::string small = "BM_DishLibrary/dishes:2000" + s, large = "BM_DishLibrary/dishes:20000" + s;
+            const double slope = r.median(
+                [&](const At& at) {
+                    const double a = at(small), b = at(large);
+                    return a > 0 && b > 0 ? std::log(b / a) / std::log(10.0) : -1.0;
+                },
+                cpu);
+            line(where + ": log-log slope 2,000 -> 20,000" + kind, slope, 1.1);
             for (int dishes : {2000, 5000, 20000}) {
                 const std::string size = "dishes:" + std::to_string(dishes) + s;
-                const double lib = at("BM_DishLibrary/" + size, cpu), anchor = at("BM_DishRowsPlainSelects/" + size, cpu);
                 line(where + ", " + std::to_string(dishes) + ": x its plain-SELECTs anchor" + kind,
-                     anchor > 0 && lib > 0 ? lib / anchor : -1.0, 1.5);
+                     r.ratio("BM_DishLibrary/" + size, "BM_DishRowsPlainSelects/" + size, cpu), 1.5);
             }
         }
     }
-    line("preparation, shipped, clean start, warm (ms, wall)", at("BM_Preparation/large:0/cold:0/clean:1"), 150.0);
+    line("preparation, shipped, clean start, warm (ms, wall; no anchor)", ms("BM_Preparation/large:0/cold:0/clean:1"), 150.0);
     // Not a goal: what a start after a crash costs, every file checked.
     for (int large : {0, 1})
         for (int cold : {0, 1}) {
             const std::string args = "/large:" + std::to_string(large) + "/cold:" + std::to_string(cold);
-            const double clean = at("BM_Preparation" + args + "/clean:1"), unclean = at("BM_Preparation" + args + "/clean:0");
+            const double clean = ms("BM_Preparation" + args + "/clean:1"), unclean = ms("BM_Preparation" + args + "/clean:0");
             const std::string what = std::string("preparation, ") + (large ? "large" : "shipped") + ", unclean start, "
                                      + (cold ? "cold" : "warm") + " (ms, wall; not a goal)";
             if (clean > 0 && unclean > 0)
-                std::printf("%-78s %9.2f (clean %.2f)\n", what.c_str(), unclean, clean);
+                std::printf("%-84s %9.2f (clean %.2f)\n", what.c_str(), unclean, clean);
         }
     for (int large : {0, 1})
         for (int cold : {0, 1}) {
             const std::string args = "/large:" + std::to_string(large) + "/cold:" + std::to_string(cold);
-            const double unclean = at("BM_UncleanStart" + args), anchor = at("BM_QuickCheckOfTheWrittenFile" + args);
+            const double unclean = ms("BM_UncleanStart" + args), anchor = ms("BM_QuickCheckOfTheWrittenFile" + args);
             const std::string what = std::string("unclean start, diary file written, ") + (large ? "large" : "shipped")
-                                     + ", " + (cold ? "cold" : "warm") + " (ms, wall)";
+                                     + ", " + (cold ? "cold" : "warm") + " (ms, wall; not a goal)";
             if (unclean > 0 && anchor > 0)
-                std::printf("%-78s %9.2f (its quick_check %.2f, clean preparation %.2f)\n", what.c_str(), unclean,
-                            anchor, at("BM_Preparation" + args + "/clean:1"));
+                std::printf("%-84s %9.2f (%.2f x its quick_check %.2f; clean preparation %.2f)\n", what.c_str(),
+                            unclean, r.ratio("BM_UncleanStart" + args, "BM_QuickCheckOfTheWrittenFile" + args), anchor,
+                            ms("BM_Preparation" + args + "/clean:1"));
         }
     for (int cold : {0, 1}) {
         const std::string c = "/cold:" + std::to_string(cold);
         const std::string how = cold ? "cold" : "warm";
-        const double prepShipped = at("BM_Preparation/large:0" + c + "/clean:1");
-        const double prepLarge = at("BM_Preparation/large:1" + c + "/clean:1");
-        const double libsLarge = at("BM_Libraries/large:1" + c);
-        line("preparation, large, clean start, " + how + " (ms) <= 1.2 x (shipped + libraries read)", prepLarge,
-             prepShipped < 0 || libsLarge < 0 ? -1.0 : 1.2 * (prepShipped + libsLarge));
-        const double wholeShipped = at("BM_WholeStartup/large:0" + c), wholeLarge = at("BM_WholeStartup/large:1" + c);
-        line("whole start-up, large, " + how + " (ms) <= 1.5 x (its libraries + shipped start-up)", wholeLarge,
-             wholeShipped < 0 || libsLarge < 0 ? -1.0 : 1.5 * (libsLarge + wholeShipped));
+        const std::string prepShipped = "BM_Preparation/large:0" + c + "/clean:1";
+        const std::string prepLarge = "BM_Preparation/large:1" + c + "/clean:1";
+        const std::string libsLarge = "BM_Libraries/large:1" + c;
+        const std::string wholeShipped = "BM_WholeStartup/large:0" + c, wholeLarge = "BM_WholeStartup/large:1" + c;
+        // Over the sum of two anchors of the same round.
+        const auto over = [&](const std::string& row, const std::string& a, const std::string& b) {
+            return r.median([&](const At& at) {
+                const double x = at(row), y = at(a), z = at(b);
+                return x >= 0 && y > 0 && z > 0 ? x / (y + z) : -1.0;
+            });
+        };
+        line("preparation, large, clean start, " + how + ": x (shipped preparation + its libraries)",
+             over(prepLarge, prepShipped, libsLarge), 1.2);
+        line("whole start-up, large, " + how + ": x (its libraries + shipped start-up)",
+             over(wholeLarge, libsLarge, wholeShipped), 1.5);
     }
 }
 
@@ -952,11 +994,29 @@ void printGoals(const zzbench::Medians& m)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const std::string mode = argc >= 3 ? argv[1] : "";
     // For timing the built program after a clean exit: the folder's stamp
     // as a clean exit would leave it, written into the folder.
-    if (argc == 3 && std::string(argv[1]) == "--write-clean-stamp")
+    if (argc == 3 && mode == "--write-clean-stamp")
         return cleanStampOf(QString::fromLocal8Bit(argv[2])).isEmpty() ? 1 : 0;
-    const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsPlainSelects", printGoals);
+    if (argc == 3 && mode == "--drop-pages") {
+        dropPages(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    if (mode == "--first-start") {
+        // The process takes its memory as the program's does.
+        zz::returnLargeBlocksToTheSystem();
+        return printFirstStart(QString::fromLocal8Bit(argv[2]), argc > 3 && std::string(argv[3]) == "--drop-at-libraries");
+    }
+    registerBenchmarks();
+    // The starts' anchors are sums of other rows: the goals name them.
+    const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsPlainSelects", printGoals,
+                                          {{"BM_Preparation", ""},
+                                           {"BM_Libraries", ""},
+                                           {"BM_WholeStartup", ""},
+                                           {"BM_QuickCheckOfTheWrittenFile", ""},
+                                           {"BM_UncleanStart", "BM_QuickCheckOfTheWrittenFile"}},
+                                          3);
     // The prepared folder of dishes closes while the application still exists.
     started.reset();
     return rc;

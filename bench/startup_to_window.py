@@ -15,26 +15,28 @@ every window created, mapped or changed on the screen it looks for the main
 window (its title, at least 1000 pixels wide) and stops the clock when that
 window is viewable; it takes no processor time between events. Then the
 program is killed: no exit compaction is timed or waited for. --cold drops
-the page cache of every file of the data folder before each start
-(posix_fadvise DONTNEED).
+the page cache of every file of the data folder before each start (through
+the start-up benchmark: bench_startup --drop-pages; the one given with
+--beside, else the one in the program's build folder).
 Each start takes the folder's clean-exit stamp (KTClean.stamp) away and a
 killed program writes none: --stamp FILE puts a saved stamp back before each
 run (a start after a clean exit: the killed run's single-instance lock and
 socket are removed as a clean exit removes them), --unclean removes it (a
 start after a crash).
-Prints each run in ms and the median. --beside BENCH runs the start-up
-benchmark (BENCH: the built bench_startup) on its own large folder, warm or
-cold as the runs are, once before each run (so that both see the same moments
-of a host whose speed drifts), and prints the median to the main window as a
-ratio to the median of the benchmark's whole start-up over those runs (the
-program's own work beyond the preparation and libraries: its windows, its
-event loop, the screen); <data-dir> should then be that large folder
+Prints each run in ms, with the program's minor page faults, and the median.
+--beside BENCH (the built bench_startup) also times, before each run of the
+program, the benchmark's whole start-up on the same folder in a fresh process
+(bench_startup --first-start: a first start, as the program's is), after the
+same clean or unclean exit and warm or cold alike, so that both see the same
+moments of a host whose speed drifts; it prints each run's ratio of the time
+to the main window to that start-up's and their median (what the program
+does beyond the preparation and libraries: its windows, its event loop, the
+screen). <data-dir> should then be the benchmark's large folder
 (bench-fixtures/startup/large-*).
 """
 import argparse
 import ctypes
 import ctypes.util
-import json
 import os
 import select
 import shutil
@@ -48,16 +50,8 @@ TITLE = "Zezozida2015"
 STAMP = "KTClean.stamp"
 
 
-def drop_pages(folder):
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
-            fd = os.open(path, os.O_RDONLY)
-            try:
-                os.fdatasync(fd)
-                os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
-            finally:
-                os.close(fd)
+def drop_pages(bench, folder):
+    subprocess.run([bench, "--drop-pages", folder], check=True, stdout=subprocess.DEVNULL)
 
 
 class Screen:
@@ -148,19 +142,13 @@ class Screen:
             self.x.XNextEvent(self.dpy, self.event)
 
 
-def whole_startup_ms(bench, cold):
-    """The median of the benchmark's whole start-up on its large folder, in ms."""
-    with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        run = subprocess.run([bench, "--benchmark_filter=^BM_WholeStartup/large:1/cold:%d" % (1 if cold else 0),
-                              "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
-                             capture_output=True, text=True, errors="replace")
-        if run.returncode:
-            sys.exit("the benchmark failed:\n" + run.stdout + run.stderr)
-        runs = json.load(open(out.name))["benchmarks"]
-    medians = [r["real_time"] for r in runs if r.get("aggregate_name") == "median"]
-    if not medians:
-        sys.exit("the benchmark printed no median of its whole start-up")
-    return medians[0]
+def first_start(bench, folder):
+    """The benchmark's whole start-up on the folder as it is, in a fresh process: (ms, minor page faults)."""
+    run = subprocess.run([bench, "--first-start", folder], capture_output=True, text=True, errors="replace")
+    if run.returncode:
+        sys.exit("the benchmark's start failed:\n" + run.stdout + run.stderr)
+    values = dict(pair.split("=", 1) for pair in run.stdout.split() if "=" in pair)
+    return float(values["whole_ms"]), int(values["whole_faults"])
 
 
 def main():
@@ -176,6 +164,10 @@ def main():
     exit_kind.add_argument("--unclean", action="store_true", help="remove KTClean.stamp before each run")
     a = ap.parse_args()
     data = os.path.abspath(a.data)
+    bench = a.beside or os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(a.program))), "bench",
+                                     "bench_startup")
+    if a.cold and not os.access(bench, os.X_OK):
+        sys.exit("--cold drops the page cache through bench_startup: build it or name it with --beside")
     stamp = open(a.stamp, "rb").read() if a.stamp else None
     work = tempfile.mkdtemp(prefix="zz-window-")
     xvfb = None
@@ -210,11 +202,8 @@ def main():
         if not address:
             sys.exit("dbus-daemon did not start")
         env["DBUS_SESSION_BUS_ADDRESS"] = address
-        times = []
-        wholes = []
-        for run in range(a.runs):
-            if a.beside:
-                wholes.append(whole_startup_ms(a.beside, a.cold))
+        def ready():
+            """The folder as the last exit left it, warm or cold."""
             if stamp is not None:
                 with open(os.path.join(data, STAMP), "wb") as f:
                     f.write(stamp)
@@ -225,7 +214,15 @@ def main():
             elif a.unclean and os.path.exists(os.path.join(data, STAMP)):
                 os.remove(os.path.join(data, STAMP))
             if a.cold:
-                drop_pages(data)
+                drop_pages(bench, data)
+
+        times = []
+        wholes = []
+        for run in range(a.runs):
+            if a.beside:
+                ready()
+                wholes.append(first_start(a.beside, data))
+            ready()
             start = time.monotonic()
             prog = subprocess.Popen([a.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             shown = False
@@ -237,18 +234,25 @@ def main():
                 screen.wait(0.1)
             ms = (time.monotonic() - start) * 1000
             prog.kill()
-            prog.wait()
+            _, _, usage = os.wait4(prog.pid, 0)
+            prog.returncode = -9
             if not shown:
                 sys.exit("run %d: no main window after %.0f ms" % (run + 1, ms))
             times.append(ms)
-            beside = "; the benchmark's whole start-up before it: %.0f ms" % wholes[-1] if a.beside else ""
-            print("run %d: %.0f ms to the main window (%s)%s" % (run + 1, ms, "cold" if a.cold else "warm", beside))
+            beside = ""
+            if a.beside:
+                beside = "; the benchmark's whole start-up before it: %.0f ms (%d faults), %.2f x" % (
+                    wholes[-1][0], wholes[-1][1], ms / wholes[-1][0])
+            print("run %d: %.0f ms to the main window (%s), %d faults%s" % (
+                run + 1, ms, "cold" if a.cold else "warm", usage.ru_minflt, beside))
         median = statistics.median(times)
         print("median: %.0f ms" % median)
         if a.beside:
-            whole = statistics.median(wholes)
-            print("the benchmark's whole start-up (%s), median beside the runs: %.0f ms; to the main window: "
-                  "%.2f x it (goal <= 1.3)" % ("cold" if a.cold else "warm", whole, median / whole))
+            whole = statistics.median(w[0] for w in wholes)
+            ratio = statistics.median(t / w[0] for t, w in zip(times, wholes))
+            print("the benchmark's whole start-up (%s, a first start), median beside the runs: %.0f ms; to the main "
+                  "window: %.2f x it (median of the runs' ratios; goal <= 1.3)" % (
+                      "cold" if a.cold else "warm", whole, ratio))
     finally:
         if screen:
             screen.close()

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace zz {
@@ -134,6 +135,10 @@ BackgroundStart::BackgroundStart(std::function<TZezozida*()> makeProgram)
     : m_owner(QThread::currentThread())
 {
     m_thread = std::thread([this, make = std::move(makeProgram)] { run(make); });
+    // The thread reserves its heap with the padding raised for the whole
+    // process: this thread allocates nothing until it is done.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_heapReserved; });
 }
 
 BackgroundStart::~BackgroundStart()
@@ -144,8 +149,16 @@ BackgroundStart::~BackgroundStart()
 
 void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
 {
+    // What the start-up frees it takes again: the pages made resident for it
+    // stay until it is done.
+    std::optional<HeapTopsKept> kept(std::in_place);
     // A large folder's libraries take tens of MB on this thread.
     m_heap = reserveThreadHeap(kStartHeapBytes);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_heapReserved = true;
+    }
+    m_ended.notify_all();
     try {
         // The central object settles a stopped restore on its making: the
         // splash is up meanwhile.
@@ -161,6 +174,7 @@ void BackgroundStart::run(const std::function<TZezozida*()>& makeProgram)
     // call or a timer aimed at a document would wait for a thread that is gone.
     Libraries::MoveToThread(m_owner);
     m_ending = true;
+    kept.reset();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_done = true;

@@ -93,7 +93,8 @@ private:
     std::exception_ptr m_error;
     bool m_connected = false;
     std::mutex m_mutex;
-    std::condition_variable m_ended;
+    std::condition_variable m_ended; // also told when the heap is reserved
+    bool m_heapReserved = false;
     bool m_done = false;
     std::thread m_thread; // last: started once the rest is made
 };

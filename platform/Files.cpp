@@ -299,4 +299,14 @@ int replaceDurably(const QString& finished, const QString& target, const char* s
     return folderSyncError(target);
 }
 
+bool dropCachedPages(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace zz

@@ -97,4 +97,9 @@ int writeFileDurably(const QString& target, const QByteArray& bytes, DurableFile
 // asked under seam's name (when given). 0 or the system's error.
 int replaceDurably(const QString& finished, const QString& target, const char* seam = nullptr);
 
+// Takes the file's pages out of the system's page cache, written to the disk
+// first (a page not yet written stays cached), as a reboot leaves them: for
+// timing a cold start. False when the file cannot be opened or synced.
+bool dropCachedPages(const QString& path);
+
 } // namespace zz

@@ -18,13 +18,36 @@
 
 namespace zz {
 
+namespace {
+
+// The library's own starting values of both thresholds.
+constexpr int kLargeBlock = 128 * 1024;
+
+} // namespace
+
 void returnLargeBlocksToTheSystem()
 {
 #if defined(__GLIBC__)
-    // The library's own starting values, fixed: setting them turns the
-    // raising off (a block freed before this may have raised both already).
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    // Fixed: setting them turns the raising off (a block freed before this
+    // may have raised both already).
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+#endif
+}
+
+HeapTopsKept::HeapTopsKept()
+{
+#if defined(__GLIBC__)
+    // Above any heap's size: a thread's heap is at most 64 MB, the main one
+    // keeps what a start-up frees on it.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
+HeapTopsKept::~HeapTopsKept()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
 #endif
 }
 

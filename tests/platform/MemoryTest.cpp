@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,5 +178,93 @@ TEST(ThreadHeap, IsWarmedAheadOfItsThreadWithoutTouchingItsData)
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(warmAheadOfAWorker()), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// A worker writes 2 MB into its reserved heap, this thread warms 4 MB ahead
+// of it, and the worker frees a block at the top of its heap, once while the
+// tops are kept and once after. The pages warmed beyond the worker's use
+// that are not resident after each free, in the exit code: 0 when the kept
+// tops held every one and the free after their end gave most back, 1 else.
+[[maybe_unused]] static int warmedTopAcrossFrees()
+{
+    constexpr std::size_t kMb = 1u << 20;
+    zz::returnLargeBlocksToTheSystem();
+    std::optional<zz::HeapTopsKept> kept(std::in_place);
+    std::uintptr_t heap = 0, top = 0;
+    std::mutex m;
+    std::condition_variable cv;
+    int asked = 0, done = 0; // the worker's steps: 1 write, 2 and 3 free a block at the top
+    std::thread worker([&] {
+        heap = zz::reserveThreadHeap(48 * kMb);
+        std::vector<void*> blocks;
+        for (int step = 1; step <= 3; ++step) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return asked >= step; });
+            }
+            if (step == 1) {
+                for (int i = 0; i < 2048; ++i) {
+                    blocks.push_back(std::malloc(1024));
+                    std::memset(blocks.back(), 1, 1024);
+                    top = std::max(top, reinterpret_cast<std::uintptr_t>(blocks.back()) + 1024);
+                }
+            } else {
+                // Below the size taken straight from the system: from the
+                // heap's top, and back to it.
+                void* volatile b = std::malloc(100 * 1024);
+                std::free(b);
+            }
+            std::lock_guard<std::mutex> lock(m);
+            done = step;
+            cv.notify_all();
+        }
+        for (void* b : blocks)
+            std::free(b);
+    });
+    const auto step = [&](int s) {
+        std::unique_lock<std::mutex> lock(m);
+        asked = s;
+        cv.notify_all();
+        cv.wait(lock, [&] { return done == s; });
+    };
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    // Not resident among the 3 MB that begin 512 KB past the worker's last
+    // block (past the free block's reach and the library's own padding).
+    const auto coldAhead = [&] {
+        const std::uintptr_t from = (top + kMb / 2 + page - 1) & ~(page - 1);
+        std::vector<unsigned char> resident((3 * kMb) / page);
+        if (mincore(reinterpret_cast<void*>(from), 3 * kMb, resident.data()) != 0)
+            return resident.size();
+        return std::size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); }));
+    };
+    step(1);
+    zz::HeapWarmer warmer;
+    warmer.attach(heap, 48 * kMb);
+    while (warmer.warmAhead(4 * kMb, kMb)) {
+    }
+    const std::size_t warmed = coldAhead();
+    step(2);
+    const std::size_t whileKept = coldAhead();
+    kept.reset();
+    step(3);
+    const std::size_t after = coldAhead();
+    worker.join();
+    const std::size_t pages = (3 * kMb) / page;
+    std::fprintf(stderr, "cold pages of %zu: warmed %zu, after a free while kept %zu, after one after %zu\n", pages,
+                 warmed, whileKept, after);
+    return warmed == 0 && whileKept == 0 && after > pages / 2 ? 0 : 1;
+}
+
+// The pages made resident ahead of a start-up's thread stay while the tops
+// are kept, whatever the thread frees; once they are no more, the unused top
+// goes back to the system at the next free.
+TEST(ThreadHeap, AWarmedTopStaysWhileKeptAndGoesBackAfter)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer's allocator (or another C library) keeps heaps of its own";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(warmedTopAcrossFrees()), ::testing::ExitedWithCode(0), "");
 #endif
 }
