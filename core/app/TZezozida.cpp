@@ -589,6 +589,9 @@ void TZezozida::DamageMet(const DbError& error)
 
 QString TZezozida::DamagedFile() const
 {
+    // Found once while writes are held: every refused write names it.
+    if (const QString known = zz::db::heldDataFile(); !known.isEmpty())
+        return known;
     for (const QString& f : std::as_const(m_dbFiles)) {
         QString check;
         try {
@@ -603,6 +606,7 @@ QString TZezozida::DamagedFile() const
         }
         if (check != QLatin1String("ok")) {
             log(QStringLiteral("TZezozida.DamagedFile[%1] ERR! %2").arg(f, check.left(200)));
+            zz::db::setHeldDataFile(f);
             return f;
         }
     }

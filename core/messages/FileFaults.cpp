@@ -35,4 +35,12 @@ QString folderNotWritableText()
     return QStringLiteral("データフォルダに書き込めません。");
 }
 
+QString writesHeldText(const QString& fileName)
+{
+    const QString damaged = fileName.isEmpty() ? QStringLiteral("データファイルの破損が見つかりました。")
+                                               : damagedFileText(fileName);
+    return damaged + QStringLiteral("\rデータの保存を停止しています。"
+                                    "\rバックアップデータの読み込みを行うと、保存できるようになります。");
+}
+
 } // namespace zz

@@ -22,5 +22,9 @@ QString damagedFileText(const QString& fileName);
 QString restoreEarlierBackupText();
 // Start-up: the data folder cannot be written.
 QString folderNotWritableText();
+// Why a write was refused after damage met while working: the damaged data
+// file (named when it is known), that saving is held, and that reading a
+// backup in lifts the hold. Lines joined by "\r".
+QString writesHeldText(const QString& fileName);
 
 } // namespace zz

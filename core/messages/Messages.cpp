@@ -1,6 +1,7 @@
 #include "core/messages/Messages.h"
 
 #include "core/messages/FileFaults.h"
+#include "platform/db/Database.h"
 
 #include <atomic>
 
@@ -94,9 +95,18 @@ void noteSaveFault(int error)
     g_saveFault.store(error);
 }
 
+QString writeErrorText(const QString& failure)
+{
+    if (!db::dataWritesHeld())
+        return failure;
+    return failure + QStringLiteral("\r") + writesHeldText(db::heldDataFile());
+}
+
 QString saveErrorText()
 {
     QString text = QStringLiteral("保存中にエラーが発生しました。");
+    if (db::dataWritesHeld())
+        return writeErrorText(text);
     const int error = g_saveFault.load();
     if (error == 0)
         return text;

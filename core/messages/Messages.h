@@ -54,8 +54,13 @@ QString messageText(int number);
 
 // The warning of every failed save (the table has no text for it), with the
 // system's cause of the last failed save when it had one (as a backup names
-// it: the cause line and the system's text).
+// it: the cause line and the system's text). While data writes are held
+// after damage met while working, every save is refused: the text then says
+// why instead (zz::writesHeldText, the damaged file named).
 QString saveErrorText();
+// The warning of another failed writing action (an import, a batch edit):
+// its own text, and while data writes are held the same account of the hold.
+QString writeErrorText(const QString& failure);
 // What the last save ended with: the system error (errno) of its failed read
 // or write, or 0 (a save that succeeded, or failed for another reason).
 void noteSaveFault(int error);

@@ -133,6 +133,7 @@ std::mutex g_damageLock;
 DamageListener g_damageListener;
 std::atomic<bool> g_writesHeld{false};
 std::atomic<int> g_writesGeneration{0};
+QString g_heldFile; // under g_damageLock
 
 } // namespace
 
@@ -161,12 +162,29 @@ bool holdDataWrites(bool hold)
     const bool before = g_writesHeld.exchange(hold);
     if (before != hold)
         ++g_writesGeneration;
+    if (!hold) {
+        const std::lock_guard<std::mutex> g(g_damageLock);
+        g_heldFile.clear();
+    }
     return before;
 }
 
 bool dataWritesHeld()
 {
     return g_writesHeld.load();
+}
+
+void setHeldDataFile(const QString& fileName)
+{
+    const std::lock_guard<std::mutex> g(g_damageLock);
+    if (g_writesHeld.load())
+        g_heldFile = fileName;
+}
+
+QString heldDataFile()
+{
+    const std::lock_guard<std::mutex> g(g_damageLock);
+    return g_writesHeld.load() ? g_heldFile : QString();
 }
 
 // A prepared statement taken from the connection's cache and given back on scope exit.

@@ -143,6 +143,11 @@ using DamageListener = std::function<void(const DbError& error)>;
 void setDamageListener(DamageListener listener);
 bool holdDataWrites(bool hold); // returns whether they were held before
 bool dataWritesHeld();
+// The data file found damaged while writes are held (its name), once the
+// program has found it; empty before that and after the hold is lifted. Set
+// only while writes are held.
+void setHeldDataFile(const QString& fileName);
+QString heldDataFile();
 
 class Connection {
 public:

@@ -787,7 +787,8 @@ void TBaseFileForm::PastExecute()
     if (!cb || !folder || !folder->IsContainer())
         return;
     KTFs->SetActiveForm(this);
-    KTFs->Paste(*cb, folder);
+    if (KTFs->Paste(*cb, folder).failed > 0)
+        MsgWarning(zz::saveErrorText());
     action(QStringLiteral("Past"))->setEnabled(zz::LibraryWindowLogic::CanPaste(cb, m_kind));
     DataChange(folder);
 }
@@ -843,8 +844,9 @@ void TBaseFileForm::RenameItem(TKTFile* item, const QString& typed)
     if (!item)
         return;
     const QString name = zz::LibraryWindowLogic::RenameText(typed);
-    if (!name.isEmpty() && name != item->FileName())
-        item->SetFileName(name);
+    // A refused rename says why; the list then shows the stored name again.
+    if (!name.isEmpty() && name != item->FileName() && !item->SetFileName(name))
+        MsgWarning(zz::saveErrorText());
     DataChange(item);
 }
 
@@ -877,15 +879,18 @@ void TBaseFileForm::FolderCreateExecute()
     if (!KTFs || !parent)
         return;
     KTFs->SetActiveForm(this);
-    if (TKTFile* f = KTFs->CreateNewFolder(parent)) {
-        DataChange(parent);
-        if (QTreeWidgetItem* n = nodeOf(f)) {
-            if (n->parent())
-                n->parent()->setExpanded(true);
-            TreeView1->setCurrentItem(n);
-            if (isVisible())
-                TreeView1->editItem(n, 0);
-        }
+    TKTFile* f = KTFs->CreateNewFolder(parent);
+    if (!f) {
+        MsgWarning(zz::saveErrorText()); // its row could not be written
+        return;
+    }
+    DataChange(parent);
+    if (QTreeWidgetItem* n = nodeOf(f)) {
+        if (n->parent())
+            n->parent()->setExpanded(true);
+        TreeView1->setCurrentItem(n);
+        if (isVisible())
+            TreeView1->editItem(n, 0);
     }
 }
 

@@ -1131,9 +1131,16 @@ bool TEditRyouri::SaveFile()
         return false;
     bool ok = RyFile && RyFile->SetFileName(TxtName->text());
     if (ok) {
+        const QString storedMemo = RyFile->Rymemo();
+        const QDateTime storedDate = RyFile->FileDate();
         RyFile->SetFileDate(QDateTime::currentDateTime());
         RyFile->SetRymemo(RyMemo->toPlainText());
         ok = RyFile->Save();
+        // The document keeps what is stored: the library shows nothing unsaved.
+        if (!ok) {
+            RyFile->SetRymemo(storedMemo);
+            RyFile->SetFileDate(storedDate);
+        }
     }
     if (!ok) {
         // The edits stay in the window for another try.

@@ -1,5 +1,6 @@
 #include "ui/exchange/TConvFrm.h"
 
+#include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "core/app/ProgramServices.h"
 #include "core/clipboard/TKTFileType.h"
@@ -319,7 +320,7 @@ void TConvFrm::StartImport(QPushButton* stop, const std::function<bool()>& drive
     if (ok)
         MsgInfo(QStringLiteral("データの取り込みが完了しました。") + zz::ImportDriver::LeftOutText(m_leftOut));
     else
-        MsgWarning(QStringLiteral("取り込み作業中にエラーが発生しました。"));
+        MsgWarning(zz::writeErrorText(QStringLiteral("取り込み作業中にエラーが発生しました。")));
     Converting = false;
     stop->setText(QStringLiteral("閉じる"));
     stop->setEnabled(true);

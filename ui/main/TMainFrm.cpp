@@ -33,9 +33,11 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 TMainFrm* MainFrm = nullptr;
@@ -290,18 +292,46 @@ void TMainFrm::FormShow()
     }
 }
 
-void TMainFrm::DataDamaged()
+namespace {
+
+const char* const kDamageSearch = "DamagedFileSearch";
+
+// Names the damaged file (when found) and offers the restore.
+void tellDataDamaged(TMainFrm& frm, const QString& file)
 {
-    const QString file = Zezozida ? Zezozida->DamagedFile() : QString();
     QStringList text;
     if (!file.isEmpty())
         text << zz::damagedFileText(file);
     text << zz::messageText(58);
-    if (!file.isEmpty())
+    if (!file.isEmpty() && Zezozida)
         text << QDir::toNativeSeparators(Zezozida->dbFile(file));
     MsgWarning(text.join(QStringLiteral("\r")), zz::mbOK, zz::mbOK);
-    if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
+    if (auto* backUp = qobject_cast<TfrmBackUp*>(frm.ShowBackUp()))
         backUp->SelectRestoreTab();
+}
+
+} // namespace
+
+void TMainFrm::DataDamaged()
+{
+    // Finding the file reads every data file whole, seconds for a large
+    // folder: on a thread of its own. On this one nothing would be painted
+    // or sent to the screen meanwhile, and what was last shown (the start's
+    // splash, a window half drawn) would stay there.
+    TZezozida* program = Zezozida;
+    if (!program) {
+        tellDataDamaged(*this, QString());
+        return;
+    }
+    auto file = std::make_shared<QString>();
+    QThread* search = QThread::create([program, file] { *file = program->DamagedFile(); });
+    search->setObjectName(QLatin1String(kDamageSearch));
+    search->setParent(this);
+    connect(search, &QThread::finished, this, [this, search, file] {
+        search->deleteLater();
+        zz::guarded(this, [this, file] { tellDataDamaged(*this, *file); });
+    });
+    search->start();
 }
 
 void TMainFrm::AppException(QObject* sender, const std::exception& e)
@@ -750,6 +780,9 @@ void TMainFrm::FormDestroy()
     if (m_destroyed || !m_created)
         return;
     m_destroyed = true;
+    // A search for the damaged file reads through the central object.
+    for (QThread* t : findChildren<QThread*>(QLatin1String(kDamageSearch), Qt::FindDirectChildrenOnly))
+        t->wait();
     try {
         if (Zezozida) {
             {

@@ -135,3 +135,62 @@ TEST(MessageTable, KindsButtonsAndDefaults)
         EXPECT_EQ(e->defaultButton, c.defaultButton);
     }
 }
+
+#include "core/messages/FileFaults.h"
+#include "platform/db/Database.h"
+
+#include <cerrno>
+
+// A failed save says why: the system's cause when it had one, and while data
+// writes are held after damage met while working, the damaged file (named once
+// it is known), that saving is held and that reading a backup in lifts it,
+// for every save and every other writing action alike. Lifting the hold
+// forgets the file.
+TEST(SaveWarning, SaysWhyWritesAreHeldAndNamesTheDamagedFileUntilTheHoldIsLifted)
+{
+    const QString failed = QStringLiteral("保存中にエラーが発生しました。");
+    const QString held = QStringLiteral("データの保存を停止しています。\r"
+                                        "バックアップデータの読み込みを行うと、保存できるようになります。");
+    const QString import = QStringLiteral("取り込み作業中にエラーが発生しました。");
+    const struct {
+        bool hold;
+        const char* file;
+        int fault;
+        QString save;
+        QString other;
+    } cases[] = {
+        {false, "", 0, failed, import},
+        {false, "KTC.mdb", 0, failed, import}, // a file named without a hold is no cause
+        {false, "", ENOSPC, failed + "\rディスクの空き容量が不足しています。\r" + qt_error_string(ENOSPC), import},
+        {true, "", 0, failed + "\rデータファイルの破損が見つかりました。\r" + held,
+         import + "\rデータファイルの破損が見つかりました。\r" + held},
+        {true, "KTC.mdb", 0, failed + "\rデータファイル「KTC.mdb」が破損しています。\r" + held,
+         import + "\rデータファイル「KTC.mdb」が破損しています。\r" + held},
+        {true, "ZMSTF.mdb", EIO, failed + "\rデータファイル「ZMSTF.mdb」が破損しています。\r" + held,
+         import + "\rデータファイル「ZMSTF.mdb」が破損しています。\r" + held},
+    };
+    struct Release {
+        ~Release()
+        {
+            db::holdDataWrites(false);
+            noteSaveFault(0);
+        }
+    } release;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hold ? "held " : "") + c.file + " " + std::to_string(c.fault));
+        db::holdDataWrites(c.hold);
+        db::setHeldDataFile(QString::fromLatin1(c.file));
+        noteSaveFault(c.fault);
+        EXPECT_EQ(saveErrorText(), c.save);
+        EXPECT_EQ(writeErrorText(import), c.other);
+        EXPECT_EQ(db::heldDataFile(), c.hold ? QString::fromLatin1(c.file) : QString());
+    }
+    // The restore lifts the hold: the file is forgotten with it.
+    db::holdDataWrites(true);
+    db::setHeldDataFile(QStringLiteral("KTC.mdb"));
+    db::holdDataWrites(false);
+    db::holdDataWrites(true);
+    EXPECT_EQ(db::heldDataFile(), QString());
+    noteSaveFault(0);
+    EXPECT_EQ(saveErrorText(), failed + "\rデータファイルの破損が見つかりました。\r" + held);
+}

@@ -20,6 +20,12 @@
 #include "documents/Libraries.h"
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
+#include "documents/TRyouriFile.h"
+#include "ui/editors/TBaseFileForm.h"
+#include "ui/editors/TEditParsonal.h"
+#include "ui/editors/TEditRyouri.h"
+#include "ui/controls/TTextEdit.h"
+#include "ui/editors/TPDiary.h"
 
 #include "StartupFixture.h"
 #include "StopAtStep.h"
@@ -27,17 +33,23 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QCloseEvent>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -658,4 +670,292 @@ TEST(TMainFrm, ADiaryPageDamagedAfterACleanExitIsNamedWhenTheDiaryOpens)
     frm.FormDestroy();
     EXPECT_EQ(md5(ktc), damaged);
     EXPECT_FALSE(QFileInfo::exists(dd.file(zz::CleanExitStamp::FileName())));
+}
+
+namespace {
+
+// A person (code 70) whose diary (code 60) holds one dish today, written
+// before the larger diary of seed() so that its rows stay on pages of
+// their own.
+QString seedPerson()
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral(
+               "INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES "
+               "(70, '佐藤', '2026-01-01 00:00:00', 5, 0, 60);"
+               "INSERT INTO ParsonalData (Parson, age, sex, tall, weight) VALUES (70, 30, 1, 160, 52);"
+               "INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES "
+               "(60, '佐藤', '2026-01-01 00:00:00', 9, 0, '%1');"
+               "INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES "
+               "(60, '%1', 31, ' ', '%1 00:00:00', 3, 0);"
+               "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES "
+               "(60, 31, 1, 1, 1, 'みそ汁', 1, '%1 00:00:00', '');"
+               "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
+               "(60, 31, 1, 1, 0, '01001', 1, 150, 150, 1);")
+        .arg(day);
+}
+
+// The texts of a grid's cells, row by row.
+QString gridText(const QTableWidget* grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (const QTableWidgetItem* it = grid->item(r, c); it && !it->text().isEmpty())
+                out << it->text();
+    return out.join(QLatin1Char('|'));
+}
+
+
+// Targets of a second person (code 71), enough to fill pages of their own.
+QString seedTargets()
+{
+    QString sql = QStringLiteral("INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES "
+                                 "(71, '田中', '2026-01-01 00:00:00', 5, 0, 0);");
+    for (int i = 0; i < 600; ++i)
+        sql += QStringLiteral("INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (71, 'N%1', %2, 0);")
+                   .arg(i)
+                   .arg(i % 50);
+    return sql;
+}
+
+QMap<QString, QByteArray> dataFileDigests(const zztest::DataDir& dd)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& f : TZezozida::EditionFiles(QStringLiteral("KTA")))
+        out[f] = md5(dd.file(f));
+    return out;
+}
+
+// The library window of a kind, shown as the main menu shows it.
+TBaseFileForm* libraryWindow(TKTFileType kind)
+{
+    if (!MainFrm)
+        return nullptr;
+    MainFrm->ShowLibrary(kind);
+    return qobject_cast<TBaseFileForm*>(MainFrm->LibraryWindow(kind));
+}
+
+// Opens a document from its library window; the document's editor, or null.
+template <class Editor>
+Editor* openFrom(TKTFileType kind, qint32 code, TKTFile** document = nullptr)
+{
+    TBaseFileForm* window = libraryWindow(kind);
+    TKTFiles* lib = zz::Libraries::Library(kind);
+    TKTFile* doc = lib ? lib->GetItem(code) : nullptr;
+    if (!doc || !window)
+        return nullptr;
+    doc->Open(window);
+    if (document)
+        *document = doc;
+    return dynamic_cast<Editor*>(doc->Form());
+}
+
+// Types ASCII text at the end of a box as a user does: a click, End, the keys.
+void typeAtEnd(QWidget* box, const char* text)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QWidget* f = QApplication::focusWidget();
+    QTest::keyClick(f, Qt::Key_End);
+    QTest::keyClicks(f, QLatin1String(text));
+}
+
+void closeEditor(QWidget* editor)
+{
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// Damage the start-up meets (a dish page after a clean exit that vouches for
+// the file): finding which file it is reads every data file, and meanwhile the
+// windows go on painting, so that the start's last frame (the splash) does not
+// stay on the screen until the message; a person opened in that state shows
+// its diary in its diary tab.
+TEST(TMainFrm, WhileTheDamagedFileIsFoundTheWindowsPaintAndAPersonShowsItsDiary)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    const QString ktr = dd.file(QStringLiteral("KTR.mdb"));
+    {
+        Answers answers;
+        answers.yes << zz::messageText(44);
+        TMainFrm frm;
+        start(frm);
+        ASSERT_FALSE(frm.StartingErrorOccurred());
+        Zezozida->RWCon()->executeScript(seedPerson());
+        frm.close();
+        frm.FormDestroy();
+    }
+    const QString damage = damageUnseen(ktr, QStringLiteral("name = 'Ry_Lib'"));
+    if (damage == kNoDbstat)
+        GTEST_SKIP() << damage.toStdString();
+    ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
+
+    TMainFrm frm;
+    // The main window's paints, and how many there were when the damage was told.
+    struct Paints : QObject {
+        QWidget* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                if (auto* w = qobject_cast<QWidget*>(o); w && w->window() == window)
+                    ++count;
+            return false;
+        }
+    } paints;
+    paints.window = &frm;
+    qApp->installEventFilter(&paints);
+    QStringList shown;
+    int paintedWhenTold = -1;
+    const zz::MsgDialogHook previous = zz::setMsgDialogHook([&](const zz::MsgRequest& r) {
+        shown << r.text;
+        if (paintedWhenTold < 0)
+            paintedWhenTold = paints.count;
+        return r.buttons == zz::mbOK ? int(zz::mrOk) : (r.text == kExit ? int(zz::mrYes) : int(zz::mrNo));
+    });
+    start(frm);
+    for (int i = 0; i < 200 && shown.isEmpty(); ++i)
+        QTest::qWait(50);
+    qApp->removeEventFilter(&paints);
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.first().startsWith(zz::damagedFileText(QStringLiteral("KTR.mdb"))))
+        << shown.first().toStdString();
+    EXPECT_GT(paintedWhenTold, 0) << "nothing painted until the damaged file was found";
+
+    auto* ed = openFrom<TEditParsonal>(ftParson, 70);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_NE(ed->Diary(), nullptr);
+    for (int i = 0; i < 100 && !gridText(ed->Diary()->KoGrid).contains(QStringLiteral("みそ汁")); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(gridText(ed->Diary()->KoGrid).contains(QStringLiteral("みそ汁")))
+        << gridText(ed->Diary()->KoGrid).toStdString() << dd.log().toStdString();
+    EXPECT_TRUE(ed->Diary()->Controller().HasData(QDate::currentDate()));
+    EXPECT_TRUE(frm.AllWindowClose());
+    frm.close();
+    frm.FormDestroy();
+    zz::setMsgDialogHook(previous);
+}
+
+
+// Damage met while working in one data file holds every write to all of them:
+// each save (a person with its diary, a rename and a new folder in a library) is
+// refused with a warning that names the damaged file, says that saving is
+// held and that reading a backup in lifts it; the edits stay in the window
+// and no data file changes.
+TEST(TMainFrm, AfterDamageMetWhileWorkingEverySaveIsRefusedWithWhy)
+{
+    const struct {
+        const char* file;
+        const char* pages; // dbstat condition of the page damaged
+        QString (*seed)();
+        const char* meet;  // the read that meets it
+    } damaged[] = {
+        {"KTC.mdb", "name = 'D_Ry_s' AND pagetype = 'leaf'", seed,
+         "SELECT sum(Syoumi) FROM D_Ry_s WHERE Diary = 50"},
+        {"KTP.mdb", "name = 'NutritionIS' AND pagetype = 'leaf'", seedTargets,
+         "SELECT sum(IBase) FROM NutritionIS WHERE Parson = 71"},
+    };
+    // Each action edits and saves through its window as a user does; true
+    // when saved. A refused save must leave the window open with its edits.
+    struct Action {
+        const char* name;
+        std::function<bool(Answers&)> editAndSave;
+    };
+    const Action actions[] = {
+        {"person and its diary",
+         [](Answers& answers) {
+             auto* ed = openFrom<TEditParsonal>(ftParson, 70);
+             if (!ed) {
+                 ADD_FAILURE() << "no person editor";
+                 return false;
+             }
+             ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+             typeAtEnd(ed->EditName, "A");
+             answers.yes << zz::messageText(3);
+             const bool saved = ed->BtnSaveClick();
+             if (!saved) {
+                 EXPECT_EQ(ed->EditName->text(), QStringLiteral("佐藤A"));
+                 EXPECT_TRUE(ed->Form().Edited);
+                 EXPECT_TRUE(ed->isVisible());
+             }
+             closeEditor(ed);
+             return saved;
+         }},
+        {"rename in the person library",
+         [](Answers&) {
+             TBaseFileForm* lib = libraryWindow(ftParson);
+             TKTFile* person = zz::Libraries::Library(ftParson)->GetItem(70);
+             if (!lib || !person) {
+                 ADD_FAILURE() << "no person library";
+                 return false;
+             }
+             const QString before = person->FileName();
+             lib->RenameItem(person, before + QStringLiteral("B"));
+             return person->FileName() != before;
+         }},
+        {"new folder in the person library",
+         [](Answers&) {
+             TBaseFileForm* lib = libraryWindow(ftParson);
+             TKTFiles* persons = zz::Libraries::Library(ftParson);
+             if (!lib || !persons) {
+                 ADD_FAILURE() << "no person library";
+                 return false;
+             }
+             const int before = persons->Items().Count();
+             lib->SelectFolder(persons->Root());
+             lib->FolderCreateExecute();
+             return persons->Items().Count() > before;
+         }},
+    };
+
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.file);
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        {
+            Answers answers;
+            answers.yes << zz::messageText(44);
+            TMainFrm frm;
+            start(frm);
+            ASSERT_FALSE(frm.StartingErrorOccurred());
+            Zezozida->RWCon()->executeScript(seedPerson() + d.seed());
+            frm.close();
+            frm.FormDestroy();
+        }
+        const QString damage = damageUnseen(dd.file(QLatin1String(d.file)), QLatin1String(d.pages));
+        if (damage == kNoDbstat)
+            GTEST_SKIP() << damage.toStdString();
+        ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
+
+        Answers answers;
+        answers.yes << zz::messageText(44);
+        TMainFrm frm;
+        start(frm);
+        ASSERT_FALSE(frm.StartingErrorOccurred());
+        EXPECT_THROW(Zezozida->RWCon()->query(QLatin1String(d.meet)), zz::db::DbError);
+        for (int i = 0; i < 200 && answers.shown.isEmpty(); ++i)
+            QTest::qWait(50);
+        ASSERT_TRUE(Zezozida->DamageSeen());
+        ASSERT_EQ(answers.shown.size(), 1) << answers.shown.join('|').toStdString();
+        const QMap<QString, QByteArray> before = dataFileDigests(dd);
+
+        const QString refused = QStringLiteral("保存中にエラーが発生しました。\rデータファイル「") + QLatin1String(d.file)
+            + QStringLiteral("」が破損しています。\rデータの保存を停止しています。\r"
+                             "バックアップデータの読み込みを行うと、保存できるようになります。");
+        for (const Action& a : actions) {
+            SCOPED_TRACE(a.name);
+            answers.shown.clear();
+            EXPECT_FALSE(a.editAndSave(answers));
+            EXPECT_TRUE(answers.shown.contains(refused)) << answers.shown.join('|').toStdString();
+            EXPECT_FALSE(answers.shown.contains(QStringLiteral("保存中にエラーが発生しました。")));
+        }
+        EXPECT_EQ(dataFileDigests(dd), before) << "no data file written";
+
+        EXPECT_TRUE(frm.AllWindowClose());
+        frm.close();
+        frm.FormDestroy();
+    }
 }
