@@ -578,7 +578,7 @@ void TZezozida::CloseConnection()
 void TZezozida::DamageMet(const DbError& error)
 {
     // While working only: start-up and its checks name what they find themselves.
-    if (!m_con || zz::db::holdDataWrites(true))
+    if (!m_con || zz::db::holdDataWrites(true, DBDir))
         return;
     m_heldWrites = true;
     zz::CleanExitStamp::discard(DBDir);

@@ -134,6 +134,18 @@ DamageListener g_damageListener;
 std::atomic<bool> g_writesHeld{false};
 std::atomic<int> g_writesGeneration{0};
 QString g_heldFile; // under g_damageLock
+QString g_heldFolder; // canonical, empty: every folder; under g_damageLock
+
+// A write to file falls under the hold.
+bool heldFolderHolds(const QString& file)
+{
+    const std::lock_guard<std::mutex> g(g_damageLock);
+    if (g_heldFolder.isEmpty())
+        return true;
+    const QFileInfo info(file);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() || folder == g_heldFolder;
+}
 
 } // namespace
 
@@ -157,15 +169,22 @@ void setDamageListener(DamageListener listener)
     g_damageListener = std::move(listener);
 }
 
-bool holdDataWrites(bool hold)
+bool holdDataWrites(bool hold, const QString& folder)
 {
+    {
+        const std::lock_guard<std::mutex> g(g_damageLock);
+        if (!hold) {
+            g_heldFile.clear();
+            g_heldFolder.clear();
+        } else if (!g_writesHeld.load()) {
+            const QString canonical = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+            // A folder that cannot be named holds every folder.
+            g_heldFolder = canonical;
+        }
+    }
     const bool before = g_writesHeld.exchange(hold);
     if (before != hold)
         ++g_writesGeneration;
-    if (!hold) {
-        const std::lock_guard<std::mutex> g(g_damageLock);
-        g_heldFile.clear();
-    }
     return before;
 }
 
@@ -333,7 +352,7 @@ int Connection::authorize(void* self, int action, const char* a, const char*, co
     if (!db || qstrcmp(db, "temp") == 0)
         return SQLITE_OK;
     const char* file = sqlite3_db_filename(static_cast<Connection*>(self)->m_db, db);
-    if (!file || !*file || isScratchFile(QFile::decodeName(file)))
+    if (!file || !*file || isScratchFile(QFile::decodeName(file)) || !heldFolderHolds(QFile::decodeName(file)))
         return SQLITE_OK;
     return SQLITE_DENY;
 }

@@ -138,10 +138,12 @@ bool isScratchFile(const QString& path);
 // Damage met while working. The listener hears every statement that meets a
 // damaged or unreadable file (DbError::isDamage), on the thread that met it,
 // before the error is thrown. Once writes are held, every connection refuses
-// each later write to a file that is not a work database, until released.
+// each later write to a file of the held folder (of any folder when none is
+// named) that is not a work database, until released. Files elsewhere (a
+// restore's check folder below it) stay writable: a restore lifts the hold.
 using DamageListener = std::function<void(const DbError& error)>;
 void setDamageListener(DamageListener listener);
-bool holdDataWrites(bool hold); // returns whether they were held before
+bool holdDataWrites(bool hold, const QString& folder = QString()); // returns whether they were held before
 bool dataWritesHeld();
 // The data file found damaged while writes are held (its name), once the
 // program has found it; empty before that and after the hold is lifted. Set

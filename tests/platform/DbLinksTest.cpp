@@ -2,6 +2,8 @@
 
 #include "DbTestFiles.h"
 
+#include <QDir>
+
 using namespace zz::db;
 
 namespace {
@@ -133,6 +135,25 @@ TEST_F(TwoFiles, HeldDataWritesAreRefusedOnEveryPathUntilReleased)
     EXPECT_EQ(c->execute(QStringLiteral("INSERT INTO w_CalcData VALUES (1)")), 1);
     EXPECT_TRUE(holdDataWrites(false));
     EXPECT_EQ(c->execute(update), 2);
+}
+
+// The hold of a folder leaves a folder below it writable: a restore checks
+// the backup's files there while the live ones are held, and lifts the hold.
+TEST_F(TwoFiles, HeldWritesOfAFolderLeaveTheRestoresCheckFolderBelowItWritable)
+{
+    struct Release {
+        ~Release() { holdDataWrites(false); }
+    } release;
+    const QString below = QFileInfo(main).absolutePath() + QStringLiteral("/RestoreCheck");
+    ASSERT_TRUE(QDir().mkpath(below));
+    auto checked = ConnectionFactory::createNew(below + QStringLiteral("/KTK.mdb"));
+    auto live = ConnectionFactory::open(main);
+    EXPECT_FALSE(holdDataWrites(true, QFileInfo(main).absolutePath() + QStringLiteral("/")));
+    EXPECT_THROW(live->execute(QStringLiteral("DELETE FROM Ko_Lib_Ry_s")), DbError);
+    checked->executeScript(QStringLiteral("CREATE TABLE Ko_Lib (Code INTEGER); INSERT INTO Ko_Lib VALUES (1);"));
+    EXPECT_EQ(checked->scalar(QStringLiteral("SELECT count(*) FROM Ko_Lib")).toInt(), 1);
+    EXPECT_TRUE(holdDataWrites(false));
+    EXPECT_EQ(live->execute(QStringLiteral("DELETE FROM Ko_Lib_Ry_s")), 2);
 }
 
 TEST_F(TwoFiles, FailedTransactionOverTwoFilesLeavesBothUnchanged)
