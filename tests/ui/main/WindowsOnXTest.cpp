@@ -549,6 +549,8 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
     person->reculcDialog = [](qint32*) { return int(zz::mrNo); };
     person->energyDialog = [](PData*, double*) { return false; };
     person->PDchgTab->setCurrentIndex(1);
+    // Its calendar and buttons on the screen.
+    subOf(person)->move(0, 0);
     TPDiary* diary = person->Diary();
     ASSERT_NE(diary, nullptr);
     // A day menu on the 10th, copied; its editor closed again.
