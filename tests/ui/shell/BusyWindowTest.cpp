@@ -71,6 +71,15 @@ TEST(BusyWindow, TheFormIsTheActiveWindowWithTheFocusWhereItWasWhenTheWorkEnds)
              ASSERT_TRUE(QTest::qWaitForWindowActive(d.main.get()));
          },
          0},
+        {"a question of the work has the keys and closes before the work ends",
+         [](Desk&) {
+             QWidget question;
+             question.show();
+             question.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+             question.hide();
+         },
+         0},
         {"the work leaves the field it started from disabled", [](Desk& d) { d.edit->setEnabled(false); }, 1},
         {"nothing else happens", [](Desk&) {}, 0},
     };
@@ -88,6 +97,8 @@ TEST(BusyWindow, TheFormIsTheActiveWindowWithTheFocusWhereItWasWhenTheWorkEnds)
             c.work(d);
         }
         EXPECT_TRUE(d.form->isEnabled());
+        // A window manager grants the activation a moment later.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.main.get()));
         EXPECT_EQ(QApplication::activeWindow(), d.main.get());
         EXPECT_EQ(d.area->activeSubWindow(), d.frame);
         EXPECT_EQ(QApplication::focusWidget(), c.focus == 0 ? static_cast<QWidget*>(d.edit) : d.button);
