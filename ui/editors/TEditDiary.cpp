@@ -431,9 +431,11 @@ int TEditDiary::DropOnDay(const QList<TKTFile*>& menus, const QDate& day)
     if (menus.isEmpty() || !day.isValid())
         return 0;
     GridChgAccept = false;
-    setEnabled(false);
-    const int changed = m_ctl->DropMenus(menus, day);
-    setEnabled(true);
+    int changed = 0;
+    {
+        zz::BusyWindow busy(this);
+        changed = m_ctl->DropMenus(menus, day);
+    }
     GridChgAccept = true;
     refresh();
     return changed;
@@ -444,9 +446,11 @@ static int heldRebuilds(QWidget* w, bool& accept, Op op)
 {
     accept = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    w->setEnabled(false);
-    const int changed = op();
-    w->setEnabled(true);
+    int changed = 0;
+    {
+        zz::BusyWindow busy(w);
+        changed = op();
+    }
     QApplication::restoreOverrideCursor();
     accept = true;
     return changed;
@@ -578,9 +582,10 @@ void TEditDiary::PasteClick()
     if (pasteDialog(f) != zz::mrYes)
         return;
     GridChgAccept = false;
-    setEnabled(false);
-    m_ctl->PasteRange(*clipboard(), f.CStart);
-    setEnabled(true);
+    {
+        zz::BusyWindow busy(this);
+        m_ctl->PasteRange(*clipboard(), f.CStart);
+    }
     GridChgAccept = true;
     BtnPaste->setEnabled(zz::DiaryController::RangeLength(*clipboard()) > 0);
     refresh();

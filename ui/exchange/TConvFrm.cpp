@@ -302,6 +302,8 @@ void TConvFrm::Button2Click()
 
 void TConvFrm::StartImport(QPushButton* stop, const std::function<bool()>& driver)
 {
+    // Until the outcome is told and the stop button reads "閉じる".
+    zz::BusyWindow busy(this);
     Converting = true;
     m_leftOut = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);

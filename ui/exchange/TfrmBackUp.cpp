@@ -188,7 +188,8 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
 
     program->CloseDummy();
     program->CloseConnection();
-    setEnabled(false);
+    // Until the outcome is told.
+    zz::BusyWindow busy(this);
     bool restored = false;
     zz::BackupResult outcome;
     {
@@ -229,7 +230,6 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
             MsgWarning(outcome.notice);
         MsgWarning(zz::withDetail(kReadError, outcome));
     }
-    setEnabled(true);
     return restored;
 }
 

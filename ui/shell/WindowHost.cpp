@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QListView>
+#include <QMdiArea>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -130,6 +131,66 @@ void commitFocusedField(QWidget* form)
     f->clearFocus();
     if (field && field->isVisible() && field->isEnabled())
         field->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// The first widget from `from` on in the focus chain, inside `form`, that
+// takes the focus.
+QWidget* focusableFrom(QWidget* form, QWidget* from)
+{
+    QWidget* w = from;
+    do {
+        if ((w == form || form->isAncestorOf(w)) && w->isEnabled() && w->isVisible()
+            && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+        w = w->nextInFocusChain();
+    } while (w && w != from);
+    return nullptr;
+}
+
+} // namespace
+
+BusyWindow::BusyWindow(QWidget* form) : m_form(form)
+{
+    if (!form)
+        return;
+    m_active = QApplication::activeWindow();
+    // The window's own focus widget, kept while another window (a dialog of
+    // the work) is active.
+    m_focus = form->window()->focusWidget();
+    for (QWidget* w = form; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+                m_frame = sub;
+            break;
+        }
+    form->setEnabled(false);
+}
+
+BusyWindow::~BusyWindow()
+{
+    if (!m_form)
+        return;
+    m_form->setEnabled(true);
+    if (!m_form->isVisible())
+        return;
+    if (m_frame && m_frame->mdiArea() && m_frame->mdiArea()->activeSubWindow() != m_frame)
+        m_frame->mdiArea()->setActiveSubWindow(m_frame);
+    QWidget* top = m_form->window();
+    QWidget* focus = m_focus;
+    // A widget the work left disabled hands the focus on as Qt would, but
+    // within the form.
+    if (focus && !(focus->isEnabled() && focus->isVisible()))
+        focus = (focus == m_form || m_form->isAncestorOf(focus)) ? focusableFrom(m_form, focus) : nullptr;
+    // Of a window that is not active, this makes it the one that gets the
+    // focus when the window is activated.
+    if (focus && top->focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    if (m_active && m_active->isVisible() && QApplication::activeWindow() != m_active) {
+        m_active->raise();
+        m_active->activateWindow();
+    }
 }
 
 } // namespace zz

@@ -7,6 +7,7 @@
 #include "core/app/TZezozida.h"
 #include "core/database/StepProgress.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -40,6 +41,30 @@ void closeEditorWindow(QWidget* form);
 // it (it loses the focus and takes it back): editors run this before they
 // save or ask whether to save, which the user may reach without leaving it.
 void commitFocusedField(QWidget* form);
+
+// A window at work of its own (a paste, a drop, a batch edit, an import, a
+// restore) for as long as this lives: disabled, so that no input reaches it
+// and nothing starts twice; then enabled, the window that was active active
+// and in front again, the form's frame the active one of its work area, and
+// the focus where it was (or on the next widget of the form that takes it).
+// Disabling a form takes the focus out of its window; left so, the next
+// activation of that window (a window manager's, once a question asked
+// during the work closes) hands the focus to the first widget that takes it,
+// which may stand in another window of the work area. A form closed
+// meanwhile is left alone.
+class BusyWindow {
+public:
+    explicit BusyWindow(QWidget* form);
+    ~BusyWindow();
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    QPointer<QWidget> m_form;
+    QPointer<QWidget> m_focus;   // the focus widget of the form's window
+    QPointer<QWidget> m_active;  // the active top-level window
+    QPointer<QMdiSubWindow> m_frame; // the form's frame, when active in its area
+};
 
 // Asks for a file name to save to; empty when cancelled. Tests answer it.
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -309,3 +310,66 @@ TEST_F(DiaryWindowTest, ButtonsCutAndPasteARangeAndAMenuDroppedOnACellFillsThatD
 }
 
 } // namespace
+
+// The window is disabled while it pastes, takes a drop or edits a period; the
+// keys go afterwards where they went before.
+TEST_F(DiaryWindowTest, APasteADropAndABatchEditLeaveTheFocusWhereItWas)
+{
+    showMarch();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    clickDay(10);
+    ASSERT_TRUE(settle());
+    win->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
+    win->pasteDialog = [](TCalcFlags& f) {
+        f.CStart = f.CEnd = QDate(2026, 3, 24);
+        return int(zz::mrYes);
+    };
+    Prompts p;
+    QTest::mouseClick(win->BtnCopy, Qt::LeftButton);
+    ASSERT_TRUE(win->BtnPaste->isEnabled());
+    const auto cellOf = [this](int day) {
+        for (int row = 1; row < 7; ++row)
+            for (int col = 0; col < 7; ++col)
+                if (win->Calendar->GetCellText(col, row) == QString::number(day))
+                    return win->Calendar->CellRect(col, row).center();
+        return QPoint();
+    };
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> work; // returns the widget the user worked in
+    };
+    const Case cases[] = {
+        {"貼り付け",
+         [&] {
+             QTest::mouseClick(win->BtnPaste, Qt::LeftButton);
+             return static_cast<QWidget*>(win->BtnPaste);
+         }},
+        {"a menu dropped on a day",
+         [&] {
+             clickDay(5);
+             zz::LibraryDragMime mime;
+             mime.items << menus->GetMenu(21);
+             QDragEnterEvent enter(cellOf(5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+             QCoreApplication::sendEvent(win->Calendar, &enter);
+             QDropEvent drop(QPointF(cellOf(5)), Qt::CopyAction, &mime, Qt::LeftButton, {});
+             QCoreApplication::sendEvent(win->Calendar, &drop);
+             return static_cast<QWidget*>(win->Calendar);
+         }},
+        {"a batch change of quantities",
+         [&] {
+             clickDay(12);
+             win->BatchChangeTheQuantity(QDate(2026, 3, 1), QDate(2026, 3, 31), 1, 50);
+             return static_cast<QWidget*>(win->Calendar);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* worked = c.work();
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(win->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), worked);
+    }
+    EXPECT_EQ(dishesOf(QDate(2026, 3, 24)), "ごはん(1) 味噌汁(1) うどん(1)");
+    EXPECT_EQ(dishesOf(QDate(2026, 3, 5)), "朝A(1)");
+}

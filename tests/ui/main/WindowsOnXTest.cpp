@@ -10,14 +10,21 @@
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
 #include "platform/db/Database.h"
+#include "ui/controls/TGridCalendar.h"
+#include "ui/editors/TEditParsonal.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"
 #include "ui/editors/TRyFinder.h"
+#include "ui/editors/TPDiary.h"
 #include "ui/editors/TZaiFinder.h"
+#include "ui/shell/TCustomDragObject.h"
 #include "WindowsFixture.h"
 #include "ui/onx/XUser.h"
 
 #include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -168,6 +175,9 @@ public:
     }
 
     QList<Seen> seen;
+    // Other modal dialogs too (their caption as the text): Enter answers them
+    // with their default button.
+    bool anyDialog = false;
     // The answer by the question's text, when not always the same one.
     std::function<QString(const QString& text)> answers;
     // Called while a box is up, before it is answered.
@@ -184,27 +194,37 @@ public:
 private:
     void poll()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || m_busy || !box->isVisible() || m_answered.contains(box))
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!dialog || (!box && !anyDialog) || m_busy || !dialog->isVisible() || m_answered.contains(dialog))
             return;
         m_busy = true;
-        m_answered << box;
+        m_answered << dialog;
         Seen s;
-        s.text = box->text();
-        const unsigned long id = box->winId();
-        s.active = QTest::qWaitFor([&] { return m_x.activeWindow() == id && box->isActiveWindow(); }, 3000);
-        s.frame = box->frameGeometry();
+        s.text = box ? box->text() : dialog->windowTitle();
+        const unsigned long id = dialog->winId();
+        s.active = QTest::qWaitFor([&] { return m_x.activeWindow() == id && dialog->isActiveWindow(); }, 3000);
+        s.frame = dialog->frameGeometry();
         seen << s;
         if (whileShown)
             whileShown();
         const QString caption = answers ? answers(s.text) : m_answer;
+        QList<QAbstractButton*> buttons;
+        if (box)
+            buttons = box->buttons();
+        else
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    buttons << b;
         QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* b : box->buttons())
+        for (QAbstractButton* b : buttons)
             if (b->text() == caption)
                 chosen = b;
         if (!chosen)
-            chosen = box->buttons().value(0);
-        if (m_enter) {
+            chosen = buttons.value(0);
+        if (m_enter && !box) {
+            m_x.key("Return");
+        } else if (m_enter) {
             for (int i = 0; i < 4 && box->focusWidget() != chosen; ++i) {
                 QWidget* was = box->focusWidget();
                 m_x.key("Tab");
@@ -222,7 +242,7 @@ private:
     bool m_enter;
     QTimer m_poll;
     bool m_busy = false;
-    QList<QPointer<QMessageBox>> m_answered;
+    QList<QPointer<QDialog>> m_answered;
 };
 
 // A click through the X server, waited for until the program has had its release.
@@ -319,8 +339,9 @@ protected:
 
     // What the X server and the work area say after a window closed: the
     // main window has the keys and is the program's top window, and `form`
-    // is the active window of the area, in front, and gets a key pressed.
-    ::testing::AssertionResult hasTheKeys(zztest::XUser& x, QWidget* form)
+    // is the active window of the area, in front, and gets a key pressed
+    // (`focus` of it, when given).
+    ::testing::AssertionResult hasTheKeys(zztest::XUser& x, QWidget* form, QWidget* focus = nullptr)
     {
         QMdiSubWindow* sub = subOf(form);
         const unsigned long main = frm->winId();
@@ -336,7 +357,7 @@ protected:
             KeyCatcher keys;
             x.key("Shift_L");
             waitInLoop([&] { return !keys.receiver.isNull(); }, 3000);
-            if (keys.receiver && sub->isAncestorOf(keys.receiver))
+            if (keys.receiver && (focus ? keys.receiver == focus : sub->isAncestorOf(keys.receiver)))
                 return ::testing::AssertionSuccess();
             where = QStringLiteral("a key went to ")
                     + (keys.receiver ? keys.receiver->objectName() + QLatin1Char('/')
@@ -510,6 +531,101 @@ TEST_F(WindowsOnX, ClosingADishThroughItsQuestionWithRealInputGivesTheWindowUsed
         EXPECT_TRUE(hasTheKeys(x, before));
         if (!c.byEnter && !yes && !c.byFrame)
             shoot(c.fromDay ? "x-closed-dish-day-menu" : "x-closed-dish-library");
+    }
+}
+
+// A person's diary is disabled while it pastes copied days or takes a day
+// dropped on another, each asking the user first: afterwards it is still the
+// window the user works in, in front, and the keys go where they went before,
+// whether the question was answered by a click or by Enter.
+TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereItWas)
+{
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    auto* person = newDocument<TEditParsonal>("plButton4", ftParson);
+    ASSERT_NE(person, nullptr);
+    // Nothing of the basic data is asked here.
+    person->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    person->energyDialog = [](PData*, double*) { return false; };
+    person->PDchgTab->setCurrentIndex(1);
+    // Its calendar and buttons on the screen.
+    subOf(person)->move(0, 0);
+    TPDiary* diary = person->Diary();
+    ASSERT_NE(diary, nullptr);
+    // A day menu on the 10th, copied; its editor closed again.
+    TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
+    ASSERT_NE(tenth, nullptr);
+    diary->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
+    diary->CopyClick(ccCopy);
+    ASSERT_TRUE(diary->BtnPaste->isEnabled());
+    QPointer<TEdit_DiKo> dayEditor = tenth;
+    zz::closeEditorWindow(tenth);
+    ASSERT_TRUE(waitInLoop([&] { return dayEditor.isNull() || !dayEditor->isVisible(); }));
+    realBoxes();
+
+    const auto cellOf = [&](int day) {
+        for (int row = 1; row < 7; ++row)
+            for (int col = 0; col < 7; ++col)
+                if (diary->Calendar->GetCellText(col, row) == QString::number(day))
+                    return diary->Calendar->CellRect(col, row).center();
+        return QPoint(-1, -1);
+    };
+    struct Case {
+        bool drop;    // the day `from` dropped on `day` (asked: 追 加), else the copy pasted on `day`
+        bool byEnter; // the question answered by Enter, else by a click
+        int day;
+        int from;
+    };
+    // The pastes fill the 20th and the 21st; each then takes the other's menu.
+    const Case cases[] = {{false, false, 20, 0}, {false, true, 21, 0}, {true, false, 21, 20}, {true, true, 20, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.drop ? "a drop" : "a paste") + (c.byEnter ? ", by Enter" : ", by click") + " on the "
+                     + std::to_string(c.day));
+        const QDate date(2026, 3, c.day);
+        // The user works in the diary: its title bar, then the day's cell.
+        ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(person))));
+        const QPoint cell = cellOf(c.day);
+        ASSERT_GE(cell.x(), 0);
+        ASSERT_TRUE(clickAndWait(x, diary->Calendar->mapToGlobal(cell)));
+        ASSERT_TRUE(waitFor([&] {
+            return QApplication::focusWidget() == diary->Calendar && mdi()->activeSubWindow() == subOf(person);
+        }));
+        ASSERT_EQ(diary->SelectedDate(), date);
+        XAnswerer answerer(x, QString::fromUtf8(c.drop ? "追 加" : "貼り付け"), c.byEnter);
+        answerer.anyDialog = true;
+        QWidget* focus = nullptr;
+        if (c.drop) {
+            // As the toolkit delivers the end of a drag of the other day out of this calendar.
+            TDiKoFile* from = diary->KoFiles()->SerchDateItem(QDate(2026, 3, c.from));
+            ASSERT_NE(from, nullptr);
+            TDragDocumentMime mime;
+            mime.document = from;
+            mime.fileType = ftMenu;
+            mime.code = from->FileCode();
+            QDragEnterEvent enter(cell, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(diary->Calendar, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(cell), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(diary->Calendar, &drop);
+            focus = diary->Calendar;
+        } else {
+            x.click(centreOf(diary->BtnPaste));
+            ASSERT_TRUE(waitInLoop(
+                [&] { return !answerer.seen.isEmpty() && !QApplication::activeModalWidget() && diary->isEnabled(); },
+                10000))
+                << answerer.asked();
+            focus = diary->BtnPaste;
+        }
+        ASSERT_EQ(answerer.seen.size(), 1) << answerer.asked();
+        EXPECT_EQ(answerer.seen.first().text,
+                  c.drop ? zz::messageText(22).replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                         : QStringLiteral("貼付範囲設定"));
+        EXPECT_TRUE(answerer.seen.first().active) << "the question has the keys";
+        EXPECT_NE(diary->KoFiles()->SerchDateItem(date), nullptr) << "the day has a menu";
+        EXPECT_TRUE(hasTheKeys(x, person, focus));
+        if (c.drop && c.byEnter)
+            shoot("x-person-diary-after-drop");
     }
 }
 
