@@ -1016,6 +1016,7 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabWithoutAWeightKeepsTheBasicData)
         ++prompts;
         return int(zz::mrYes);
     };
+    ed->energyDialog = [](PData*, double*) { return false; };
     fillBasicData(ed, QStringLiteral("村上"), QStringLiteral("0"));
     shown.clear();
     clickTab(ed->PDchgTab, 1);
