@@ -20,9 +20,19 @@ QString TDiFile::logName() const
     return QStringLiteral("TDiFile[") + Name + QStringLiteral("]");
 }
 
+void TDiFile::SetShownName(const std::optional<QString>& name)
+{
+    if (m_shownName == name)
+        return;
+    m_shownName = name;
+    if (name)
+        renamed();
+}
+
 QString TDiFile::GetEditWindowCaption()
 {
-    const QString title = Name.isEmpty() ? QStringLiteral("新規ダイアリー") : Name + QStringLiteral("ダイアリー");
+    const QString name = m_shownName.value_or(Name);
+    const QString title = name.isEmpty() ? QStringLiteral("新規ダイアリー") : name + QStringLiteral("ダイアリー");
     switch (FType) {
     case ftCallender:
         return QStringLiteral("ダイアリー > ダイアリー作成：") + title;

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 class QIODevice;
 class TDiKoFiles;
 
@@ -23,6 +25,11 @@ public:
     void SetSelectedDay(const QDate& day) { SelectDay = day; }
 
     QString GetEditWindowCaption() override;
+    // A person's diary takes its person's name when the person is saved;
+    // until then its captions, and those of the windows under it, show the
+    // name the person's editor holds. Open editors are retitled.
+    // Null: the diary's own name again (no editor is retitled).
+    void SetShownName(const std::optional<QString>& name);
     std::unique_ptr<ClipRecord> GetSendData() override;
     bool DeleteQueryExeCute() override;
     // The info row only (the day menus are written by Save(days)).
@@ -53,4 +60,5 @@ private:
     void writeInfoRow(zz::db::Connection& c, const QDateTime& now);
 
     QDate SelectDay;
+    std::optional<QString> m_shownName;
 };

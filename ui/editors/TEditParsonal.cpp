@@ -247,9 +247,10 @@ TEditParsonal::TEditParsonal(const zz::WindowContext& context, QWidget* owner, T
 TEditParsonal::~TEditParsonal()
 {
     m_closing = true;
+    // Every result reading the person this window owns goes with it, the
+    // results of the diary's day editors included.
+    TKTCalc::ClosePersonResults(&m_form->Data());
     if (m_diaryWindow) {
-        if (TKTCalc* r = TKTCalc::ResultOf(m_diaryWindow))
-            delete r; // it reads the person this window owns
         m_diaryWindow->Controller().SetEdit(false);
         delete m_diaryWindow.data();
     }
@@ -505,6 +506,7 @@ void TEditParsonal::buildRows()
                     return;
                 m_form->IBRowChanged(field, row->EAR(), row->RDA(), row->AI(), row->DG(), row->GUL(), row->UL());
                 IBTitle->setText(m_form->IBHeader());
+                valuesChanged();
             });
         }
         auto* target = new TISPanel(isStack);
@@ -517,8 +519,10 @@ void TEditParsonal::buildRows()
         ISObj.push_back(target);
         m_isFields.push_back(p->FieldName);
         connect(target, &TISPanel::Change, this, [this, target, field = p->FieldName] {
-            if (!m_filling)
-                m_form->ISRowChanged(field, target->ISVal(), target->ULVal());
+            if (m_filling)
+                return;
+            m_form->ISRowChanged(field, target->ISVal(), target->ULVal());
+            valuesChanged();
         });
     }
     ibStack->relayout();
@@ -535,6 +539,7 @@ void TEditParsonal::openDiary()
         return;
     DiaryPanel->setForm(m_diaryWindow);
     m_diaryWindow->SetPerson(&m_form->Data(), &m_form->IB(), &m_form->IS());
+    m_diaryWindow->settlePerson = [this] { return settleBasicData(); };
 }
 
 void TEditParsonal::showControls()
@@ -613,10 +618,10 @@ void TEditParsonal::showEvent(QShowEvent* e)
     m_shownOnce = true;
     // A named person opens on the diary, a new one on its name.
     if (!m_form->Data().FileName.isEmpty() && m_diaryWindow) {
-        PDchgTab->setCurrentIndex(1);
+        selectOuterTab(1);
         m_diaryWindow->show();
     } else {
-        PDchgTab->setCurrentIndex(0);
+        selectOuterTab(0);
         PageControl2->setCurrentIndex(0);
         EditName->setFocus();
     }
@@ -762,7 +767,28 @@ void TEditParsonal::applyBasicDataRule()
                                           "この栄養素と、これより後の栄養素は前の値のままです。"));
             Button1Click();
         }
+        // Either answer: open results show the person as the basic data now read.
+        valuesChanged();
     }
+}
+
+bool TEditParsonal::settleBasicData()
+{
+    if (!m_form->BDataEdited)
+        return true;
+    commitFocus();
+    if (!checkBasicData()) {
+        // What is to be mended is shown.
+        backToBasicData();
+        return false;
+    }
+    applyBasicDataRule();
+    return true;
+}
+
+void TEditParsonal::valuesChanged()
+{
+    TKTCalc::PersonValuesChanged(&m_form->Data());
 }
 
 void TEditParsonal::innerPageChanged(int index)
@@ -783,6 +809,14 @@ void TEditParsonal::innerPageChanged(int index)
     m_page = PageControl2->currentIndex();
 }
 
+void TEditParsonal::selectOuterTab(int index)
+{
+    const bool was = m_selectingTab;
+    m_selectingTab = true;
+    PDchgTab->setCurrentIndex(index);
+    m_selectingTab = was;
+}
+
 void TEditParsonal::outerTabChanged(int index)
 {
     if (index == 1 && DiaryPanel) {
@@ -790,6 +824,24 @@ void TEditParsonal::outerTabChanged(int index)
         DiaryPanel->resize(DiaryPanel->width() + 1, DiaryPanel->height());
         DiaryPanel->resize(DiaryPanel->width() - 1, DiaryPanel->height());
     }
+    if (m_selectingTab || m_filling || m_closing)
+        return;
+    // The user's change of tab, either way, leaves the basic data as a change
+    // of inner page does: the diary never evaluates against intakes derived
+    // for other basic data than those shown, unless the user said so.
+    if (leaveBasicData())
+        return;
+    backToBasicData();
+}
+
+void TEditParsonal::backToBasicData()
+{
+    selectOuterTab(0);
+    const bool was = m_filling;
+    m_filling = true;
+    PageControl2->setCurrentIndex(0);
+    m_page = 0;
+    m_filling = was;
 }
 
 void TEditParsonal::Button1Click()
@@ -806,6 +858,7 @@ void TEditParsonal::Button1Click()
         if (m_isFields[i].compare(QStringLiteral("Ene"), Qt::CaseInsensitive) == 0)
             ISObj[i]->setISVal(energy);
     m_filling = was;
+    valuesChanged();
 }
 
 bool TEditParsonal::save()
@@ -898,10 +951,9 @@ void TEditParsonal::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
-        if (TKTCalc* r = TKTCalc::ResultOf(m_diaryWindow))
-            delete r;
         delete m_diaryWindow.data();
     }
+    TKTCalc::ClosePersonResults(&m_form->Data());
     // A person never saved leaves no diary behind.
     if (m_neverSaved)
         dropNewDiary();

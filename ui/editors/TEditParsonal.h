@@ -106,7 +106,17 @@ private:
     void showEnergy();
     void innerPageChanged(int index);
     void outerTabChanged(int index);
+    // The program's own choice of an outer tab: no rule runs.
+    void selectOuterTab(int index);
+    // After a failed check: the basic-data page in front.
+    void backToBasicData();
     bool leaveBasicData();
+    // Before anything evaluates against the person's values (a calculation,
+    // a print or copy of a result): basic data changed and not yet left get
+    // their rule now. False when their check failed (nothing is to run).
+    bool settleBasicData();
+    // The person's values changed: open results assessing them follow.
+    void valuesChanged();
     // The recalculation prompt when the basic data changed, and on はい the
     // derivation and the energy dialog.
     void applyBasicDataRule();
@@ -128,6 +138,7 @@ private:
     bool m_filling = false;
     bool m_shownOnce = false;
     bool m_closing = false;
+    bool m_selectingTab = false;
     int m_page = 0;
     QWidget* m_ibRows = nullptr; // the row stacks inside the two scroll areas
     QWidget* m_isRows = nullptr;

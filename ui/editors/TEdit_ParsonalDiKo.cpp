@@ -9,7 +9,10 @@ TEdit_ParsonalDiKo::TEdit_ParsonalDiKo(const zz::WindowContext& context, QWidget
 {
     setObjectName(QStringLiteral("TEdit_ParsonalDiKo"));
     calcRequest = [this](const TCalcFlags& flags, QWidget* editor) {
-        TKTCalc::ShowResult(flags, editor, connection(), FPData, FIBN, FISN, m_ctx);
+        if (settlePerson && !settlePerson())
+            return;
+        // The result may outlive this editor: it gets the opener's check, not this window's.
+        TKTCalc::ShowResult(flags, editor, connection(), FPData, FIBN, FISN, m_ctx, settlePerson);
     };
 }
 

@@ -6,6 +6,8 @@
 #include "core/person/PData.h"
 #include "ui/editors/TEdit_DiKo.h"
 
+#include <functional>
+
 class TIBNutrition;
 class TISNutrition;
 
@@ -16,6 +18,9 @@ public:
                        TNutritionPropertys* props = nullptr, TRyouriFiles* dishLib = nullptr);
 
     void SetPerson(PPData person, TIBNutrition* ib, TISNutrition* is);
+    // Set by the window that opens this editor: run before the calculation
+    // and before the result's prints and copies; false stops them.
+    std::function<bool()> settlePerson;
 
     PPData FPData = nullptr;
     TIBNutrition* FIBN = nullptr;

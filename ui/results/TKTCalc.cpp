@@ -59,6 +59,13 @@ QHash<QWidget*, QPointer<TKTCalc>>& resultWindows()
     return map;
 }
 
+// Every open window that assesses a person (whoever opened it).
+QList<QPointer<TKTCalc>>& personResults()
+{
+    static QList<QPointer<TKTCalc>> list;
+    return list;
+}
+
 QTableWidget* makeGrid(QWidget* parent)
 {
     auto* g = new QTableWidget(parent);
@@ -233,6 +240,7 @@ TKTCalc::TKTCalc(QWidget* AOwner, const TCalcFlags& flags, zz::db::Connection* c
 {
     buildForm();
     BitBtn9->setVisible(true);
+    personResults().append(this);
 }
 
 TKTCalc::~TKTCalc()
@@ -244,6 +252,7 @@ TKTCalc::~TKTCalc()
         else
             ++it;
     }
+    personResults().removeIf([this](const QPointer<TKTCalc>& w) { return w.isNull() || w == this; });
 }
 
 void TKTCalc::buildForm()
@@ -334,7 +343,8 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::
 }
 
 TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con, PPData PData,
-                             TIBNutrition* IBVal, TISNutrition* ISVal, const zz::WindowContext& context)
+                             TIBNutrition* IBVal, TISNutrition* ISVal, const zz::WindowContext& context,
+                             std::function<bool()> settlePerson)
 {
     // An editor keeps one result window: a still-open earlier one goes first.
     if (TKTCalc* old = ResultOf(ownerEditor)) {
@@ -345,6 +355,7 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::
             delete old;
     }
     TKTCalc* w = IBVal ? new TKTCalc(ownerEditor, Flags, con, PData, IBVal, ISVal) : new TKTCalc(ownerEditor, Flags, con);
+    w->m_settlePerson = std::move(settlePerson);
     if (!w->FormShow()) {
         delete w;
         return nullptr;
@@ -353,6 +364,9 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::
         resultWindows().insert(ownerEditor, w);
         QObject::connect(ownerEditor, &QObject::destroyed, w,
                          [ownerEditor] { resultWindows().remove(ownerEditor); });
+        // The caption names the document: a rename reaches it too.
+        QObject::connect(ownerEditor, &QWidget::windowTitleChanged, w,
+                         [w](const QString& title) { w->setWindowTitle(title + QStringLiteral(" > 栄養価集計")); });
     }
     if (context.host && context.host->mdiArea()) {
         const QSize client = w->size();
@@ -371,6 +385,67 @@ TKTCalc* TKTCalc::ResultOf(QWidget* ownerEditor)
     if (it == resultWindows().constEnd() || it.value().isNull() || it.value()->Closed)
         return nullptr;
     return it.value().data();
+}
+
+QList<TKTCalc*> TKTCalc::ResultsOf(const PData* person)
+{
+    QList<TKTCalc*> out;
+    if (!person)
+        return out;
+    for (const QPointer<TKTCalc>& w : personResults())
+        if (w && !w->Closed && w->FPData == person)
+            out << w.data();
+    return out;
+}
+
+void TKTCalc::PersonValuesChanged(const PData* person)
+{
+    for (TKTCalc* w : ResultsOf(person))
+        w->RefreshPerson();
+}
+
+void TKTCalc::ClosePersonResults(const PData* person)
+{
+    if (!person)
+        return;
+    for (const QPointer<TKTCalc>& w : QList<QPointer<TKTCalc>>(personResults())) {
+        if (!w || w->FPData != person)
+            continue;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            delete frame; // frees the window with its frame
+        else
+            delete w.data();
+    }
+}
+
+void TKTCalc::RefreshPerson()
+{
+    if (!m_ib || !m_gun || !IBValues)
+        return;
+    buildPersonReports();
+    BitBtn9->setEnabled(m_as && BitBtn1->isEnabled());
+}
+
+bool TKTCalc::personSettled()
+{
+    return !m_settlePerson || m_settlePerson();
+}
+
+void TKTCalc::buildPersonReports()
+{
+    m_ib = std::make_unique<TIBIntakePrint>(*m_gun, Flags, *IBValues, FPData);
+    InitIBGraphs();
+    ShowIBData();
+    if (ISValues && Ftype == ftPsnlCallender) {
+        m_is = std::make_unique<TISIntakePrint>(*m_gun, Flags, *ISValues, FPData);
+        ShowISGrid();
+    }
+    ShowPFC();
+    m_as = std::make_unique<TAssessmentPrint>(*m_gun, Flags, *IBValues, FPData);
+    m_as->KokuEne = PanelKoku->Caption();
+    m_as->DouTan = PanelDoutan->Caption();
+    m_as->SMP = PanelShibou->Caption();
+    m_as->N63 = PanelN63->Caption();
 }
 
 bool TKTCalc::FormShow()
@@ -406,20 +481,10 @@ bool TKTCalc::FormShow()
     }
     // A menu has no person's evaluation; the reports need the group totals.
     if (Ftype != ftMenu && Flags.DCode > 0 && IBValues && m_gun) {
-        m_ib = std::make_unique<TIBIntakePrint>(*m_gun, Flags, *IBValues, FPData);
-        InitIBGraphs();
-        ShowIBData();
-        if (ISValues && Ftype == ftPsnlCallender) {
-            m_is = std::make_unique<TISIntakePrint>(*m_gun, Flags, *ISValues, FPData);
-            ShowISGrid();
-        }
-        ShowPFC();
+        // The ratios read the rows; the rest is built from the group totals
+        // and the person's values, again whenever these change.
         SetNutritionRate();
-        m_as = std::make_unique<TAssessmentPrint>(*m_gun, Flags, *IBValues, FPData);
-        m_as->KokuEne = PanelKoku->Caption();
-        m_as->DouTan = PanelDoutan->Caption();
-        m_as->SMP = PanelShibou->Caption();
-        m_as->N63 = PanelN63->Caption();
+        buildPersonReports();
     }
     m_reports = zz::calc::ReportSource::program(); // the reading is freed; later reads see the rows as they are
     // The summary sheet needs gauges to show and its report.
@@ -670,7 +735,12 @@ void TKTCalc::BitBtn3Click()
     if (tab < 0)
         return;
     // Chosen by the tab's caption, never by its position.
-    switch (zz::calc::clipPageFor(TabControl1->tabText(tab), JuPageIndex())) {
+    const zz::calc::ClipPage page = zz::calc::clipPageFor(TabControl1->tabText(tab), JuPageIndex());
+    const bool personPage = page == zz::calc::ClipPage::ISGrid || page == zz::calc::ClipPage::IBList ||
+                            page == zz::calc::ClipPage::PFC;
+    if (personPage && !personSettled())
+        return;
+    switch (page) {
     case zz::calc::ClipPage::GunGrid: CopyGunGrid(); break;
     case zz::calc::ClipPage::TouGrid: CopyTouGrid(); break;
     case zz::calc::ClipPage::ZinGrid: CopyZinGrid(); break;
@@ -1045,18 +1115,24 @@ void TKTCalc::SetNutritionRate()
 
 void TKTCalc::BitBtn1Click()
 {
+    if (!personSettled())
+        return;
     if (m_ib)
         m_ib->PrintMain(psA3tate);
 }
 
 void TKTCalc::BitBtn2Click()
 {
+    if (!personSettled())
+        return;
     if (m_is)
         m_is->PrintMain(psA3yoko);
 }
 
 void TKTCalc::BitBtn9Click()
 {
+    if (!personSettled())
+        return;
     // The sheet lays itself out on A3 landscape whatever size it is given.
     if (m_as)
         m_as->PrintMain(psA3tate);

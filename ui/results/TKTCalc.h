@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,10 +80,22 @@ public:
     // there was nothing to calculate.
     static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con,
                                const zz::WindowContext& context);
+    // settlePerson runs before the person's prints and copies (the person
+    // editor applies a pending basic-data change); false stops them.
     static TKTCalc* ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::db::Connection* con, PPData PData,
-                               TIBNutrition* IBVal, TISNutrition* ISVal, const zz::WindowContext& context);
+                               TIBNutrition* IBVal, TISNutrition* ISVal, const zz::WindowContext& context,
+                               std::function<bool()> settlePerson = {});
     // The editor's current result window, or null once it was closed.
     static TKTCalc* ResultOf(QWidget* ownerEditor);
+    // Every open result assessing this person, whichever editor opened it.
+    static QList<TKTCalc*> ResultsOf(const PData* person);
+    // The person's reference intakes, targets or data changed: every open
+    // result assessing the person shows and prints them from now on.
+    static void PersonValuesChanged(const PData* person);
+    // The person's record goes: no result may read it any longer.
+    static void ClosePersonResults(const PData* person);
+    // The person part again, from the same intakes and the person's values.
+    void RefreshPerson();
 
     // Builds everything once; false when there was no data (the window then closes).
     virtual bool FormShow();
@@ -193,6 +206,10 @@ private:
     PPData FPData = nullptr;
     TIBNutrition* IBValues = nullptr;
     TISNutrition* ISValues = nullptr;
+    std::function<bool()> m_settlePerson;
+    // A pending basic-data change applied first; false: nothing to print or copy.
+    bool personSettled();
+    void buildPersonReports();
     // The person tab's inner page (0 intakes, 1 targets, 2 ratios).
     int JuPageIndex() const;
     void fillGrid(QTableWidget* grid, const zz::calc::GridCells& cells, int mergedColumns);

@@ -26,6 +26,8 @@
 #include "documents/TDiKoFiles.h"
 #include "ui/editors/TEdit_DiKo.h"
 #include "ui/results/TKTCalc.h"
+#include "evaluation/TIBIntakePrint.h"
+#include "core/format/FormatFloat.h"
 #include "StartedProgram.h"
 #include "DishPrintFixture.h"
 
@@ -231,6 +233,129 @@ protected:
     {
         ed->BtnCloseClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Two library dishes (rice 150 g; potatoes 200 g for two), made once.
+    void twoDishes(zz::LibraryDragMime& two)
+    {
+        if (Zezozida->RWCon()->query("SELECT COUNT(*) AS n FROM Ry_Lib WHERE Code = 15").toInt(0, "n") == 0) {
+            Zezozida->RWCon()->executeScript(R"SQL(
+INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) VALUES
+  (15, 'ごはん', 1, '2026-01-01 00:00:00', 4, 0, ''),
+  (16, '粉ふきいも', 2, '2026-01-01 00:00:00', 4, 0, '');
+INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
+  (15, '01088', 82, 0, 150, 150, 1),
+  (16, '02017', (SELECT PecNo FROM zmst WHERE Code = '02017'), 0, 200, 200, 1);
+)SQL");
+            zz::Libraries::SetLibrary(ftCook, nullptr);
+        }
+        TKTFiles* dishes = zz::Libraries::Library(ftCook);
+        for (int i = 0; dishes && i < dishes->Items().Count() && two.items.size() < 2; ++i)
+            if (dishes->Items().Get(i)->FileType() == ftCook)
+                two.items << dishes->Items().Get(i);
+    }
+    // A day of the person's diary with the two dishes, registered; its
+    // editor stays open.
+    TEdit_DiKo* dayWithDishes(TEditParsonal* ed, const QDate& day)
+    {
+        TPDiary* win = ed->Diary();
+        if (!win)
+            return nullptr;
+        zz::LibraryDragMime two;
+        twoDishes(two);
+        win->SelectDate(day);
+        win->CreateClick();
+        TDiKoFile* dayMenu = win->KoFiles()->SerchDateItem(day);
+        auto* dayEd = dayMenu ? dynamic_cast<TEdit_DiKo*>(dayMenu->Form()) : nullptr;
+        if (!dayEd || dayEd->DropDishes(dayEd->Model().MealFolder(1), &two) != 2)
+            return nullptr;
+        yesTo << zz::messageText(6);
+        dayEd->BitBtn11Click();
+        yesTo.removeAll(zz::messageText(6));
+        return dayEd;
+    }
+    // The diary's 計算 over May 2026; its result window.
+    TKTCalc* calculateMay(TEditParsonal* ed)
+    {
+        TPDiary* win = ed->Diary();
+        win->rangeDialog = [](TCalcFlags& f, bool) {
+            f.CStart = QDate(2026, 5, 1);
+            f.CEnd = QDate(2026, 5, 31);
+            return int(zz::mrOk);
+        };
+        for (int waited = 0; win->Loading() && waited < 10000; waited += 10)
+            QTest::qWait(10);
+        QTest::mouseClick(win->BtnCalc, Qt::LeftButton, {}, win->BtnCalc->rect().center());
+        return TKTCalc::ResultOf(win);
+    }
+    // What a result assesses against: EAR, RDA, AI, UL, DG, GoalUL by nutrient.
+    static Intakes assessedBy(const TKTCalc* result)
+    {
+        Intakes out;
+        if (!result || !result->IBPrint())
+            return out;
+        for (const TIBIntakeRec& r : result->IBPrint()->IBIRec)
+            if (r.IBP)
+                out[r.IBP->FieldName] = {r.EAR, r.RDA, r.AI, r.UL, r.DG, r.GUL};
+        return out;
+    }
+    // The first six values (the reference intakes) of each nutrient.
+    static Intakes referenceOnly(const Intakes& all)
+    {
+        Intakes out;
+        for (const auto& [field, v] : all)
+            if (field.compare(QStringLiteral("Ene"), Qt::CaseInsensitive) != 0 && v.size() >= 6)
+                out[field] = std::vector<double>(v.begin(), v.begin() + 6);
+        return out;
+    }
+    // The printed reference-intake report of a result (栄養摂取状況), as text.
+    QString printedIntakes(TKTCalc* result)
+    {
+        QTabBar* bar = result->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QTest::mouseClick(result->BitBtn1, Qt::LeftButton, {}, result->BitBtn1->rect().center());
+        const QString path = viewer->next(10000);
+        return path.isEmpty() ? QString() : dishprint::DishPrintTestBase::pdfText(path);
+    }
+    // The printed line of a nutrient: its name, then its figures.
+    static QString lineOf(const QString& text, const QString& name)
+    {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(name))
+                return line;
+        return {};
+    }
+    // The printed figures (EAR, RDA, AI) of every printed nutrient that
+    // differ from the expected record; compared counts those checked.
+    static std::string printedMismatches(const QString& text, const TKTCalc* result, const Intakes& expected,
+                                         int& compared)
+    {
+        std::string out;
+        compared = 0;
+        if (!result || !result->IBPrint())
+            return "no report";
+        for (const TIBIntakeRec& r : result->IBPrint()->IBIRec) {
+            if (!TIBIntakePrint::Printed(r))
+                continue;
+            const QString line = lineOf(text, r.IBP->Name);
+            const auto it = expected.find(r.IBP->FieldName);
+            if (it == expected.end())
+                continue;
+            for (const double v : {it->second[0], it->second[1], it->second[2]})
+                if (v > 0) {
+                    ++compared;
+                    if (!line.contains(FormatFloat(r.IBP->Format, v)))
+                        out += r.IBP->Name.toStdString() + " [" + line.simplified().toStdString() + "] ";
+                }
+        }
+        return out;
+    }
+    void discard(TEditParsonal* ed)
+    {
+        if (ed->Diary())
+            ed->Diary()->Controller().SetEdit(false);
+        ed->Form().Edited = false;
+        closeEditor(ed);
     }
 
     QPointer<TPDataFile> m_person;
@@ -773,6 +898,290 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
     delete result.data();
     ed->Diary()->Controller().SetEdit(false);
     ed->Form().Edited = false;
+}
+
+// Basic data changed, then the outer " ダイアリー " tab clicked: the rule of
+// leaving the basic data runs once. On はい the diary's result and its
+// printed 栄養摂取状況 assess against what the derivation gives for the new
+// data; on いいえ against the intakes as they were. Stored persons open on
+// their diary without a question. New and stored persons across the age
+// bands, both sexes and a pregnancy.
+TEST_F(PersonEditor, ChoosingTheDiaryTabAfterABasicDataChangeAppliesTheirRule)
+{
+    struct Case {
+        const char* name;
+        Body before; // the stored person's earlier data; age null for a new person
+        Body body;
+        const char* age; // the printed age
+    };
+    const Case cases[] = {
+        {"森昭", {"40", 0, 0, "168", "62"}, {"77", 0, 0, "165", "60"}, "年齢：77歳"},
+        {"森静", {"30", 1, 0, "155", "50"}, {"15", 1, 0, "152", "45"}, "年齢：15歳"},
+        {"小林翔", {}, {"8", 0, 0, "128", "26"}, "年齢：8歳"},
+        {"木村舞", {}, {"30", 1, 2, "160", "55"}, "年齢：30歳"},
+    };
+    int prompts = 0, energyDialogs = 0;
+    const auto answering = [&](TEditParsonal* ed, int answer) {
+        ed->reculcDialog = [&prompts, answer](qint32*) {
+            ++prompts;
+            return answer;
+        };
+        ed->energyDialog = [&energyDialogs](PData*, double*) {
+            ++energyDialogs;
+            return false;
+        };
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // What leaving the basic-data page derives for the new data.
+        TEditParsonal* ref = newPerson();
+        ASSERT_NE(ref, nullptr);
+        answering(ref, zz::mrYes);
+        typeInto(ref->EditName, QStringLiteral("基準"));
+        tab();
+        typeBody(ref, k.body);
+        clickTab(ref->PageControl2, 1);
+        const Intakes derived = intakesOf(ref);
+        closeEditor(ref);
+
+        for (const int answer : {int(zz::mrYes), int(zz::mrNo)}) {
+            SCOPED_TRACE(answer == zz::mrYes ? "はい" : "いいえ");
+            TEditParsonal* ed = newPerson();
+            ASSERT_NE(ed, nullptr);
+            QPointer<TPDataFile> person = m_person;
+            answering(ed, zz::mrYes);
+            typeInto(ed->EditName, QString::fromUtf8(k.name));
+            tab();
+            if (k.before.age) {
+                // Stored with its earlier data, then opened again: on its diary, unasked.
+                typeBody(ed, k.before);
+                clickTab(ed->PageControl2, 1);
+                yesTo << zz::messageText(3);
+                ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+                yesTo.removeAll(zz::messageText(3));
+                closeEditor(ed);
+                ASSERT_TRUE(person);
+                prompts = 0;
+                person->Open(frm->LibraryWindow(ftParson));
+                ed = dynamic_cast<TEditParsonal*>(person->Form());
+                ASSERT_NE(ed, nullptr);
+                answering(ed, zz::mrYes);
+                QTest::qWait(20);
+                EXPECT_EQ(ed->PDchgTab->currentIndex(), 1) << "a named person opens on its diary";
+                clickTab(ed->PDchgTab, 0);
+                EXPECT_EQ(ed->PDchgTab->currentIndex(), 0);
+                EXPECT_EQ(prompts, 0) << "nothing changed: nothing asked";
+                ASSERT_EQ(ed->PageControl2->currentIndex(), 0);
+            }
+            const Intakes before = intakesOf(ed);
+            ASSERT_NE(referenceOnly(before), referenceOnly(derived)) << "the case changes the intakes";
+
+            prompts = energyDialogs = 0;
+            answering(ed, answer);
+            typeBody(ed, k.body); // the weight still being typed
+            clickTab(ed->PDchgTab, 1);
+            EXPECT_EQ(prompts, 1) << "the changed basic data offer the recalculation";
+            EXPECT_EQ(energyDialogs, answer == zz::mrYes ? 1 : 0);
+            EXPECT_EQ(ed->PDchgTab->currentIndex(), 1);
+            const Intakes expected = answer == zz::mrYes ? derived : before;
+            EXPECT_EQ(differences(intakesOf(ed), expected), "");
+
+            // The diary's result and its print assess against those values.
+            ASSERT_NE(dayWithDishes(ed, QDate(2026, 5, 10)), nullptr);
+            QPointer<TKTCalc> result = calculateMay(ed);
+            ASSERT_TRUE(result) << shown.join(" | ").toStdString();
+            EXPECT_EQ(differences(referenceOnly(assessedBy(result)), referenceOnly(expected)), "");
+            EXPECT_EQ(prompts, 1) << "asked once";
+            const QString text = printedIntakes(result);
+            ASSERT_FALSE(text.isEmpty()) << shown.join(" | ").toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(k.age))) << text.toStdString();
+            // Every printed figure of a reference intake is the expected record's.
+            int compared = 0;
+            EXPECT_EQ(printedMismatches(text, result, expected, compared), "");
+            EXPECT_GT(compared, 10);
+            delete result.data();
+            discard(ed);
+        }
+    }
+}
+
+// Basic data that fail their check keep the person on them when the outer
+// tab is chosen: the message, and 基本情報 with the basic-data page stays.
+TEST_F(PersonEditor, ChoosingTheDiaryTabWithoutAWeightKeepsTheBasicData)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    int prompts = 0;
+    ed->reculcDialog = [&](qint32*) {
+        ++prompts;
+        return int(zz::mrYes);
+    };
+    ed->energyDialog = [](PData*, double*) { return false; };
+    fillBasicData(ed, QStringLiteral("村上"), QStringLiteral("0"));
+    shown.clear();
+    clickTab(ed->PDchgTab, 1);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), "体重を入力してください。");
+    EXPECT_EQ(ed->PDchgTab->currentIndex(), 0);
+    EXPECT_EQ(ed->PageControl2->currentIndex(), 0);
+    EXPECT_EQ(prompts, 0);
+
+    typeInto(ed->EditWeight, QStringLiteral("52"));
+    clickTab(ed->PDchgTab, 1);
+    EXPECT_EQ(ed->PDchgTab->currentIndex(), 1);
+    EXPECT_EQ(prompts, 1);
+    discard(ed);
+}
+
+// Basic data changed and not left, then the user goes to the windows that
+// evaluate the person: the open result's print, the day editor's 計算. Each
+// first applies the rule of leaving the basic data; on はい every open result
+// of the person assesses against the derived intakes. Closing the person
+// closes every result that reads it, the day editor's included.
+TEST_F(PersonEditor, EveryEvaluationOfAnOpenPersonComesAfterTheRuleOfItsBasicData)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    int prompts = 0;
+    ed->reculcDialog = [&](qint32*) {
+        ++prompts;
+        return int(zz::mrYes);
+    };
+    ed->energyDialog = [](PData*, double*) { return false; };
+    typeInto(ed->EditName, QStringLiteral("森昭"));
+    tab();
+    typeBody(ed, {"40", 0, 0, "168", "62"});
+    clickTab(ed->PDchgTab, 1);
+    ASSERT_EQ(prompts, 1);
+    TEdit_DiKo* dayEd = dayWithDishes(ed, QDate(2026, 5, 10));
+    ASSERT_NE(dayEd, nullptr);
+    QPointer<TKTCalc> period = calculateMay(ed);
+    ASSERT_TRUE(period) << shown.join(" | ").toStdString();
+    dayEd->CalcExecute();
+    QPointer<TKTCalc> day = TKTCalc::ResultOf(dayEd);
+    ASSERT_TRUE(day) << shown.join(" | ").toStdString();
+    const Intakes old = referenceOnly(intakesOf(ed));
+    EXPECT_EQ(differences(referenceOnly(assessedBy(period)), old), "");
+
+    // 77 typed and left; the basic-data page stays in front.
+    clickTab(ed->PDchgTab, 0);
+    clickTab(ed->PageControl2, 0);
+    prompts = 0;
+    typeInto(ed->EditOlder, QStringLiteral("77"));
+    tab();
+    ASSERT_EQ(prompts, 0);
+
+    // The open result's 栄養摂取状況: asked first, then printed with the new band.
+    const QString text = printedIntakes(period);
+    EXPECT_EQ(prompts, 1);
+    const Intakes now = referenceOnly(intakesOf(ed));
+    ASSERT_NE(now, old);
+    EXPECT_EQ(differences(referenceOnly(assessedBy(period)), now), "");
+    EXPECT_EQ(differences(referenceOnly(assessedBy(day)), now), "") << "every open result of the person follows";
+    EXPECT_TRUE(text.contains(QStringLiteral("年齢：77歳"))) << text.toStdString();
+    int compared = 0;
+    EXPECT_EQ(printedMismatches(text, period, now, compared), "");
+    EXPECT_GT(compared, 10);
+
+    // Another change, then the day editor's 計算: asked first too.
+    typeInto(ed->EditWeight, QStringLiteral("58"));
+    tab();
+    prompts = 0;
+    dayEd->CalcExecute();
+    EXPECT_EQ(prompts, 1);
+    day = TKTCalc::ResultOf(dayEd);
+    ASSERT_TRUE(day);
+
+    discard(ed);
+    EXPECT_FALSE(period);
+    EXPECT_FALSE(day) << "no result outlives the person it reads";
+}
+
+// A person renamed while a day of its diary is open in its editor: the day
+// editor's caption, its entry in the window menu and its result's caption
+// take the new name at once, by a rename in the library and by a name typed
+// in the editor.
+TEST_F(PersonEditor, ARenameReachesTheDayEditorsUnderThePersonsDiary)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    fillBasicData(ed, QStringLiteral("石田"), QStringLiteral("58"));
+    yesTo << zz::messageText(3);
+    ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+    clickTab(ed->PDchgTab, 1);
+    TEdit_DiKo* dayEd = dayWithDishes(ed, QDate(2026, 5, 10));
+    ASSERT_NE(dayEd, nullptr);
+    dayEd->CalcExecute();
+    QPointer<TKTCalc> day = TKTCalc::ResultOf(dayEd);
+    ASSERT_TRUE(day);
+    const auto dayCaption = [](const char* name) {
+        return QStringLiteral("栄養分析 > ") + QString::fromUtf8(name) + QStringLiteral("ダイアリー > 献立作成:2026年5月10日");
+    };
+    EXPECT_EQ(dayEd->windowTitle(), dayCaption("石田"));
+
+    ASSERT_TRUE(renameInLibrary(qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftParson)), ftParson,
+                                QStringLiteral("石田"), QStringLiteral("石田花")));
+    EXPECT_EQ(dayEd->windowTitle(), dayCaption("石田花"));
+    EXPECT_TRUE(windowMenu().contains(dayCaption("石田花"))) << windowMenu().join("|").toStdString();
+    EXPECT_FALSE(windowMenu().contains(dayCaption("石田")));
+    EXPECT_EQ(day->windowTitle(), dayCaption("石田花") + QStringLiteral(" > 栄養価集計"));
+
+    clickTab(ed->PDchgTab, 0);
+    typeInto(ed->EditName, QStringLiteral("石田咲"));
+    tab();
+    EXPECT_EQ(ed->windowTitle(), "栄養分析 > 石田咲");
+    EXPECT_EQ(dayEd->windowTitle(), dayCaption("石田咲"));
+    EXPECT_TRUE(windowMenu().contains(dayCaption("石田咲"))) << windowMenu().join("|").toStdString();
+    EXPECT_FALSE(windowMenu().contains(dayCaption("石田花")));
+    discard(ed);
+}
+
+// A stored person whose intakes were never stored opens on its diary
+// unasked; the diary's 計算 first offers the derivation, and assesses
+// against what it gives.
+TEST_F(PersonEditor, APersonWithoutStoredIntakesIsAskedAtItsFirstCalculationNotAtOpening)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    QPointer<TPDataFile> person = m_person;
+    int prompts = 0;
+    const auto answering = [&](TEditParsonal* e) {
+        e->reculcDialog = [&](qint32*) {
+            ++prompts;
+            return int(zz::mrYes);
+        };
+        e->energyDialog = [](PData*, double*) { return false; };
+    };
+    answering(ed);
+    fillBasicData(ed, QStringLiteral("原田"), QStringLiteral("52"));
+    clickTab(ed->PDchgTab, 1);
+    TEdit_DiKo* dayEd = dayWithDishes(ed, QDate(2026, 5, 10));
+    ASSERT_NE(dayEd, nullptr);
+    EXPECT_TRUE(dayEd->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    yesTo << zz::messageText(3);
+    ASSERT_TRUE(ed->BtnSaveClick()) << shown.join(" | ").toStdString();
+    closeEditor(ed);
+    ASSERT_TRUE(person);
+    Zezozida->RWCon()->execute("DELETE FROM NutritionIB WHERE Parson = ?", {person->FileCode()});
+    Zezozida->RWCon()->execute("DELETE FROM NutritionIS WHERE Parson = ?", {person->FileCode()});
+
+    prompts = 0;
+    person->Open(frm->LibraryWindow(ftParson));
+    ed = dynamic_cast<TEditParsonal*>(person->Form());
+    ASSERT_NE(ed, nullptr);
+    answering(ed);
+    QTest::qWait(20);
+    EXPECT_EQ(ed->PDchgTab->currentIndex(), 1);
+    EXPECT_EQ(prompts, 0) << "opening asks nothing";
+    QPointer<TKTCalc> result = calculateMay(ed);
+    EXPECT_EQ(prompts, 1);
+    ASSERT_TRUE(result) << shown.join(" | ").toStdString();
+    const Intakes derived = referenceOnly(intakesOf(ed));
+    EXPECT_GT(ed->Form().Energy(), 0);
+    EXPECT_EQ(differences(referenceOnly(assessedBy(result)), derived), "");
+    discard(ed);
 }
 
 } // namespace
