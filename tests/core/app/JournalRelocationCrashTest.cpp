@@ -21,14 +21,14 @@ using zztest::ProgramStartup;
 // One transaction over three data files.
 const char* const kWrite = "BEGIN;"
                            "UPDATE Zmst SET Name = Name || '*';"
-                           "INSERT INTO DummyKTR (ID) VALUES (5);"
-                           "INSERT INTO DummyKTC (ID) VALUES (5);"
+                           "INSERT INTO Ry_Lib (Code, Name) VALUES (9001, 'relocated');"
+                           "UPDATE Meal SET Name = Name || '*';"
                            "COMMIT;";
 
 QString state(zz::db::Connection& c)
 {
     return c.scalar(QStringLiteral("SELECT (SELECT count(*) || '/' || sum(length(Name)) FROM Zmst) || '/' || "
-                                   "(SELECT count(*) FROM DummyKTR) || '/' || (SELECT count(*) FROM DummyKTC)"))
+                                   "(SELECT count(*) FROM Ry_Lib) || '/' || (SELECT group_concat(Name) FROM Meal)"))
         .toString();
 }
 
