@@ -303,7 +303,8 @@ QStringList TBackupFile::checkFolderFiles() const
 void TBackupFile::setAsideStrays(const QString& who, zz::BackupResult* result) const
 {
     zz::DataFolder folder(m_dir);
-    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays(checkFolderFiles());
+    // A data file of another kind is refused where it is read, not moved.
+    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays();
     for (const zz::DataFolder::MovedAside& m : moved)
         logLine(zz::movedAsideLogLine(who, m));
     if (result && !moved.isEmpty()) {
@@ -492,7 +493,8 @@ void TBackupFile::removeExtracted()
 QString TBackupFile::RemoveLeftovers()
 {
     zz::DataFolder folder(m_dir);
-    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays(checkFolderFiles());
+    // A data file of another kind is refused where it is read, not moved.
+    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays();
     for (const zz::DataFolder::MovedAside& m : moved)
         logLine(zz::movedAsideLogLine(QStringLiteral("RemoveLeftovers"), m));
     folder.removeLeftovers(m_files, checkFolderFiles());
