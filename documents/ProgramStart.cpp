@@ -61,6 +61,7 @@ StartResult PrepareProgram(TZezozida& program, ProgressSink* progress, const std
     // step's text again); the linking reports its rows.
     const int checksBefore = db::fileChecksRun();
     result.folder = program.CheckDataFolder(progress);
+    result.notice = program.MovedAsideNotice();
     if (result.folder)
         return result;
     if (db::fileChecksRun() != checksBefore)

@@ -28,6 +28,7 @@ namespace zz {
 struct StartResult {
     DataFolderFault folder; // what the folder check found; the rest did not run
     QString failed;         // the step that failed after the check, as the log names it
+    QString notice;         // entries the check moved aside unopened (the start goes on), for the user
     bool ok() const { return !folder && failed.isEmpty(); }
 };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zz {
@@ -183,10 +184,17 @@ int DurableFile::open()
         if (fd >= 0)
             m_scratch = QFile::decodeName(name);
     } else {
-        fd = ::open(QFile::encodeName(m_scratch).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = ::open(QFile::encodeName(m_scratch).constData(),
+                    O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     }
     if (fd < 0)
         return fail(Open, errnoOr(EIO));
+    // Another kind of entry under the scratch file's name is not ours.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(Open, EEXIST);
+    }
     m_file = std::make_unique<QFile>();
     if (!m_file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

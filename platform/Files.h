@@ -66,8 +66,13 @@ public:
     DurableFile(const DurableFile&) = delete;
     DurableFile& operator=(const DurableFile&) = delete;
 
+    // A scratch file of a fixed name is never opened through a link, nor
+    // waited on (a FIFO).
     int open();
     QFile& file(); // the scratch file, after open()
+    // Flushes and syncs the scratch file without committing it (a probe of
+    // the folder: the scratch file goes with this object).
+    int sync() { return syncScratch(); }
     QString scratchPath() const { return m_scratch; }
     int commit();
     // Gives the file the first free name of candidate(0), candidate(1), ...

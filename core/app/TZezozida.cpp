@@ -159,12 +159,16 @@ void TZezozida::init()
     DefConStr = DBPath;
     m_dbFiles = EditionFiles(lPgCode);
     zz::db::setScratchFileNames(WorkFiles());
-    // Before anything opens a data file: a restore stopped half way is
-    // completed or undone here.
-    m_settled = TBackupFile::SettleRestore(DBDir);
-    // Then what a stopped restore left behind goes (kept while its journal
-    // is still there).
-    TBackupFile(*this).RemoveLeftovers();
+    // Before anything opens a file here: an entry of the wrong kind where
+    // a journal or the restore's files belong is moved aside unopened, then
+    // a restore stopped half way is completed or undone.
+    zz::DataFolder folder(DBDir);
+    folder.setAsideStrays(strayNames());
+    m_settled = folder.settleRestore();
+    // Then what a stopped restore or backup left behind goes (kept while the
+    // restore's journal is still there).
+    folder.removeLeftovers(m_dbFiles, NeededFiles() + WorkFiles());
+    m_movedAside = folder.movedAside();
     GetMaxPecNo();
 }
 
@@ -211,12 +215,18 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
         fault.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(error);
     };
     // Reported once: the log was not open when the folder was settled.
-    const zz::BackupResult settled = std::exchange(m_settled, zz::BackupResult::success());
+    const zz::DataFolder::Settled settled = std::exchange(m_settled, zz::DataFolder::Settled());
     if (!settled.reason.isEmpty())
         log(settled.reason);
+    // Entries moved aside since the last check (this object's making
+    // included), each named.
+    zz::DataFolder folder(DBDir);
+    m_movedAside += folder.setAsideStrays(strayNames());
+    for (; m_movedAsideLogged < m_movedAside.size(); ++m_movedAsideLogged)
+        log(zz::movedAsideLogLine(QStringLiteral("TZezozida.CheckDataFolder"), m_movedAside.at(m_movedAsideLogged)));
     if (!settled) {
         const int error = settled.error ? settled.error : EIO;
-        systemFault(DBDir + TBackupFile::JournalName(), error,
+        systemFault(DBDir + zz::DataFolder::restoreJournalName(), error,
                     zz::causeText(error).isEmpty() ? zz::DataFolderFault::Unsettled
                                                    : zz::DataFolderFault::NotWritable);
         return fault;
@@ -224,19 +234,7 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
     // A write that reaches the disk: a full disk, a read-only folder and a
     // refused permission show here, not as a failed preparation later.
     {
-        const QString probe = DBDir + QStringLiteral("KTProbe.tmp");
-        const QByteArray block(4096, '\0');
-        int fd = -1;
-        int error = zz::fileFault("startup-probe");
-        if (error == 0) {
-            errno = 0;
-            fd = ::open(QFile::encodeName(probe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd < 0 || ::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
-                error = zz::writeError(errno);
-        }
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(QFile::encodeName(probe).constData());
+        const int error = folder.probeWrite();
         if (error != 0) {
             systemFault(DBDir, error);
             log(QStringLiteral("TZezozida.CheckDataFolder-Write[%1] ERR! %2").arg(DBDir, qt_error_string(error)));
@@ -264,8 +262,13 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
     // make it one): it is named before anything opens it.
     const auto missingOrEmpty = [&](const QString& f) {
         const QFileInfo fi(dbFile(f));
-        if (!fi.exists())
+        const zz::DataFolder::Kind kind = zz::DataFolder::kindOf(dbFile(f));
+        if (kind == zz::DataFolder::Kind::Missing)
             damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
+        // A link, a FIFO, a device or a folder in its place is never opened.
+        else if (kind != zz::DataFolder::Kind::File)
+            damaged(f, zz::DataFolder::kindText(kind) + QStringLiteral(", not a data file; not opened"),
+                    QStringLiteral("Check"));
         else if (fi.size() == 0)
             damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));
         return bool(fault);
@@ -297,7 +300,8 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
         }
         recovered = recovered || stoppedWrite;
         journalLeft = journalLeft || QFileInfo::exists(path + QStringLiteral("-journal"));
-        if (stoppedWrite || !lastExit.unchanged(DBDir, f)) {
+        // A journal moved aside may have held a stopped write: checked.
+        if (stoppedWrite || !m_movedAside.isEmpty() || !lastExit.unchanged(DBDir, f)) {
             toCheck << f;
             m_asCompacted.forget(f);
         }
@@ -335,15 +339,78 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
     // journal names it any more (SQLite leaves it when a work file's journal
     // was still there).
     if (!journalLeft)
-        for (const QString& mj : QDir(DBDir).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files))
+        for (const QString& mj : QDir(DBDir).entryList({QStringLiteral("Kaltri.mdb-mj*")}, QDir::Files | QDir::System))
             if (zz::db::isSuperJournalName(mj, QStringLiteral("Kaltri.mdb")))
-                QFile::remove(DBDir + mj);
+                folder.removeOwnFile(mj);
     // The food master was read when this object was made, before its
     // journal was settled.
     if (recovered)
         GetMaxPecNo();
     return fault;
 }
+
+QStringList TZezozida::strayNames()
+{
+    // Files kept beside the data files whose names end like no journal.
+    return {zz::CleanExitStamp::FileName(), zz::CleanExitStamp::FileName() + QStringLiteral(".tmp")};
+}
+
+QString TZezozida::MovedAsideNotice() const
+{
+    return zz::movedAsideText(m_movedAside);
+}
+
+TBackupFile TZezozida::BackupFile() const
+{
+    TBackupFile file(DBDir, lPgCode, lMaj, lMin, lRev, m_dbFiles);
+    file.setProgram(m_selfPath, ExePath, DBPwd);
+    return file;
+}
+
+namespace {
+
+// The start-up's own check of a restored set, handed to the backup's code.
+class StartupCheck final : public zz::backup::RestoredSetCheck {
+public:
+    QStringList neededFiles() const override { return TZezozida::NeededFiles(); }
+    QStringList madeFiles() const override { return TZezozida::WorkFiles(); }
+    QString check(const QString& folder, const QString& self, const QString& exe,
+                  const QString& password) const override
+    {
+        TZezozida staged(self, folder, exe, password);
+        QString wrong;
+        const zz::DataFolderFault fault = staged.CheckDataFolder();
+        if (fault)
+            wrong = QStringLiteral("The restored set fails the start-up check: ") + fault.file + QLatin1Char(' ')
+                + fault.detail;
+        else if (!staged.OpenDataFolder(false).isEmpty())
+            wrong = QStringLiteral("The restored set cannot be linked.");
+        if (wrong.isEmpty()) {
+            try {
+                zz::db::Connection& con = *staged.RWCon();
+                con.checkSavedQueries();
+                const zz::db::RowSet q =
+                    con.query(QStringLiteral("SELECT Name FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
+                for (int i = 0; i < q.count(); ++i)
+                    con.scalar(QStringLiteral("SELECT count(*) FROM %1")
+                                   .arg(zz::db::quoteIdent(q.toText(i, QStringLiteral("Name")))));
+                for (const zz::db::LinkInfo& l : con.links())
+                    con.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(zz::db::quoteIdent(l.linkName)));
+            } catch (const std::exception& ex) {
+                wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
+            }
+        }
+        staged.CloseDummy();
+        staged.CloseConnection();
+        return wrong;
+    }
+};
+
+const StartupCheck kStartupCheck;
+// Set when the program's code is loaded: every restore is checked by it.
+[[maybe_unused]] const bool kStartupCheckSet = (zz::backup::setRestoredSetCheck(&kStartupCheck), true);
+
+} // namespace
 
 QStringList TZezozida::NeededFiles()
 {
@@ -353,7 +420,7 @@ QStringList TZezozida::NeededFiles()
 void TZezozida::settleCompaction()
 {
     // A restore not yet settled needs its copies (F + "2"): they stay.
-    const bool restoring = QFileInfo::exists(DBDir + TBackupFile::JournalName());
+    const bool restoring = QFileInfo::exists(DBDir + zz::DataFolder::restoreJournalName());
     for (const QString& f : std::as_const(m_dbFiles)) {
         const QString src = dbFile(f);
         const QString copy = src + QLatin1Char('2');
@@ -814,5 +881,5 @@ zz::BackupResult TZezozida::CreateBackUp(const QString& targetPath)
         log(QStringLiteral("CreateBackUp Exception : ") + reason);
         return zz::BackupResult::failure(reason);
     }
-    return TBackupFile(*this).CreateBackUp(targetPath);
+    return BackupFile().CreateBackUp(targetPath);
 }

@@ -13,6 +13,7 @@
 #include "core/app/ProgramServices.h"
 #include "core/backup/TBackupFile.h"
 #include "core/database/FoodSerialCounter.h"
+#include "platform/DataFolder.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -205,7 +206,12 @@ public:
     // shared connection has an open transaction (the files must be quiet
     // while they are read).
     zz::BackupResult CreateBackUp(const QString& targetPath) override;
-    TBackupFile BackupFile() const override { return TBackupFile(*this); }
+    TBackupFile BackupFile() const override;
+    // Entries of the wrong kind where the program's own files belong in the
+    // data folder, moved aside unopened when this object was made or by its
+    // folder check (zz::DataFolder): the text the user is shown, empty when
+    // none.
+    QString MovedAsideNotice() const;
 
     // Writes one line to the error log (KTErr) when it exists.
     static void log(const QString& line);
@@ -213,6 +219,9 @@ public:
 private:
     void init();
     void settleCompaction();
+    // The plain files besides journals and the restore's whose place an
+    // entry of another kind must not take.
+    static QStringList strayNames();
     bool linkFromCatalogue(bool dummies, bool ShowProgress, const char* method);
 
     QString m_selfPath;
@@ -229,7 +238,9 @@ private:
     QString lVerString;
     QString lPgCode;
     QStringList m_dbFiles;
-    zz::BackupResult m_settled;
+    zz::DataFolder::Settled m_settled;
+    QList<zz::DataFolder::MovedAside> m_movedAside; // logged by CheckDataFolder
+    qsizetype m_movedAsideLogged = 0;
     zz::CleanExitStamp m_verified; // files checked this run, as they are
     zz::CleanExitStamp m_asCompacted; // data files as the last clean exit compacted them
 

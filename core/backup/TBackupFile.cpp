@@ -1,9 +1,10 @@
 #include "core/backup/TBackupFile.h"
 
-#include "core/app/TZezozida.h"
 #include "core/backup/MD5.h"
 #include "core/database/ForeignFields.h"
 #include "core/messages/FileFaults.h"
+#include "core/messages/KTErr.h"
+#include "platform/DataFolder.h"
 #include "core/nutrients/CompiledNutrients.h"
 #include "platform/Files.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,11 @@
 namespace {
 
 constexpr int CopyBlock = 1024;
+
+void logLine(const QString& line)
+{
+    KTErr_Write(line);
+}
 
 // SQLite's companions of a database file: a stale one beside a replaced file
 // would be taken for that file's own (a hot journal is rolled back into it).
@@ -86,29 +92,11 @@ void checkedWrite(const QString& what, const QString& path, Write&& write)
         raiseError(what, path, zz::writeError(errno));
 }
 
-// A file that cannot be opened for writing: the system's error when the
-// open left one, otherwise the device's own account.
-[[noreturn]] void raiseOpen(const QString& what, const QString& path, const QFileDevice& f)
-{
-    const int e = errno;
-    if (e != 0)
-        raiseError(what, path, e);
-    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + f.errorString(),
-          systemError(path, f.errorString()));
-}
-
 // An injected failure of the named step, raised like the real one.
 void faultPoint(const char* step, const QString& what, const QString& path)
 {
     if (const int e = zz::fileFault(step); e != 0)
         raiseError(what, path, e);
-}
-
-// Flushes the file and waits until its bytes are on the disk.
-void syncFile(QFile& f)
-{
-    checkedWrite(QStringLiteral("Write error on"), f.fileName(), [&] { return f.flush(); });
-    checkedWrite(QStringLiteral("Cannot sync"), f.fileName(), [&] { return ::fsync(f.handle()) == 0; });
 }
 
 bool renameFile(const QString& from, const QString& to)
@@ -137,14 +125,6 @@ bool stepRemove(const QString& path)
     return replaceStep([&] { return QFile::remove(path); });
 }
 
-QString withSlash(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-const QString kJournalHead = QStringLiteral("Zezozida restore 1");
-const QString kJournalEnd = QStringLiteral("end");
-
 // The temporary files of earlier backups into folder that were stopped
 // before their final rename: the save file's "<target>.XXXXXX" beside a
 // "<name>.KTB". Only a name of that shape whose file is empty or begins with
@@ -152,12 +132,13 @@ const QString kJournalEnd = QStringLiteral("end");
 // the last minute may be another program's backup in progress.
 void removeBackupTemps(const QString& folder, const QString& code, int count)
 {
-    static const QRegularExpression tempName(QStringLiteral("^.+\\.KTB\\.[A-Za-z0-9]{6}$"));
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
     const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral("*.KTB.??????")},
                                                            QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& fi : found) {
-        if (fi.isSymLink() || !tempName.match(fi.fileName()).hasMatch() || fi.lastModified() > settled)
+        // A plain file only: a link, a FIFO or a device of that name is not ours.
+        if (zz::DataFolder::kindOf(fi.filePath()) != zz::DataFolder::Kind::File
+            || !zz::DataFolder::isBackupScratchName(fi.fileName()) || fi.lastModified() > settled)
             continue;
         QFile f(fi.filePath());
         if (!f.open(QIODevice::ReadOnly))
@@ -172,44 +153,6 @@ void removeBackupTemps(const QString& folder, const QString& code, int count)
         if (ours)
             QFile::remove(fi.filePath());
     }
-}
-
-// Writes the journal through a scratch file that is synced and renamed into
-// place, so that the journal is either absent or whole.
-bool writeJournal(const QString& dir, const QStringList& files, QString* error, int* code)
-{
-    const QString path = dir + TBackupFile::JournalName();
-    QByteArray text = kJournalHead.toUtf8() + '\n';
-    for (const QString& f : files)
-        text += f.toUtf8() + '\n';
-    text += kJournalEnd.toUtf8() + '\n';
-    zz::DurableFile::Step failed = zz::DurableFile::Open;
-    *code = zz::fileFault("restore-journal");
-    if (*code == 0)
-        *code = zz::writeFileDurably(path, text, &failed);
-    if (*code == 0)
-        return true;
-    *error = failed == zz::DurableFile::SyncFolder ? qt_error_string(*code)
-                                                   : systemError(path + QStringLiteral(".tmp"), qt_error_string(*code));
-    // A journal whose name may not be on the disk settles nothing.
-    QFile::remove(path);
-    return false;
-}
-
-// The files a journal names; false when it cannot be read or is not whole.
-bool readJournal(const QString& path, QStringList& files)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() < 2 || lines.first() != kJournalHead || lines.last() != kJournalEnd)
-        return false;
-    files = lines.mid(1, lines.size() - 2);
-    for (const QString& f : std::as_const(files))
-        if (f.isEmpty() || f.contains(QLatin1Char('/')) || f.startsWith(QLatin1Char('.')))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -320,12 +263,54 @@ TBackupFile::TBackupFile(const QString& dbDir, const QString& editionCode, int m
 {
 }
 
-TBackupFile::TBackupFile(const TZezozida& z)
-    : TBackupFile(z.DBDirectry(), z.ProgramCode(), z.Maj(), z.Min(), z.Rev(), z.DBFiles())
+void TBackupFile::setProgram(const QString& self, const QString& exe, const QString& password)
 {
-    m_self = z.SelfPath();
-    m_exe = z.AppPath();
-    m_pwd = z.DBPass();
+    m_self = self;
+    m_exe = exe;
+    m_pwd = password;
+}
+
+namespace zz::backup {
+
+namespace {
+const RestoredSetCheck*& theCheck()
+{
+    static const RestoredSetCheck* check = nullptr;
+    return check;
+}
+} // namespace
+
+void setRestoredSetCheck(const RestoredSetCheck* check)
+{
+    theCheck() = check;
+}
+
+const RestoredSetCheck* restoredSetCheck()
+{
+    return theCheck();
+}
+
+} // namespace zz::backup
+
+QStringList TBackupFile::checkFolderFiles() const
+{
+    QStringList out = m_files;
+    if (const auto* check = zz::backup::restoredSetCheck())
+        out << check->neededFiles() << check->madeFiles();
+    return out;
+}
+
+void TBackupFile::setAsideStrays(const QString& who, zz::BackupResult* result) const
+{
+    zz::DataFolder folder(m_dir);
+    // A data file of another kind is refused where it is read, not moved.
+    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays();
+    for (const zz::DataFolder::MovedAside& m : moved)
+        logLine(zz::movedAsideLogLine(who, m));
+    if (result && !moved.isEmpty()) {
+        const QString text = zz::movedAsideText(moved);
+        result->notice = result->notice.isEmpty() ? text : result->notice + QStringLiteral("\r") + text;
+    }
 }
 
 // ---- writing ----
@@ -359,16 +344,22 @@ zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entr
         entry.MD5 = md5.finishHex().toLatin1();
         return zz::BackupResult::success();
     } catch (const Failure& f) {
-        TZezozida::log(QStringLiteral("AddFiletoBK Exception : ") + f.reason);
+        logLine(QStringLiteral("AddFiletoBK Exception : ") + f.reason);
         return zz::BackupResult::failure(f.reason, f.detail, f.error);
     }
 }
 
 zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
 {
+    zz::DataFolder folder(m_dir);
+    zz::BackupResult notice;
     try {
         if (m_files.isEmpty())
             raise(QStringLiteral("No data files for edition ") + m_code);
+        // Nothing of the wrong kind beside a data file is opened by the
+        // checks below; a stopped backup's scratch file goes.
+        setAsideStrays(QStringLiteral("CreateBackUp"), &notice);
+        folder.removeRecordedBackupScratch();
         // A damaged file would make a backup that cannot be restored.
         for (const QString& f : m_files) {
             // A file that cannot be read at all is reported by the copy below.
@@ -376,7 +367,7 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
                 continue;
             const QString check = CheckDatabase(m_dir + f, false);
             if (check != QLatin1String("ok")) {
-                TZezozida::log(QStringLiteral("CreateBackUp Exception : Integrity check of \"") + f
+                logLine(QStringLiteral("CreateBackUp Exception : Integrity check of \"") + f
                                + QStringLiteral("\": ") + check);
                 zz::BackupResult r = zz::BackupResult::failure(QStringLiteral("Integrity check of \"") + f
                                                                + QStringLiteral("\": ") + check);
@@ -392,6 +383,11 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         zz::DurableFile durable(targetPath, targetPath + QStringLiteral(".XXXXXX"));
         if (const int e = durable.open())
             raiseError(QStringLiteral("Cannot create"), targetPath, e);
+        // A stop before the rename leaves the scratch file: the record names
+        // it for the next start or backup. Without the record the backup
+        // goes on (its failure still removes the file).
+        if (const int e = folder.recordBackupScratch(durable.scratchPath()))
+            logLine(QStringLiteral("CreateBackUp : cannot record the scratch file. ") + qt_error_string(e));
         QFile& out = durable.file();
 
         zz::ktb::Header h{m_code, m_maj, m_min, m_rev, qint32(m_files.size())};
@@ -405,8 +401,10 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         for (const QString& f : m_files) {
             TBKFileInfo entry;
             zz::BackupResult added = AddFiletoBK(m_dir + f, entry, out, targetPath);
-            if (!added)
+            if (!added) {
+                folder.forgetBackupScratch();
                 return added;
+            }
             entry.FileName = QFileInfo(f).fileName();
             directory.append(zz::ktb::encodeEntry(entry));
         }
@@ -421,10 +419,17 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
             default: raiseError(QStringLiteral("Write error on"), targetPath, e);
             }
         }
-        return zz::BackupResult::success();
+        folder.forgetBackupScratch();
+        zz::BackupResult done = zz::BackupResult::success();
+        done.notice = notice.notice;
+        return done;
     } catch (const Failure& f) {
-        TZezozida::log(QStringLiteral("CreateBackUp Exception : ") + f.reason);
-        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+        // The scratch file went with its DurableFile.
+        folder.forgetBackupScratch();
+        logLine(QStringLiteral("CreateBackUp Exception : ") + f.reason);
+        zz::BackupResult failed = zz::BackupResult::failure(f.reason, f.detail, f.error);
+        failed.notice = notice.notice;
+        return failed;
     }
 }
 
@@ -482,35 +487,26 @@ void TBackupFile::removeExtracted()
         for (const char* s : kSidecars)
             QFile::remove(extracted(f) + QLatin1String(s));
     }
-    QDir(checkFolder()).removeRecursively();
+    zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());
 }
 
-void TBackupFile::RemoveLeftovers()
+QString TBackupFile::RemoveLeftovers()
 {
-    // An unsettled replacement needs its copies and its old files.
-    const QFileInfo journal(m_dir + JournalName());
-    if (journal.exists() || journal.isSymLink())
-        return;
-    const auto removeWithSidecars = [](const QString& path) {
-        QFile::remove(path);
-        for (const char* s : kSidecars)
-            QFile::remove(path + QLatin1String(s));
-    };
-    for (const QString& f : m_files) {
-        // Beside a missing live file a leftover may be the only copy left:
-        // the start-up's check names the missing file instead.
-        if (!QFileInfo(m_dir + f).isFile())
-            continue;
-        removeWithSidecars(extracted(f));
-        removeWithSidecars(aside(f));
-    }
-    // A check stopped half way: the live files were not touched yet.
-    QDir(checkFolder()).removeRecursively();
-    QFile::remove(m_dir + QStringLiteral("Temp.KBK"));
+    zz::DataFolder folder(m_dir);
+    // A data file of another kind is refused where it is read, not moved.
+    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays();
+    for (const zz::DataFolder::MovedAside& m : moved)
+        logLine(zz::movedAsideLogLine(QStringLiteral("RemoveLeftovers"), m));
+    folder.removeLeftovers(m_files, checkFolderFiles());
+    // What could not be cleared was moved aside meanwhile: named as well.
+    for (const zz::DataFolder::MovedAside& m : folder.movedAside().mid(moved.size()))
+        logLine(zz::movedAsideLogLine(QStringLiteral("RemoveLeftovers"), m));
+    return zz::movedAsideText(folder.movedAside());
 }
 
 zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
 {
+    zz::BackupResult notice;
     try {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
@@ -518,6 +514,8 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                   systemError(path, in.errorString()));
         if (QFileInfo::exists(m_dir + JournalName()))
             raise(QStringLiteral("An earlier restore is not settled (") + JournalName() + QStringLiteral(")."));
+        // Nothing of the wrong kind where the restore's files go is opened.
+        setAsideStrays(QStringLiteral("ReadBackUp"), &notice);
         const QByteArray head = in.read(zz::ktb::HeaderSize);
         if (head.size() != zz::ktb::HeaderSize)
             raise(QStringLiteral("The backup file is too short."));
@@ -556,11 +554,13 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
         removeExtracted();
         for (const TBKFileInfo& e : entries) {
             const QString copyPath = extracted(e.FileName);
-            QFile copy(copyPath);
+            // Written whole under its own name: the one durable write, which
+            // removes it again when it is not completed.
+            zz::DurableFile durable(copyPath, copyPath);
             faultPoint("restore-extract", QStringLiteral("Cannot create"), copyPath);
-            errno = 0;
-            if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                raiseOpen(QStringLiteral("Cannot create"), copyPath, copy);
+            if (const int error = durable.open())
+                raiseError(QStringLiteral("Cannot create"), copyPath, error);
+            QFile& copy = durable.file();
             zz::Md5 md5;
             qint64 left = e.FileSize;
             char buf[CopyBlock];
@@ -574,8 +574,10 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                 left -= n;
             }
             // The copy replaces a live file later: it must be on the disk by then.
-            syncFile(copy);
-            copy.close();
+            if (const int error = durable.commit())
+                raiseError(durable.failedStep() == zz::DurableFile::Flush ? QStringLiteral("Write error on")
+                                                                          : QStringLiteral("Cannot sync"),
+                           copyPath, error);
             if (md5.finishHex().toLatin1() != e.MD5.toLower())
                 raise(QStringLiteral("The digest of \"") + e.FileName + QStringLiteral("\" does not match."));
         }
@@ -600,9 +602,8 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                 raise(layout, e.FileName + QStringLiteral(": ") + layout);
         }
         // Only the rows go on: each copy is made afresh from the layout.
-        QDir(checkFolder()).removeRecursively();
-        if (!QDir().mkpath(checkFolder()))
-            raiseError(QStringLiteral("Cannot create"), checkFolder(), errno ? errno : EIO);
+        if (const int e = zz::DataFolder(m_dir).makeCheckFolder(checkFolderFiles()))
+            raiseError(QStringLiteral("Cannot create"), checkFolder(), e);
         for (const TBKFileInfo& e : entries) {
             const QString made = rebuildMember(e.FileName, extracted(e.FileName));
             if (!made.isEmpty())
@@ -611,14 +612,16 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             if (!renameFile(checkFolder() + e.FileName, extracted(e.FileName)))
                 raiseError(QStringLiteral("Cannot move"), checkFolder() + e.FileName, errno ? errno : EIO);
         }
-        QDir(checkFolder()).removeRecursively();
+        zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());
         errno = 0;
         if (!zz::syncFolder(m_dir, nullptr))
             raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
-        return zz::BackupResult::success();
+        zz::BackupResult done = zz::BackupResult::success();
+        done.notice = notice.notice;
+        return done;
     } catch (const Failure& f) {
         removeExtracted();
-        TZezozida::log(QStringLiteral("ReadBackUp Exception : ") + f.reason);
+        logLine(QStringLiteral("ReadBackUp Exception : ") + f.reason);
         return zz::BackupResult::failure(f.reason, f.detail, f.error);
     }
 }
@@ -836,61 +839,49 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
         moved.clear();
         return all;
     };
+    zz::BackupResult notice;
     try {
-        QDir(folder).removeRecursively();
-        if (!QDir().mkpath(folder))
-            raiseError(QStringLiteral("Cannot create"), folder, errno ? errno : EIO);
+        const zz::backup::RestoredSetCheck* startup = zz::backup::restoredSetCheck();
+        if (!startup)
+            raise(QStringLiteral("The restored set cannot be checked: no start-up check."));
+        setAsideStrays(QStringLiteral("CheckRestoredSet"), &notice);
+        if (const int e = zz::DataFolder(m_dir).makeCheckFolder(checkFolderFiles()))
+            raiseError(QStringLiteral("Cannot create"), folder, e);
         for (const QString& f : m_files) {
             if (!renameFile(extracted(f), folder + f))
                 raiseError(QStringLiteral("Cannot move"), extracted(f), errno ? errno : EIO);
             moved << f;
         }
         // What start-up starts from besides the data files, as they are here.
-        for (const QString& f : TZezozida::NeededFiles())
+        for (const QString& f : startup->neededFiles())
             if (!QFile::copy(m_dir + f, folder + f))
                 raise(QStringLiteral("Cannot copy \"") + m_dir + f + QStringLiteral("\" for the check."));
-        QString wrong;
-        {
-            TZezozida staged(m_self, folder, m_exe, m_pwd);
-            const zz::DataFolderFault fault = staged.CheckDataFolder();
-            if (fault)
-                wrong = QStringLiteral("The restored set fails the start-up check: ") + fault.file + QLatin1Char(' ')
-                    + fault.detail;
-            else if (!staged.OpenDataFolder(false).isEmpty())
-                wrong = QStringLiteral("The restored set cannot be linked.");
-            if (wrong.isEmpty()) {
-                try {
-                    zz::db::Connection& con = *staged.RWCon();
-                    con.checkSavedQueries();
-                    const zz::db::RowSet q =
-                        con.query(QStringLiteral("SELECT Name FROM main.zz_SavedQueries ORDER BY Ord, rowid"));
-                    for (int i = 0; i < q.count(); ++i)
-                        con.scalar(QStringLiteral("SELECT count(*) FROM %1")
-                                       .arg(zz::db::quoteIdent(q.toText(i, QStringLiteral("Name")))));
-                    for (const zz::db::LinkInfo& l : con.links())
-                        con.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(zz::db::quoteIdent(l.linkName)));
-                    wrong = valueOutOfBound(folder);
-                } catch (const std::exception& ex) {
-                    wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
-                }
+        QString wrong = startup->check(folder, m_self, m_exe, m_pwd);
+        if (wrong.isEmpty()) {
+            try {
+                wrong = valueOutOfBound(folder);
+            } catch (const std::exception& ex) {
+                wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
             }
-            staged.CloseDummy();
-            staged.CloseConnection();
         }
         if (!wrong.isEmpty())
             raise(wrong, wrong);
         if (!putBack())
             raiseError(QStringLiteral("Cannot move"), folder, errno ? errno : EIO);
-        QDir(folder).removeRecursively();
+        zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());
         errno = 0;
         if (!zz::syncFolder(m_dir, nullptr))
             raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
-        return zz::BackupResult::success();
+        zz::BackupResult done = zz::BackupResult::success();
+        done.notice = notice.notice;
+        return done;
     } catch (const Failure& f) {
         putBack();
         removeExtracted();
-        TZezozida::log(QStringLiteral("CheckRestoredSet Exception : ") + f.reason);
-        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+        logLine(QStringLiteral("CheckRestoredSet Exception : ") + f.reason);
+        zz::BackupResult failed = zz::BackupResult::failure(f.reason, f.detail, f.error);
+        failed.notice = notice.notice;
+        return failed;
     }
 }
 
@@ -935,9 +926,9 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
     removeAside();
     // From here on a stop at any point is settled at the next start.
     QString jerr;
-    if (!writeJournal(m_dir, m_files, &jerr, &error)) {
+    if (!zz::DataFolder(m_dir).writeRestoreJournal(m_files, &jerr, &error)) {
         reason = QStringLiteral("Cannot write the restore journal: ") + jerr;
-        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
+        logLine(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
         return zz::BackupResult::failure(reason, jerr, error);
     }
 
@@ -973,7 +964,7 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
         // next start settles the folder.
         if (undone && QFile::remove(journal))
             zz::syncFolder(m_dir, nullptr);
-        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
+        logLine(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
         return zz::BackupResult::failure(reason, detail, error);
     }
     // The new set is complete: once its renames are on the disk the journal
@@ -982,15 +973,15 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
     zz::db::holdDataWrites(false);
     QString err;
     if (!zz::syncFolder(m_dir, &err))
-        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
+        logLine(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
                        + err);
     if (!stepRemove(journal)) {
-        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot remove \"") + journal
+        logLine(QStringLiteral("ReplaceDataFiles Exception : Cannot remove \"") + journal
                        + QStringLiteral("\". ") + qt_error_string(errno));
         return zz::BackupResult::success(); // the next start finishes it
     }
     if (!zz::syncFolder(m_dir, &err))
-        TZezozida::log(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
+        logLine(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
                        + err);
     for (const QString& f : m_files) {
         stepRemove(aside(f));
@@ -998,94 +989,4 @@ zz::BackupResult TBackupFile::ReplaceDataFiles()
             stepRemove(aside(f) + QLatin1String(s));
     }
     return zz::BackupResult::success();
-}
-
-zz::BackupResult TBackupFile::SettleRestore(const QString& dbDir)
-{
-    const QString dir = withSlash(dbDir);
-    const QString journal = dir + JournalName();
-    if (!QFileInfo::exists(journal)) {
-        QFile::remove(journal + QStringLiteral(".tmp")); // a journal never finished: nothing moved
-        return zz::BackupResult::success();
-    }
-    const auto fail = [&](const QString& what, const QString& path, int error) {
-        const QString err = qt_error_string(error);
-        return zz::BackupResult::failure(QStringLiteral("SettleRestore Exception : ") + what + QStringLiteral(": ") + err,
-                                         systemError(path, err), error);
-    };
-    QStringList files;
-    if (!readJournal(journal, files))
-        return fail(QStringLiteral("Cannot read the restore journal"), journal, errno ? errno : EIO);
-
-    const auto live = [&](const QString& f) { return dir + f; };
-    const auto copy = [&](const QString& f) { return dir + f + QStringLiteral("2"); };
-    const auto old = [&](const QString& f) { return dir + f + QStringLiteral(".old"); };
-    const auto removeSidecars = [&](const QString& path) {
-        for (const char* s : kSidecars)
-            if (!stepRemove(path + QLatin1String(s)))
-                return false;
-        return true;
-    };
-
-    // Forward when the restored set can be made whole: each file is in place
-    // already (its copy gone) or its copy is still there.
-    bool forward = true;
-    for (const QString& f : std::as_const(files))
-        if (!QFileInfo::exists(copy(f)) && !QFileInfo::exists(live(f)))
-            forward = false;
-
-    for (const QString& f : std::as_const(files)) {
-        if (forward) {
-            if (!QFileInfo::exists(copy(f)))
-                continue; // in place
-            // The live file is the old one: aside with it, its journal goes
-            // (it would be taken for the new file's).
-            if (QFileInfo::exists(live(f))) {
-                if (QFileInfo::exists(old(f)) && !stepRemove(old(f)))
-                    return fail(QStringLiteral("Cannot remove ") + old(f), old(f), errno);
-                if (!stepRename(live(f), old(f)))
-                    return fail(QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"), live(f), errno);
-            }
-            if (!removeSidecars(live(f)))
-                return fail(QStringLiteral("Cannot remove the journal of ") + f, live(f), errno);
-            if (!stepRename(copy(f), live(f)))
-                return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" in place"), copy(f), errno);
-        } else {
-            // Back: a restored file returns to its copy's name, the old one
-            // (with its own journal) to its place.
-            if (!QFileInfo::exists(copy(f)) && QFileInfo::exists(live(f)) && QFileInfo::exists(old(f))
-                && !stepRename(live(f), copy(f)))
-                return fail(QStringLiteral("Cannot move ") + f + QStringLiteral(" back"), live(f), errno);
-            if (QFileInfo::exists(old(f))) {
-                if (QFileInfo::exists(live(f)) || !removeSidecars(live(f)))
-                    return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), live(f), EEXIST);
-                if (!stepRename(old(f), live(f)))
-                    return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), old(f), errno);
-                for (const char* s : kSidecars)
-                    if (QFileInfo::exists(old(f) + QLatin1String(s))
-                        && !stepRename(old(f) + QLatin1String(s), live(f) + QLatin1String(s)))
-                        return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), old(f), errno);
-            }
-        }
-    }
-    QString err;
-    if (!zz::syncFolder(dir, &err))
-        return fail(QStringLiteral("Cannot sync ") + dir, dir, errno);
-    if (!stepRemove(journal))
-        return fail(QStringLiteral("Cannot remove ") + journal, journal, errno);
-    zz::syncFolder(dir, nullptr);
-    for (const QString& f : std::as_const(files)) {
-        stepRemove(old(f));
-        for (const char* s : kSidecars)
-            stepRemove(old(f) + QLatin1String(s));
-        if (!forward) {
-            stepRemove(copy(f));
-            removeSidecars(copy(f));
-        }
-    }
-    // Start-up opens the log after this: the caller writes the line.
-    zz::BackupResult done = zz::BackupResult::success();
-    done.reason = forward ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
-                          : QStringLiteral("SettleRestore : the interrupted restore was undone.");
-    return done;
 }

@@ -23,21 +23,24 @@
 // of the member's own schema (triggers, views, checks, indexes, other tables
 // or columns) reaches the data folder. Before anything is replaced the
 // restored set is opened, linked and read as start-up will, in a folder of
-// its own (CheckRestoredSet); only a set that passes replaces the live
-// files. A backup made by another platform's build (whose payload is not
+// its own (CheckRestoredSet, through the start-up's own check, which the
+// central object hands over: zz::backup::RestoredSetCheck); only a set that
+// passes replaces the live files. A backup made by another platform's build (whose payload is not
 // SQLite) is refused like a damaged one.
 //
 // The replacement is one recoverable step: a journal file ("Restore.jnl")
 // naming the files is written and synced before the first rename and removed
-// when the new set is complete; SettleRestore, run at start-up before anything
-// opens the data files, completes a replacement it finds half done (or puts
-// the old files back when the new set cannot be completed). The moved-aside
+// when the new set is complete; the data folder's settling
+// (zz::DataFolder::settleRestore), run at start-up before anything opens the
+// data files, completes a replacement it finds half done (or puts the old
+// files back when the new set cannot be completed). The moved-aside
 // old files are deleted only after the journal is gone.
 //
 // Nothing here shows a message: each step returns its result, and the window
 // that asked tells the user.
 
 #include "core/backup/DataFileLayout.h"
+#include "platform/DataFolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +49,6 @@
 #include <functional>
 
 class QIODevice;
-class TZezozida;
 namespace zz::db { class Connection; }
 
 // One directory entry.
@@ -106,6 +108,33 @@ TBKFileInfo decodeEntry(const QByteArray& bytes);      // bytes.size() >= EntryS
 
 } // namespace zz::ktb
 
+namespace zz::backup {
+
+// The start-up's own check of a restored set, run on a folder of its own:
+// the program's central object provides it, so that the backup's code
+// builds none.
+class RestoredSetCheck {
+public:
+    virtual ~RestoredSetCheck() = default;
+    // The files the start-up needs besides the data files (copied from the
+    // live folder into the check's folder).
+    virtual QStringList neededFiles() const = 0;
+    // Every file the start-up makes in a folder besides the data files and
+    // the needed ones (the work files).
+    virtual QStringList madeFiles() const = 0;
+    // The start-up's check and steps on folder, then a read of every saved
+    // query and linked table: empty when the set passes, else what is wrong.
+    // self, exe, password: the install settings of the program it checks for.
+    virtual QString check(const QString& folder, const QString& self, const QString& exe,
+                          const QString& password) const = 0;
+};
+
+// The check CheckRestoredSet runs (the central object sets it once).
+void setRestoredSetCheck(const RestoredSetCheck* check);
+const RestoredSetCheck* restoredSetCheck();
+
+} // namespace zz::backup
+
 class TBackupFile {
 public:
     // layout: what each member must hold (the program's own, unless a test
@@ -114,8 +143,8 @@ public:
                 const QStringList& files,
                 const zz::backup::FileLayouts& layout = zz::backup::ShippedLayout(),
                 const zz::backup::FileSchemas& schema = zz::backup::ShippedSchema());
-    // The central object's data directory, edition, version and file list.
-    explicit TBackupFile(const TZezozida& z);
+    // The program the restored set is checked for (its install settings).
+    void setProgram(const QString& self, const QString& exe, const QString& password);
 
     // ---- writing ----
 
@@ -164,21 +193,13 @@ public:
     // beside a restored file.
     zz::BackupResult ReplaceDataFiles();
 
-    // Deletes what a restore or an import left in the data folder, by the
-    // program's own names only: the extracted copies ("KTC.mdb2") of a
-    // restore that is not being settled, the old files ("KTC.mdb.old") of a
-    // settled one, each with its SQLite companions, and the older version's
-    // scratch file. Nothing while a restore journal is there, and nothing
-    // beside a live file that is missing. Start-up and the backup window
-    // both run it.
-    void RemoveLeftovers();
-
-    // Start-up, before any data file is opened: finishes or undoes a
-    // replacement that was stopped half way (its journal is found in dbDir).
-    // Succeeds when there was none or the folder now holds one whole set.
-    // It writes no log line (the log is opened later): the result's reason
-    // is the line to write, when there is one.
-    static zz::BackupResult SettleRestore(const QString& dbDir);
+    // The backup window's opening: what a restore, an import or a backup
+    // left goes (zz::DataFolder::removeLeftovers), after entries of the
+    // wrong kind where the program's own files belong are moved aside
+    // (logged). The text naming those for the user; empty when none.
+    QString RemoveLeftovers();
+    // The files a check of a restored set makes in its folder.
+    QStringList checkFolderFiles() const;
 
     // SQLite's integrity check of one database file (quick: quick_check, which
     // leaves out the index contents), after SQLite has settled a journal a
@@ -186,15 +207,18 @@ public:
     static QString CheckDatabase(const QString& path, bool quick, const std::function<void()>& pulse = {});
 
     // The journal of a replacement in progress.
-    static QString JournalName() { return QStringLiteral("Restore.jnl"); }
+    static QString JournalName() { return zz::DataFolder::restoreJournalName(); }
     // The folder in the data folder where a restored set is checked.
-    static QString CheckFolderName() { return QStringLiteral("RestoreCheck"); }
+    static QString CheckFolderName() { return zz::DataFolder::checkFolderName(); }
 
 private:
     QString extracted(const QString& f) const { return m_dir + f + QStringLiteral("2"); }
     QString aside(const QString& f) const { return m_dir + f + QStringLiteral(".old"); }
     QString checkFolder() const { return m_dir + CheckFolderName() + QLatin1Char('/'); }
     void removeExtracted();
+    // Entries of the wrong kind in the data folder moved aside: logged as
+    // who's, their text added to the result's notice.
+    void setAsideStrays(const QString& who, zz::BackupResult* result = nullptr) const;
     QString checkMember(const QString& file, const QString& copyPath) const;
     // Makes file afresh in the check folder from the layout, with the rows
     // of the member at memberPath; empty when done, else what went wrong.

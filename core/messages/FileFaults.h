@@ -6,6 +6,7 @@
 // read-only folder, permission denied), the line naming a damaged data file
 // and the line that sends the user to an earlier backup.
 
+#include "platform/DataFolder.h"
 #include "platform/Files.h"
 
 #include <QString>
@@ -26,5 +27,11 @@ QString folderNotWritableText();
 // file (named when it is known), that saving is held, and that reading a
 // backup in lifts the hold. Lines joined by "\r".
 QString writesHeldText(const QString& fileName);
+// Entries of the wrong kind found where the program's own files belong in
+// the data folder, moved aside unopened: the text the user is shown (empty
+// when there were none), each entry on a line of its own.
+QString movedAsideText(const QList<DataFolder::MovedAside>& moved);
+// The log line of one such entry; who: the routine that found it.
+QString movedAsideLogLine(const QString& who, const DataFolder::MovedAside& moved);
 
 } // namespace zz

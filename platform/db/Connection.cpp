@@ -2,6 +2,7 @@
 // parameters, transactions serialised by the layer's own lock, compaction.
 
 #include "platform/db/Database.h"
+#include "platform/DataFolder.h"
 #include "platform/Files.h"
 
 #include <QFile>
@@ -812,129 +813,19 @@ std::unique_ptr<Connection> ConnectionFactory::openPlain(const QString& path, bo
     return open(o);
 }
 
-namespace {
-
-constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-
-quint32 readBig32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-QByteArray big32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    b[0] = char(v >> 24);
-    b[1] = char(v >> 16);
-    b[2] = char(v >> 8);
-    b[3] = char(v);
-    return b;
-}
-
-// The name in folder of a file named elsewhere: same file name, this folder.
-QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
-{
-    const int slash = name.lastIndexOf('/');
-    return folder + '/' + (slash >= 0 ? name.mid(slash + 1) : name);
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    const QString tmp = path + QStringLiteral(".relocate");
-    QFile out(tmp);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush()
-        && ::fsync(out.handle()) == 0;
-    out.close();
-    ok = ok && ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
-        QFile::remove(tmp);
-    return ok;
-}
-
-// A journal of a transaction over several files ends with the absolute path
-// of its super-journal (a page number, the name, its length, a checksum, the
-// magic). SQLite takes a journal whose super-journal is gone as committed and
-// deletes it; in a folder moved mid-commit the recorded path names the old
-// place, so a transaction that never committed would be kept half done. Each
-// journal of the folder, and the super-journal's list of its journals, is
-// made to name this folder before any of them is opened: the folder decides
-// alone, wherever it is now.
-void relocateSuperJournals(const QString& folderPath)
-{
-    const QDir dir(folderPath);
-    const QByteArray folder = QFile::encodeName(dir.absolutePath());
-    // A relocation stopped before its rename leaves its scratch copy.
-    for (const QString& r : dir.entryList({QStringLiteral("*.relocate")}, QDir::Files)) {
-        const QString super = r.chopped(int(qstrlen(".relocate")));
-        if (isSuperJournalName(super, super.left(super.lastIndexOf(QStringLiteral("-mj")))))
-            QFile::remove(dir.filePath(r));
-    }
-    for (const QString& j : dir.entryList({QStringLiteral("*-journal")}, QDir::Files)) {
-        const QString path = dir.filePath(j);
-        QFile f(path);
-        if (!f.open(QIODevice::ReadWrite))
-            continue;
-        const qint64 size = f.size();
-        if (size < 16 + 4 + 1 || !f.seek(size - 16))
-            continue;
-        const QByteArray tail = f.read(16);
-        if (tail.size() != 16 || memcmp(tail.constData() + 8, kJournalMagic, 8) != 0)
-            continue;
-        const quint32 len = readBig32(tail.constData());
-        if (len == 0 || qint64(len) > size - 16 - 4 || !f.seek(size - 16 - len - 4))
-            continue;
-        const QByteArray pgno = f.read(4);
-        QByteArray name = f.read(len);
-        if (name.size() != qsizetype(len))
-            continue;
-        quint32 sum = 0;
-        for (const char c : std::as_const(name))
-            sum += quint32(static_cast<signed char>(c));
-        if (sum != readBig32(tail.constData() + 4))
-            continue;
-        if (const int nul = name.indexOf('\0'); nul >= 0)
-            name.truncate(nul);
-        const int slash = name.lastIndexOf('/');
-        if (slash < 0 || name.left(slash) == folder)
-            continue;
-        // The same folder spelt another way (a link on the way) is no move.
-        const QString recorded = QFileInfo(QFile::decodeName(name.left(slash))).canonicalFilePath();
-        if (!recorded.isEmpty() && recorded == dir.canonicalPath())
-            continue;
-        const QByteArray moved = inFolder(folder, name);
-        // The super-journal first: its list names each journal of the transaction.
-        const QString super = QFile::decodeName(moved);
-        QFile s(super);
-        if (s.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> children = s.readAll().split('\0');
-            s.close();
-            QByteArray list;
-            for (const QByteArray& c : children)
-                if (!c.isEmpty())
-                    list += inFolder(folder, c) + '\0';
-            if (!writeWhole(super, list))
-                continue;
-        }
-        quint32 newSum = 0;
-        for (const char c : moved)
-            newSum += quint32(static_cast<signed char>(c));
-        const qint64 at = size - 16 - len - 4;
-        const QByteArray record =
-            pgno + moved + big32(quint32(moved.size())) + big32(newSum) + QByteArray(reinterpret_cast<const char*>(kJournalMagic), 8);
-        if (f.seek(at) && f.write(record) == record.size() && f.resize(at + record.size()) && f.flush())
-            ::fsync(f.handle());
-    }
-    zz::syncFolder(folderPath);
-}
-
-} // namespace
-
 bool ConnectionFactory::recover(const QString& path)
 {
-    relocateSuperJournals(QFileInfo(path).absolutePath());
+    // A journal naming its super-journal in the folder's old place names
+    // this folder before anything opens it.
+    zz::DataFolder(QFileInfo(path).absolutePath()).relocateJournals();
     const QString journal = path + QStringLiteral("-journal");
-    const bool hadJournal = QFileInfo::exists(journal);
+    // SQLite would open (or wait on) whatever has the journal's name.
+    const zz::DataFolder::Kind kind = zz::DataFolder::kindOf(journal);
+    if (kind != zz::DataFolder::Kind::Missing && kind != zz::DataFolder::Kind::File)
+        throw DbError(QStringLiteral("%1 is %2, not a journal; it is not opened")
+                          .arg(QDir::toNativeSeparators(journal), zz::DataFolder::kindText(kind)),
+                      SQLITE_CANTOPEN);
+    const bool hadJournal = kind == zz::DataFolder::Kind::File;
     // Opening reads the schema: SQLite rolls a hot journal back here.
     auto con = openPlain(path, false);
     if (hadJournal && QFileInfo::exists(journal)) {

@@ -76,6 +76,10 @@ public:
         return m_clean.count(zz::CleanExitStamp::FileName()) == 1;
     }
 
+    // The folder as it is now, whatever a stopped run left in it, as the
+    // state every run starts from (for runStart: no clean exit before it).
+    void takeState() { m_clean = saveFolder(m_dd); }
+
     // The folder put back to the clean state.
     bool putBack() const { return restoreFolder(m_dd, m_clean); }
 
@@ -140,6 +144,39 @@ public:
         return r;
     }
 
+    // The program's start itself as the work: stopped before each state of
+    // its disk steps (the settling of what the state left included), then
+    // started again and judged.
+    Result runStart(const Judge& judge)
+    {
+        Result r;
+        installDiskSteps();
+        const auto inChild = [&](long k) {
+            stopAtDiskStep(k);
+            ProgramStartup p(m_dd);
+            return p.ok();
+        };
+        EXPECT_TRUE(putBack());
+        std::string roles;
+        const std::string kinds = countDiskSteps([&] { return inChild(0); }, nullptr, &roles);
+        EXPECT_FALSE(kinds.empty());
+        for (const long k : diskStateStops(kinds, roles)) {
+            SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds << " ("
+                                            << diskStateClass(kinds, roles, size_t(k)) << ")");
+            EXPECT_TRUE(putBack());
+            const bool finished = k > long(kinds.size());
+            EXPECT_EQ(runInChild([&] { return inChild(k); }),
+                      finished ? ChildEnd::Finished : ChildEnd::Stopped);
+            r.classes.insert(diskStateClass(kinds, roles, size_t(k)));
+            judgeStart(judge, finished, r);
+            ++r.stops;
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_TRUE(putBack());
+        return r;
+    }
+
     // The test's properties: the stops tried, the states and phases reached.
     static void record(const Result& r)
     {
@@ -160,8 +197,11 @@ private:
     // back: the files the run changed are checked) and judges it.
     void judgeStart(const Judge& judge, bool finished, Result& r)
     {
+        // A state taken without a clean exit has no stamp to put back.
         const auto stamp = m_clean.find(zz::CleanExitStamp::FileName());
-        EXPECT_TRUE(stamp != m_clean.end() && writeFile(m_dd.file(stamp->first), stamp->second));
+        if (stamp != m_clean.end()) {
+            EXPECT_TRUE(writeFile(m_dd.file(stamp->first), stamp->second));
+        }
         ProgramStartup p(m_dd);
         EXPECT_FALSE(p.fault) << p.fault.file.toStdString() << ": " << p.fault.detail.toStdString();
         EXPECT_TRUE(p.ok()) << p.result.failed.toStdString() << "\n" << m_dd.log().toStdString();

@@ -12,10 +12,11 @@ namespace zztest {
 
 class FolderMove {
 public:
-    explicit FolderMove(const DataDir& dd)
+    // oldPath: the folder's old name (by default a longer one beside it).
+    explicit FolderMove(const DataDir& dd, const QString& oldPath = QString())
         : m_dd(dd)
-        , m_old(dd.path() + QStringLiteral("-before-move"))
-        , m_conf(dd.path() + QStringLiteral("-before-move.ini"))
+        , m_old(oldPath.isEmpty() ? dd.path() + QStringLiteral("-before-move") : oldPath)
+        , m_conf(m_old + QStringLiteral(".ini"))
     {
         m_ok = writeFile(m_conf, "[General]\nDB=" + m_old.toUtf8() + "/\nEXE=/usr/bin/zezozida\n");
     }

@@ -41,6 +41,8 @@ bool makeBackup(zz::ProgramServices& program, QWidget* parent, const QString& in
         return false;
     program.CloseDummy();
     const zz::BackupResult written = program.CreateBackUp(zz::backupFileName(chosen));
+    if (!written.notice.isEmpty())
+        MsgWarning(written.notice, zz::mbOK, zz::mbOK);
     if (written) {
         MsgInfo(QStringLiteral("バックアップの作成が完了しました。"), zz::mbOK, zz::mbOK);
         return true;
@@ -145,7 +147,8 @@ void TfrmBackUp::FormShow()
         TabControl1->addTab(QStringLiteral("読み込み"));
     }
     if (m_ctx.program)
-        m_ctx.program->BackupFile().RemoveLeftovers();
+        if (const QString moved = m_ctx.program->BackupFile().RemoveLeftovers(); !moved.isEmpty())
+            MsgWarning(moved, zz::mbOK, zz::mbOK);
     TabControl1->setCurrentIndex(m_firstTab);
     TabControl1Change(m_firstTab);
     m_initialFolder = zz::firstRemovableDrive();
@@ -192,6 +195,7 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
     zz::BusyWindow busy(this);
     bool restored = false;
     zz::BackupResult outcome;
+    QString setAside; // entries moved aside on the way, for the user
     {
         TProgres progress(m_ctx.host ? m_ctx.host->HostWidget() : nullptr);
         progress.SetMaxValue(7);
@@ -199,9 +203,13 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
         progress.SetLabelCaption(QStringLiteral("データ量により数分かかる場合があります。"));
         TBackupFile backup = program->BackupFile();
         outcome = backup.ReadBackUp(path);
+        setAside = outcome ? outcome.notice : QString();
         // Nothing is replaced before the restored set starts as the program will.
-        if (outcome)
+        if (outcome) {
             outcome = backup.CheckRestoredSet();
+            if (outcome && !outcome.notice.isEmpty())
+                setAside += (setAside.isEmpty() ? QString() : QStringLiteral("\r")) + outcome.notice;
+        }
         if (outcome) {
             progress.IncValue();
             outcome = backup.ReplaceDataFiles();
@@ -224,6 +232,8 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
         }
     }
     if (outcome) {
+        if (!setAside.isEmpty())
+            MsgWarning(setAside);
         MsgInfo(QStringLiteral("バックアップの読み込みが完了しました。"));
     } else {
         if (!outcome.notice.isEmpty())

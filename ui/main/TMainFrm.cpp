@@ -234,6 +234,7 @@ void TMainFrm::runStartup(std::unique_ptr<zz::BackgroundStart> started)
     }
     const zz::StartResult result = started->result();
     m_folderFault = result.folder;
+    m_startNotice = result.notice;
     if (m_folderFault)
         throw std::runtime_error("TZezozida.CheckDataFolder failed");
     if (!result.failed.isEmpty())
@@ -259,6 +260,8 @@ void TMainFrm::showEvent(QShowEvent* event)
 
 void TMainFrm::FormShow()
 {
+    if (!m_startNotice.isEmpty())
+        MsgWarning(std::exchange(m_startNotice, QString()), zz::mbOK, zz::mbOK);
     if (m_startingError) {
         const auto lines = [](const QStringList& parts) {
             QStringList kept;

@@ -123,6 +123,7 @@ private:
     QMenu* m_windowMenu = nullptr;
     bool m_startingError = true;
     zz::DataFolderFault m_folderFault; // what start-up found wrong with the data folder
+    QString m_startNotice;             // entries start-up moved aside in the data folder
     bool m_created = false;
     bool m_destroyed = false;
     bool m_shown = false;

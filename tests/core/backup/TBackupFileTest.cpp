@@ -1029,7 +1029,7 @@ TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
         ASSERT_NE(end, zztest::ChildEnd::Crashed);
         ASSERT_NE(end, zztest::ChildEnd::Failed);
         const bool journal = QFileInfo::exists(ed.liveFile(TBackupFile::JournalName()));
-        const zz::BackupResult settled = TBackupFile::SettleRestore(ed.live());
+        const zz::DataFolder::Settled settled = zz::DataFolder(ed.live()).settleRestore();
         EXPECT_TRUE(settled) << settled.reason.toStdString();
         EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
         EXPECT_EQ(markerSet(ed), end == zztest::ChildEnd::Stopped && !journal && k == 1 ? "liveA liveB" : "keptA keptB");
@@ -1059,9 +1059,9 @@ TEST(BackupReader, StopWhileSettlingIsSettledAtTheNextStart)
             ASSERT_EQ(zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); }),
                       zztest::ChildEnd::Stopped);
             const zztest::ChildEnd settling = zztest::runStoppedAtStep(
-                j, "restore-replace", [&] { return bool(TBackupFile::SettleRestore(ed.live())); });
+                j, "restore-replace", [&] { return bool(zz::DataFolder(ed.live()).settleRestore()); });
             ASSERT_NE(settling, zztest::ChildEnd::Crashed);
-            EXPECT_TRUE(TBackupFile::SettleRestore(ed.live()));
+            EXPECT_TRUE(zz::DataFolder(ed.live()).settleRestore());
             EXPECT_EQ(markerSet(ed), "keptA keptB");
             EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
             if (settling == zztest::ChildEnd::Finished)
@@ -1088,7 +1088,7 @@ TEST(BackupReader, FailureAtEveryStepOfTheReplacementLeavesOneWholeSet)
             r = file.ReplaceDataFiles();
             calls = fault.calls();
         }
-        EXPECT_TRUE(TBackupFile::SettleRestore(ed.live()));
+        EXPECT_TRUE(zz::DataFolder(ed.live()).settleRestore());
         EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
         EXPECT_EQ(markerSet(ed), r ? "keptA keptB" : "liveA liveB");
         if (calls < k)

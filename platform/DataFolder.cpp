@@ -1,0 +1,650 @@
+#include "platform/DataFolder.h"
+
+#include "platform/Files.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zz {
+
+namespace {
+
+QByteArray enc(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+DataFolder::Kind kindOfStat(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return DataFolder::Kind::File;
+    if (S_ISDIR(st.st_mode))
+        return DataFolder::Kind::Folder;
+    if (S_ISLNK(st.st_mode))
+        return DataFolder::Kind::Link;
+    if (S_ISFIFO(st.st_mode))
+        return DataFolder::Kind::Fifo;
+    if (S_ISSOCK(st.st_mode))
+        return DataFolder::Kind::Socket;
+    return DataFolder::Kind::Device;
+}
+
+// The entry names of a folder, never following a link at its place; empty
+// when it cannot be read.
+QStringList namesIn(const QString& dir)
+{
+    QStringList out;
+    const int fd = ::open(enc(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return out;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const QString n = QFile::decodeName(e->d_name);
+        if (n != QLatin1String(".") && n != QLatin1String(".."))
+            out << n;
+    }
+    ::closedir(d);
+    return out;
+}
+
+bool isSuperJournal(const QString& name)
+{
+    static const QRegularExpression tail(QStringLiteral("^.+-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    return tail.match(name).hasMatch();
+}
+
+bool isJournal(const QString& name)
+{
+    return name.endsWith(QLatin1String("-journal")) || isSuperJournal(name);
+}
+
+const QString kRelocate = QStringLiteral(".relocate");
+
+// Where the program or SQLite keeps a plain file of its own.
+bool belongsToAFile(const QString& name)
+{
+    if (isJournal(name))
+        return true;
+    if (name.endsWith(kRelocate) && isJournal(name.chopped(kRelocate.size())))
+        return true;
+    return name == DataFolder::restoreJournalName() || name == DataFolder::restoreJournalName() + QStringLiteral(".tmp")
+        || name == DataFolder::probeName() || name == DataFolder::backupScratchRecordName();
+}
+
+// "path: system error", the detail line under a failure text.
+QString systemError(const QString& path, const QString& error)
+{
+    if (path.isEmpty())
+        return error;
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
+}
+
+bool renameEntry(const QString& from, const QString& to)
+{
+    return std::rename(enc(from).constData(), enc(to).constData()) == 0;
+}
+
+// One step of a replacement (or of its settling): the test seam may fail it
+// or end the process before it.
+bool replaceStep(const std::function<bool()>& run)
+{
+    if (fileFault("restore-replace") != 0)
+        return false;
+    return run();
+}
+
+bool stepRename(const QString& from, const QString& to)
+{
+    return replaceStep([&] { return renameEntry(from, to); });
+}
+
+// Removes a plain file or a link (the link itself); another kind stays.
+bool stepRemove(const QString& path)
+{
+    const DataFolder::Kind k = DataFolder::kindOf(path);
+    if (k == DataFolder::Kind::Missing)
+        return true;
+    if (k != DataFolder::Kind::File && k != DataFolder::Kind::Link) {
+        errno = EISDIR;
+        return false;
+    }
+    return replaceStep([&] { return ::unlink(enc(path).constData()) == 0; });
+}
+
+bool exists(const QString& path)
+{
+    return DataFolder::kindOf(path) != DataFolder::Kind::Missing;
+}
+
+bool isPlainFile(const QString& path)
+{
+    return DataFolder::kindOf(path) == DataFolder::Kind::File;
+}
+
+// A plain file opened for reading, never through a link and never waiting
+// for a writer (a FIFO); -1 when it is none.
+int openPlain(const QString& path)
+{
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The whole of a plain file of at most limit bytes; false otherwise.
+bool readPlain(const QString& path, QByteArray& out, qint64 limit)
+{
+    const int fd = openPlain(path);
+    if (fd < 0)
+        return false;
+    out.clear();
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        out.append(buf, n);
+        if (out.size() > limit) {
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return n == 0;
+}
+
+const QString kJournalHead = QStringLiteral("Zezozida restore 1");
+const QString kJournalEnd = QStringLiteral("end");
+
+// The files a restore journal names; false when it cannot be read or is not whole.
+bool readRestoreJournal(const QString& path, QStringList& files)
+{
+    QByteArray bytes;
+    if (!readPlain(path, bytes, 1 << 20))
+        return false;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2 || lines.first() != kJournalHead || lines.last() != kJournalEnd)
+        return false;
+    files = lines.mid(1, lines.size() - 2);
+    for (const QString& f : std::as_const(files))
+        if (f.isEmpty() || f.contains(QLatin1Char('/')) || f.startsWith(QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+// ---- the journals' record of their super-journal
+
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+quint32 readBig32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+QByteArray big32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    b[0] = char(v >> 24);
+    b[1] = char(v >> 16);
+    b[2] = char(v >> 8);
+    b[3] = char(v);
+    return b;
+}
+
+// The name in folder of a file named elsewhere: same file name, this folder.
+QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
+{
+    const int slash = name.lastIndexOf('/');
+    return folder + '/' + (slash >= 0 ? name.mid(slash + 1) : name);
+}
+
+bool readAt(int fd, qint64 at, qint64 size, QByteArray& out)
+{
+    out.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.data() + done, size_t(size - done), off_t(at + done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes path whole: its first keep bytes from fd, then tail; through the
+// one durable write, so that a stop leaves the old file or the new one.
+bool writeWhole(const QString& path, int fd, qint64 keep, const QByteArray& tail)
+{
+    DurableFile out(path, path + kRelocate, "journal-relocate");
+    if (out.open() != 0)
+        return false;
+    QFile& f = out.file();
+    char buf[65536];
+    for (qint64 at = 0; at < keep;) {
+        const ssize_t n = ::pread(fd, buf, size_t(qMin<qint64>(keep - at, sizeof buf)), off_t(at));
+        if (n <= 0 || f.write(buf, n) != n)
+            return false;
+        at += n;
+    }
+    if (f.write(tail) != tail.size())
+        return false;
+    return out.commit() == 0;
+}
+
+} // namespace
+
+DataFolder::Kind DataFolder::kindOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(enc(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Unreadable;
+    return kindOfStat(st);
+}
+
+QString DataFolder::kindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Missing: return QStringLiteral("missing");
+    case Kind::File: return QStringLiteral("a file");
+    case Kind::Folder: return QStringLiteral("a folder");
+    case Kind::Link: return QStringLiteral("a symbolic link");
+    case Kind::Fifo: return QStringLiteral("a FIFO");
+    case Kind::Device: return QStringLiteral("a device");
+    case Kind::Socket: return QStringLiteral("a socket");
+    case Kind::Unreadable: return QStringLiteral("unreadable");
+    }
+    return {};
+}
+
+const QStringList& DataFolder::sidecars()
+{
+    static const QStringList s{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return s;
+}
+
+DataFolder::DataFolder(const QString& dir)
+    : m_dir(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'))
+{
+}
+
+void DataFolder::moveAside(const QString& name, Kind kind)
+{
+    const QString from = path(name);
+    for (int n = 1; n < 1000; ++n) {
+        const QString to = name + asideSuffix() + (n > 1 ? QStringLiteral(".%1").arg(n) : QString());
+        // Never over another entry: the name must be free.
+        if (::renameat2(AT_FDCWD, enc(from).constData(), AT_FDCWD, enc(path(to)).constData(), RENAME_NOREPLACE) == 0) {
+            m_moved.append({name, kindText(kind), to});
+            return;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            break;
+        if (exists(path(to)))
+            continue;
+        if (renameEntry(from, path(to)))
+            m_moved.append({name, kindText(kind), to});
+        return;
+    }
+    // It could not be renamed: it is still named, and still never opened.
+    m_moved.append({name, kindText(kind), QString()});
+}
+
+QList<DataFolder::MovedAside> DataFolder::setAsideStrays(const QStringList& files)
+{
+    const qsizetype before = m_moved.size();
+    QList<QPair<QString, Kind>> wrong;
+    for (const QString& n : namesIn(m_dir)) {
+        const bool file = belongsToAFile(n) || files.contains(n);
+        const bool folder = n == checkFolderName();
+        if (!file && !folder)
+            continue;
+        const Kind k = kindOf(path(n));
+        if (k == Kind::Missing)
+            continue;
+        if ((file && k != Kind::File) || (folder && k != Kind::Folder))
+            wrong.append({n, k});
+    }
+    for (const auto& [name, kind] : std::as_const(wrong))
+        moveAside(name, kind);
+    return m_moved.mid(before);
+}
+
+bool DataFolder::removeOwnFile(const QString& name)
+{
+    const QString p = path(name);
+    const Kind k = kindOf(p);
+    if (k == Kind::Missing)
+        return true;
+    if (k != Kind::File)
+        return false;
+    return ::unlink(enc(p).constData()) == 0 || errno == ENOENT;
+}
+
+bool DataFolder::clearCheckFolder(const QStringList& baseNames)
+{
+    const QString folder = path(checkFolderName());
+    const Kind kind = kindOf(folder);
+    if (kind == Kind::Missing)
+        return true;
+    if (kind != Kind::Folder) {
+        moveAside(checkFolderName(), kind);
+        return !exists(folder);
+    }
+    // What a check makes there, by exact name.
+    const auto ours = [&](const QString& n) {
+        if (n == probeName())
+            return true;
+        for (const QString& b : baseNames) {
+            if (!n.startsWith(b))
+                continue;
+            const QString rest = n.mid(b.size());
+            if (rest.isEmpty() || rest == QLatin1String(".copy") || rest == QLatin1String("-journal") + kRelocate
+                || sidecars().contains(rest) || db::isSuperJournalName(n, b)
+                || (rest.endsWith(kRelocate) && db::isSuperJournalName(n.chopped(kRelocate.size()), b)))
+                return true;
+        }
+        return false;
+    };
+    const int fd = ::open(enc(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        for (const QString& n : namesIn(folder)) {
+            struct stat st;
+            if (!ours(n) || ::fstatat(fd, enc(n).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            // A link goes as a link: unlinkat never follows it.
+            if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+                ::unlinkat(fd, enc(n).constData(), 0);
+        }
+        ::close(fd);
+    }
+    if (::rmdir(enc(folder).constData()) == 0 || errno == ENOENT)
+        return true;
+    // Something the check did not make is in it: it stays, aside, unwalked.
+    moveAside(checkFolderName(), Kind::Folder);
+    return !exists(folder);
+}
+
+int DataFolder::makeCheckFolder(const QStringList& baseNames)
+{
+    clearCheckFolder(baseNames);
+    errno = 0;
+    if (::mkdir(enc(path(checkFolderName())).constData(), 0700) != 0)
+        return errno ? errno : EIO;
+    return kindOf(path(checkFolderName())) == Kind::Folder ? 0 : EEXIST;
+}
+
+int DataFolder::probeWrite()
+{
+    if (const int e = fileFault("startup-probe"))
+        return e;
+    // The probe is never committed: it goes when the scratch file goes.
+    DurableFile probe(path(probeName()), path(probeName()));
+    if (const int e = probe.open())
+        return e;
+    const QByteArray block(4096, '\0');
+    errno = 0;
+    if (probe.file().write(block) != block.size())
+        return writeError(errno);
+    return probe.sync();
+}
+
+bool DataFolder::writeRestoreJournal(const QStringList& files, QString* error, int* code) const
+{
+    const QString journal = path(restoreJournalName());
+    QByteArray text = kJournalHead.toUtf8() + '\n';
+    for (const QString& f : files)
+        text += f.toUtf8() + '\n';
+    text += kJournalEnd.toUtf8() + '\n';
+    DurableFile::Step failed = DurableFile::Open;
+    *code = fileFault("restore-journal");
+    if (*code == 0)
+        *code = writeFileDurably(journal, text, &failed);
+    if (*code == 0)
+        return true;
+    *error = failed == DurableFile::SyncFolder ? qt_error_string(*code)
+                                               : systemError(journal + QStringLiteral(".tmp"), qt_error_string(*code));
+    // A journal whose name may not be on the disk settles nothing.
+    stepRemove(journal);
+    return false;
+}
+
+DataFolder::Settled DataFolder::settleRestore() const
+{
+    const QString journal = path(restoreJournalName());
+    if (!exists(journal)) {
+        stepRemove(journal + QStringLiteral(".tmp")); // a journal never finished: nothing moved
+        return {};
+    }
+    const auto fail = [&](const QString& what, const QString& at, int error) {
+        const QString err = qt_error_string(error);
+        Settled s;
+        s.ok = false;
+        s.reason = QStringLiteral("SettleRestore Exception : ") + what + QStringLiteral(": ") + err;
+        s.detail = systemError(at, err);
+        s.error = error;
+        return s;
+    };
+    QStringList files;
+    if (!readRestoreJournal(journal, files))
+        return fail(QStringLiteral("Cannot read the restore journal"), journal, errno ? errno : EIO);
+
+    const auto live = [&](const QString& f) { return path(f); };
+    const auto copy = [&](const QString& f) { return path(f) + QStringLiteral("2"); };
+    const auto old = [&](const QString& f) { return path(f) + QStringLiteral(".old"); };
+    const auto removeSidecars = [&](const QString& p) {
+        for (const QString& s : sidecars())
+            if (!stepRemove(p + s))
+                return false;
+        return true;
+    };
+
+    // Forward when the restored set can be made whole: each file is in place
+    // already (its copy gone) or its copy is still there.
+    bool forward = true;
+    for (const QString& f : std::as_const(files))
+        if (!exists(copy(f)) && !exists(live(f)))
+            forward = false;
+
+    for (const QString& f : std::as_const(files)) {
+        if (forward) {
+            if (!exists(copy(f)))
+                continue; // in place
+            // The live file is the old one: aside with it, its journal goes
+            // (it would be taken for the new file's).
+            if (exists(live(f))) {
+                if (exists(old(f)) && !stepRemove(old(f)))
+                    return fail(QStringLiteral("Cannot remove ") + old(f), old(f), errno);
+                if (!stepRename(live(f), old(f)))
+                    return fail(QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"), live(f), errno);
+            }
+            if (!removeSidecars(live(f)))
+                return fail(QStringLiteral("Cannot remove the journal of ") + f, live(f), errno);
+            if (!stepRename(copy(f), live(f)))
+                return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" in place"), copy(f), errno);
+        } else {
+            // Back: a restored file returns to its copy's name, the old one
+            // (with its own journal) to its place.
+            if (!exists(copy(f)) && exists(live(f)) && exists(old(f)) && !stepRename(live(f), copy(f)))
+                return fail(QStringLiteral("Cannot move ") + f + QStringLiteral(" back"), live(f), errno);
+            if (exists(old(f))) {
+                if (exists(live(f)) || !removeSidecars(live(f)))
+                    return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), live(f), EEXIST);
+                if (!stepRename(old(f), live(f)))
+                    return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), old(f), errno);
+                for (const QString& s : sidecars())
+                    if (exists(old(f) + s) && !stepRename(old(f) + s, live(f) + s))
+                        return fail(QStringLiteral("Cannot put ") + f + QStringLiteral(" back"), old(f), errno);
+            }
+        }
+    }
+    QString err;
+    if (!syncFolder(m_dir, &err))
+        return fail(QStringLiteral("Cannot sync ") + m_dir, m_dir, errno);
+    if (!stepRemove(journal))
+        return fail(QStringLiteral("Cannot remove ") + journal, journal, errno);
+    syncFolder(m_dir, nullptr);
+    for (const QString& f : std::as_const(files)) {
+        stepRemove(old(f));
+        for (const QString& s : sidecars())
+            stepRemove(old(f) + s);
+        if (!forward) {
+            stepRemove(copy(f));
+            removeSidecars(copy(f));
+        }
+    }
+    // Start-up opens the log after this: the caller writes the line.
+    Settled done;
+    done.reason = forward ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                          : QStringLiteral("SettleRestore : the interrupted restore was undone.");
+    return done;
+}
+
+void DataFolder::removeLeftovers(const QStringList& dataFiles, const QStringList& checkBaseNames)
+{
+    // An unsettled replacement needs its copies and its old files.
+    if (!exists(path(restoreJournalName()))) {
+        const auto removeWithSidecars = [&](const QString& name) {
+            removeOwnFile(name);
+            for (const QString& s : sidecars())
+                removeOwnFile(name + s);
+        };
+        for (const QString& f : dataFiles) {
+            // Beside a missing live file a leftover may be the only copy
+            // left: the start-up's check names the missing file instead.
+            if (!isPlainFile(path(f)))
+                continue;
+            removeWithSidecars(f + QStringLiteral("2"));
+            removeWithSidecars(f + QStringLiteral(".old"));
+        }
+        // A check stopped half way: the live files were not touched yet.
+        clearCheckFolder(checkBaseNames);
+        removeOwnFile(QStringLiteral("Temp.KBK"));
+    }
+    removeRecordedBackupScratch();
+}
+
+void DataFolder::relocateJournals() const
+{
+    const QByteArray folder = enc(QDir(m_dir).absolutePath());
+    const QString canonical = QDir(m_dir).canonicalPath();
+    const QStringList names = namesIn(m_dir);
+    // A relocation stopped before its rename leaves its scratch copy.
+    for (const QString& r : names)
+        if (r.endsWith(kRelocate) && isJournal(r.chopped(kRelocate.size())) && isPlainFile(path(r)))
+            ::unlink(enc(path(r)).constData());
+    for (const QString& j : names) {
+        if (!j.endsWith(QLatin1String("-journal")))
+            continue;
+        const QString journal = path(j);
+        const int fd = openPlain(journal);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        const qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+        // The record: a page number, the name, its length, a checksum, the magic.
+        QByteArray tail, pgno, name;
+        const auto record = [&]() -> qint64 {
+            if (size < 16 + 4 + 1 || !readAt(fd, size - 16, 16, tail)
+                || memcmp(tail.constData() + 8, kJournalMagic, 8) != 0)
+                return -1;
+            const quint32 len = readBig32(tail.constData());
+            if (len == 0 || qint64(len) > size - 16 - 4)
+                return -1;
+            const qint64 at = size - 16 - len - 4;
+            if (!readAt(fd, at, 4, pgno) || !readAt(fd, at + 4, len, name))
+                return -1;
+            quint32 sum = 0;
+            for (const char c : std::as_const(name))
+                sum += quint32(static_cast<signed char>(c));
+            return sum == readBig32(tail.constData() + 4) ? at : -1;
+        };
+        const qint64 at = record();
+        if (at < 0) {
+            ::close(fd);
+            continue;
+        }
+        if (const int nul = name.indexOf('\0'); nul >= 0)
+            name.truncate(nul);
+        const int slash = name.lastIndexOf('/');
+        // The same folder spelt another way (a link on the way) is no move.
+        const QString recorded = slash < 0 ? QString() : QFileInfo(QFile::decodeName(name.left(slash))).canonicalFilePath();
+        if (slash < 0 || name.left(slash) == folder || (!recorded.isEmpty() && recorded == canonical)) {
+            ::close(fd);
+            continue;
+        }
+        const QByteArray moved = inFolder(folder, name);
+        // The super-journal first: its list names each journal of the
+        // transaction. One that is not a plain file is never opened.
+        const QString super = QFile::decodeName(moved);
+        QByteArray list;
+        if (readPlain(super, list, qint64(64) << 20)) {
+            QByteArray relocated;
+            for (const QByteArray& c : list.split('\0'))
+                if (!c.isEmpty())
+                    relocated += inFolder(folder, c) + '\0';
+            if (!writeWhole(super, -1, 0, relocated)) {
+                ::close(fd);
+                continue;
+            }
+        }
+        quint32 newSum = 0;
+        for (const char c : moved)
+            newSum += quint32(static_cast<signed char>(c));
+        const QByteArray rewritten = pgno + moved + big32(quint32(moved.size())) + big32(newSum)
+            + QByteArray(reinterpret_cast<const char*>(kJournalMagic), 8);
+        writeWhole(journal, fd, at, rewritten);
+        ::close(fd);
+    }
+}
+
+int DataFolder::recordBackupScratch(const QString& scratchPath) const
+{
+    return writeFileDurably(path(backupScratchRecordName()), enc(scratchPath));
+}
+
+void DataFolder::forgetBackupScratch()
+{
+    removeOwnFile(backupScratchRecordName());
+}
+
+bool DataFolder::isBackupScratchName(const QString& name)
+{
+    static const QRegularExpression shape(QStringLiteral("^.+\\.KTB\\.[A-Za-z0-9]{6}$"));
+    return shape.match(name).hasMatch();
+}
+
+void DataFolder::removeRecordedBackupScratch()
+{
+    QByteArray recorded;
+    if (!readPlain(path(backupScratchRecordName()), recorded, 8192))
+        return;
+    const QString scratch = QFile::decodeName(recorded);
+    if (QDir::isAbsolutePath(scratch) && isBackupScratchName(QFileInfo(scratch).fileName()) && isPlainFile(scratch))
+        ::unlink(enc(scratch).constData());
+    forgetBackupScratch();
+}
+
+} // namespace zz

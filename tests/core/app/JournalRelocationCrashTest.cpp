@@ -1,0 +1,120 @@
+// A transaction over several data files stopped after its data was written
+// and before its super-journal went (the folder then holds a journal per
+// file naming the super-journal by its old path), then the data folder moved
+// to a shorter and to a longer path: the next start relocates the journals
+// and SQLite rolls every file back. That start, stopped before each state of
+// its disk steps (each relocated file's sync, rename and folder sync, each
+// rollback step), leaves a folder whose following start finds every file
+// old or every file new, never some of each.
+
+#include "CrashHarness.h"
+#include "FolderMove.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zztest::ProgramStartup;
+
+// One transaction over three data files.
+const char* const kWrite = "BEGIN;"
+                           "UPDATE Zmst SET Name = Name || '*';"
+                           "INSERT INTO Ry_Lib (Code, Name) VALUES (9001, 'relocated');"
+                           "UPDATE Meal SET Name = Name || '*';"
+                           "COMMIT;";
+
+QString state(zz::db::Connection& c)
+{
+    return c.scalar(QStringLiteral("SELECT (SELECT count(*) || '/' || sum(length(Name)) FROM Zmst) || '/' || "
+                                   "(SELECT count(*) FROM Ry_Lib) || '/' || (SELECT group_concat(Name) FROM Meal)"))
+        .toString();
+}
+
+class JournalRelocation : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (!dd.ok())
+            GTEST_SKIP() << "shipped databases not generated";
+        ASSERT_TRUE(move.ok());
+        zztest::installDiskSteps();
+    }
+
+    zztest::DataDir dd;
+    zztest::FolderMove move{dd, QFileInfo(dd.path()).absolutePath() + QLatin1Char('/') + QLatin1String(GetParam())};
+};
+
+} // namespace
+
+TEST_P(JournalRelocation, AStartStoppedAnywhereInItLeavesEveryFileOldOrEveryFileNew)
+{
+    QString before, after;
+    {
+        ProgramStartup p(dd);
+        ASSERT_TRUE(p.ok()) << dd.log().toStdString();
+        before = state(p.con());
+    }
+    const auto saved = zztest::saveFolder(dd);
+    // The write under the folder's old name: once to its end (the new
+    // state), once stopped before its super-journal goes.
+    const auto underOldName = [&](long k, std::string* kinds, std::string* roles) {
+        EXPECT_TRUE(zztest::restoreFolder(dd, saved));
+        EXPECT_TRUE(move.toOldName());
+        const auto work = [&] {
+            move.useOldName();
+            ProgramStartup p(dd);
+            if (!p.ok())
+                return false;
+            zztest::stopAtDiskStep(k);
+            p.con().executeScript(QString::fromLatin1(kWrite));
+            return true;
+        };
+        if (!kinds)
+            return zztest::runInChild(work);
+        bool finished = false;
+        *kinds = zztest::countDiskSteps(work, &finished, roles);
+        return finished ? zztest::ChildEnd::Finished : zztest::ChildEnd::Failed;
+    };
+    std::string kinds, roles;
+    ASSERT_EQ(underOldName(0, &kinds, &roles), zztest::ChildEnd::Finished);
+    {
+        EXPECT_TRUE(move.move());
+        ProgramStartup p(dd);
+        ASSERT_TRUE(p.ok()) << dd.log().toStdString();
+        after = state(p.con());
+    }
+    ASSERT_NE(before, after);
+    // The super-journal's deletion commits the transaction: stop before it.
+    long superGoes = 0;
+    for (size_t i = 0; i < kinds.size() && i < roles.size() && !superGoes; ++i)
+        if (kinds[i] == 'd' && roles[i] == 'u')
+            superGoes = long(i) + 1;
+    ASSERT_GT(superGoes, 0) << kinds;
+    ASSERT_EQ(underOldName(superGoes, nullptr, nullptr), zztest::ChildEnd::Stopped);
+    ASSERT_TRUE(move.superJournalLeft());
+    ASSERT_TRUE(move.move());
+    int journals = 0;
+    for (const QString& j : QDir(dd.path()).entryList({QStringLiteral("*-journal")}, QDir::Files))
+        journals += j.endsWith(QLatin1String(".mdb-journal"));
+    ASSERT_GE(journals, 3);
+
+    zztest::CrashHarness harness(dd);
+    harness.takeState();
+    const zztest::CrashHarness::Result r = harness.runStart([&](ProgramStartup& p, bool) {
+        const QString found = state(p.con());
+        EXPECT_TRUE(found == before || found == after) << found.toStdString();
+        return found == before ? QStringLiteral("old") : found == after ? QStringLiteral("new") : QString();
+    });
+    zztest::CrashHarness::record(r);
+    // The relocation's own steps were among the stops: a sync, a rename and
+    // a folder sync per relocated file.
+    EXPECT_GE(r.stops, 6);
+    EXPECT_EQ(r.phases, std::set<QString>{QStringLiteral("old")});
+}
+
+// The folder's old name longer than its new one, and shorter.
+INSTANTIATE_TEST_SUITE_P(Moves, JournalRelocation,
+                         ::testing::Values("data-in-a-folder-with-a-much-longer-name", "d"),
+                         [](const auto& param) { return std::string(param.index == 0 ? "ToAShorterPath" : "ToALongerPath"); });
