@@ -20,6 +20,7 @@
 // reaches about 500 MB (ZZ_BENCH_LARGE_MB), and 20,000 dishes. ZZ_BENCH_LARGE=0
 // leaves it out. Each benchmark works on a copy of its folder.
 
+#include "BenchFolders.h"
 #include "core/app/TZezozida.h"
 #include "core/messages/KTErr.h"
 #include "documents/ProgramStart.h"
@@ -48,35 +49,14 @@ namespace {
 
 using zz::db::Connection;
 using zz::db::ConnectionFactory;
+using zzbench::largeMb;
+using zzbench::largeWanted;
+using zzbench::shippedDir;
 
 constexpr char kFixtureVersion[] = "exit-fixture-1";
 constexpr int kDiaryDays = 730;
 constexpr int kFoodsPerMeal = 27;
 constexpr int kDishes = 20000;
-
-QString shippedDir()
-{
-    const QByteArray env = qgetenv("ZZ_SHIPPED_DIR");
-    return env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/shipped") : QString::fromLocal8Bit(env);
-}
-
-QString fixtureRoot()
-{
-    const QByteArray env = qgetenv("ZZ_BENCH_FIXTURES");
-    return (env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/bench-fixtures") : QString::fromLocal8Bit(env))
-        + QStringLiteral("/exit");
-}
-
-bool largeWanted()
-{
-    return qgetenv("ZZ_BENCH_LARGE") != "0";
-}
-
-int largeMb()
-{
-    const QByteArray env = qgetenv("ZZ_BENCH_LARGE_MB");
-    return env.isEmpty() ? 500 : std::max(1, env.toInt());
-}
 
 bool copyFolder(const QString& from, const QString& to, const QStringList& patterns)
 {
@@ -179,7 +159,7 @@ bool grow(const QString& dir, int megabytes)
 QString fixture(bool large)
 {
     const QString name = large ? QStringLiteral("large-%1mb").arg(largeMb()) : QStringLiteral("shipped");
-    const QString dir = QDir(fixtureRoot()).filePath(name);
+    const QString dir = QDir(zzbench::fixtureRoot(QStringLiteral("exit"))).filePath(name);
     const QString stampFile = QDir(dir).filePath(QStringLiteral("fixture.stamp"));
     QByteArray stamp = kFixtureVersion;
     for (const QString& f : QDir(shippedDir()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name)) {
@@ -312,7 +292,7 @@ void BM_Exit(benchmark::State& state)
         return;
     }
     const QString from = fixture(large);
-    const QString dir = QDir(fixtureRoot()).filePath(QStringLiteral("run"));
+    const QString dir = QDir(zzbench::fixtureRoot(QStringLiteral("exit"))).filePath(QStringLiteral("run"));
     if (from.isEmpty() || !copyFolder(from, dir, {QStringLiteral("*.mdb")})) {
         state.SkipWithError("the data folder could not be made (shipped databases not generated?)");
         return;

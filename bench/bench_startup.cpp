@@ -29,7 +29,7 @@
 // Every benchmark runs in rounds beside its anchor (bench/AnchorRatio.h).
 //
 // The folders are built by this program once and kept between runs under
-// <build>/bench-fixtures/startup (ZZ_BENCH_FIXTURES names another place):
+// <build>/bench-fixtures/startup (ZZ_BENCH_FIXTURES names another folder for bench-fixtures):
 // the large one is the shipped data with about 500 MB of diaries
 // (ZZ_BENCH_LARGE_MB), two years each in the shape of a person's diary (a
 // day menu a day, three meals of 27 real foods), one person per diary, and
@@ -43,6 +43,7 @@
 // and prints its times (bench/startup_to_window.py takes it beside each run
 // of the program).
 
+#include "BenchFolders.h"
 #include "bench/AnchorRatio.h"
 #include "core/app/CleanExitStamp.h"
 #include "core/app/TZezozida.h"
@@ -86,6 +87,9 @@ namespace {
 
 using zz::db::Connection;
 using zz::db::ConnectionFactory;
+using zzbench::largeMb;
+using zzbench::largeWanted;
+using zzbench::shippedDir;
 using zz::db::RowSet;
 
 // Made anew when the way the folders are built changes.
@@ -94,29 +98,6 @@ constexpr int kDishesPerFolder = 100;
 constexpr int kFoldersPerGroup = 10;
 constexpr int kDiaryDays = 730;
 constexpr int kFoodsPerMeal = 27;
-
-QString shippedDir()
-{
-    const QByteArray env = qgetenv("ZZ_SHIPPED_DIR");
-    return env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/shipped") : QString::fromLocal8Bit(env);
-}
-
-QString fixtureRoot()
-{
-    const QByteArray env = qgetenv("ZZ_BENCH_FIXTURES");
-    return env.isEmpty() ? QStringLiteral(ZZ_BINARY_DIR "/bench-fixtures/startup") : QString::fromLocal8Bit(env);
-}
-
-bool largeWanted()
-{
-    return qgetenv("ZZ_BENCH_LARGE") != "0";
-}
-
-int largeMb()
-{
-    const QByteArray env = qgetenv("ZZ_BENCH_LARGE_MB");
-    return env.isEmpty() ? 500 : std::max(1, env.toInt());
-}
 
 QStringList shippedFiles()
 {
@@ -270,7 +251,7 @@ bool addDiaries(const QString& dir, int megabytes)
 // then renamed into place) and kept; empty when it cannot be made.
 QString fixture(const QString& name, const std::function<bool(const QString&)>& make)
 {
-    const QDir root(fixtureRoot());
+    const QDir root(zzbench::fixtureRoot(QStringLiteral("startup")));
     const QString dir = root.filePath(name);
     const QString stampFile = QDir(dir).filePath(QStringLiteral("fixture.stamp"));
     const QByteArray stamp = shippedStamp() + ' ' + name.toUtf8();
