@@ -342,8 +342,9 @@ TEST_F(DiaryWindowTest, APasteADropAndABatchEditLeaveTheFocusWhereItWas)
     const Case cases[] = {
         {"貼り付け",
          [&] {
+             // The buttons take the focus by Tab only: a click leaves it on the calendar.
              QTest::mouseClick(win->BtnPaste, Qt::LeftButton);
-             return static_cast<QWidget*>(win->BtnPaste);
+             return static_cast<QWidget*>(win->Calendar);
          }},
         {"a menu dropped on a day",
          [&] {

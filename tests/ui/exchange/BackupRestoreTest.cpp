@@ -294,7 +294,7 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("weekly.KTB"))));
     EXPECT_EQ(live.z->LinkDBCnt(), kept);
     // The file restores as it was made.
-    TBackupFile r(*live.z);
+    TBackupFile r = live.z->BackupFile();
     const zz::BackupResult read = r.ReadBackUp(out.filePath(QStringLiteral("weekly.KTB")));
     EXPECT_TRUE(read) << read.reason.toStdString();
     r.RemoveLeftovers();

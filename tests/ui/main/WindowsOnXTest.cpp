@@ -7,6 +7,7 @@
 
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
+#include "ui/controls/TTextEdit.h"
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
 #include "platform/db/Database.h"
@@ -548,7 +549,13 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
     // Nothing of the basic data is asked here.
     person->reculcDialog = [](qint32*) { return int(zz::mrNo); };
     person->energyDialog = [](PData*, double*) { return false; };
+    // Basic data that pass their check: leaving them for the diary asks nothing more.
+    person->EditName->setText(QStringLiteral("花子"));
+    person->Form().NameLeft(QStringLiteral("花子"));
+    person->Form().HeightLeft(158.0);
+    person->Form().WeightLeft(52.0);
     person->PDchgTab->setCurrentIndex(1);
+    ASSERT_EQ(person->PDchgTab->currentIndex(), 1);
     // Its calendar and buttons on the screen.
     subOf(person)->move(0, 0);
     TPDiary* diary = person->Diary();
