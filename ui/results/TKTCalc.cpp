@@ -52,6 +52,12 @@ const QString kTabGroups = QStringLiteral("群別集計表");
 const QString kTabDiabetes = QStringLiteral("糖尿病交換表");
 const QString kTabKidney = QStringLiteral("腎臓病交換表");
 
+// The result window's caption under its editor's.
+QString captionUnder(const QString& editorCaption)
+{
+    return editorCaption + QStringLiteral(" > 栄養価集計");
+}
+
 // Each editor's result window.
 QHash<QWidget*, QPointer<TKTCalc>>& resultWindows()
 {
@@ -366,7 +372,7 @@ TKTCalc* TKTCalc::ShowResult(const TCalcFlags& Flags, QWidget* ownerEditor, zz::
                          [ownerEditor] { resultWindows().remove(ownerEditor); });
         // The caption names the document: a rename reaches it too.
         QObject::connect(ownerEditor, &QWidget::windowTitleChanged, w,
-                         [w](const QString& title) { w->setWindowTitle(title + QStringLiteral(" > 栄養価集計")); });
+                         [w](const QString& title) { w->setWindowTitle(captionUnder(title)); });
     }
     if (context.host && context.host->mdiArea()) {
         const QSize client = w->size();
@@ -451,7 +457,7 @@ void TKTCalc::buildPersonReports()
 bool TKTCalc::FormShow()
 {
     Closed = false;
-    setWindowTitle((m_owner ? m_owner->windowTitle() : QString()) + QStringLiteral(" > 栄養価集計"));
+    setWindowTitle(captionUnder(m_owner ? m_owner->windowTitle() : QString()));
     SetupTabs();
     if (!CheckData()) {
         Closed = true;
