@@ -221,4 +221,22 @@ private:
     std::map<QString, QByteArray> m_clean;
 };
 
+// The judge of a run that changes rows of tables: "old" while they are the
+// rows before it, "new" once they are the rows the finished run left (kept
+// in after when it is judged); anything else fails the test.
+inline CrashHarness::Judge oldOrNewRows(const QStringList& tables, const QString& before, QString& after)
+{
+    return [tables, before, &after](ProgramStartup& p, bool finished) {
+        const QString rows = p.rowsOfAnyRun(tables);
+        if (finished)
+            after = rows;
+        if (rows == after)
+            return QStringLiteral("new");
+        if (rows == before)
+            return QStringLiteral("old");
+        ADD_FAILURE() << rows.toStdString();
+        return QString();
+    };
+}
+
 } // namespace zztest

@@ -98,17 +98,7 @@ TEST_F(MovedFolder, ASaveStoppedWhileItsSuperJournalIsOnTheDiskStartsWholeAfterT
             arm();
             return edit.save();
         },
-        [&](ProgramStartup& p, bool finished) {
-            const QString rows = p.rowsOfAnyRun(kTables);
-            if (finished)
-                after = rows;
-            if (rows == after)
-                return QStringLiteral("new");
-            if (rows == before)
-                return QStringLiteral("old");
-            ADD_FAILURE() << rows.toStdString();
-            return QString();
-        },
+        zztest::oldOrNewRows(kTables, before, after),
         move.aroundRuns());
     zztest::CrashHarness::record(r);
     EXPECT_NE(before, after);

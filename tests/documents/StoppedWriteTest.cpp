@@ -167,17 +167,7 @@ protected:
     {
         const QString before = harness.look([](ProgramStartup& p) { return p.rowsOfAnyRun(kTables); });
         QString after;
-        const CrashHarness::Result r = harness.run(work, [&](ProgramStartup& p, bool finished) {
-            const QString rows = p.rowsOfAnyRun(kTables);
-            if (finished)
-                after = rows;
-            if (rows == after)
-                return QStringLiteral("new");
-            if (rows == before)
-                return QStringLiteral("old");
-            ADD_FAILURE() << rows.toStdString();
-            return QString();
-        });
+        const CrashHarness::Result r = harness.run(work, zztest::oldOrNewRows(kTables, before, after));
         EXPECT_EQ(before != after, changesRows);
         return r;
     }
