@@ -82,16 +82,16 @@ TEditDiary::TEditDiary(const zz::WindowContext& context, QWidget* owner, TDiFile
 
     rangeDialog = [this](TCalcFlags& flags, bool forClip) {
         TPeriod dlg(this, &flags, forClip);
-        return dlg.exec();
+        return zz::execModal(dlg);
     };
     pasteDialog = [this](TCalcFlags& flags) {
         TPeriod2 dlg(this, &flags);
-        return dlg.exec();
+        return zz::execModal(dlg);
     };
     nameDialog = [this](const QString& current) -> std::optional<QString> {
         TInputName dlg(this, m_diary.data());
         dlg.FileName->setText(current);
-        if (dlg.exec() != QDialog::Accepted)
+        if (zz::execModal(dlg) != QDialog::Accepted)
             return std::nullopt;
         return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
     };

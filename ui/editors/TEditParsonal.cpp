@@ -153,11 +153,11 @@ TEditParsonal::TEditParsonal(const zz::WindowContext& context, QWidget* owner, T
 
     reculcDialog = [this](qint32* percent) {
         TIBNReculcDialog dlg(this, percent);
-        return dlg.exec();
+        return zz::execModal(dlg);
     };
     energyDialog = [this, envp = &env](PData* p, double* energy) {
         TEneCalcDlg dlg(this, p, energy, envp->SharedConnection());
-        return dlg.exec() == QDialog::Accepted;
+        return zz::execModal(dlg) == QDialog::Accepted;
     };
 
     // --- the form ---

@@ -105,12 +105,12 @@ TEditRyouri::TEditRyouri(const zz::WindowContext& context, QWidget* owner, TRyou
     listingPrint = [](const TCalcFlags& flags) { return TRMeisaiPrint::Print(flags); };
     referenceGramsDialog = [this](double& grams) {
         TFrmParGram dlg(this, &grams);
-        dlg.exec();
+        zz::execModal(dlg);
     };
     nutrientListPrint = [](const TCalcFlags& flags, double grams) { return TREiyouPrint().PrintMain(flags, grams); };
     newUnitDialog = [this](zz::TTaniRec& rec) {
         TTanEdit dlg(this, &rec, m_con, true);
-        return dlg.exec() == QDialog::Accepted;
+        return zz::execModal(dlg) == QDialog::Accepted;
     };
     ZaiLookUp = new TFindZaiLite(this, c);
     redrawRows();

@@ -783,7 +783,7 @@ std::optional<QString> TEdit_Ko::askName(const QString& current)
     // The dialog only asks; the name is stored with the menu.
     TInputName dlg(this, nullptr);
     dlg.FileName->setText(current);
-    if (dlg.exec() != QDialog::Accepted)
+    if (zz::execModal(dlg) != QDialog::Accepted)
         return std::nullopt;
     return zz::LibraryWindowLogic::CleanName(dlg.FileName->text());
 }

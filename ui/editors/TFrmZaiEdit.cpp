@@ -467,7 +467,7 @@ void TFrmZaiEdit::TanListChange()
 
 int TFrmZaiEdit::ExecUnitDialog(TTanEdit& dialog)
 {
-    return dialog.exec();
+    return zz::execModal(dialog);
 }
 
 void TFrmZaiEdit::editUnit(int index, bool added)

@@ -373,9 +373,8 @@ void TMainFrm::N6Click()
 
 void TMainFrm::N5Click()
 {
-    auto* about = new TfrmVersion(windowContext(), this);
-    about->exec();
-    delete about;
+    TfrmVersion about(windowContext(), this);
+    zz::execModal(about);
 }
 
 void TMainFrm::N2Click()

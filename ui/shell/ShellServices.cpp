@@ -3,6 +3,7 @@
 #include "core/app/TZezozida.h"
 #include "core/messages/MsgDialogs.h"
 #include "pdf/layout/PdfOutput.h"
+#include "ui/shell/WindowHost.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -89,16 +90,8 @@ private:
 // user was in is active again, whatever window the window manager picks.
 void execAbove(QMessageBox& box)
 {
-    QPointer<QWidget> before = QApplication::activeWindow();
-    {
-        KeepAbove above(&box);
-        box.exec();
-    }
-    // Asked of the window system directly: until the box's focus-out comes
-    // in, the toolkit still counts the box's owner as active and would not ask.
-    if (before && before->isVisible() && !QApplication::activeModalWidget())
-        if (QWindow* w = before->windowHandle())
-            w->requestActivate();
+    KeepAbove above(&box);
+    zz::execModal(box);
 }
 
 QMessageBox::StandardButton toQt(MsgButton b)

@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -79,7 +80,7 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     showColumnsWhole(dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    if (execModal(dlg) != QDialog::Accepted)
         return QString();
     return dlg.selectedFiles().value(0);
 }
@@ -95,7 +96,12 @@ QString chooseFolder(QWidget* parent, const QString& title, const QString& start
 {
     if (const FolderChooser& chooser = installedFolderChooser())
         return chooser(parent, title, start);
-    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    QFileDialog dlg(parent, title, start);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (execModal(dlg) != QDialog::Accepted)
+        return QString();
+    return dlg.selectedFiles().value(0);
 }
 
 FolderChooser setFolderChooser(FolderChooser chooser)
@@ -187,10 +193,26 @@ BusyWindow::~BusyWindow()
     // focus when the window is activated.
     if (focus && top->focusWidget() != focus)
         focus->setFocus(Qt::OtherFocusReason);
-    if (m_active && m_active->isVisible() && QApplication::activeWindow() != m_active) {
+    if (m_active && m_active->isVisible()) {
         m_active->raise();
-        m_active->activateWindow();
+        giveBackKeys(m_active);
     }
+}
+
+void giveBackKeys(QWidget* window)
+{
+    if (!window || !window->isVisible() || QApplication::activeModalWidget())
+        return;
+    if (QWindow* w = window->windowHandle())
+        w->requestActivate();
+}
+
+int execModal(QDialog& dialog)
+{
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = dialog.exec();
+    giveBackKeys(before);
+    return result;
 }
 
 } // namespace zz

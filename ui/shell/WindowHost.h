@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -65,6 +66,16 @@ private:
     QPointer<QWidget> m_active;  // the active top-level window
     QPointer<QMdiSubWindow> m_frame; // the form's frame, when active in its area
 };
+
+// Runs a modal dialog of the program (a question, a range, a name, a file);
+// afterwards the window the user was in is active again, with or without a
+// window manager. Without one nobody hands the keys back when the dialog
+// goes; with one, the manager may pick another window of the program.
+int execModal(QDialog& dialog);
+// Gives the keys back to the window the user was in, once no modal dialog
+// is up. Asked of the window system itself: until the dialog's focus-out
+// comes in, the toolkit still counts that window as active and would not ask.
+void giveBackKeys(QWidget* window);
 
 // Asks for a file name to save to; empty when cancelled. Tests answer it.
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;

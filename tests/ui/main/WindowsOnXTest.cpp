@@ -177,7 +177,7 @@ public:
 
     QList<Seen> seen;
     // Other modal dialogs too (their caption as the text): Enter answers them
-    // with their default button.
+    // with the button captioned `answer`, else with their default button.
     bool anyDialog = false;
     // The answer by the question's text, when not always the same one.
     std::function<QString(const QString& text)> answers;
@@ -221,15 +221,17 @@ private:
         for (QAbstractButton* b : buttons)
             if (b->text() == caption)
                 chosen = b;
+        const bool named = chosen;
         if (!chosen)
             chosen = buttons.value(0);
-        if (m_enter && !box) {
+        if (m_enter && !box && !named) {
             m_x.key("Return");
         } else if (m_enter) {
-            for (int i = 0; i < 4 && box->focusWidget() != chosen; ++i) {
-                QWidget* was = box->focusWidget();
+            // Enter in a dialog's field does not answer it: Tab to the button first.
+            for (int i = 0; i < 12 && dialog->focusWidget() != chosen; ++i) {
+                QWidget* was = dialog->focusWidget();
                 m_x.key("Tab");
-                (void)QTest::qWaitFor([&] { return box->focusWidget() != was; }, 1000);
+                (void)QTest::qWaitFor([&] { return dialog->focusWidget() != was; }, 1000);
             }
             m_x.key("Return");
         } else {
@@ -539,9 +541,7 @@ TEST_F(WindowsOnX, ClosingADishThroughItsQuestionWithRealInputGivesTheWindowUsed
 // dropped on another, each asking the user first: afterwards it is still the
 // window the user works in, in front, and the keys go where they went before,
 // whether the question was answered by a click or by Enter.
-// Off until its answerer takes the 貼付範囲設定 question on X: there it
-// waits for ever (the question stays open).
-TEST_F(WindowsOnX, DISABLED_APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereItWas)
+TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereItWas)
 {
     SCOPED_TRACE(wm().toStdString());
     zztest::XUser x;
@@ -624,7 +624,8 @@ TEST_F(WindowsOnX, DISABLED_APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFoc
                 [&] { return !answerer.seen.isEmpty() && !QApplication::activeModalWidget() && diary->isEnabled(); },
                 10000))
                 << answerer.asked();
-            focus = diary->BtnPaste;
+            // The buttons take the focus by Tab only: it stays on the calendar.
+            focus = diary->Calendar;
         }
         ASSERT_EQ(answerer.seen.size(), 1) << answerer.asked();
         EXPECT_EQ(answerer.seen.first().text,
