@@ -540,7 +540,8 @@ TEST_F(WindowsOnX, ClosingADishThroughItsQuestionWithRealInputGivesTheWindowUsed
 // A person's diary is disabled while it pastes copied days or takes a day
 // dropped on another, each asking the user first: afterwards it is still the
 // window the user works in, in front, and the keys go where they went before,
-// whether the question was answered by a click or by Enter.
+// whether the question was answered by a click or by Enter. So too after
+// 計算's range question, cancelled: any modal dialog gives the keys back.
 TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereItWas)
 {
     SCOPED_TRACE(wm().toStdString());
@@ -565,8 +566,10 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
     // A day menu on the 10th, copied; its editor closed again.
     TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
     ASSERT_NE(tenth, nullptr);
+    const auto realRange = diary->rangeDialog;
     diary->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
     diary->CopyClick(ccCopy);
+    diary->rangeDialog = realRange;
     ASSERT_TRUE(diary->BtnPaste->isEnabled());
     QPointer<TEdit_DiKo> dayEditor = tenth;
     zz::closeEditorWindow(tenth);
@@ -580,16 +583,20 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
                     return diary->Calendar->CellRect(col, row).center();
         return QPoint(-1, -1);
     };
+    enum Kind { Paste, Drop, CalcCancelled };
     struct Case {
-        bool drop;    // the day `from` dropped on `day` (asked: 追 加), else the copy pasted on `day`
+        Kind kind;    // the copy pasted on `day`; the day `from` dropped on `day` (asked: 追 加); or 計算's range cancelled
         bool byEnter; // the question answered by Enter, else by a click
         int day;
         int from;
     };
     // The pastes fill the 20th and the 21st; each then takes the other's menu.
-    const Case cases[] = {{false, false, 20, 0}, {false, true, 21, 0}, {true, false, 21, 20}, {true, true, 20, 21}};
+    const Case cases[] = {{Paste, false, 20, 0}, {Paste, true, 21, 0},         {Drop, false, 21, 20},
+                          {Drop, true, 20, 21},  {CalcCancelled, false, 20, 0}, {CalcCancelled, true, 21, 0}};
+    const char* const kinds[] = {"a paste", "a drop", "a calculation cancelled"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.drop ? "a drop" : "a paste") + (c.byEnter ? ", by Enter" : ", by click") + " on the "
+        const bool drop = c.kind == Drop;
+        SCOPED_TRACE(std::string(kinds[c.kind]) + (c.byEnter ? ", by Enter" : ", by click") + " on the "
                      + std::to_string(c.day));
         const QDate date(2026, 3, c.day);
         // The user works in the diary: its title bar, then the day's cell.
@@ -601,10 +608,10 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
             return QApplication::focusWidget() == diary->Calendar && mdi()->activeSubWindow() == subOf(person);
         }));
         ASSERT_EQ(diary->SelectedDate(), date);
-        XAnswerer answerer(x, QString::fromUtf8(c.drop ? "追 加" : "貼り付け"), c.byEnter);
+        XAnswerer answerer(x, QString::fromUtf8(drop ? "追 加" : c.kind == Paste ? "貼り付け" : "キャンセル"), c.byEnter);
         answerer.anyDialog = true;
         QWidget* focus = nullptr;
-        if (c.drop) {
+        if (drop) {
             // As the toolkit delivers the end of a drag of the other day out of this calendar.
             TDiKoFile* from = diary->KoFiles()->SerchDateItem(QDate(2026, 3, c.from));
             ASSERT_NE(from, nullptr);
@@ -619,7 +626,7 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
             QCoreApplication::sendEvent(diary->Calendar, &drop);
             focus = diary->Calendar;
         } else {
-            x.click(centreOf(diary->BtnPaste));
+            x.click(centreOf(c.kind == Paste ? diary->BtnPaste : diary->BtnCalc));
             ASSERT_TRUE(waitInLoop(
                 [&] { return !answerer.seen.isEmpty() && !QApplication::activeModalWidget() && diary->isEnabled(); },
                 10000))
@@ -629,12 +636,12 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
         }
         ASSERT_EQ(answerer.seen.size(), 1) << answerer.asked();
         EXPECT_EQ(answerer.seen.first().text,
-                  c.drop ? zz::messageText(22).replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                         : QStringLiteral("貼付範囲設定"));
+                  drop ? zz::messageText(22).replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                       : c.kind == Paste ? QStringLiteral("貼付範囲設定") : QStringLiteral("範囲設定"));
         EXPECT_TRUE(answerer.seen.first().active) << "the question has the keys";
         EXPECT_NE(diary->KoFiles()->SerchDateItem(date), nullptr) << "the day has a menu";
         EXPECT_TRUE(hasTheKeys(x, person, focus));
-        if (c.drop && c.byEnter)
+        if (drop && c.byEnter)
             shoot("x-person-diary-after-drop");
     }
 }
