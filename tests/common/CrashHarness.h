@@ -20,6 +20,8 @@
 //   checks every file in full.
 // - A test may act around each run (Around): the folder moved between the
 //   stop and the judging start, say, and only some stops judged.
+// - Work with named steps of its own is stopped before each of them in turn
+//   (stopAtEachStep).
 
 #include "ProgramStartup.h"
 #include "StopAtDiskStep.h"
@@ -175,6 +177,39 @@ public:
         }
         EXPECT_TRUE(putBack());
         return r;
+    }
+
+    // A piece of work with steps of its own (a restore's renames, named
+    // through the file-fault seam), stopped before the k-th step named
+    // `step` for k = 1, 2, … until a run ends without a stop: prepare (in
+    // the parent) makes the state each run starts from, work runs in a
+    // child, judge looks at what it left. Returns the k of the last run;
+    // stops at the first fatal failure or when a run crashes or fails.
+    struct NamedStops {
+        std::function<bool()> prepare;
+        std::function<bool()> work;
+        std::function<void(int k, ChildEnd end)> judge;
+    };
+    static int stopAtEachStep(const char* step, const NamedStops& s, int limit = 100)
+    {
+        int k = 1;
+        for (; k <= limit; ++k) {
+            SCOPED_TRACE(testing::Message() << "stop before " << step << " step " << k);
+            if (s.prepare && !s.prepare()) {
+                ADD_FAILURE() << "the state to stop in could not be made";
+                break;
+            }
+            const ChildEnd end = runStoppedAtStep(k, step, s.work);
+            EXPECT_NE(end, ChildEnd::Crashed);
+            EXPECT_NE(end, ChildEnd::Failed);
+            if (end == ChildEnd::Crashed || end == ChildEnd::Failed)
+                break;
+            s.judge(k, end);
+            if (end == ChildEnd::Finished || ::testing::Test::HasFatalFailure())
+                break;
+        }
+        EXPECT_LE(k, limit) << "the work never finished";
+        return k;
     }
 
     // The test's properties: the stops tried, the states and phases reached.

@@ -11,6 +11,7 @@
 #include "platform/Version.h"
 
 #include "StartupFixture.h"
+#include "CrashHarness.h"
 #include "StopAtStep.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -98,34 +100,33 @@ TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
     const QString backup = out.filePath(QStringLiteral("restore.KTB"));
     ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));
 
-    int k = 1;
-    for (; k < 100; ++k) {
-        SCOPED_TRACE(k);
-        zztest::DataDir dd;
-        ASSERT_TRUE(dd.ok());
-        ASSERT_EQ(versions(dd), uniform(0));
-        const zztest::ChildEnd end = zztest::runStoppedAtStep(k, "restore-replace", [&] {
-            TBackupFile file = backupFileOver(dd.path());
-            return file.ReadBackUp(backup) && file.ReplaceDataFiles();
-        });
-        ASSERT_TRUE(end == zztest::ChildEnd::Stopped || end == zztest::ChildEnd::Finished);
-        const bool journal = QFileInfo::exists(dd.file(TBackupFile::JournalName()));
-        Startup start(dd);
-        // Settled before anything else: the journal was written before the
-        // first rename, so the restored set is completed.
-        EXPECT_EQ(versions(dd), uniform(kRestoredVersion));
-        EXPECT_FALSE(QFileInfo::exists(dd.file(TBackupFile::JournalName())));
-        const zz::StartResult started = zz::PrepareProgram(*start.zz);
-        EXPECT_FALSE(started.folder) << started.folder.detail.toStdString();
-        EXPECT_EQ(dd.log().contains("SettleRestore : the interrupted restore was completed.\r\n"), journal)
-            << dd.log().toStdString();
-        EXPECT_TRUE(started.ok()) << dd.log().toStdString();
-        EXPECT_FALSE(dd.log().contains("ERR!")) << dd.log().toStdString();
-        if (end == zztest::ChildEnd::Finished)
-            break;
-    }
+    std::optional<zztest::DataDir> dd;
+    const int last = zztest::CrashHarness::stopAtEachStep(
+        "restore-replace",
+        {[&] {
+             dd.emplace();
+             return dd->ok() && versions(*dd) == uniform(0);
+         },
+         [&] {
+             TBackupFile file = backupFileOver(dd->path());
+             return file.ReadBackUp(backup) && file.ReplaceDataFiles();
+         },
+         [&](int, zztest::ChildEnd) {
+             const bool journal = QFileInfo::exists(dd->file(TBackupFile::JournalName()));
+             Startup start(*dd);
+             // Settled before anything else: the journal was written before the
+             // first rename, so the restored set is completed.
+             EXPECT_EQ(versions(*dd), uniform(kRestoredVersion));
+             EXPECT_FALSE(QFileInfo::exists(dd->file(TBackupFile::JournalName())));
+             const zz::StartResult started = zz::PrepareProgram(*start.zz);
+             EXPECT_FALSE(started.folder) << started.folder.detail.toStdString();
+             EXPECT_EQ(dd->log().contains("SettleRestore : the interrupted restore was completed.\r\n"), journal)
+                 << dd->log().toStdString();
+             EXPECT_TRUE(started.ok()) << dd->log().toStdString();
+             EXPECT_FALSE(dd->log().contains("ERR!")) << dd->log().toStdString();
+         }});
     // Each file moved aside and in, the journal, the old files.
-    EXPECT_GT(k, 2 * editionFiles().size());
+    EXPECT_GT(last, 2 * editionFiles().size());
 }
 
 // Twenty pages of random bytes in KTC.mdb: the start-up names the file

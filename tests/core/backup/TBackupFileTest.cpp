@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "ProgramStartup.h"
 #include "StartupFixture.h"
+#include "CrashHarness.h"
 #include "StopAtStep.h"
 
 #include "core/messages/FileFaults.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <map>
 
 namespace {
@@ -1020,31 +1022,31 @@ TEST(BackupFaults, FullAndReadOnlyFileSystems)
 // restored set whenever the journal had been written.
 TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
 {
-    int k = 1;
-    for (; k < 100; ++k) {
-        SCOPED_TRACE(k);
-        SmallEdition ed;
-        ASSERT_TRUE(ed.writeBackup());
-        const zztest::ChildEnd end = zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); });
-        ASSERT_NE(end, zztest::ChildEnd::Crashed);
-        ASSERT_NE(end, zztest::ChildEnd::Failed);
-        const bool journal = QFileInfo::exists(ed.liveFile(TBackupFile::JournalName()));
-        const zz::DataFolder::Settled settled = zz::DataFolder(ed.live()).settleRestore();
-        EXPECT_TRUE(settled) << settled.reason.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
-        EXPECT_EQ(markerSet(ed), end == zztest::ChildEnd::Stopped && !journal && k == 1 ? "liveA liveB" : "keptA keptB");
-        EXPECT_EQ(settled.reason, journal ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
-                                          : QString());
-        // No extracted copy waits beside a restored file.
-        if (markerSet(ed) == "keptA keptB") {
-            for (const QString& f : kSmallFiles)
-                EXPECT_FALSE(QFileInfo::exists(ed.liveFile(f + QStringLiteral("2")))) << f.toStdString();
-        }
-        if (end == zztest::ChildEnd::Finished)
-            break;
-    }
+    std::optional<SmallEdition> ed;
+    const int last = zztest::CrashHarness::stopAtEachStep(
+        "restore-replace",
+        {[&] {
+             ed.emplace();
+             return ed->writeBackup();
+         },
+         [&] { return restore(*ed); },
+         [&](int k, zztest::ChildEnd end) {
+             const bool journal = QFileInfo::exists(ed->liveFile(TBackupFile::JournalName()));
+             const zz::DataFolder::Settled settled = zz::DataFolder(ed->live()).settleRestore();
+             EXPECT_TRUE(settled) << settled.reason.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(ed->liveFile(TBackupFile::JournalName())));
+             EXPECT_EQ(markerSet(*ed),
+                       end == zztest::ChildEnd::Stopped && !journal && k == 1 ? "liveA liveB" : "keptA keptB");
+             EXPECT_EQ(settled.reason, journal ? QStringLiteral("SettleRestore : the interrupted restore was completed.")
+                                               : QString());
+             // No extracted copy waits beside a restored file.
+             if (markerSet(*ed) == "keptA keptB") {
+                 for (const QString& f : kSmallFiles)
+                     EXPECT_FALSE(QFileInfo::exists(ed->liveFile(f + QStringLiteral("2")))) << f.toStdString();
+             }
+         }});
     // Two files each moved aside and in, the journal, the two old files.
-    EXPECT_GE(k, 7);
+    EXPECT_GE(last, 7);
 }
 
 // A stop while the start-up settles an earlier stop: the next start still
@@ -1052,21 +1054,23 @@ TEST(BackupReader, StopAtEveryStepOfTheReplacementLeavesOneWholeSet)
 TEST(BackupReader, StopWhileSettlingIsSettledAtTheNextStart)
 {
     for (int k = 2; k <= 4; ++k) {
-        for (int j = 1; j < 30; ++j) {
-            SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(j));
-            SmallEdition ed;
-            ASSERT_TRUE(ed.writeBackup());
-            ASSERT_EQ(zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(ed); }),
-                      zztest::ChildEnd::Stopped);
-            const zztest::ChildEnd settling = zztest::runStoppedAtStep(
-                j, "restore-replace", [&] { return bool(zz::DataFolder(ed.live()).settleRestore()); });
-            ASSERT_NE(settling, zztest::ChildEnd::Crashed);
-            EXPECT_TRUE(zz::DataFolder(ed.live()).settleRestore());
-            EXPECT_EQ(markerSet(ed), "keptA keptB");
-            EXPECT_FALSE(QFileInfo::exists(ed.liveFile(TBackupFile::JournalName())));
-            if (settling == zztest::ChildEnd::Finished)
-                break;
-        }
+        SCOPED_TRACE(k);
+        std::optional<SmallEdition> ed;
+        zztest::CrashHarness::stopAtEachStep(
+            "restore-replace",
+            {[&] {
+                 ed.emplace();
+                 // The restore stopped before its k-th step: the state the settling starts from.
+                 return ed->writeBackup()
+                        && zztest::runStoppedAtStep(k, "restore-replace", [&] { return restore(*ed); })
+                               == zztest::ChildEnd::Stopped;
+             },
+             [&] { return bool(zz::DataFolder(ed->live()).settleRestore()); },
+             [&](int, zztest::ChildEnd) {
+                 EXPECT_TRUE(zz::DataFolder(ed->live()).settleRestore());
+                 EXPECT_EQ(markerSet(*ed), "keptA keptB");
+                 EXPECT_FALSE(QFileInfo::exists(ed->liveFile(TBackupFile::JournalName())));
+             }});
     }
 }
 
