@@ -9,6 +9,9 @@
 // and the median of its ratios to its anchor of the same round, so that a
 // figure says how far the program's way is from the plain one on this machine
 // today rather than an absolute time. The table names each row's anchor.
+// Closer still: a benchmark may pass its work and its anchor's in turn within
+// its own iterations and give both rows itself (reportRow); a program may
+// run every other round in the opposite order (runWithAnchor's registerRound).
 // --benchmark_repetitions=N sets the number of rounds.
 #include <benchmark/benchmark.h>
 
@@ -27,11 +30,15 @@
 // Every benchmark here registers through this: its CPU column is the whole
 // process's CPU time (the program's helper threads included), not the main
 // thread's. A benchmark whose work runs in another process gives that work's
-// CPU time in its counter "cpu_ms" (per iteration), which the table then
-// takes instead.
+// CPU time in its counter kCpuMs (per iteration), which the table then takes
+// instead.
 #define ZZ_BENCHMARK(...) BENCHMARK(__VA_ARGS__)->MeasureProcessCPUTime()
 
 namespace zzbench {
+
+// The counter that gives a row's CPU time in milliseconds per iteration
+// instead of the library's (work done in another process).
+inline constexpr char kCpuMs[] = "cpu_ms";
 
 // Seconds per iteration: the wall time and the CPU time (on a loaded machine
 // the steadier of the two).
@@ -152,13 +159,19 @@ public:
             // Seconds per iteration, whatever the unit the benchmark prints in.
             const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
             Times t{r.GetAdjustedRealTime() / unit, r.GetAdjustedCPUTime() / unit};
-            if (const auto c = r.counters.find("cpu_ms"); c != r.counters.end())
+            if (const auto c = r.counters.find(kCpuMs); c != r.counters.end())
                 t.cpu = double(c->second) / 1e3;
-            m_rounds.add(m_round, name, t);
-            m_args[name] = r.run_name.args;
-            m_function[name] = r.run_name.function_name;
-            m_lastRun[r.run_name.function_name] = name;
+            if (!m_rowsReported)
+                add(name, t);
         }
+        m_rowsReported = false;
+    }
+
+    // A row the running benchmark gives itself (see reportRow).
+    void addRow(const std::string& name, Times t)
+    {
+        add(name, t);
+        m_rowsReported = true;
     }
 
     void printTable() const
@@ -180,6 +193,17 @@ public:
     }
 
 private:
+    // name: "function" or "function/args".
+    void add(const std::string& name, Times t)
+    {
+        const size_t slash = name.find('/');
+        const std::string function = name.substr(0, slash);
+        m_rounds.add(m_round, name, t);
+        m_args[name] = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+        m_function[name] = function;
+        m_lastRun[function] = name;
+    }
+
     std::string anchorOf(const std::string& name) const
     {
         const auto own = m_own.find(m_function.at(name));
@@ -201,15 +225,39 @@ private:
     Rounds m_rounds;
     int m_round = 0;
     bool m_contextShown = false;
+    bool m_rowsReported = false;
     std::map<std::string, std::string> m_args, m_function, m_lastRun;
 };
+
+inline AnchorRatioReporter*& currentReporter()
+{
+    static AnchorRatioReporter* reporter = nullptr;
+    return reporter;
+}
+
+// A benchmark that times its rows itself (a row and its anchor passing in
+// turn within its iterations) gives them here, in seconds per pass, by
+// name ("function/args"); the table then has these rows of it and not the
+// library's times of the benchmark.
+inline void reportRow(const std::string& name, Times t)
+{
+    if (AnchorRatioReporter* r = currentReporter())
+        r->addRow(name, t);
+}
 
 // The benchmarks' main: the process takes its memory as the program's does;
 // rounds of every benchmark (--benchmark_repetitions=N overrides it), then
 // the table; after (if any) prints what the program derives from the rounds.
+// registerRound, when given, registers the benchmarks anew before each round,
+// in their order on even rounds and the other way round on odd ones: rows
+// and anchors that cannot pass in turn within one benchmark (a start in a
+// fresh process each) then run before and after each other alike, and a
+// host that drifts during a round moves the ratios of two rounds in opposite
+// ways (an even number of rounds lets the median take one of each).
 inline int runWithAnchor(int argc, char** argv, const char* anchor = "BM_NaiveSqlAnchor",
                          std::function<void(const Rounds&)> after = {},
-                         std::map<std::string, std::string> own = {}, int rounds = 5)
+                         std::map<std::string, std::string> own = {}, int rounds = 5,
+                         std::function<void(bool reversed)> registerRound = {})
 {
     zz::returnLargeBlocksToTheSystem();
     // The library's repetitions would run back to back: the count is taken
@@ -228,13 +276,19 @@ inline int runWithAnchor(int argc, char** argv, const char* anchor = "BM_NaiveSq
     argc = kept;
     benchmark::Initialize(&argc, argv);
     AnchorRatioReporter reporter(anchor, std::move(own));
+    currentReporter() = &reporter;
     for (int r = 0; r < rounds; ++r) {
         if (rounds > 1)
             std::printf("\nround %d of %d\n", r + 1, rounds);
         std::fflush(stdout);
         reporter.beginRound(r);
+        if (registerRound) {
+            benchmark::ClearRegisteredBenchmarks();
+            registerRound(r % 2 == 1);
+        }
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
+    currentReporter() = nullptr;
     reporter.printTable();
     if (after)
         after(reporter.rounds());

@@ -14,7 +14,8 @@
 // - the dish library read at 2,000, 5,000 and 20,000 dishes, all in one
 //   folder and spread over folders, beside its anchor: the dishes, the
 //   foods, the unit weights and the ingredient rows read with plain SELECTs
-//   into plain structs and each dish's totals summed from them;
+//   into plain structs and each dish's totals summed from them, the two
+//   passing in turn within one benchmark;
 // - the four libraries read as at start-up, and the whole start-up
 //   (preparation and libraries), warm and cold, after a clean exit.
 // Each start counts the files it checked in full ("checks").
@@ -73,9 +74,12 @@
 #include <sqlite3.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -581,7 +585,7 @@ void firstStartPart(benchmark::State& state, Part part)
     }
     if (part == Part::Preparation)
         state.counters["folder_MB"] = double(folderBytes(dir)) / (1024.0 * 1024.0);
-    state.counters["cpu_ms"] = benchmark::Counter(spent.cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters[zzbench::kCpuMs] = benchmark::Counter(spent.cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["faults"] = benchmark::Counter(double(spent.faults), benchmark::Counter::kAvgIterations);
     // (Those of the whole start, whatever the part timed.)
     state.counters["checks"] = benchmark::Counter(double(checks), benchmark::Counter::kAvgIterations);
@@ -658,34 +662,35 @@ bool eachRow(sqlite3* db, const QString& sql, Row row)
     return rc == SQLITE_DONE;
 }
 
-void BM_DishRowsPlainSelects(benchmark::State& state)
-{
-    Started* s = dishesStarted(state);
-    if (!s)
-        return;
-    Connection& con = *s->z->RWCon();
-    sqlite3* db = con.handle();
-    QString foodSql = QStringLiteral("SELECT PecNo");
-    const int n = s->props->Count();
-    for (int i = 0; i < n; ++i)
-        foodSql += QStringLiteral(", ") + s->props->Get(i)->FieldName;
-    foodSql += QStringLiteral(" FROM zmst");
-    size_t rows = 0;
-    for (auto _ : state) {
+// The anchor's reading, its statements made once.
+class PlainDishRead {
+public:
+    explicit PlainDishRead(Started& s) : m_db(s.z->RWCon()->handle()), m_n(s.props->Count())
+    {
+        m_foodSql = QStringLiteral("SELECT PecNo");
+        for (int i = 0; i < m_n; ++i)
+            m_foodSql += QStringLiteral(", ") + s.props->Get(i)->FieldName;
+        m_foodSql += QStringLiteral(" FROM zmst");
+    }
+
+    // The dishes read; -1 when a statement fails (error() says why).
+    long run()
+    {
+        const int n = m_n;
         std::unordered_map<qint64, std::vector<double>> foods;
         std::unordered_map<qint64, double> unitWeight; // by food x 2^20 + unit
         std::vector<DishRow> dishes;
         std::unordered_map<qint64, size_t> dishOf;
-        bool ok = eachRow(db, foodSql, [&](sqlite3_stmt* st) {
+        bool ok = eachRow(m_db, m_foodSql, [&](sqlite3_stmt* st) {
             std::vector<double>& v = foods[sqlite3_column_int64(st, 0)];
             v.resize(size_t(n));
             for (int i = 0; i < n; ++i)
                 v[size_t(i)] = sqlite3_column_double(st, i + 1);
         });
-        ok = ok && eachRow(db, QStringLiteral("SELECT PecNo, tan_cd, jyuuryou FROM tan_m"), [&](sqlite3_stmt* st) {
+        ok = ok && eachRow(m_db, QStringLiteral("SELECT PecNo, tan_cd, jyuuryou FROM tan_m"), [&](sqlite3_stmt* st) {
             unitWeight[sqlite3_column_int64(st, 0) * (1 << 20) + sqlite3_column_int64(st, 1)] = sqlite3_column_double(st, 2);
         });
-        ok = ok && eachRow(db, QStringLiteral("SELECT Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo FROM Ry_Lib ORDER BY rowid"),
+        ok = ok && eachRow(m_db, QStringLiteral("SELECT Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo FROM Ry_Lib ORDER BY rowid"),
                            [&](sqlite3_stmt* st) {
                                DishRow d;
                                d.code = sqlite3_column_int64(st, 0);
@@ -699,7 +704,7 @@ void BM_DishRowsPlainSelects(benchmark::State& state)
                                dishOf[d.code] = dishes.size();
                                dishes.push_back(std::move(d));
                            });
-        ok = ok && eachRow(db, QStringLiteral("SELECT Ry, PecNo, Tanni, Syoumi FROM Ry_Lib_s ORDER BY Ry, sort_no"),
+        ok = ok && eachRow(m_db, QStringLiteral("SELECT Ry, PecNo, Tanni, Syoumi FROM Ry_Lib_s ORDER BY Ry, sort_no"),
                            [&](sqlite3_stmt* st) {
                                const auto dish = dishOf.find(sqlite3_column_int64(st, 0));
                                const qint64 pecNo = sqlite3_column_int64(st, 1);
@@ -713,17 +718,49 @@ void BM_DishRowsPlainSelects(benchmark::State& state)
                                for (int i = 0; i < n; ++i)
                                    d.nutrients[size_t(i)] += grams * food->second[size_t(i)] / 100.0;
                            });
-        if (!ok) {
-            state.SkipWithError(sqlite3_errmsg(db));
-            break;
-        }
-        rows = dishes.size();
         benchmark::DoNotOptimize(dishes.data());
+        return ok ? long(dishes.size()) : -1;
     }
-    state.counters["rows"] = double(rows);
-}
+    const char* error() const { return sqlite3_errmsg(m_db); }
 
-// The dish library read as the program reads it.
+private:
+    sqlite3* m_db;
+    int m_n;
+    QString m_foodSql;
+};
+
+// The passes of a piece of work over a benchmark's iterations, wall and CPU
+// (the whole process's), in milliseconds; their medians.
+struct Passes {
+    std::vector<double> realMs, cpuMs;
+    template <typename Work>
+    void time(Work work)
+    {
+        timespec c0{}, c1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+        QElapsedTimer wall;
+        wall.start();
+        work();
+        realMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+        cpuMs.push_back(double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6);
+    }
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return -1;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    zzbench::Times medians() const { return {median(realMs) / 1e3, median(cpuMs) / 1e3}; }
+};
+
+// The dish library read as the program reads it, each pass beside a pass of
+// its anchor (the first of the two alternating), so that a host whose load
+// comes and goes slows both alike; each row is the median of its passes in
+// the round. Both rows of the table, BM_DishLibrary and its anchor
+// BM_DishRowsPlainSelects, come from these passes.
 void BM_DishLibrary(benchmark::State& state)
 {
     QString dir;
@@ -731,13 +768,41 @@ void BM_DishLibrary(benchmark::State& state)
     if (!s)
         return;
     const QString mainDb = QDir(dir).filePath(QStringLiteral("Kaltri.mdb"));
+    PlainDishRead plain(*s);
+    Passes own, anchor;
     int items = 0;
+    long rows = 0;
+    bool anchorFirst = true;
     for (auto _ : state) {
-        TRyouriFiles lib(zz::AppDocumentEnvironment::instance(), mainDb);
-        items = lib.Items().Count();
-        benchmark::DoNotOptimize(lib.Root());
+        const auto readOwn = [&] {
+            own.time([&] {
+                TRyouriFiles lib(zz::AppDocumentEnvironment::instance(), mainDb);
+                items = lib.Items().Count();
+                benchmark::DoNotOptimize(lib.Root());
+            });
+        };
+        const auto readPlain = [&] { anchor.time([&] { rows = plain.run(); }); };
+        QElapsedTimer pair;
+        pair.start();
+        if (anchorFirst) {
+            readPlain();
+            readOwn();
+        } else {
+            readOwn();
+            readPlain();
+        }
+        anchorFirst = !anchorFirst;
+        state.SetIterationTime(double(pair.nsecsElapsed()) / 1e9);
+        if (rows < 0) {
+            state.SkipWithError(plain.error());
+            return;
+        }
     }
     state.counters["rows"] = double(items - 1);
+    state.counters["anchor_rows"] = double(rows);
+    const std::string args = "/dishes:" + std::to_string(state.range(0)) + "/spread:" + std::to_string(state.range(1));
+    zzbench::reportRow("BM_DishRowsPlainSelects" + args, anchor.medians());
+    zzbench::reportRow("BM_DishLibrary" + args, own.medians());
 }
 
 // What the splash would show: the time from the start to the first status
@@ -856,41 +921,51 @@ void BM_QuickCheckOfTheWrittenFile(benchmark::State& state)
 }
 
 // Each row beside its anchor in every round: the dish library of each size
-// and layout right after its plain SELECTs (one prepared folder for both),
-// the starts on both folders for each warmth, the unclean start right after
-// its quick check. The unclean starts write the diary file; every clean
-// start's stamp is made anew, so the next round's clean starts stay clean.
-void registerBenchmarks()
+// and layout pass by pass with its plain SELECTs (one prepared folder for
+// both), the starts on both folders for each warmth, the unclean start beside
+// its quick check; every other round in the other order. The unclean starts
+// write the diary file; every clean start's stamp is made anew, so the next
+// round's clean starts stay clean.
+// Pairs of passes per round: enough that the medians hold on a busy host.
+constexpr int kDishPairs = 24;
+
+void registerBenchmarks(bool reversed)
 {
-    const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-        return benchmark::RegisterBenchmark(name, fn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+    std::vector<std::function<void()>> each;
+    const auto add = [&each](const char* name, void (*fn)(benchmark::State&),
+                             std::function<void(benchmark::internal::Benchmark*)> set) {
+        each.push_back([=] {
+            set(benchmark::RegisterBenchmark(name, fn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond));
+        });
     };
     for (int spread : {0, 1})
-        for (int dishes : {2000, 5000, 20000}) {
-            add("BM_DishRowsPlainSelects", BM_DishRowsPlainSelects)->ArgNames({"dishes", "spread"})->Args({dishes, spread});
-            add("BM_DishLibrary", BM_DishLibrary)->ArgNames({"dishes", "spread"})->Args({dishes, spread});
-        }
+        for (int dishes : {2000, 5000, 20000})
+            add("BM_DishLibrary", BM_DishLibrary, [=](auto* b) {
+                b->ArgNames({"dishes", "spread"})->Args({dishes, spread})->UseManualTime()->Iterations(kDishPairs);
+            });
     // One start per round each (a fresh process; a cold large one takes seconds).
     for (int cold : {0, 1})
         for (int large : {0, 1}) {
             for (int clean : {1, 0})
-                add("BM_Preparation", BM_Preparation)
-                    ->ArgNames({"large", "cold", "clean"})
-                    ->Args({large, cold, clean})
-                    ->UseManualTime()
-                    ->Iterations(1);
-            add("BM_Libraries", BM_Libraries)->ArgNames({"large", "cold"})->Args({large, cold})->UseManualTime()->Iterations(1);
-            add("BM_WholeStartup", BM_WholeStartup)->ArgNames({"large", "cold"})->Args({large, cold})->UseManualTime()->Iterations(1);
+                add("BM_Preparation", BM_Preparation, [=](auto* b) {
+                    b->ArgNames({"large", "cold", "clean"})->Args({large, cold, clean})->UseManualTime()->Iterations(1);
+                });
+            add("BM_Libraries", BM_Libraries,
+                [=](auto* b) { b->ArgNames({"large", "cold"})->Args({large, cold})->UseManualTime()->Iterations(1); });
+            add("BM_WholeStartup", BM_WholeStartup,
+                [=](auto* b) { b->ArgNames({"large", "cold"})->Args({large, cold})->UseManualTime()->Iterations(1); });
         }
     for (int large : {0, 1})
         for (int cold : {0, 1}) {
-            add("BM_QuickCheckOfTheWrittenFile", BM_QuickCheckOfTheWrittenFile)
-                ->ArgNames({"large", "cold"})
-                ->Args({large, cold})
-                ->UseRealTime()
-                ->Iterations(1);
-            add("BM_UncleanStart", BM_UncleanStart)->ArgNames({"large", "cold"})->Args({large, cold})->UseRealTime()->Iterations(1);
+            add("BM_QuickCheckOfTheWrittenFile", BM_QuickCheckOfTheWrittenFile,
+                [=](auto* b) { b->ArgNames({"large", "cold"})->Args({large, cold})->UseRealTime()->Iterations(1); });
+            add("BM_UncleanStart", BM_UncleanStart,
+                [=](auto* b) { b->ArgNames({"large", "cold"})->Args({large, cold})->UseRealTime()->Iterations(1); });
         }
+    if (reversed)
+        std::reverse(each.begin(), each.end());
+    for (const auto& registration : each)
+        registration();
 }
 
 // The goals, from the rounds of this run: each ratio is the median of its
@@ -905,6 +980,13 @@ void printGoals(const zzbench::Rounds& r)
         else
             std::printf("%-84s %9.2f <= %9.2f %s\n", what.c_str(), value, limit, value <= limit ? "MET" : "NOT MET");
     };
+    // A value that may be below 0; NaN when not run.
+    auto signedLine = [](const std::string& what, double value, double limit) {
+        if (std::isnan(value))
+            std::printf("%-84s %s\n", what.c_str(), "(not run)");
+        else
+            std::printf("%-84s %9.2f <= %9.2f %s\n", what.c_str(), value, limit, value <= limit ? "MET" : "NOT MET");
+    };
     auto ms = [&](const std::string& name) { return r.has(name) ? r.median(name) * 1e3 : -1.0; };
     std::printf("\ngoals (this run, %d rounds)\n", r.count());
     for (bool cpu : {false, true}) {
@@ -913,13 +995,33 @@ void printGoals(const zzbench::Rounds& r)
             const std::string s = "/spread:" + std::to_string(spread);
             const std::string where = spread ? "dish library, spread over folders" : "dish library, one folder";
             const std::string small = "BM_DishLibrary/dishes:2000" + s, large = "BM_DishLibrary/dishes:20000" + s;
-            const double slope = r.median(
+            const std::string smallAnchor = "BM_DishRowsPlainSelects/dishes:2000" + s,
+                              largeAnchor = "BM_DishRowsPlainSelects/dishes:20000" + s;
+            const auto slopeOf = [&](const std::string& from, const std::string& to) {
+                const double growth = r.median(
+                    [&](const At& at) {
+                        const double a = at(from), b = at(to);
+                        return a > 0 && b > 0 ? b / a : -1.0;
+                    },
+                    cpu);
+                return growth > 0 ? std::log10(growth) : std::nan("");
+            };
+            // Linear growth, judged by the ratio: how much faster the library's
+            // time grows than its anchor's, which passed beside it (the plain
+            // reading grows linearly; on a busy host both grow faster alike).
+            // (The median of the growth of the ratio, then its logarithm: a
+            // library that grows slower than its anchor has a slope below 0.)
+            const double growth = r.median(
                 [&](const At& at) {
-                    const double a = at(small), b = at(large);
-                    return a > 0 && b > 0 ? std::log(b / a) / std::log(10.0) : -1.0;
+                    const double a = at(small), b = at(large), x = at(smallAnchor), y = at(largeAnchor);
+                    return a > 0 && b > 0 && x > 0 && y > 0 ? (b / y) / (a / x) : -1.0;
                 },
                 cpu);
-            line(where + ": log-log slope 2,000 -> 20,000" + kind, slope, 1.1);
+            signedLine(where + ": log-log slope 2,000 -> 20,000 beyond its anchor's" + kind,
+                       growth > 0 ? std::log10(growth) : std::nan(""), 0.1);
+            std::printf("%-84s %9.2f (its anchor's %.2f)\n",
+                        (where + ": log-log slope 2,000 -> 20,000" + kind + "; not a goal").c_str(),
+                        slopeOf(small, large), slopeOf(smallAnchor, largeAnchor));
             for (int dishes : {2000, 5000, 20000}) {
                 const std::string size = "dishes:" + std::to_string(dishes) + s;
                 line(where + ", " + std::to_string(dishes) + ": x its plain-SELECTs anchor" + kind,
@@ -927,7 +1029,11 @@ void printGoals(const zzbench::Rounds& r)
             }
         }
     }
-    line("preparation, shipped, clean start, warm (ms, wall; no anchor)", ms("BM_Preparation/large:0/cold:0/clean:1"), 150.0);
+    // A time with no anchor says nothing of the program on a host whose
+    // speed drifts: a figure, not a goal. (It is the anchor of the large
+    // folder's goals below.)
+    std::printf("%-84s %9.2f\n", "preparation, shipped, clean start, warm (ms, wall; no anchor: not a goal)",
+                ms("BM_Preparation/large:0/cold:0/clean:1"));
     // Not a goal: what a start after a crash costs, every file checked.
     for (int large : {0, 1})
         for (int cold : {0, 1}) {
@@ -989,15 +1095,15 @@ int main(int argc, char** argv)
         zz::returnLargeBlocksToTheSystem();
         return printFirstStart(QString::fromLocal8Bit(argv[2]), argc > 3 && std::string(argv[3]) == "--drop-at-libraries");
     }
-    registerBenchmarks();
     // The starts' anchors are sums of other rows: the goals name them.
     const int rc = zzbench::runWithAnchor(argc, argv, "BM_DishRowsPlainSelects", printGoals,
-                                          {{"BM_Preparation", ""},
+                                          {{"BM_DishLibrary", "BM_DishRowsPlainSelects"},
+                                           {"BM_Preparation", ""},
                                            {"BM_Libraries", ""},
                                            {"BM_WholeStartup", ""},
                                            {"BM_QuickCheckOfTheWrittenFile", ""},
                                            {"BM_UncleanStart", "BM_QuickCheckOfTheWrittenFile"}},
-                                          3);
+                                          4, registerBenchmarks);
     // The prepared folder of dishes closes while the application still exists.
     started.reset();
     return rc;
