@@ -14,11 +14,10 @@
 // exit's wall time and the data files it rewrote ("files", by inode);
 // "all_ms" and "files_all" are those of the exit that compacts every file.
 //
-// The folders are built once and kept under <build>/bench-fixtures/exit
-// (ZZ_BENCH_FIXTURES names another root): the large one is the shipped data
-// with a two-year diary copied, one person each, until the diaries' file
-// reaches about 500 MB (ZZ_BENCH_LARGE_MB), and 20,000 dishes. ZZ_BENCH_LARGE=0
-// leaves it out. Each benchmark works on a copy of its folder.
+// The folders are the benchmarks' shared ones (BenchFolders.h: the shipped
+// data, and the large one with about 500 MB of diaries and 20,000 dishes);
+// ZZ_BENCH_LARGE=0 leaves the large one out. Each benchmark works on a copy
+// of its folder.
 
 #include "BenchFolders.h"
 #include "core/app/TZezozida.h"
@@ -48,15 +47,7 @@
 namespace {
 
 using zz::db::Connection;
-using zz::db::ConnectionFactory;
-using zzbench::largeMb;
 using zzbench::largeWanted;
-using zzbench::shippedDir;
-
-constexpr char kFixtureVersion[] = "exit-fixture-1";
-constexpr int kDiaryDays = 730;
-constexpr int kFoodsPerMeal = 27;
-constexpr int kDishes = 20000;
 
 bool copyFolder(const QString& from, const QString& to, const QStringList& patterns)
 {
@@ -70,125 +61,6 @@ bool copyFolder(const QString& from, const QString& to, const QStringList& patte
     }
     QFile log(QDir(to).filePath(QStringLiteral("KTErrLog.txt")));
     return log.open(QIODevice::WriteOnly);
-}
-
-// The rows of one diary of two years (a day menu a day, three meals of one
-// dish of 27 real foods) under code 15, then copies of them under new codes,
-// one person each, until the diaries' file reaches megabytes; and the dishes,
-// five to twelve real foods each.
-bool grow(const QString& dir, int megabytes)
-{
-    auto c = ConnectionFactory::openPlain(QDir(dir).filePath(QStringLiteral("KTC.mdb")));
-    c->execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    c->execute(QStringLiteral("ATTACH ? AS f"), {QDir(dir).filePath(QStringLiteral("ZMSTF.mdb"))});
-    c->execute(QStringLiteral("ATTACH ? AS r"), {QDir(dir).filePath(QStringLiteral("KTR.mdb"))});
-    c->execute(QStringLiteral("ATTACH ? AS p"), {QDir(dir).filePath(QStringLiteral("KTP.mdb"))});
-    c->execute(QStringLiteral("CREATE TEMP TABLE foods (n INTEGER PRIMARY KEY, PecNo INTEGER, Code TEXT, tan INTEGER)"));
-    c->execute(QStringLiteral(
-        "INSERT INTO foods SELECT row_number() OVER (ORDER BY z.PecNo) - 1, z.PecNo, z.Code, "
-        "(SELECT MIN(t.tan_cd) FROM f.tan_m t WHERE t.PecNo = z.PecNo) FROM f.zmst z "
-        "WHERE EXISTS (SELECT 1 FROM f.tan_m t WHERE t.PecNo = z.PecNo)"));
-    const qint64 foods = c->scalar(QStringLiteral("SELECT count(*) FROM foods")).toLongLong();
-    if (foods == 0)
-        return false;
-    const QString count = QStringLiteral("WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i + 1 < %1) ");
-    {
-        zz::db::Transaction tx(*c);
-        c->execute(QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
-                                  "VALUES (15, '日誌', '2023-01-01 08:00:00', 9, 0, '2023-01-01')"));
-        c->execute(count.arg(kDiaryDays)
-                   + QStringLiteral("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
-                                    "SELECT 15, date('2023-01-01', '+' || i || ' days'), 15 + i, ' ', "
-                                    "'2023-01-01 00:00:00', 3, 0 FROM d"));
-        c->execute(count.arg(kDiaryDays)
-                   + QStringLiteral(", m(meal) AS (VALUES (1), (2), (3)) "
-                                    "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
-                                    "SELECT 15, 15 + i, 1, 14 + meal, meal, '料理', 1, '2023-01-01 00:00:00', '' FROM d, m"));
-        c->execute(count.arg(kDiaryDays)
-                       + QStringLiteral(", m(meal) AS (VALUES (1), (2), (3)), "
-                                        "s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k + 1 < %1) "
-                                        "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
-                                        "SELECT 15, 15 + i, meal, 14 + meal, k, f.Code, f.PecNo, 1 + (i + k) % 200, "
-                                        "1 + (i + k) % 200, f.tan FROM d, m, s "
-                                        "JOIN foods f ON f.n = (i * 104729 + meal * 1299709 + k * 15485863) % ?1")
-                             .arg(kFoodsPerMeal),
-                   {foods});
-        c->execute(count.arg(kDishes)
-                       + QStringLiteral("INSERT INTO r.Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
-                                        "SELECT 100 + i, '料理' || (i + 1), 1 + i % 4, '2025-01-01 12:00:00', 4, 0, 'a' FROM d"));
-        c->execute(count.arg(kDishes)
-                       + QStringLiteral(", s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k + 1 < 12) "
-                                        "INSERT INTO r.Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
-                                        "SELECT 100 + i, f.Code, f.PecNo, k, 1 + (i + k) % 5, 1 + (i + k) % 5, f.tan "
-                                        "FROM d JOIN s ON k < 5 + i % 8 JOIN foods f ON f.n = (i * 7919 + k * 104729) % ?1"),
-                   {foods});
-        tx.commit();
-    }
-    const auto bytes = [&] {
-        return c->scalar(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()"))
-            .toLongLong();
-    };
-    for (qint64 diary = 15; bytes() < qint64(megabytes) * 1024 * 1024;) {
-        ++diary;
-        zz::db::Transaction tx(*c);
-        c->execute(QStringLiteral("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
-                                  "SELECT ?1, '日誌' || ?1, Mk_Date, Type, Parent, SelectDay FROM Diary WHERE Code = 15"),
-                   {diary});
-        c->execute(QStringLiteral("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
-                                  "SELECT ?1, Day, Code, Name, Mk_date, Type, Parent FROM D_Ko WHERE Diary = 15"),
-                   {diary});
-        c->execute(QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
-                                  "SELECT ?1, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo FROM D_Ry WHERE Diary = 15"),
-                   {diary});
-        c->execute(QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
-                                  "SELECT ?1, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni "
-                                  "FROM D_Ry_s WHERE Diary = 15"),
-                   {diary});
-        c->execute(QStringLiteral("INSERT INTO p.Parson (Code, Name, Mk_Date, Type, Parent, Diary) "
-                                  "VALUES (?1, '対象者' || ?1, '2023-01-01 08:00:00', 5, 0, ?1)"),
-                   {diary});
-        c->execute(QStringLiteral("INSERT INTO p.ParsonalData (Parson, age, sex, tall, weight) VALUES (?1, 30, 1, 160, 55)"),
-                   {diary});
-        tx.commit();
-    }
-    return true;
-}
-
-// The folder a benchmark copies, built the first time (aside, then renamed);
-// empty when it cannot be made.
-QString fixture(bool large)
-{
-    const QString name = large ? QStringLiteral("large-%1mb").arg(largeMb()) : QStringLiteral("shipped");
-    const QString dir = QDir(zzbench::fixtureRoot(QStringLiteral("exit"))).filePath(name);
-    const QString stampFile = QDir(dir).filePath(QStringLiteral("fixture.stamp"));
-    QByteArray stamp = kFixtureVersion;
-    for (const QString& f : QDir(shippedDir()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name)) {
-        const QFileInfo fi(QDir(shippedDir()).filePath(f));
-        stamp += ' ' + f.toUtf8() + ':' + QByteArray::number(fi.size()) + ':'
-                 + QByteArray::number(fi.lastModified().toMSecsSinceEpoch());
-    }
-    {
-        QFile f(stampFile);
-        if (f.open(QIODevice::ReadOnly) && f.readAll() == stamp)
-            return dir;
-    }
-    if (!QFileInfo::exists(QDir(shippedDir()).filePath(QStringLiteral("Kaltri2.mdb"))))
-        return {};
-    const QString part = dir + QStringLiteral(".part");
-    std::fprintf(stderr, "building the data folder %s ...\n", qPrintable(dir));
-    try {
-        if (!copyFolder(shippedDir(), part, {QStringLiteral("*.mdb")}) || (large && !grow(part, largeMb())))
-            return {};
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "building %s failed: %s\n", qPrintable(name), e.what());
-        return {};
-    }
-    QFile f(QDir(part).filePath(QStringLiteral("fixture.stamp")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(stamp) != stamp.size())
-        return {};
-    f.close();
-    QDir(dir).removeRecursively();
-    return QDir().rename(part, dir) ? dir : QString();
 }
 
 // The program on a folder: its own start-up, then its exit.
@@ -291,7 +163,7 @@ void BM_Exit(benchmark::State& state)
         state.SkipWithError("ZZ_BENCH_LARGE=0");
         return;
     }
-    const QString from = fixture(large);
+    const QString from = large ? zzbench::largeFolder() : zzbench::shippedFolder();
     const QString dir = QDir(zzbench::fixtureRoot(QStringLiteral("exit"))).filePath(QStringLiteral("run"));
     if (from.isEmpty() || !copyFolder(from, dir, {QStringLiteral("*.mdb")})) {
         state.SkipWithError("the data folder could not be made (shipped databases not generated?)");

@@ -32,7 +32,7 @@ moments of a host whose speed drifts; it prints each run's ratio of the time
 to the main window to that start-up's and their median (what the program
 does beyond the preparation and libraries: its windows, its event loop, the
 screen). <data-dir> should then be the benchmark's large folder
-(bench-fixtures/startup/large-*).
+(bench-fixtures/data/large-*).
 """
 import argparse
 import ctypes

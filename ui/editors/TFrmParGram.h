@@ -7,7 +7,7 @@
 // The dish editor's use:
 //   double parGram = 100;
 //   TFrmParGram dlg(this, &parGram);
-//   dlg.exec();
+//   zz::execModal(dlg);
 //   TREiyouPrint().PrintMain(TCalcFlags::DishNutrientList(code, name), parGram);
 
 #include <QDialog>
