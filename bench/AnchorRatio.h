@@ -40,6 +40,16 @@ namespace zzbench {
 // instead of the library's (work done in another process).
 inline constexpr char kCpuMs[] = "cpu_ms";
 
+// The median of a set of values; -1 when it is empty.
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // Seconds per iteration: the wall time and the CPU time (on a loaded machine
 // the steadier of the two).
 struct Times {
@@ -68,11 +78,7 @@ public:
             if (x >= 0)
                 v.push_back(x);
         }
-        if (v.empty())
-            return -1;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return zzbench::median(std::move(v));
     }
     // A benchmark's own median, in seconds.
     double median(const std::string& name, bool cpu = false) const

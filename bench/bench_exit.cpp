@@ -20,6 +20,7 @@
 // of its folder.
 
 #include "BenchFolders.h"
+#include "bench/AnchorRatio.h"
 #include "core/app/TZezozida.h"
 #include "core/messages/KTErr.h"
 #include "documents/ProgramStart.h"
@@ -48,6 +49,7 @@ namespace {
 
 using zz::db::Connection;
 using zzbench::largeWanted;
+using zzbench::median;
 
 bool copyFolder(const QString& from, const QString& to, const QStringList& patterns)
 {
@@ -144,14 +146,6 @@ struct Samples {
     std::vector<int> files, allFiles;
 };
 std::map<std::pair<int, int>, Samples> samples; // by folder and session
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // Arguments: folder (0 shipped, 1 large), session (0 nothing written, 1 a
 // diary save, 2 a large write to three files).

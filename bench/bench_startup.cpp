@@ -522,15 +522,7 @@ struct Passes {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
         cpuMs.push_back(double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6);
     }
-    static double median(std::vector<double> v)
-    {
-        if (v.empty())
-            return -1;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    zzbench::Times medians() const { return {median(realMs) / 1e3, median(cpuMs) / 1e3}; }
+    zzbench::Times medians() const { return {zzbench::median(realMs) / 1e3, zzbench::median(cpuMs) / 1e3}; }
 };
 
 // The dish library read as the program reads it, each pass beside a pass of

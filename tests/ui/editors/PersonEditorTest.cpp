@@ -56,6 +56,24 @@ class PersonEditor : public StartedProgram {
 protected:
     TKTFiles* persons() const { return zz::Libraries::Library(ftParson); }
 
+    // The editor's basic-data questions, answered and counted: the
+    // recalculation prompt with answer, the energy dialog closed.
+    struct Asked {
+        int prompts = 0;
+        int energyDialogs = 0;
+    };
+    static void answering(TEditParsonal* ed, Asked& asked, int answer)
+    {
+        ed->reculcDialog = [&asked, answer](qint32*) {
+            ++asked.prompts;
+            return answer;
+        };
+        ed->energyDialog = [&asked](PData*, double*) {
+            ++asked.energyDialogs;
+            return false;
+        };
+    }
+
     // "栄養分析", then a new person in the library's root.
     TEditParsonal* newPerson()
     {
@@ -373,11 +391,8 @@ TEST_F(PersonEditor, NewPersonHasDerivedValuesAndADiaryAndTheBasicDataAreChecked
     ASSERT_NE(ed->Diary(), nullptr);
     EXPECT_EQ(ed->DiaryPanel->Form(), ed->Diary());
 
-    int prompts = 0;
-    ed->reculcDialog = [&](qint32*) {
-        ++prompts;
-        return int(zz::mrNo);
-    };
+    Asked asked;
+    answering(ed, asked, zz::mrNo);
     fillBasicData(ed, QStringLiteral("山田"), QString());
     EXPECT_TRUE(ed->MensChkBox->isEnabled());
     EXPECT_EQ(ed->Form().Data().prtSex, "性別：女性");
@@ -387,13 +402,13 @@ TEST_F(PersonEditor, NewPersonHasDerivedValuesAndADiaryAndTheBasicDataAreChecked
     EXPECT_EQ(ed->PageControl2->currentIndex(), 0);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), "体重を入力してください。");
-    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(asked.prompts, 0);
 
     typeInto(ed->EditWeight, QStringLiteral("50"));
     tab();
     clickTab(ed->PageControl2, 1);
     EXPECT_EQ(ed->PageControl2->currentIndex(), 1);
-    EXPECT_EQ(prompts, 1) << "changed basic data offer the recalculation";
+    EXPECT_EQ(asked.prompts, 1) << "changed basic data offer the recalculation";
 
     // Saved, then only the memo changed: leaving the page asks nothing.
     yesTo << zz::messageText(3);
@@ -406,7 +421,7 @@ TEST_F(PersonEditor, NewPersonHasDerivedValuesAndADiaryAndTheBasicDataAreChecked
     typeInto(ed->Memo1, QStringLiteral("間食#多め"));
     clickTab(ed->PageControl2, 2);
     EXPECT_EQ(ed->PageControl2->currentIndex(), 2);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(asked.prompts, 1);
     EXPECT_EQ(ed->Form().Data().memo, "間食多め") << "the memo refuses what a name refuses";
     EXPECT_TRUE(ed->Form().Edited);
     ASSERT_TRUE(ed->BtnSaveClick());
@@ -432,20 +447,6 @@ TEST_F(PersonEditor, SavingFromTheBasicDataAppliesTheirRuleAsLeavingThePageDoes)
         {"木村舞", {}, {"30", 1, 2, "160", "55"}},
         {"森昭", {"40", 0, 0, "168", "62"}, {"77", 0, 0, "165", "60"}},
         {"森静", {"30", 1, 0, "155", "50"}, {"15", 1, 0, "152", "45"}},
-    };
-    struct Asked {
-        int prompts = 0;
-        int energyDialogs = 0;
-    };
-    const auto answering = [](TEditParsonal* ed, Asked& asked, int answer) {
-        ed->reculcDialog = [&asked, answer](qint32*) {
-            ++asked.prompts;
-            return answer;
-        };
-        ed->energyDialog = [&asked](PData*, double*) {
-            ++asked.energyDialogs;
-            return false;
-        };
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -920,23 +921,13 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabAfterABasicDataChangeAppliesTheirRule)
         {"小林翔", {}, {"8", 0, 0, "128", "26"}, "年齢：8歳"},
         {"木村舞", {}, {"30", 1, 2, "160", "55"}, "年齢：30歳"},
     };
-    int prompts = 0, energyDialogs = 0;
-    const auto answering = [&](TEditParsonal* ed, int answer) {
-        ed->reculcDialog = [&prompts, answer](qint32*) {
-            ++prompts;
-            return answer;
-        };
-        ed->energyDialog = [&energyDialogs](PData*, double*) {
-            ++energyDialogs;
-            return false;
-        };
-    };
+    Asked asked;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         // What leaving the basic-data page derives for the new data.
         TEditParsonal* ref = newPerson();
         ASSERT_NE(ref, nullptr);
-        answering(ref, zz::mrYes);
+        answering(ref, asked, zz::mrYes);
         typeInto(ref->EditName, QStringLiteral("基準"));
         tab();
         typeBody(ref, k.body);
@@ -949,7 +940,7 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabAfterABasicDataChangeAppliesTheirRule)
             TEditParsonal* ed = newPerson();
             ASSERT_NE(ed, nullptr);
             QPointer<TPDataFile> person = m_person;
-            answering(ed, zz::mrYes);
+            answering(ed, asked, zz::mrYes);
             typeInto(ed->EditName, QString::fromUtf8(k.name));
             tab();
             if (k.before.age) {
@@ -961,27 +952,27 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabAfterABasicDataChangeAppliesTheirRule)
                 yesTo.removeAll(zz::messageText(3));
                 closeEditor(ed);
                 ASSERT_TRUE(person);
-                prompts = 0;
+                asked.prompts = 0;
                 person->Open(frm->LibraryWindow(ftParson));
                 ed = dynamic_cast<TEditParsonal*>(person->Form());
                 ASSERT_NE(ed, nullptr);
-                answering(ed, zz::mrYes);
+                answering(ed, asked, zz::mrYes);
                 QTest::qWait(20);
                 EXPECT_EQ(ed->PDchgTab->currentIndex(), 1) << "a named person opens on its diary";
                 clickTab(ed->PDchgTab, 0);
                 EXPECT_EQ(ed->PDchgTab->currentIndex(), 0);
-                EXPECT_EQ(prompts, 0) << "nothing changed: nothing asked";
+                EXPECT_EQ(asked.prompts, 0) << "nothing changed: nothing asked";
                 ASSERT_EQ(ed->PageControl2->currentIndex(), 0);
             }
             const Intakes before = intakesOf(ed);
             ASSERT_NE(referenceOnly(before), referenceOnly(derived)) << "the case changes the intakes";
 
-            prompts = energyDialogs = 0;
-            answering(ed, answer);
+            asked = {};
+            answering(ed, asked, answer);
             typeBody(ed, k.body); // the weight still being typed
             clickTab(ed->PDchgTab, 1);
-            EXPECT_EQ(prompts, 1) << "the changed basic data offer the recalculation";
-            EXPECT_EQ(energyDialogs, answer == zz::mrYes ? 1 : 0);
+            EXPECT_EQ(asked.prompts, 1) << "the changed basic data offer the recalculation";
+            EXPECT_EQ(asked.energyDialogs, answer == zz::mrYes ? 1 : 0);
             EXPECT_EQ(ed->PDchgTab->currentIndex(), 1);
             const Intakes expected = answer == zz::mrYes ? derived : before;
             EXPECT_EQ(differences(intakesOf(ed), expected), "");
@@ -991,7 +982,7 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabAfterABasicDataChangeAppliesTheirRule)
             QPointer<TKTCalc> result = calculateMay(ed);
             ASSERT_TRUE(result) << shown.join(" | ").toStdString();
             EXPECT_EQ(differences(referenceOnly(assessedBy(result)), referenceOnly(expected)), "");
-            EXPECT_EQ(prompts, 1) << "asked once";
+            EXPECT_EQ(asked.prompts, 1) << "asked once";
             const QString text = printedIntakes(result);
             ASSERT_FALSE(text.isEmpty()) << shown.join(" | ").toStdString();
             EXPECT_TRUE(text.contains(QString::fromUtf8(k.age))) << text.toStdString();
@@ -1011,12 +1002,8 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabWithoutAWeightKeepsTheBasicData)
 {
     TEditParsonal* ed = newPerson();
     ASSERT_NE(ed, nullptr);
-    int prompts = 0;
-    ed->reculcDialog = [&](qint32*) {
-        ++prompts;
-        return int(zz::mrYes);
-    };
-    ed->energyDialog = [](PData*, double*) { return false; };
+    Asked asked;
+    answering(ed, asked, zz::mrYes);
     fillBasicData(ed, QStringLiteral("村上"), QStringLiteral("0"));
     shown.clear();
     clickTab(ed->PDchgTab, 1);
@@ -1024,12 +1011,12 @@ TEST_F(PersonEditor, ChoosingTheDiaryTabWithoutAWeightKeepsTheBasicData)
     EXPECT_EQ(shown.last(), "体重を入力してください。");
     EXPECT_EQ(ed->PDchgTab->currentIndex(), 0);
     EXPECT_EQ(ed->PageControl2->currentIndex(), 0);
-    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(asked.prompts, 0);
 
     typeInto(ed->EditWeight, QStringLiteral("52"));
     clickTab(ed->PDchgTab, 1);
     EXPECT_EQ(ed->PDchgTab->currentIndex(), 1);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(asked.prompts, 1);
     discard(ed);
 }
 
@@ -1042,17 +1029,13 @@ TEST_F(PersonEditor, EveryEvaluationOfAnOpenPersonComesAfterTheRuleOfItsBasicDat
 {
     TEditParsonal* ed = newPerson();
     ASSERT_NE(ed, nullptr);
-    int prompts = 0;
-    ed->reculcDialog = [&](qint32*) {
-        ++prompts;
-        return int(zz::mrYes);
-    };
-    ed->energyDialog = [](PData*, double*) { return false; };
+    Asked asked;
+    answering(ed, asked, zz::mrYes);
     typeInto(ed->EditName, QStringLiteral("森昭"));
     tab();
     typeBody(ed, {"40", 0, 0, "168", "62"});
     clickTab(ed->PDchgTab, 1);
-    ASSERT_EQ(prompts, 1);
+    ASSERT_EQ(asked.prompts, 1);
     TEdit_DiKo* dayEd = dayWithDishes(ed, QDate(2026, 5, 10));
     ASSERT_NE(dayEd, nullptr);
     QPointer<TKTCalc> period = calculateMay(ed);
@@ -1066,14 +1049,14 @@ TEST_F(PersonEditor, EveryEvaluationOfAnOpenPersonComesAfterTheRuleOfItsBasicDat
     // 77 typed and left; the basic-data page stays in front.
     clickTab(ed->PDchgTab, 0);
     clickTab(ed->PageControl2, 0);
-    prompts = 0;
+    asked.prompts = 0;
     typeInto(ed->EditOlder, QStringLiteral("77"));
     tab();
-    ASSERT_EQ(prompts, 0);
+    ASSERT_EQ(asked.prompts, 0);
 
     // The open result's 栄養摂取状況: asked first, then printed with the new band.
     const QString text = printedIntakes(period);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(asked.prompts, 1);
     const Intakes now = referenceOnly(intakesOf(ed));
     ASSERT_NE(now, old);
     EXPECT_EQ(differences(referenceOnly(assessedBy(period)), now), "");
@@ -1086,9 +1069,9 @@ TEST_F(PersonEditor, EveryEvaluationOfAnOpenPersonComesAfterTheRuleOfItsBasicDat
     // Another change, then the day editor's 計算: asked first too.
     typeInto(ed->EditWeight, QStringLiteral("58"));
     tab();
-    prompts = 0;
+    asked.prompts = 0;
     dayEd->CalcExecute();
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(asked.prompts, 1);
     day = TKTCalc::ResultOf(dayEd);
     ASSERT_TRUE(day);
 
@@ -1145,15 +1128,8 @@ TEST_F(PersonEditor, APersonWithoutStoredIntakesIsAskedAtItsFirstCalculationNotA
     TEditParsonal* ed = newPerson();
     ASSERT_NE(ed, nullptr);
     QPointer<TPDataFile> person = m_person;
-    int prompts = 0;
-    const auto answering = [&](TEditParsonal* e) {
-        e->reculcDialog = [&](qint32*) {
-            ++prompts;
-            return int(zz::mrYes);
-        };
-        e->energyDialog = [](PData*, double*) { return false; };
-    };
-    answering(ed);
+    Asked asked;
+    answering(ed, asked, zz::mrYes);
     fillBasicData(ed, QStringLiteral("原田"), QStringLiteral("52"));
     clickTab(ed->PDchgTab, 1);
     TEdit_DiKo* dayEd = dayWithDishes(ed, QDate(2026, 5, 10));
@@ -1167,16 +1143,16 @@ TEST_F(PersonEditor, APersonWithoutStoredIntakesIsAskedAtItsFirstCalculationNotA
     Zezozida->RWCon()->execute("DELETE FROM NutritionIB WHERE Parson = ?", {person->FileCode()});
     Zezozida->RWCon()->execute("DELETE FROM NutritionIS WHERE Parson = ?", {person->FileCode()});
 
-    prompts = 0;
+    asked.prompts = 0;
     person->Open(frm->LibraryWindow(ftParson));
     ed = dynamic_cast<TEditParsonal*>(person->Form());
     ASSERT_NE(ed, nullptr);
-    answering(ed);
+    answering(ed, asked, zz::mrYes);
     QTest::qWait(20);
     EXPECT_EQ(ed->PDchgTab->currentIndex(), 1);
-    EXPECT_EQ(prompts, 0) << "opening asks nothing";
+    EXPECT_EQ(asked.prompts, 0) << "opening asks nothing";
     QPointer<TKTCalc> result = calculateMay(ed);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(asked.prompts, 1);
     ASSERT_TRUE(result) << shown.join(" | ").toStdString();
     const Intakes derived = referenceOnly(intakesOf(ed));
     EXPECT_GT(ed->Form().Energy(), 0);
