@@ -41,9 +41,18 @@ TPeriod::TPeriod(QWidget* owner, TCalcFlags* flags, bool forClip) : QDialog(owne
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(zz::mrCancel); });
 }
 
-void TPeriod::showEvent(QShowEvent* e)
+void TPeriod::setVisible(bool visible)
 {
-    QDialog::showEvent(e);
+    // Filled before it is sized and placed: the dialog appears at the size it
+    // keeps, centred, its buttons where they stay (filled once shown, it grew
+    // under the user's pointer).
+    if (visible && !isVisible())
+        fillIn();
+    QDialog::setVisible(visible);
+}
+
+void TPeriod::fillIn()
+{
     if (!CalcFlag)
         return;
     // A request without dates leaves the fields empty to be filled in.

@@ -27,8 +27,11 @@ public:
     QPushButton* ClipBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* e) override;
+    // Puts the request's dates into the fields.
+    virtual void fillIn();
     // Reads and checks the dates into the request; false keeps the dialog open.
     virtual bool StoreDates();
     void acceptWith(int result);

@@ -37,9 +37,9 @@ QString TPeriod2::EndText(const QDate& end, const QString& era)
     return end.toString(QStringLiteral("yyyy 年 MM 月 dd 日"));
 }
 
-void TPeriod2::showEvent(QShowEvent* e)
+void TPeriod2::fillIn()
 {
-    TPeriod::showEvent(e);
+    TPeriod::fillIn();
     if (CalcFlag)
         Days = int(CalcFlag->CStart.daysTo(CalcFlag->CEnd));
     showEnd();

@@ -18,7 +18,7 @@ public:
     static QString EndText(const QDate& end, const QString& era);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void fillIn() override;
     bool StoreDates() override;
 
 private:

@@ -170,3 +170,31 @@ TEST(PeriodDialog, ThePasteRangeKeepsItsLengthAndShowsItsEnd)
 }
 
 } // namespace
+
+// The request's dates are in the fields before the dialog is sized and
+// placed: it does not grow once on the screen, its buttons do not move under
+// the user's pointer, and it stands centred. A copy of several days has the
+// longest text (the paste range's end).
+TEST(PeriodDialog, AppearsAtTheSizeItKeepsWithItsButtonsWhereTheyStay)
+{
+    for (const int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind == 0 ? "range" : kind == 1 ? "range with the clipboard" : "paste range");
+        TCalcFlags flags;
+        flags.CStart = QDate(2026, 3, 20);
+        flags.CEnd = QDate(2026, 3, 26);
+        std::unique_ptr<TPeriod> dlg = kind == 2 ? std::make_unique<TPeriod2>(nullptr, &flags)
+                                                 : std::make_unique<TPeriod>(nullptr, &flags, kind == 1);
+        dlg->show();
+        const QRect shown = dlg->geometry();
+        const QPoint button = dlg->OkBtn->mapToGlobal(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        QTest::qWait(50);
+        EXPECT_EQ(dlg->geometry(), shown);
+        EXPECT_EQ(dlg->OkBtn->mapToGlobal(QPoint(0, 0)), button);
+        // Centred, to the pixel that an odd width leaves.
+        EXPECT_LE((dlg->geometry().center() - dlg->screen()->availableGeometry().center()).manhattanLength(), 2);
+        if (kind == 2) {
+            EXPECT_FALSE(static_cast<TPeriod2*>(dlg.get())->EndLabel->text().isEmpty());
+        }
+    }
+}
