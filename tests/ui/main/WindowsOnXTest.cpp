@@ -184,27 +184,54 @@ public:
     // Called while a box is up, before it is answered.
     std::function<void()> whileShown;
 
+    // Questions still up long after their answer, with what the screen and
+    // the program said then; each was closed so that the test goes on to fail.
+    QStringList lost;
+
     std::string asked() const
     {
         QStringList texts;
         for (const Seen& s : seen)
             texts << s.text;
+        for (const QString& l : lost)
+            texts << QStringLiteral("LOST ANSWER: ") + l;
         return texts.join(QStringLiteral(" | ")).toStdString();
     }
 
 private:
+    // Far beyond a slow machine's delay: the answer never reached the question.
+    static constexpr int kLostAfterMs = 20000;
+
     void poll()
     {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         auto* box = qobject_cast<QMessageBox*>(dialog);
-        if (!dialog || (!box && !anyDialog) || m_busy || !dialog->isVisible() || m_answered.contains(dialog))
+        if (!dialog || (!box && !anyDialog) || m_busy || !dialog->isVisible())
             return;
+        if (m_answered.contains(dialog)) {
+            if (dialog == m_last && m_lastAt.elapsed() > kLostAfterMs) {
+                QWidget* focus = dialog->focusWidget();
+                QWidget* active = QApplication::activeWindow();
+                lost << QStringLiteral("%1 (keys in %2, X active %3, active window %4)")
+                            .arg(box ? box->text() : dialog->windowTitle(),
+                                 focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none"),
+                                 xName(m_x.activeWindow()),
+                                 active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"));
+                m_last = nullptr;
+                dialog->done(QDialog::Rejected);
+            }
+            return;
+        }
         m_busy = true;
         m_answered << dialog;
         Seen s;
         s.text = box ? box->text() : dialog->windowTitle();
         const unsigned long id = dialog->winId();
-        s.active = QTest::qWaitFor([&] { return m_x.activeWindow() == id && dialog->isActiveWindow(); }, 3000);
+        // A user answers once the question is there, has the keys and stands
+        // still: the X server shows it at the size the program gave it.
+        s.active = QTest::qWaitFor(
+            [&] { return m_x.activeWindow() == id && dialog->isActiveWindow() && m_x.size(id) == dialog->size(); },
+            10000);
         s.frame = dialog->frameGeometry();
         seen << s;
         if (whileShown)
@@ -228,15 +255,19 @@ private:
             m_x.key("Return");
         } else if (m_enter) {
             // Enter in a dialog's field does not answer it: Tab to the button first.
+            // One Tab at a time, each seen to move the focus: a second one sent
+            // before the first arrives would pass the button by.
             for (int i = 0; i < 12 && dialog->focusWidget() != chosen; ++i) {
                 QWidget* was = dialog->focusWidget();
                 m_x.key("Tab");
-                (void)QTest::qWaitFor([&] { return dialog->focusWidget() != was; }, 1000);
+                (void)QTest::qWaitFor([&] { return dialog->focusWidget() != was; }, 5000);
             }
             m_x.key("Return");
         } else {
             m_x.click(centreOf(chosen));
         }
+        m_last = dialog;
+        m_lastAt.start();
         m_busy = false;
     }
 
@@ -246,6 +277,8 @@ private:
     QTimer m_poll;
     bool m_busy = false;
     QList<QPointer<QDialog>> m_answered;
+    QPointer<QDialog> m_last;   // answered last, at m_lastAt
+    QElapsedTimer m_lastAt;
 };
 
 // A click through the X server, waited for until the program has had its release.
@@ -527,6 +560,7 @@ TEST_F(WindowsOnX, ClosingADishThroughItsQuestionWithRealInputGivesTheWindowUsed
         x.click(c.byFrame ? closeButtonOf(subOf(dish)) : centreOf(dish->button(QStringLiteral("BtnClose"))));
         ASSERT_TRUE(waitInLoop([&] { return guard.isNull() || !guard->isVisible(); }, 10000))
             << "the dish closes; asked: " << answerer.asked();
+        ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
         ASSERT_EQ(answerer.seen.size(), 1) << answerer.asked();
         EXPECT_EQ(answerer.seen.first().text,
                   zz::messageText(c.fromDay ? 9 : 8).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -622,8 +656,8 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
             QDragEnterEvent enter(cell, Qt::CopyAction, &mime, Qt::LeftButton, {});
             QCoreApplication::sendEvent(diary->Calendar, &enter);
             ASSERT_TRUE(enter.isAccepted());
-            QDropEvent drop(QPointF(cell), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(diary->Calendar, &drop);
+            QDropEvent dropped(QPointF(cell), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(diary->Calendar, &dropped);
             focus = diary->Calendar;
         } else {
             x.click(centreOf(c.kind == Paste ? diary->BtnPaste : diary->BtnCalc));
@@ -634,6 +668,7 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
             // The buttons take the focus by Tab only: it stays on the calendar.
             focus = diary->Calendar;
         }
+        ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
         ASSERT_EQ(answerer.seen.size(), 1) << answerer.asked();
         EXPECT_EQ(answerer.seen.first().text,
                   drop ? zz::messageText(22).replace(QLatin1Char('\r'), QLatin1Char('\n'))
@@ -690,6 +725,7 @@ TEST_F(WindowsOnX, TheExitQuestionOfAnUnsavedWindowComesWithThatWindowInFront)
     x.click(frm->SystemMenu()->mapToGlobal(frm->SystemMenu()->actionGeometry(exit).center()));
     ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= 2 && !QApplication::activeModalWidget(); }, 10000))
         << answerer.asked();
+    ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
     EXPECT_EQ(answerer.seen[1].text, zz::messageText(8).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_EQ(frontAtQuestion, subOf(dish)) << "the dish in front while its question is up";
     EXPECT_EQ(activeAtQuestion, subOf(dish));
@@ -711,6 +747,7 @@ TEST_F(WindowsOnX, TheMainMenuKeepsItsPlaceAfterTheBackupWindowCloses)
     ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton6")))));
     ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() != nullptr && frmMainMenu == nullptr; }, 10000))
         << answerer.asked();
+    ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
     QWidget* backUp = frm->BackUpWindow();
     shoot("x-backup-window");
     x.click(closeButtonOf(subOf(backUp)));

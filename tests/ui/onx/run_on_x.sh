@@ -88,4 +88,24 @@ fi
 export QT_QPA_PLATFORM=xcb
 # The X client libraries keep allocations until the process ends.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/x-libraries.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-"$@"
+
+# A run that hangs says where, before the test's own time runs out (CTest
+# gives 600 s and then prints nothing of it).
+"$@" &
+prog=$!
+(
+  for _ in $(seq "${ZZ_X_HANG_AFTER:-480}"); do
+    kill -0 "$prog" 2>/dev/null || exit 0
+    sleep 1
+  done
+  echo "still running after ${ZZ_X_HANG_AFTER:-480} s; its main thread:"
+  if command -v gdb >/dev/null 2>&1; then
+    gdb -p "$prog" -batch -ex "bt 40" 2>/dev/null | grep '^#'
+  fi
+  kill "$prog"
+) &
+watch=$!
+wait "$prog"
+rc=$?
+wait "$watch" 2>/dev/null
+exit "$rc"
