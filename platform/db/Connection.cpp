@@ -328,7 +328,10 @@ DbError Connection::error(const QString& sql, int rc) const
 // changes, so that every statement is judged again).
 int Connection::authorize(void* self, int action, const char* a, const char*, const char* schema, const char*)
 {
-    if (!g_writesHeld.load())
+    // A read-only connection writes nothing, but SQLite asks it about
+    // writes as well (the first use of a table-valued pragma asks to update
+    // sqlite_master): the reads of a restore's check must go on.
+    if (!g_writesHeld.load() || static_cast<Connection*>(self)->m_readOnly)
         return SQLITE_OK;
     const char* db = schema;
     switch (action) {

@@ -156,6 +156,35 @@ TEST_F(TwoFiles, HeldWritesOfAFolderLeaveTheRestoresCheckFolderBelowItWritable)
     EXPECT_EQ(live->execute(QStringLiteral("DELETE FROM Ko_Lib_Ry_s")), 2);
 }
 
+// A file of the held folder opened read only is read whole, its layout
+// included (a restore checks the backup's copies there before it replaces
+// the live files): only writes are held.
+TEST_F(TwoFiles, HeldWritesLeaveEveryReadOfAReadOnlyConnection)
+{
+    struct Release {
+        ~Release() { holdDataWrites(false); }
+    } release;
+    const QString ktk = QFileInfo(main).absolutePath() + QStringLiteral("/KTK.mdb");
+    const QString reads[] = {
+        QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('Ko_Lib_Ry_s')"),
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"),
+        QStringLiteral("SELECT sum(Syoumi) FROM Ko_Lib_Ry_s"),
+        QStringLiteral("PRAGMA quick_check"),
+    };
+    const QString expected[] = {QStringLiteral("Ko,PecNo,Syoumi"), QStringLiteral("3"), QStringLiteral("200"),
+                                QStringLiteral("ok")};
+    for (const QString& folder : {QFileInfo(main).absolutePath() + QStringLiteral("/"), QString()}) {
+        SCOPED_TRACE(folder.isEmpty() ? "every folder held" : "the folder held");
+        EXPECT_FALSE(holdDataWrites(true, folder));
+        auto copy = ConnectionFactory::openPlain(ktk, true);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(copy->scalar(reads[i]).toString(), expected[i]) << reads[i].toStdString();
+        auto writer = ConnectionFactory::openPlain(ktk, false);
+        EXPECT_THROW(writer->execute(QStringLiteral("DELETE FROM Ko_Lib_Ry_s")), DbError);
+        EXPECT_TRUE(holdDataWrites(false));
+    }
+}
+
 TEST_F(TwoFiles, FailedTransactionOverTwoFilesLeavesBothUnchanged)
 {
     auto c = ConnectionFactory::open(main);

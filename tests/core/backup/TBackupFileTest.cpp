@@ -347,6 +347,35 @@ TEST(BackupReader, RestoreRemovesTheJournalFilesOfTheReplacedDatabases)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().toStdString();
 }
 
+// Damage met while working holds the writes to the live folder: the restore
+// the user is sent to still reads, checks and rebuilds the backup's files,
+// replaces the live ones and lifts the hold.
+TEST(BackupReader, TheRestoreWorksWhileTheWritesAreHeldAndLiftsTheHold)
+{
+    struct Release {
+        ~Release() { zz::db::holdDataWrites(false); }
+    } release;
+    SmallEdition ed;
+    ASSERT_TRUE(ed.writeBackup());
+    ASSERT_FALSE(zz::db::holdDataWrites(true, ed.live() + QStringLiteral("/")));
+    zz::db::setHeldDataFile(QStringLiteral("A.mdb"));
+    zztest::LogCapture log;
+    TBackupFile file = ed.over(ed.live());
+    const zz::BackupResult read = file.ReadBackUp(ed.backupPath());
+    ASSERT_TRUE(read) << read.reason.toStdString() << log.lines().toStdString();
+    EXPECT_TRUE(zz::db::dataWritesHeld()) << "held until the files are replaced";
+    EXPECT_THROW(zz::db::ConnectionFactory::openPlain(ed.liveFile(QStringLiteral("B.mdb")))
+                     ->execute(QStringLiteral("INSERT INTO T VALUES ('held.')")),
+                 zz::db::DbError);
+    const zz::BackupResult replaced = file.ReplaceDataFiles();
+    ASSERT_TRUE(replaced) << replaced.reason.toStdString();
+    EXPECT_FALSE(zz::db::dataWritesHeld());
+    EXPECT_TRUE(zz::db::heldDataFile().isEmpty());
+    EXPECT_EQ(markers(ed.liveFile(QStringLiteral("A.mdb"))).toStdString(), "keptA");
+    auto con = zz::db::ConnectionFactory::openPlain(ed.liveFile(QStringLiteral("B.mdb")));
+    EXPECT_EQ(con->execute(QStringLiteral("INSERT INTO T VALUES ('new.')")), 1);
+}
+
 // When a live file cannot be moved aside the restore is undone: every file
 // is back with its own journal, so its interrupted transaction still rolls back.
 TEST(BackupReader, FailedReplacementPutsTheLiveFilesBackWithTheirJournals)
