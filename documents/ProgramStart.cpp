@@ -110,6 +110,14 @@ void ReleaseProgram(TZezozida& program)
     program.CloseConnection();
 }
 
+StartResult ReloadProgram(TZezozida& program, ProgressSink* progress)
+{
+    ReleaseProgram(program);
+    // The restored food master decides the next serial number.
+    program.GetMaxPecNo();
+    return PrepareProgram(program, progress);
+}
+
 bool FinishProgram(TZezozida& program, ProgressSink* progress)
 {
     ReleaseProgram(program);

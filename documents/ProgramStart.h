@@ -40,6 +40,12 @@ struct StartResult {
 StartResult PrepareProgram(TZezozida& program, ProgressSink* progress = nullptr,
                            const std::function<void()>& connected = {});
 
+// The data files were replaced (or put back) under the running program:
+// frees what PrepareProgram made and runs it again on the files now in
+// place, so that the program is as after a fresh start (the food serial
+// counter read anew). The windows that held its documents must be gone.
+StartResult ReloadProgram(TZezozida& program, ProgressSink* progress = nullptr);
+
 // Frees what PrepareProgram made (libraries, clipboard, property tables and
 // lists) and closes the kept-open files and the shared connection.
 void ReleaseProgram(TZezozida& program);

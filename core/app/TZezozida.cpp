@@ -146,6 +146,8 @@ void TZezozida::init()
         if (Zezozida)
             Zezozida->DamageMet(e);
     });
+    // The first save refused after the damage names the file as well.
+    zz::setDamagedFileFinder([] { return Zezozida ? Zezozida->DamagedFile() : QString(); });
     DBDir = withSeparator(DBDir);
     DBPath = DBDir + QStringLiteral("Kaltri.mdb");
     lMaj = zz::kVersionMajor;
@@ -265,7 +267,13 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
         const zz::DataFolder::Kind kind = zz::DataFolder::kindOf(dbFile(f));
         if (kind == zz::DataFolder::Kind::Missing)
             damaged(f, qt_error_string(ENOENT), QStringLiteral("Missing"));
-        // A link, a FIFO, a device or a folder in its place is never opened.
+        // A link is never followed: what it points at is named, and nothing
+        // is restored over it.
+        else if (kind == zz::DataFolder::Kind::Link)
+            damaged(f, QStringLiteral("a symbolic link to ") + QDir::toNativeSeparators(fi.symLinkTarget())
+                           + QStringLiteral(", not opened"),
+                    QStringLiteral("Link"));
+        // A FIFO, a device or a folder in its place is never opened.
         else if (kind != zz::DataFolder::Kind::File)
             damaged(f, zz::DataFolder::kindText(kind) + QStringLiteral(", not a data file; not opened"),
                     QStringLiteral("Check"));
@@ -648,6 +656,7 @@ void TZezozida::DamageMet(const DbError& error)
     if (!m_con || zz::db::holdDataWrites(true, DBDir))
         return;
     m_heldWrites = true;
+    zz::heldWritesBegin();
     zz::CleanExitStamp::discard(DBDir);
     log(QStringLiteral("TZezozida.DamageMet ERR! ") + error.message());
     if (m_damageNotice)

@@ -1,6 +1,11 @@
 #include "core/messages/FileFaults.h"
 
+#include "core/messages/MsgDialogs.h"
+#include "platform/db/Database.h"
+
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace zz {
 
@@ -41,6 +46,68 @@ QString writesHeldText(const QString& fileName)
                                                : damagedFileText(fileName);
     return damaged + QStringLiteral("\rデータの保存を停止しています。"
                                     "\rバックアップデータの読み込みを行うと、保存できるようになります。");
+}
+
+QString damageWhileWorkingText(const QString& fileName)
+{
+    return QStringLiteral("作業中にデータファイルの破損が見つかりました。\r") + writesHeldText(fileName);
+}
+
+QString linkedDataFileText(const QString& fileName, const QString& target)
+{
+    return QStringLiteral("データファイル「") + fileName + QStringLiteral("」はシンボリックリンクです。\rリンク先：")
+        + target
+        + QStringLiteral("\rデータファイルは開いておらず、何も変更していません。"
+                         "\rリンクをリンク先のファイルそのものに置き換えてから、再起動してください。");
+}
+
+namespace {
+std::atomic<bool> g_toldHold{false}; // the hold now in force was told the user
+std::mutex g_finderLock;
+std::function<QString()> g_finder;
+} // namespace
+
+void setDamagedFileFinder(std::function<QString()> finder)
+{
+    const std::lock_guard<std::mutex> g(g_finderLock);
+    g_finder = std::move(finder);
+}
+
+QString heldDataFileFound()
+{
+    if (!db::dataWritesHeld())
+        return {};
+    if (const QString known = db::heldDataFile(); !known.isEmpty())
+        return known;
+    std::function<QString()> finder;
+    {
+        const std::lock_guard<std::mutex> g(g_finderLock);
+        finder = g_finder;
+    }
+    return finder ? finder() : QString();
+}
+
+bool heldWritesTold()
+{
+    return db::dataWritesHeld() && g_toldHold.load();
+}
+
+void noteHeldWritesTold()
+{
+    if (db::dataWritesHeld())
+        g_toldHold.store(true);
+}
+
+void heldWritesBegin()
+{
+    g_toldHold.store(false);
+}
+
+int askSaveOnClose(const QString& text)
+{
+    if (db::dataWritesHeld())
+        return mrNo;
+    return MsgConfirm(text, mbYes | mbNo | mbCancel);
 }
 
 QString movedAsideText(const QList<DataFolder::MovedAside>& moved)

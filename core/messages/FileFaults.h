@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zz {
 
 // The seam (fileFault) and writeError live with the file helpers (platform/Files.h).
@@ -27,6 +29,29 @@ QString folderNotWritableText();
 // file (named when it is known), that saving is held, and that reading a
 // backup in lifts the hold. Lines joined by "\r".
 QString writesHeldText(const QString& fileName);
+// Damage met while working (not at start-up): what happened, the damaged
+// file (named when known), that saving is held and what lifts it.
+QString damageWhileWorkingText(const QString& fileName);
+// A data file whose name is a symbolic link: what it is and where it points,
+// that nothing was opened or changed, and what the user does about it. No
+// restore is offered: one would replace the linked file's data.
+QString linkedDataFileText(const QString& fileName, const QString& target);
+// Telling damage met while working once. The finder names the damaged data
+// file while writes are held (the program's, empty when none is found);
+// heldDataFileFound is the file once found, else the finder's answer, so that
+// the first refused save names it as well.
+void setDamagedFileFinder(std::function<QString()> finder);
+QString heldDataFileFound();
+// Whether the hold now in force was told the user with the damaged file's
+// name (a refused save, the damage's notice): it is not told again.
+bool heldWritesTold();
+void noteHeldWritesTold();
+// A new hold began: not told yet.
+void heldWritesBegin();
+// The question whether a window's edits are saved before it closes (Yes, No,
+// Cancel). While data writes are held they cannot be saved: the window
+// closes without asking (mrNo), the data files unchanged.
+int askSaveOnClose(const QString& text);
 // Entries of the wrong kind found where the program's own files belong in
 // the data folder, moved aside unopened: the text the user is shown (empty
 // when there were none), each entry on a line of its own.

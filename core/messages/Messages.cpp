@@ -99,7 +99,10 @@ QString writeErrorText(const QString& failure)
 {
     if (!db::dataWritesHeld())
         return failure;
-    return failure + QStringLiteral("\r") + writesHeldText(db::heldDataFile());
+    const QString file = heldDataFileFound();
+    if (!file.isEmpty())
+        noteHeldWritesTold();
+    return failure + QStringLiteral("\r") + writesHeldText(file);
 }
 
 QString saveErrorText()

@@ -5,6 +5,7 @@
 #include "core/app/ProgramServices.h"
 #include "core/calendar/HolidayChk.h"
 #include "core/format/FormatFloat.h"
+#include "core/messages/FileFaults.h"
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "core/nutrients/TNutritionPropertys.h"
@@ -767,7 +768,7 @@ void TEditDiary::closeEvent(QCloseEvent* e)
         return;
     }
     if (m_ctl->Edit()) {
-        switch (MsgConfirm(zz::messageText(8), zz::mbYes | zz::mbNo | zz::mbCancel)) {
+        switch (zz::askSaveOnClose(zz::messageText(8))) {
         case zz::mrYes:
             if (!Save()) {
                 e->ignore();

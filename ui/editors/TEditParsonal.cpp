@@ -3,6 +3,7 @@
 #include "core/app/ProgramServices.h"
 #include "core/database/ForeignValues.h"
 #include "core/format/FormatFloat.h"
+#include "core/messages/FileFaults.h"
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "core/nutrients/TIBNutritionPropertys.h"
@@ -930,7 +931,7 @@ void TEditParsonal::closeEvent(QCloseEvent* e)
         commitFocus();
     const bool diaryEdited = m_diaryWindow && m_diaryWindow->Edit();
     if (m_form->Edited || diaryEdited) {
-        switch (MsgConfirm(zz::messageText(8), zz::mbYes | zz::mbNo | zz::mbCancel)) {
+        switch (zz::askSaveOnClose(zz::messageText(8))) {
         case zz::mrYes:
             if (!save()) {
                 e->ignore();

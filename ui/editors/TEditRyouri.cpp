@@ -10,6 +10,7 @@
 #include "core/database/ForeignValues.h"
 #include "core/format/FormatFloat.h"
 #include "core/messages/KTErr.h"
+#include "core/messages/FileFaults.h"
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "ui/shell/WindowHost.h"
@@ -1276,7 +1277,7 @@ void TEditRyouri::closeEvent(QCloseEvent* event)
         unitComboExit();
         if (Edit) {
             const int msg = isLibraryDish() ? 8 : 9;
-            const int answer = MsgConfirm(zz::messageText(msg), zz::mbYes | zz::mbNo | zz::mbCancel);
+            const int answer = zz::askSaveOnClose(zz::messageText(msg));
             if (answer == zz::mrCancel || (answer == zz::mrYes && !SaveFile())) {
                 event->ignore();
                 return;

@@ -1,5 +1,6 @@
 #include "ui/editors/TEdit_DiKo.h"
 
+#include "core/messages/FileFaults.h"
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "documents/DocumentEnvironment.h"
@@ -143,7 +144,7 @@ bool TEdit_DiKo::QueryClose()
         restoreRows(); // the mark as it was: changes undone are no change
         return true;
     }
-    switch (MsgConfirm(zz::messageText(10), zz::mbYes | zz::mbNo | zz::mbCancel)) {
+    switch (zz::askSaveOnClose(zz::messageText(10))) {
     case zz::mrYes:
         return SaveMenu();
     case zz::mrNo:

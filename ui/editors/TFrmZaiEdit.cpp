@@ -8,6 +8,7 @@
 #include "core/lists/TTouList.h"
 #include "core/lists/TZinList.h"
 #include "core/messages/KTErr.h"
+#include "core/messages/FileFaults.h"
 #include "core/messages/Messages.h"
 #include "core/messages/MsgDialogs.h"
 #include "core/nutrients/TNutritionPropertys.h"
@@ -699,7 +700,7 @@ void TFrmZaiEdit::closeEvent(QCloseEvent* event)
     zz::guarded(this, [&] {
         if (!m_edited)
             return;
-        const int answer = MsgConfirm(zz::messageText(kMsgCloseUnsaved), zz::mbYes | zz::mbNo | zz::mbCancel);
+        const int answer = zz::askSaveOnClose(zz::messageText(kMsgCloseUnsaved));
         if (answer == zz::mrYes)
             accepted = Save();
         else

@@ -1,12 +1,10 @@
 #include "ui/exchange/TfrmBackUp.h"
 
 #include "core/app/ProgramServices.h"
+#include "core/app/TZezozida.h"
 #include "core/backup/TBackupFile.h"
-#include "core/clipboard/TKTClipBord.h"
 #include "core/messages/MsgDialogs.h"
-#include "core/nutrients/TIBNutritionPropertys.h"
-#include "documents/DocumentEnvironment.h"
-#include "documents/Libraries.h"
+#include "documents/ProgramStart.h"
 #include "platform/Files.h"
 #include "ui/shell/Guarded.h"
 #include "ui/shell/TProgres.h"
@@ -189,6 +187,10 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
                    zz::mbYes | zz::mbNo, zz::mbNo) != zz::mrYes)
         return false;
 
+    // The documents of the files about to be replaced go with their windows
+    // first: the program is made anew from the files in place.
+    if (m_ctx.host && !m_ctx.host->AllWindowClose(objectName()))
+        return false;
     program->CloseDummy();
     program->CloseConnection();
     // Until the outcome is told.
@@ -215,15 +217,12 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
             outcome = backup.ReplaceDataFiles();
             restored = bool(outcome);
             progress.IncValue();
-            // The files are replaced; a failure to link them is a failed
-            // restore all the same.
-            if (restored && !(program->ClearWorks() && program->Linkedchk(false) && program->LinkDummy(false)))
-                outcome = zz::BackupResult::failure(QStringLiteral("Linking the restored files failed."));
         }
-        // A library that cannot be loaded goes to the application's handler;
-        // the window must not stay disabled.
+        // In every case the program starts again on the files in place; a
+        // library that cannot be loaded goes to the application's handler,
+        // and the window must not stay disabled.
         try {
-            if (!rebuild(progress, restored) && outcome)
+            if (!reload(progress) && outcome)
                 outcome = zz::BackupResult::failure(QStringLiteral("The restored files cannot be opened."));
         } catch (const std::exception& e) {
             zz::handleException(this, e);
@@ -243,28 +242,14 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
     return restored;
 }
 
-bool TfrmBackUp::rebuild(TProgres& progress, bool restored)
+bool TfrmBackUp::reload(TProgres& progress)
 {
-    const bool opened = m_ctx.program->OpenDummy();
-    const bool connected = m_ctx.program->CreateConnection();
-    if (restored) {
-        // The restored food master decides the next serial number, and the
-        // clipboard's entries point at documents that are gone.
-        m_ctx.program->GetMaxPecNo();
-        if (KTClipBord)
-            KTClipBord->Clear();
-    }
-    zz::db::Connection* con = m_ctx.env->SharedConnection();
-    if (!connected || !con)
-        return false;
-    if (IBNutritionPropertys) {
-        delete IBNutritionPropertys;
-        IBNutritionPropertys = new TIBNutritionPropertys(*con);
-    }
-    progress.IncValue();
-    zz::Libraries::FreeAll();
-    zz::Libraries::LoadAll([&progress] { progress.IncValue(); });
-    return opened;
+    // The main window starts the program again and is as after that start;
+    // standing alone, the window has the program started again itself.
+    if (m_ctx.host)
+        return m_ctx.host->ReloadProgram(&progress);
+    auto* program = dynamic_cast<TZezozida*>(m_ctx.program);
+    return program && zz::ReloadProgram(*program, &progress).ok();
 }
 
 void TfrmBackUp::closeEvent(QCloseEvent* event)

@@ -58,7 +58,7 @@ protected:
 private:
     void FormShow();
     // Connections, libraries and property tables over the current files.
-    bool rebuild(class TProgres& progress, bool restored); // false when the restored files cannot be opened
+    bool reload(class TProgres& progress); // false when the files in place cannot be opened
     zz::WindowContext m_ctx;
     bool m_shownOnce = false;
     int m_firstTab = 0;

@@ -25,6 +25,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -224,14 +226,8 @@ void TMainFrm::runStartup(std::unique_ptr<zz::BackgroundStart> started)
     // making failed: result() says why).
     if (Zezozida)
         Zezozida->setWindowMenuHost(this);
-    if (Zezozida && started->connected()) {
-        Zezozida->setDamageNotice(
-            [this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
-        zz::installDocumentWiring(*this);
-        // Damage met by the start-up's last steps is told as any other.
-        if (Zezozida->DamageSeen())
-            QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection);
-    }
+    if (Zezozida && started->connected())
+        wireProgram();
     const zz::StartResult result = started->result();
     m_folderFault = result.folder;
     m_startNotice = result.notice;
@@ -239,6 +235,37 @@ void TMainFrm::runStartup(std::unique_ptr<zz::BackgroundStart> started)
         throw std::runtime_error("TZezozida.CheckDataFolder failed");
     if (!result.failed.isEmpty())
         throw std::runtime_error(result.failed.toStdString());
+}
+
+void TMainFrm::wireProgram()
+{
+    Zezozida->setDamageNotice(
+        [this] { QMetaObject::invokeMethod(this, [this] { DataDamaged(); }, Qt::QueuedConnection); });
+    zz::installDocumentWiring(*this);
+    // Damage met by the start's last steps is told as the start's.
+    if (Zezozida->DamageSeen())
+        QMetaObject::invokeMethod(this, [this] { DataDamaged(true); }, Qt::QueuedConnection);
+}
+
+bool TMainFrm::ReloadProgram(zz::ProgressSink* progress)
+{
+    if (!Zezozida)
+        return false;
+    const zz::StartResult result = zz::ReloadProgram(*Zezozida, progress);
+    if (result.ok()) {
+        m_folderFault = {};
+        if (std::exchange(m_startingError, false))
+            wireProgram();
+        return true;
+    }
+    // As after a start that failed: the user is told why, and only the exit
+    // and the backup window stay.
+    m_startingError = true;
+    m_folderFault = result.folder;
+    if (!result.failed.isEmpty())
+        KTErr_Write(QStringLiteral("TMainFrm.ReloadProgram ERR! ") + result.failed);
+    showStartFault();
+    return false;
 }
 
 void TMainFrm::ShowOnScreen()
@@ -262,60 +289,81 @@ void TMainFrm::FormShow()
 {
     if (!m_startNotice.isEmpty())
         MsgWarning(std::exchange(m_startNotice, QString()), zz::mbOK, zz::mbOK);
-    if (m_startingError) {
-        const auto lines = [](const QStringList& parts) {
-            QStringList kept;
-            for (const QString& p : parts)
-                if (!p.isEmpty())
-                    kept << p;
-            return kept.join(QStringLiteral("\r"));
-        };
-        const zz::DataFolderFault& f = m_folderFault;
-        const bool intact = f.kind == zz::DataFolderFault::NotWritable;
-        if (intact)
-            MsgWarning(lines({zz::folderNotWritableText(), f.cause, f.detail}), zz::mbOK, zz::mbOK);
-        else if (f.kind == zz::DataFolderFault::Damaged)
-            MsgWarning(lines({zz::damagedFileText(f.file), zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
-        else
-            MsgWarning(lines({zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
-        MenuItemDisable();
-        // The user was told to restart or to restore: the exit stays usable
-        // and the window opens on its restore tab.
-        if (QAction* exit = m_systemMenu->findChild<QAction*>(QStringLiteral("N2"))) {
-            m_systemMenu->menuAction()->setEnabled(true);
-            exit->setEnabled(true);
-        }
-        // The data is intact when only the folder cannot be written: no
-        // restore is offered for it.
-        if (!intact)
-            if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
-                backUp->SelectRestoreTab();
-    } else {
+    if (m_startingError)
+        showStartFault();
+    else
         MainMenuShow();
+}
+
+void TMainFrm::showStartFault()
+{
+    const auto lines = [](const QStringList& parts) {
+        QStringList kept;
+        for (const QString& p : parts)
+            if (!p.isEmpty())
+                kept << p;
+        return kept.join(QStringLiteral("\r"));
+    };
+    const zz::DataFolderFault& f = m_folderFault;
+    // A data file that is a link was not opened: its data may be whole, and
+    // a restore would replace the link, not what it points at.
+    const QFileInfo link(Zezozida && !f.file.isEmpty() ? Zezozida->dbFile(f.file) : QString());
+    const bool linked = f.kind == zz::DataFolderFault::Damaged && link.isSymLink();
+    // The data is intact when only the folder cannot be written: no restore
+    // is offered for it, nor for a link.
+    const bool intact = f.kind == zz::DataFolderFault::NotWritable || linked;
+    if (f.kind == zz::DataFolderFault::NotWritable)
+        MsgWarning(lines({zz::folderNotWritableText(), f.cause, f.detail}), zz::mbOK, zz::mbOK);
+    else if (linked)
+        MsgWarning(zz::linkedDataFileText(f.file, QDir::toNativeSeparators(link.symLinkTarget())), zz::mbOK, zz::mbOK);
+    else if (f.kind == zz::DataFolderFault::Damaged)
+        // SQLite's account of the damage is in the log; the box names the file and its place.
+        MsgWarning(lines({zz::damagedFileText(f.file), zz::messageText(58),
+                          Zezozida ? QDir::toNativeSeparators(Zezozida->dbFile(f.file)) : QString()}),
+                   zz::mbOK, zz::mbOK);
+    else
+        MsgWarning(lines({zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
+    MenuItemDisable();
+    // The user was told to restart or to restore: the exit stays usable
+    // and the window opens on its restore tab.
+    if (QAction* exit = m_systemMenu->findChild<QAction*>(QStringLiteral("N2"))) {
+        m_systemMenu->menuAction()->setEnabled(true);
+        exit->setEnabled(true);
     }
+    if (!intact)
+        if (auto* backUp = qobject_cast<TfrmBackUp*>(ShowBackUp()))
+            backUp->SelectRestoreTab();
 }
 
 namespace {
 
 const char* const kDamageSearch = "DamagedFileSearch";
 
-// Names the damaged file (when found) and offers the restore.
-void tellDataDamaged(TMainFrm& frm, const QString& file)
+// Names the damaged file (when found), found by the start or while working
+// (saving is then held until a restore), and offers the restore. Told once:
+// a refused save that named the file told it already.
+void tellDataDamaged(TMainFrm& frm, const QString& file, bool atStart)
 {
-    QStringList text;
-    if (!file.isEmpty())
-        text << zz::damagedFileText(file);
-    text << zz::messageText(58);
-    if (!file.isEmpty() && Zezozida)
-        text << QDir::toNativeSeparators(Zezozida->dbFile(file));
-    MsgWarning(text.join(QStringLiteral("\r")), zz::mbOK, zz::mbOK);
+    if (!zz::heldWritesTold()) {
+        QStringList text;
+        if (atStart)
+            text << (file.isEmpty() ? QString() : zz::damagedFileText(file)) << zz::messageText(58);
+        else
+            text << zz::damageWhileWorkingText(file);
+        if (!file.isEmpty() && Zezozida)
+            text << QDir::toNativeSeparators(Zezozida->dbFile(file));
+        text.removeAll(QString());
+        if (!file.isEmpty())
+            zz::noteHeldWritesTold();
+        MsgWarning(text.join(QStringLiteral("\r")), zz::mbOK, zz::mbOK);
+    }
     if (auto* backUp = qobject_cast<TfrmBackUp*>(frm.ShowBackUp()))
         backUp->SelectRestoreTab();
 }
 
 } // namespace
 
-void TMainFrm::DataDamaged()
+void TMainFrm::DataDamaged(bool atStart)
 {
     // Finding the file reads every data file whole, seconds for a large
     // folder: on a thread of its own. On this one nothing would be painted
@@ -323,16 +371,16 @@ void TMainFrm::DataDamaged()
     // splash, a window half drawn) would stay there.
     TZezozida* program = Zezozida;
     if (!program) {
-        tellDataDamaged(*this, QString());
+        tellDataDamaged(*this, QString(), atStart);
         return;
     }
     auto file = std::make_shared<QString>();
     QThread* search = QThread::create([program, file] { *file = program->DamagedFile(); });
     search->setObjectName(QLatin1String(kDamageSearch));
     search->setParent(this);
-    connect(search, &QThread::finished, this, [this, search, file] {
+    connect(search, &QThread::finished, this, [this, search, file, atStart] {
         search->deleteLater();
-        zz::guarded(this, [this, file] { tellDataDamaged(*this, *file); });
+        zz::guarded(this, [this, file, atStart] { tellDataDamaged(*this, *file, atStart); });
     });
     search->start();
 }

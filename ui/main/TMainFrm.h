@@ -45,9 +45,9 @@ public:
     virtual void N5Click();   // "製品・サポート情報"
     virtual void WClick(QAction* item);
     virtual void AppException(QObject* sender, const std::exception& e);
-    // A data file met damaged while working: named as at start-up, and the
-    // restore offered.
-    void DataDamaged();
+    // A data file met damaged (by the start's last steps, or while working:
+    // saving is then held): named, and the restore offered.
+    void DataDamaged(bool atStart = false);
     virtual void N6Click();   // "設定"
     virtual void N2Click();   // "終了"
     virtual void N3Click();   // "メインメニュー表示"
@@ -77,6 +77,9 @@ public:
     // before start-up and after shut-down).
     zz::WindowContext windowContext();
     zz::StepProgressFactory progressFactory() override;
+    // After a restore: the program made again as at a start (zz::ReloadProgram)
+    // and this window as after that start, or as after a failed start.
+    bool ReloadProgram(zz::ProgressSink* progress) override;
 
     // Shows the window filling the screen's available area, also where no
     // window manager maximises it.
@@ -109,6 +112,11 @@ protected:
 
 private:
     void runStartup(std::unique_ptr<zz::BackgroundStart> started);
+    // The windows' side of a started program: the damage notice and the
+    // documents' editors.
+    void wireProgram();
+    // What the start found wrong, told; the exit and the restore stay.
+    void showStartFault();
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
     // A window of the work area closed (or hid): the one used before it, still

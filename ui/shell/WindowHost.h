@@ -32,6 +32,10 @@ public:
     // Closes every window except the exempt one; false as soon as one refuses.
     virtual bool AllWindowClose(const QString& exemptName = QString()) = 0;
     virtual StepProgressFactory progressFactory() = 0;
+    // The data files were replaced or put back (a restore): the program is
+    // made again from them as at a start, and the main window is as after
+    // that start. False when the start fails.
+    virtual bool ReloadProgram(ProgressSink* progress) = 0;
 };
 
 // An editor shown, raised and activated, with its MDI frame when it has one.

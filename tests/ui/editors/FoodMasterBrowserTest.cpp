@@ -270,6 +270,11 @@ struct FakeHost : zz::WindowHost {
     QMdiArea* mdiArea() const override { return nullptr; }
     QMdiSubWindow* AddChild(QWidget*) override { return nullptr; }
     zz::StepProgressFactory progressFactory() override { return {}; }
+    bool ReloadProgram(zz::ProgressSink*) override
+    {
+        calls.push_back(QStringLiteral("ReloadProgram"));
+        return true;
+    }
 };
 
 struct MsgRecorder {

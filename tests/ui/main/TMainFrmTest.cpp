@@ -24,6 +24,9 @@
 #include "ui/editors/TBaseFileForm.h"
 #include "ui/editors/TEditParsonal.h"
 #include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TFrmZaiEdit.h"
+#include "ui/editors/TZaiSctFrm.h"
+#include "ui/editors/TEditDiary.h"
 #include "ui/controls/TTextEdit.h"
 #include "ui/editors/TPDiary.h"
 
@@ -33,8 +36,10 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -50,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -287,13 +293,13 @@ TEST(TMainFrm, DamagedDataFileGivesTheStartupErrorAndTheRestoreWindow)
         TMainFrm frm;
         start(frm);
         EXPECT_TRUE(frm.StartingErrorOccurred());
-        // The damaged file is named above the start-up error, the system's
-        // account below it.
+        // The damaged file is named above the start-up error, its place below
+        // it; SQLite's account goes to the log.
         ASSERT_EQ(answers.shown.size(), 1);
         const QString shown = answers.shown.first();
-        EXPECT_TRUE(shown.startsWith(zz::damagedFileText(QStringLiteral("KTR.mdb")) + QStringLiteral("\r") + kStartError
-                                     + QStringLiteral("\r") + dd.file(QStringLiteral("KTR.mdb")) + QStringLiteral(": ")))
-            << shown.toStdString();
+        EXPECT_EQ(shown, zz::damagedFileText(QStringLiteral("KTR.mdb")) + QStringLiteral("\r") + kStartError
+                             + QStringLiteral("\r") + dd.file(QStringLiteral("KTR.mdb")));
+        EXPECT_TRUE(dd.log().contains("TZezozida.CheckDataFolder-Check[KTR.mdb] ERR! ")) << dd.log().toStdString();
         EXPECT_NE(qobject_cast<TfrmBackUp*>(frm.BackUpWindow()), nullptr);
         EXPECT_EQ(frmMainMenu, nullptr);
         // The user was told to restore: the window is on its restore tab.
@@ -356,10 +362,8 @@ TEST(TMainFrm, DamagedOrMissingNeededFileIsNamedInTheStartupMessage)
             start(frm);
             EXPECT_TRUE(frm.StartingErrorOccurred());
             ASSERT_EQ(answers.shown.size(), 1);
-            EXPECT_TRUE(answers.shown.first().startsWith(zz::damagedFileText(file) + QStringLiteral("\r") + kStartError
-                                                         + QStringLiteral("\r") + dd.file(file)
-                                                         + QStringLiteral(": ")))
-                << answers.shown.first().toStdString();
+            EXPECT_EQ(answers.shown.first(),
+                      zz::damagedFileText(file) + QStringLiteral("\r") + kStartError + QStringLiteral("\r") + dd.file(file));
             auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
             ASSERT_NE(backUp, nullptr);
             EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
@@ -653,9 +657,10 @@ TEST(TMainFrm, ADiaryPageDamagedAfterACleanExitIsNamedWhenTheDiaryOpens)
         QTest::qWait(50);
 
     ASSERT_EQ(answers.shown.size(), 1) << answers.shown.join('|').toStdString() << dd.log().toStdString();
-    EXPECT_TRUE(answers.shown.first().startsWith(zz::damagedFileText(QStringLiteral("KTC.mdb")) + QStringLiteral("\r")
-                                                 + zz::messageText(58)))
-        << answers.shown.first().toStdString();
+    // Met while working, not at the start: saving is held until a restore.
+    EXPECT_EQ(answers.shown.first(),
+              zz::damageWhileWorkingText(QStringLiteral("KTC.mdb")) + QStringLiteral("\r") + ktc);
+    EXPECT_FALSE(answers.shown.first().contains(zz::messageText(58)));
     auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
     ASSERT_NE(backUp, nullptr);
     EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
@@ -958,4 +963,211 @@ TEST(TMainFrm, AfterDamageMetWhileWorkingEverySaveIsRefusedWithWhy)
         frm.close();
         frm.FormDestroy();
     }
+}
+
+namespace {
+
+// A new document in the root of a library, made through its window.
+TKTFile* createInLibrary(TKTFileType kind)
+{
+    TBaseFileForm* window = libraryWindow(kind);
+    TKTFiles* lib = zz::Libraries::Library(kind);
+    if (!window || !lib)
+        return nullptr;
+    window->SelectFolder(lib->Root());
+    window->FileCreateExecute();
+    return lib->NewItems().Count() == 1 ? lib->NewItems().Get(0) : nullptr;
+}
+
+// The visible food editor, once the food master opened it.
+TFrmZaiEdit* shownFoodEditor()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TFrmZaiEdit*>(w); e && e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// The saves after a restore, each through its window as a user does: a new
+// diary, a new dish and a new food (the food master showing its columns and
+// groups, the food editor its nutrient fields). Empty when all were saved,
+// else what went wrong.
+QString saveADiaryADishAndAFood(TMainFrm& frm, Answers& answers)
+{
+    answers.yes << zz::messageText(3);
+    TKTFile* diary = createInLibrary(ftCallender);
+    auto* diaryEd = diary ? dynamic_cast<TEditDiary*>(diary->Form()) : nullptr;
+    if (!diaryEd)
+        return QStringLiteral("no new diary");
+    diaryEd->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("復元後の記録")); };
+    diaryEd->SaveClick();
+    if (diaryEd->Edit())
+        return QStringLiteral("the diary was not saved");
+    closeEditor(diaryEd);
+
+    TKTFile* dish = createInLibrary(ftCook);
+    auto* dishEd = dish ? dynamic_cast<TEditRyouri*>(dish->Form()) : nullptr;
+    if (!dishEd)
+        return QStringLiteral("no new dish");
+    dishEd->nameBox()->setText(QStringLiteral("復元後の料理"));
+    if (!dishEd->SaveFile())
+        return QStringLiteral("the dish was not saved");
+    closeEditor(dishEd);
+    if (!frm.AllWindowClose())
+        return QStringLiteral("the windows did not close");
+
+    auto* master = qobject_cast<TZaiSctFrm*>(frm.ShowFoodMaster());
+    if (!master)
+        return QStringLiteral("no food master");
+    if (master->ZaiList()->columnCount() < 10 || master->GunTree()->topLevelItemCount() == 0)
+        return QStringLiteral("the food master shows %1 columns and %2 groups")
+            .arg(master->ZaiList()->columnCount())
+            .arg(master->GunTree()->topLevelItemCount());
+    master->BitBtn2Click(); // 材料作成
+    TFrmZaiEdit* food = shownFoodEditor();
+    if (!food || food->NutEditCount() < 10)
+        return QStringLiteral("the food editor shows %1 fields").arg(food ? food->NutEditCount() : -1);
+    food->EditZai()->setText(QStringLiteral("99007"));
+    food->EditName()->setText(QStringLiteral("復元後の材料"));
+    for (QComboBox* c : {food->CmbGun(), food->CmbTou(), food->CmbZin(), food->CmbKubun()})
+        c->setCurrentIndex(0);
+    if (!food->Save())
+        return QStringLiteral("the food was not saved: ") + answers.shown.join('|');
+    return frm.AllWindowClose() ? QString() : QStringLiteral("the food master did not close");
+}
+
+} // namespace
+
+// The road back from damage in one run: damage met while working (a page
+// overwritten under the running program) or found by the start; saving is
+// refused naming the file; the program's own backup restored through the
+// backup window; then a diary, a dish and a food are saved in the same run,
+// and after a restart the restored rows and the new ones are there.
+TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameRun)
+{
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "damage found by the start" : "damage met while working");
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        const QString ktc = dd.file(QStringLiteral("KTC.mdb"));
+        const QString backup = QFileInfo(dd.path()).absolutePath() + QStringLiteral("/before.KTB");
+        int restoredRows = 0;
+        {
+            Answers answers;
+            TMainFrm frm;
+            start(frm);
+            ASSERT_FALSE(frm.StartingErrorOccurred());
+            Zezozida->RWCon()->executeScript(seedPerson() + seed());
+            restoredRows = Zezozida->RWCon()->scalar(QStringLiteral("SELECT count(*) FROM D_Ry_s")).toInt();
+            ASSERT_TRUE(Zezozida->CreateBackUp(backup));
+            quit(frm, answers);
+        }
+        if (atStart)
+            ASSERT_TRUE(zztest::scramblePages(ktc, 2, 3));
+
+        Answers answers;
+        std::optional<TMainFrm> frm(std::in_place);
+        start(*frm);
+        QPointer<QWidget> editor; // holds documents of the files the restore replaces
+        const QString refused = QStringLiteral("保存中にエラーが発生しました。\r")
+            + zz::writesHeldText(QStringLiteral("KTC.mdb"));
+        if (atStart) {
+            ASSERT_TRUE(frm->StartingErrorOccurred());
+            ASSERT_EQ(answers.shown.size(), 1);
+            EXPECT_TRUE(answers.shown.first().startsWith(zz::damagedFileText(QStringLiteral("KTC.mdb"))));
+        } else {
+            ASSERT_FALSE(frm->StartingErrorOccurred());
+            const QString damage = damageUnseen(ktc, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+            if (damage == kNoDbstat)
+                GTEST_SKIP() << damage.toStdString();
+            ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
+            // The person's save writes its diary's days: refused, naming the file.
+            auto* ed = openFrom<TEditParsonal>(ftParson, 70);
+            ASSERT_NE(ed, nullptr);
+            editor = ed;
+            ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+            typeAtEnd(ed->EditName, "A");
+            answers.yes << zz::messageText(3);
+            EXPECT_THROW(Zezozida->RWCon()->query(QStringLiteral("SELECT sum(Syoumi) FROM D_Ry_s WHERE Diary = 50")),
+                         zz::db::DbError);
+            EXPECT_FALSE(ed->BtnSaveClick());
+            for (int i = 0; i < 200 && !frm->BackUpWindow(); ++i)
+                QTest::qWait(50);
+            ASSERT_TRUE(Zezozida->DamageSeen());
+            EXPECT_TRUE(answers.shown.contains(refused)) << answers.shown.join('|').toStdString();
+            // Told once: the damage's own notice adds no box to the refusal.
+            EXPECT_EQ(answers.shown.filter(QStringLiteral("KTC.mdb")).size(), 1)
+                << answers.shown.join('|').toStdString();
+            for (const QString& t : answers.shown)
+                EXPECT_FALSE(t.contains(kStartError)) << t.toStdString();
+        }
+        auto* backUp = qobject_cast<TfrmBackUp*>(frm->BackUpWindow());
+        ASSERT_NE(backUp, nullptr);
+        EXPECT_EQ(backUp->TabControl1->tabText(backUp->TabControl1->currentIndex()), QStringLiteral("読み込み"));
+
+        // The restore closes the other windows (the edits cannot be saved:
+        // not asked about) and replaces the files.
+        answers.shown.clear();
+        answers.yes << QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？");
+        EXPECT_TRUE(backUp->DropFiles({backup})) << answers.shown.join('|').toStdString() << dd.log().toStdString();
+        EXPECT_TRUE(answers.shown.contains(QStringLiteral("バックアップの読み込みが完了しました。")))
+            << answers.shown.join('|').toStdString();
+        EXPECT_FALSE(Zezozida->DamageSeen());
+        EXPECT_FALSE(frm->StartingErrorOccurred());
+        EXPECT_FALSE(answers.shown.contains(zz::messageText(8))) << "edits that cannot be saved are not asked about";
+        EXPECT_TRUE(editor.isNull()) << "a window of the replaced documents outlived the restore";
+        backUp->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(frmMainMenu, nullptr) << "the main menu is back";
+
+        answers.shown.clear();
+        const QString saved = saveADiaryADishAndAFood(*frm, answers);
+        EXPECT_TRUE(saved.isEmpty()) << saved.toStdString() << " | " << answers.shown.join('|').toStdString();
+        quit(*frm, answers);
+        frm.reset();
+
+        // After a restart: the restored person and diary, and the new rows.
+        Answers again;
+        TMainFrm next;
+        start(next);
+        ASSERT_FALSE(next.StartingErrorOccurred()) << again.shown.join('|').toStdString();
+        const auto count = [](const char* sql) { return Zezozida->RWCon()->scalar(QLatin1String(sql)).toInt(); };
+        EXPECT_EQ(count("SELECT count(*) FROM Parson WHERE Code = 70 AND Name = '佐藤'"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM D_Ry_s"), restoredRows);
+        EXPECT_GT(restoredRows, 600);
+        EXPECT_EQ(count("SELECT count(*) FROM Diary WHERE Name = '復元後の記録'"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM Ry_Lib WHERE Name = '復元後の料理'"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM zmst WHERE Name = '復元後の材料'"), 1);
+        quit(next, again);
+    }
+}
+
+// A data file whose name is a symbolic link is not opened: the user is told
+// what it is and where it points, that nothing was changed, and is not sent
+// to restore a backup over the linked data.
+TEST(TMainFrm, ADataFileThatIsALinkIsNamedWithItsTargetAndNoRestoreIsOffered)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("KTC.mdb"));
+    const QString ktc = dd.file(QStringLiteral("KTC.mdb"));
+    ASSERT_TRUE(QFile::rename(ktc, target));
+    ASSERT_TRUE(QFile::link(target, ktc));
+    const QByteArray before = md5(target);
+
+    Answers answers;
+    TMainFrm frm;
+    start(frm);
+    EXPECT_TRUE(frm.StartingErrorOccurred());
+    ASSERT_EQ(answers.shown.size(), 1) << answers.shown.join('|').toStdString();
+    EXPECT_EQ(answers.shown.first(), zz::linkedDataFileText(QStringLiteral("KTC.mdb"), target));
+    EXPECT_FALSE(answers.shown.first().contains(zz::damagedFileText(QStringLiteral("KTC.mdb"))));
+    EXPECT_FALSE(answers.shown.first().contains(QStringLiteral("バックアップ")));
+    EXPECT_EQ(frm.BackUpWindow(), nullptr);
+    EXPECT_TRUE(dd.log().contains("TZezozida.CheckDataFolder-Link[KTC.mdb] ERR!")) << dd.log().toStdString();
+    EXPECT_TRUE(frm.AllWindowClose());
+    frm.FormDestroy();
+    EXPECT_TRUE(QFileInfo(ktc).isSymLink());
+    EXPECT_EQ(md5(target), before);
 }
