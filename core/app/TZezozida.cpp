@@ -705,6 +705,10 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
     // compacted.
     QStringList toCompact;
     for (const QString& f : std::as_const(m_dbFiles)) {
+        // A link (or anything but a file) in a data file's place was never
+        // opened: renaming a compacted copy over it would replace it.
+        if (zz::DataFolder::kindOf(dbFile(f)) != zz::DataFolder::Kind::File)
+            continue;
         if (m_asCompacted.unchanged(DBDir, f) && !QFileInfo::exists(dbFile(f) + QStringLiteral("-journal")))
             m_verified.record(DBDir, f);
         else

@@ -989,10 +989,10 @@ TFrmZaiEdit* shownFoodEditor()
 }
 
 // The saves after a restore, each through its window as a user does: a new
-// diary, a new dish and a new food (the food master showing its columns and
+// diary, the restored person and a new food (the food master showing its columns and
 // groups, the food editor its nutrient fields). Empty when all were saved,
 // else what went wrong.
-QString saveADiaryADishAndAFood(TMainFrm& frm, Answers& answers)
+QString saveADiaryAPersonAndAFood(TMainFrm& frm, Answers& answers)
 {
     answers.yes << zz::messageText(3);
     TKTFile* diary = createInLibrary(ftCallender);
@@ -1005,14 +1005,15 @@ QString saveADiaryADishAndAFood(TMainFrm& frm, Answers& answers)
         return QStringLiteral("the diary was not saved");
     closeEditor(diaryEd);
 
-    TKTFile* dish = createInLibrary(ftCook);
-    auto* dishEd = dish ? dynamic_cast<TEditRyouri*>(dish->Form()) : nullptr;
-    if (!dishEd)
-        return QStringLiteral("no new dish");
-    dishEd->nameBox()->setText(QStringLiteral("復元後の料理"));
-    if (!dishEd->SaveFile())
-        return QStringLiteral("the dish was not saved");
-    closeEditor(dishEd);
+    // The restored person, renamed and saved with its diary.
+    auto* person = openFrom<TEditParsonal>(ftParson, 70);
+    if (!person)
+        return QStringLiteral("no restored person");
+    person->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    person->EditName->setText(QStringLiteral("佐藤花子"));
+    if (!person->BtnSaveClick())
+        return QStringLiteral("the person was not saved");
+    closeEditor(person);
     if (!frm.AllWindowClose())
         return QStringLiteral("the windows did not close");
 
@@ -1041,7 +1042,7 @@ QString saveADiaryADishAndAFood(TMainFrm& frm, Answers& answers)
 // The road back from damage in one run: damage met while working (a page
 // overwritten under the running program) or found by the start; saving is
 // refused naming the file; the program's own backup restored through the
-// backup window; then a diary, a dish and a food are saved in the same run,
+// backup window; then a diary, a person and a food are saved in the same run,
 // and after a restart the restored rows and the new ones are there.
 TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameRun)
 {
@@ -1062,8 +1063,9 @@ TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameR
             ASSERT_TRUE(Zezozida->CreateBackUp(backup));
             quit(frm, answers);
         }
-        if (atStart)
+        if (atStart) {
             ASSERT_TRUE(zztest::scramblePages(ktc, 2, 3));
+        }
 
         Answers answers;
         std::optional<TMainFrm> frm(std::in_place);
@@ -1121,7 +1123,7 @@ TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameR
         ASSERT_NE(frmMainMenu, nullptr) << "the main menu is back";
 
         answers.shown.clear();
-        const QString saved = saveADiaryADishAndAFood(*frm, answers);
+        const QString saved = saveADiaryAPersonAndAFood(*frm, answers);
         EXPECT_TRUE(saved.isEmpty()) << saved.toStdString() << " | " << answers.shown.join('|').toStdString();
         quit(*frm, answers);
         frm.reset();
@@ -1131,12 +1133,11 @@ TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameR
         TMainFrm next;
         start(next);
         ASSERT_FALSE(next.StartingErrorOccurred()) << again.shown.join('|').toStdString();
-        const auto count = [](const char* sql) { return Zezozida->RWCon()->scalar(QLatin1String(sql)).toInt(); };
-        EXPECT_EQ(count("SELECT count(*) FROM Parson WHERE Code = 70 AND Name = '佐藤'"), 1);
+        const auto count = [](const char* sql) { return Zezozida->RWCon()->scalar(QString::fromUtf8(sql)).toInt(); };
         EXPECT_EQ(count("SELECT count(*) FROM D_Ry_s"), restoredRows);
         EXPECT_GT(restoredRows, 600);
         EXPECT_EQ(count("SELECT count(*) FROM Diary WHERE Name = '復元後の記録'"), 1);
-        EXPECT_EQ(count("SELECT count(*) FROM Ry_Lib WHERE Name = '復元後の料理'"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM Parson WHERE Code = 70 AND Name = '佐藤花子'"), 1);
         EXPECT_EQ(count("SELECT count(*) FROM zmst WHERE Name = '復元後の材料'"), 1);
         quit(next, again);
     }
