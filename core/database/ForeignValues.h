@@ -159,6 +159,12 @@ QString sqlStartsWithNumber(const QString& expr);
 // A number as the bounds' messages and SQL write it: all 17 digits.
 QString numberText(double v);
 
+// A box's refusal of a value outside its bound, naming the box and what it
+// takes ("重量変化率は0、または10以上2000以下で入力してください。"); empty
+// when v is within. The lower end is left out where it is 0 and v is above
+// the upper end, so that the refuse rate keeps its short message.
+QString boxRefusal(const QString& box, const Bound& b, double v);
+
 // The bound of a nutrient's value per 100 g of food, by the unit text of its
 // property ("g", "mg", "μg" or "µg", "kcal", "kJ", "mL").
 Bound nutrientBound(const QString& unit);
