@@ -681,14 +681,20 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
     const struct {
         QString sql;
         const char* reason; // empty: accepted
+        const char* words;  // the row as the user is shown it
     } cases[] = {
-        {"UPDATE zmst SET Ene = 1e308" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = 1e+308"},
-        {"UPDATE zmst SET Ene = 9e999" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = inf"},
-        {"UPDATE zmst SET Pro = 100.5" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Pro = 100.5"},
-        {"UPDATE zmst SET Nat = -1" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Nat = -1"},
+        {"UPDATE zmst SET Ene = 1e308" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = 1e+308",
+         "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: 1e+308"},
+        {"UPDATE zmst SET Ene = 9e999" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = inf",
+         "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: inf"},
+        {"UPDATE zmst SET Pro = 100.5" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Pro = 100.5",
+         "食品 01001 アマランサス　玄穀のたんぱく質: 100.5"},
+        {"UPDATE zmst SET Nat = -1" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Nat = -1",
+         "食品 01001 アマランサス　玄穀のナトリウム: -1"},
         {"UPDATE Zmst2 SET Ret = 1e9 WHERE rowid = (SELECT MIN(rowid) FROM Zmst2)",
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in Zmst2: Ret = 1000000000"},
-        {"UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000" + first, ""},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in Zmst2: Ret = 1000000000",
+         "食品 01001 アマランサス　玄穀のレチノール: 1000000000"},
+        {"UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000" + first, "", ""},
     };
     const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
     for (const auto& c : cases) {
@@ -708,7 +714,8 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
                 EXPECT_TRUE(QFileInfo::exists(dd.file(f + QStringLiteral("2")))) << f.toStdString();
             file.RemoveLeftovers();
         } else {
-            EXPECT_EQ(checked.detail, checked.reason);
+            // The user is shown the row in the words of the windows.
+            EXPECT_EQ(checked.detail, QStringLiteral("次の値は入力できる範囲を外れています。\r") + QString::fromUtf8(c.words));
         }
         EXPECT_EQ(digests(dd.path()), before);
     }
@@ -747,37 +754,38 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
         const char* file;
         QString sql;
         const char* reason; // empty: accepted
+        const char* words = ""; // the row as the user is shown it
     } cases[] = {
         {"ZMSTF.mdb", "UPDATE zmst SET Ene = '1e308x'" + firstFood,
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '1e308x' (read as 1e+308)"},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '1e308x' (read as 1e+308)", "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: '1e308x'"},
         {"ZMSTF.mdb", "UPDATE zmst SET Ene = '5000 kcal'" + firstFood,
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '5000 kcal' (read as 5000)"},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '5000 kcal' (read as 5000)", "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: '5000 kcal'"},
         {"ZMSTF.mdb", "UPDATE zmst SET Ene = CAST('5000' AS BLOB)" + firstFood,
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = x'35303030' (read as 5000)"},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = x'35303030' (read as 5000)", "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: x'35303030'"},
         {"ZMSTF.mdb", "UPDATE zmst SET Pro = 'none'" + firstFood,
-         "\"ZMSTF.mdb\" holds no number where a number belongs in zmst: Pro = 'none'"},
+         "\"ZMSTF.mdb\" holds no number where a number belongs in zmst: Pro = 'none'", "食品 01001 アマランサス　玄穀のたんぱく質: 'none'"},
         {"KTR.mdb", dish("'d'", "1", "1e308", "0"),
-         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = 1e+308"},
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = 1e+308", "料理 「d」 の材料 01001の正味量: 1e+308"},
         {"KTR.mdb", dish("'d'", "1", "'2e7 g'", "0"),
-         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = '2e7 g' (read as 20000000)"},
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = '2e7 g' (read as 20000000)", "料理 「d」 の材料 01001の正味量: '2e7 g'"},
         {"KTC.mdb", diary("1", "x'356533303778'"),
-         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Junbi = x'356533303778' (read as 5.0000000000000001e+307)"},
-        {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("0")), "\"ZMSTF.mdb\" holds a value beyond its bound in tan_m: jyuuryou = 0"},
+         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Junbi = x'356533303778' (read as 5.0000000000000001e+307)", "ダイアリー （名前なし） の材料 01001の準備量: x'356533303778'"},
+        {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("0")), "\"ZMSTF.mdb\" holds a value beyond its bound in tan_m: jyuuryou = 0", "食品 01001 の単位 gの単位重量: 0"},
         {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("'heavy'")),
-         "\"ZMSTF.mdb\" holds no number where a number belongs in tan_m: jyuuryou = 'heavy'"},
-        {"KTR.mdb", dish("'d'", "100", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 100"},
+         "\"ZMSTF.mdb\" holds no number where a number belongs in tan_m: jyuuryou = 'heavy'", "食品 01001 の単位 gの単位重量: 'heavy'"},
+        {"KTR.mdb", dish("'d'", "100", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 100", "料理 「d」の人数: 100"},
         {"KTR.mdb", dish("'d'", "'1e9 people'", "1", "1"),
-         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = '1e9 people' (read as 1000000000)"},
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = '1e9 people' (read as 1000000000)", "料理 「d」の人数: '1e9 people'"},
         {"KTR.mdb", dish(longName.arg(32768), "1", "1", "1"),
          "\"KTR.mdb\" holds a text longer than its field in Ry_Lib: Name = "
-         "'0000000000000000000000000000000000000000...' (32768 characters, at most 32767)"},
-        {"KTC.mdb", diary("5", "5"), "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = 5"},
+         "'0000000000000000000000000000000000000000...' (32768 characters, at most 32767)", "料理 「0000000000000000000000000000000000000000」の名前: 32768文字"},
+        {"KTC.mdb", diary("5", "5"), "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = 5", "ダイアリー （名前なし） の材料 01001の食事区分: 5"},
         {"KTC.mdb", diary("'lunch'", "5"),
-         "\"KTC.mdb\" holds no number where a number belongs in D_Ry_s: Meal = 'lunch'"},
+         "\"KTC.mdb\" holds no number where a number belongs in D_Ry_s: Meal = 'lunch'", "ダイアリー （名前なし） の材料 01001の食事区分: 'lunch'"},
         {"KTP.mdb", "INSERT INTO ParsonalData (Parson, sex) VALUES (7, 2)",
-         "\"KTP.mdb\" holds a value beyond its bound in ParsonalData: sex = 2"},
+         "\"KTP.mdb\" holds a value beyond its bound in ParsonalData: sex = 2", "個人 （名前なし）の性別: 2"},
         {"KTIntakeBase.mdb", "UPDATE Pro SET EAR = 1e11 WHERE rowid = 1",
-         "\"KTIntakeBase.mdb\" holds a value beyond its bound in Pro: EAR = 100000000000"},
+         "\"KTIntakeBase.mdb\" holds a value beyond its bound in Pro: EAR = 100000000000", "Proの推定平均必要量: 100000000000"},
         {"KTR.mdb", dish(longName.arg(32767), "0", "1e7", "'120 g'"), ""},
         {"KTC.mdb", diary("NULL", "1e7"), ""},
     };
@@ -798,8 +806,8 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
         if (checked) {
             file.RemoveLeftovers();
         } else {
-            // The message the restore shows carries the same line.
-            EXPECT_EQ(checked.detail, checked.reason);
+            // The message the restore shows names the row in the user's words.
+            EXPECT_EQ(checked.detail, QStringLiteral("次の値は入力できる範囲を外れています。\r") + QString::fromUtf8(c.words));
             EXPECT_TRUE(log.has(("CheckRestoredSet Exception : " + std::string(c.reason)).c_str()))
                 << log.lines().toStdString();
         }
