@@ -721,6 +721,54 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
     }
 }
 
+// A backup of values a restore would refuse (an older build's or a hand's)
+// is kept, and its result names each refused row in the user's words, each
+// technical line going to the log; a backup a restore takes says nothing more.
+TEST(BackupWriter, ABackupHoldingValuesARestoreRefusesIsKeptAndNamesEachRow)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    const struct {
+        const char* file;
+        QString sql;
+        const char* notice; // empty: nothing refused
+    } cases[] = {
+        {"ZMSTF.mdb", "UPDATE zmst SET Wca = 5 WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)",
+         "食品 01001 アマランサス　玄穀の重量変化率: 5"},
+        {"KTR.mdb",
+         "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+         "VALUES (9001, '肉じゃが', 100, '2026-01-01 00:00:00', 4, 0, '');"
+         "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+         "VALUES (9002, 'みそ汁', 1, '2026-01-01 00:00:00', 4, 0, '');"
+         "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (9002, '01001', 1, 0, 2e7, 1, 1)",
+         "料理 「肉じゃが」の人数: 100\r料理 「みそ汁」 の材料 01001の正味量: 20000000"},
+        {"ZMSTF.mdb", "UPDATE zmst SET Wca = 10 WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        QTemporaryDir src;
+        for (const QString& f : files)
+            ASSERT_TRUE(QFile::copy(dd.file(f), QDir(src.path()).filePath(f)));
+        zz::db::ConnectionFactory::openPlain(QDir(src.path()).filePath(QString::fromLatin1(c.file)))->executeScript(c.sql);
+        const QString path = QDir(src.path()).filePath(QStringLiteral("b.KTB"));
+        zztest::LogCapture log;
+        const zz::BackupResult made = TBackupFile(src.path(), QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(path);
+        ASSERT_TRUE(made) << made.reason.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path));
+        if (std::string(c.notice).empty()) {
+            EXPECT_TRUE(made.notice.isEmpty()) << made.notice.toStdString();
+            continue;
+        }
+        EXPECT_EQ(made.notice, QStringLiteral("次の値は入力できる範囲を外れているため、このバックアップは読み込むことができません。\r"
+                                              "値を直してから、もう一度バックアップを作成してください。\r")
+                                   + QString::fromUtf8(c.notice));
+        EXPECT_TRUE(log.lines().contains(QByteArray("CreateBackUp : \"") + c.file + "\" holds a value beyond its bound in "))
+            << log.lines().toStdString();
+    }
+}
+
 // Every column a restore takes is bounded by the table the drops and imports
 // use, whatever SQLite stores it as: a text or a blob that SQLite reads as a
 // number (a total reads '1e308x' as 1e308) is bounded as that number, one
