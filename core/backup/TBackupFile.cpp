@@ -845,6 +845,35 @@ QList<TBackupFile::OutOfBound> TBackupFile::valuesOutOfBound(const QString& fold
             if (out.size() >= limit)
                 return out;
         }
+        // A diary's ingredient row belongs to its dish in the dish's meal: a
+        // row of another meal under the dish is one the next save of the
+        // day drops.
+        const auto has = [&](const char* name) {
+            return std::any_of(tables.cbegin(), tables.cend(), [&](const zz::backup::TableLayout& t) {
+                return t.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (has("D_Ry") && has("D_Ry_s")) {
+            if (!con)
+                con = zz::db::ConnectionFactory::openPlain(folder + f, true);
+            const zz::db::RowSet off = con->query(
+                QStringLiteral("SELECT s.rowid, s.Meal, (SELECT group_concat(r.Meal) FROM D_Ry r WHERE r.Diary = s.Diary "
+                               "AND r.Ko = s.Ko AND r.Code = s.Ry) AS dish FROM D_Ry_s s WHERE EXISTS (SELECT 1 FROM D_Ry r "
+                               "WHERE r.Diary = s.Diary AND r.Ko = s.Ko AND r.Code = s.Ry) AND NOT EXISTS (SELECT 1 FROM D_Ry r "
+                               "WHERE r.Diary = s.Diary AND r.Ko = s.Ko AND r.Code = s.Ry AND r.Meal = s.Meal) LIMIT %1")
+                    .arg(limit - out.size()));
+            for (int i = 0; i < off.count(); ++i) {
+                const QString meal = off.value(i, 1).toString(), dish = off.value(i, 2).toString();
+                out.append({QStringLiteral("\"") + f + QStringLiteral("\" holds a row of another meal than its dish's in "
+                                                                    "D_Ry_s: Meal = ")
+                                + meal + QStringLiteral(" (the dish's: ") + dish + QLatin1Char(')'),
+                            zz::backup::refusedRowText(*con, QStringLiteral("D_Ry_s"), QStringLiteral("Meal"),
+                                                       off.value(i, 0), meal + QStringLiteral("（料理は ") + dish
+                                                           + QStringLiteral("）"))});
+            }
+            if (out.size() >= limit)
+                return out;
+        }
     }
     return out;
 }

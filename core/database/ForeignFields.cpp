@@ -417,7 +417,7 @@ constexpr Bound kDocKind{.lo = 0, .hi = 14, .whole = true};
 // A setting or a mark the program writes as 0 or 1.
 constexpr Bound kFlag{.lo = 0, .hi = 1, .whole = true};
 // Servings of a library row: a folder's row holds 0 (every total reads 0 as 1).
-constexpr Bound kRowServings{.lo = kServings.lo, .hi = kServings.hi, .zeroToo = true};
+constexpr Bound kRowServings{.lo = kServings.lo, .hi = kServings.hi, .zeroToo = true, .whole = kServings.whole};
 // Age bands of the reference tables, in years: 999 is "no upper end".
 constexpr Bound kAgeBand{.lo = 0, .hi = 999};
 // A stage of a reference intake row: 0 base, 1-3 pregnancy, 4 lactation, 5 menstruation.

@@ -95,6 +95,8 @@ QString Bound::sqlAsRead(const QString& expr) const
 {
     // A number takes the first test alone (no typeof() per cell: a restore
     // runs it over every row); a text or a blob fails it and is read.
+    if (whole)
+        return QStringLiteral("(%1 OR %2 IS NULL)").arg(withinSql(*this, expr, true), expr);
     return QStringLiteral("(%1 OR %2 IS NULL OR (typeof(%2) IN ('text', 'blob') AND %3 AND %4))")
         .arg(withinSql(*this, expr, false), expr, sqlStartsWithNumber(expr),
              withinSql(*this, QStringLiteral("CAST(%1 AS REAL)").arg(expr), false));

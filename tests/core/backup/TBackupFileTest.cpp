@@ -795,6 +795,9 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
                               "VALUES (30, 15, %1, 1, 0, '01001', 1, 5, %2, 1)")
             .arg(meal, gross);
     };
+    // The dish of that diary row, of meal 1.
+    const QString dinner = QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                                          "VALUES (30, 15, 1, 1, 1, 'ごはん', 1, '2026-01-01 00:00:00', ''); ");
     const QString firstFood = QStringLiteral(" WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)");
     const QString firstUnit = QStringLiteral("UPDATE tan_m SET jyuuryou = %1 WHERE rowid = (SELECT MIN(rowid) FROM tan_m)");
     const QString longName = QStringLiteral("substr(hex(zeroblob(16384)), 1, %1)");
@@ -834,6 +837,17 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
          "\"KTP.mdb\" holds a value beyond its bound in ParsonalData: sex = 2", "個人 （名前なし）の性別: 2"},
         {"KTIntakeBase.mdb", "UPDATE Pro SET EAR = 1e11 WHERE rowid = 1",
          "\"KTIntakeBase.mdb\" holds a value beyond its bound in Pro: EAR = 100000000000", "Proの推定平均必要量: 100000000000"},
+        // What no window writes: servings that are no whole number, a code
+        // held as a text, a diary row of another meal than its dish's.
+        {"KTR.mdb", dish("'d'", "1.5", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 1.5",
+         "料理 「d」の人数: 1.5"},
+        {"KTC.mdb", diary("'40e-1x'", "5"),
+         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = '40e-1x' (read as 4)",
+         "ダイアリー （名前なし） の材料 01001の食事区分: '40e-1x'"},
+        {"KTC.mdb", dinner + diary("2", "5"),
+         "\"KTC.mdb\" holds a row of another meal than its dish's in D_Ry_s: Meal = 2 (the dish's: 1)",
+         "ダイアリー （名前なし） の材料 01001の食事区分: 2（料理は 1）"},
+        {"KTC.mdb", dinner + diary("1", "5"), ""},
         {"KTR.mdb", dish(longName.arg(32767), "0", "1e7", "'120 g'"), ""},
         {"KTC.mdb", diary("NULL", "1e7"), ""},
     };
