@@ -32,7 +32,7 @@ T getLE(const QByteArray& rec, int offset)
 
 void putField(QByteArray& rec, int offset, int width, const QByteArray& bytes)
 {
-    Q_ASSERT(offset >= 0 && offset + width <= rec.size() && bytes.size() < width);
+    Q_ASSERT(offset >= 0 && offset + width <= rec.size() && bytes.size() <= width);
     char* p = rec.data() + offset;
     std::memset(p, 0, size_t(width));
     std::memcpy(p, bytes.constData(), size_t(bytes.size()));
@@ -124,13 +124,26 @@ void putAnsi(QByteArray& rec, int offset, int width, const QString& text)
     putField(rec, offset, width, ansiBytes(text, width - 1));
 }
 
-void putUtf16(QByteArray& rec, int offset, int width, const QString& text)
+namespace {
+
+void putUnits(QByteArray& rec, int offset, int width, const QString& units)
 {
-    const QString units = utf16Units(text, width / 2 - 1);
     QByteArray bytes(units.size() * 2, '\0');
     for (qsizetype i = 0; i < units.size(); ++i)
         qToLittleEndian<quint16>(units.at(i).unicode(), bytes.data() + 2 * i);
     putField(rec, offset, width, bytes);
+}
+
+} // namespace
+
+void putUtf16(QByteArray& rec, int offset, int width, const QString& text)
+{
+    putUnits(rec, offset, width, utf16Units(text, width / 2 - 1));
+}
+
+void putUtf16Whole(QByteArray& rec, int offset, int width, const QString& text)
+{
+    putUnits(rec, offset, width, utf16Units(text, width / 2));
 }
 
 QString getAnsi(const QByteArray& rec, int offset, int width)

@@ -45,6 +45,9 @@ QString utf16Units(const QString& text, int maxUnits);
 // Writes text into the field [offset, offset + width), zero-filling the rest.
 void putAnsi(QByteArray& rec, int offset, int width, const QString& text);
 void putUtf16(QByteArray& rec, int offset, int width, const QString& text);
+// A key that must come back whole (a person's intake column): it may fill
+// the field to its end without a NUL, which every reader stops at as well.
+void putUtf16Whole(QByteArray& rec, int offset, int width, const QString& text);
 QString getAnsi(const QByteArray& rec, int offset, int width);
 QString getUtf16(const QByteArray& rec, int offset, int width);
 

@@ -319,7 +319,7 @@ QByteArray encode(const TPIBRecord& r)
 {
     QByteArray b = blank(L::PIB::Size);
     putI32(b, L::PIB::Code, r.Code);
-    putUtf16(b, L::PIB::Nutrition, L::PIB::NutritionW, r.Nutrition);
+    putUtf16Whole(b, L::PIB::Nutrition, L::PIB::NutritionW, r.Nutrition);
     putDouble(b, L::PIB::EAR, r.EAR);
     putDouble(b, L::PIB::RDA, r.RDA);
     putDouble(b, L::PIB::AI, r.AI);
@@ -346,7 +346,7 @@ QByteArray encode(const TPISRecord& r)
 {
     QByteArray b = blank(L::PIS::Size);
     putI32(b, L::PIS::Code, r.Code);
-    putUtf16(b, L::PIS::Nutrition, L::PIS::NutritionW, r.Nutrition);
+    putUtf16Whole(b, L::PIS::Nutrition, L::PIS::NutritionW, r.Nutrition);
     putDouble(b, L::PIS::IBase, r.IBase);
     putDouble(b, L::PIS::ILimit, r.ILimit);
     return b;

@@ -94,6 +94,7 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
     if (!step(pre + QStringLiteral("--ADODataSet[FileIn_Parson]Open ERR!"), [&] { tx.emplace(*c); }))
         return nullptr;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QStringList intakes = TPDataFile::IntakeColumns(c);
     // Infant ages are months / 100; the file keeps them in single precision.
     const double age = std::round(double(pd.age) * 100.0) / 100.0;
     const bool ok =
@@ -115,13 +116,13 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
             for (const TPIBRecord& r : reader.All<TPIBRecord>(personTag::IB))
                 c->execute(QStringLiteral("INSERT INTO FileIn_NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
-                           {info.Code, r.Nutrition, r.EAR, r.RDA, r.AI, r.UL, r.DG, r.GoalUL});
+                           {info.Code, TPDataFile::IntakeColumnOf(r.Nutrition, intakes), r.EAR, r.RDA, r.AI, r.UL, r.DG, r.GoalUL});
         }) &&
         step(QStringLiteral("TListParson.LoadFile--[FileIn_NutritionIS]ADODataSetWrite ERR!"), [&] {
             for (const TPISRecord& r : reader.All<TPISRecord>(personTag::IS))
                 c->execute(QStringLiteral("INSERT INTO FileIn_NutritionIS (Parson, Nutrition, IBase, ILimit) "
                                           "VALUES (?, ?, ?, ?);"),
-                           {info.Code, r.Nutrition, r.IBase, r.ILimit});
+                           {info.Code, TPDataFile::IntakeColumnOf(r.Nutrition, intakes), r.IBase, r.ILimit});
         }) &&
         step(QStringLiteral("TListParsonal.LoadFile-[FileIn_Diary]ADODataSetWrite ERR!"), [&] {
             c->execute(QStringLiteral("INSERT INTO FileIn_Diary (Code, Name, MK_date, Type, SelectDay, Parent) "

@@ -1,5 +1,6 @@
 #include "documents/TPDataFile.h"
 
+#include "core/clipboard/ExportLayout.h"
 #include "core/nutrients/TIBNutritionPropertys.h"
 #include "core/person/PData.h"
 #include "core/person/PhysiqueIndex.h"
@@ -29,7 +30,26 @@ const QStringList& TPDataFile::dataColumns()
     return cols;
 }
 
-QStringList TPDataFile::IntakeFields() const
+QString TPDataFile::IntakeColumnOf(const QString& key, const QStringList& columns)
+{
+    for (const QString& c : columns)
+        if (c.compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    // Files written before the whole key was kept hold its first units only.
+    if (key.size() != exportfile::layout::PIB::NutritionW / 2 - 1)
+        return key;
+    QString found;
+    for (const QString& c : columns) {
+        if (!c.startsWith(key, Qt::CaseInsensitive))
+            continue;
+        if (!found.isEmpty())
+            return key; // two columns begin with it: none is meant for sure
+        found = c;
+    }
+    return found.isEmpty() ? key : found;
+}
+
+QStringList TPDataFile::IntakeColumns(db::Connection* c)
 {
     auto fieldsOf = [](TIBNutritionPropertys& props) {
         QStringList out;
@@ -41,11 +61,18 @@ QStringList TPDataFile::IntakeFields() const
     if (IBNutritionPropertys && IBNutritionPropertys->Count() > 0)
         return fieldsOf(*IBNutritionPropertys);
     // Not loaded by the program (a tool or a test): read them here.
-    if (db::Connection* c = connectionOr(QStringLiteral("TPData.LoadIB-DBConnection ERR!"))) {
+    if (c) {
         TIBNutritionPropertys props(*c);
         return fieldsOf(props);
     }
     return {};
+}
+
+QStringList TPDataFile::IntakeFields() const
+{
+    if (IBNutritionPropertys && IBNutritionPropertys->Count() > 0)
+        return IntakeColumns(nullptr);
+    return IntakeColumns(connectionOr(QStringLiteral("TPData.LoadIB-DBConnection ERR!")));
 }
 
 bool TPDataFile::Load(PData& data, TIBNutrition& ibn, TISNutrition& isn, bool& ibEmpty, bool& isEmpty)
@@ -140,10 +167,11 @@ bool loadPerNutrient(TPDataFile& doc, const QStringList& fields, db::Connection*
     try {
         for (int i = 0; i < fields.size(); ++i) {
             for (int r = 0; r < rows.count(); ++r) {
-                if (rows.toText(r, QStringLiteral("Nutrition")).compare(fields[i], Qt::CaseInsensitive) != 0)
+                const QString key = rows.toText(r, QStringLiteral("Nutrition"));
+                if (TPDataFile::IntakeColumnOf(key, fields) != fields[i])
                     continue;
                 Rec* rec = list.Get(i);
-                rec->FieldName = rows.toText(r, QStringLiteral("Nutrition"));
+                rec->FieldName = key.compare(fields[i], Qt::CaseInsensitive) == 0 ? key : fields[i];
                 fill(*rec, rows, r);
                 empty = false;
                 break;

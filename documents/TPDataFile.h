@@ -50,6 +50,12 @@ public:
 
     // The reference-intake nutrients in property order.
     QStringList IntakeFields() const;
+    // The reference-intake columns: the program's loaded list, else read on c.
+    static QStringList IntakeColumns(zz::db::Connection* c);
+    // The intake column a row's key names: the column equal to it (case
+    // aside), else, for a key as long as an older person file kept (5
+    // units), the one column that begins with it; else the key itself.
+    static QString IntakeColumnOf(const QString& key, const QStringList& columns);
     // The ParsonalData columns after Parson, in stored order.
     static const QStringList& dataColumns();
 

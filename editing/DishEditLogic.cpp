@@ -1,6 +1,7 @@
 #include "editing/DishEditLogic.h"
 
 #include "core/Common.h"
+#include "core/database/ForeignValues.h"
 #include "core/database/GrossWeightRecalc.h"
 #include "core/format/FormatFloat.h"
 #include "documents/CalcDataFeed.h"
@@ -32,7 +33,47 @@ QString DishEditLogic::quantityText(double v)
     return FormatFloat(QStringLiteral("0.00"), v);
 }
 
+double DishEditLogic::grossToNet(double gross, double ref, double wca)
+{
+    double n = RoundOff(gross - ref / 100.0 * gross, 2);
+    if (wca > 0.0)
+        n = wca / 100.0 * n;
+    return RoundOff(n, 2);
+}
+
+namespace {
+
+bool takeNet(RyDataRecord& row, const QString& cellText);
+bool takeGross(RyDataRecord& row, const QString& cellText);
+
+} // namespace
+
+QString DishEditLogic::AmountRefusal(const RyDataRecord& row, const QString& cellText, bool gross)
+{
+    RyDataRecord taken = row;
+    if (!(gross ? takeGross(taken, cellText) : takeNet(taken, cellText)))
+        return {};
+    // The box typed in first, then the one that follows from it.
+    const QString net = foreign::boxRefusal(QStringLiteral("正味量"), foreign::kGrams, taken.Syoumi);
+    const QString grossText = foreign::boxRefusal(QStringLiteral("準備量"), foreign::kGrams, taken.Junbi);
+    if (gross)
+        return grossText.isEmpty() ? net : grossText;
+    return net.isEmpty() ? grossText : net;
+}
+
 bool DishEditLogic::SyoumiChanged(RyDataRecord& row, const QString& cellText)
+{
+    return AmountRefusal(row, cellText, false).isEmpty() && takeNet(row, cellText);
+}
+
+bool DishEditLogic::JunbiChanged(RyDataRecord& row, const QString& cellText)
+{
+    return AmountRefusal(row, cellText, true).isEmpty() && takeGross(row, cellText);
+}
+
+namespace {
+
+bool takeNet(RyDataRecord& row, const QString& cellText)
 {
     double value = 0.0;
     if (!cellValue(cellText, value) || value == row.Syoumi)
@@ -44,25 +85,19 @@ bool DishEditLogic::SyoumiChanged(RyDataRecord& row, const QString& cellText)
     return true;
 }
 
-double DishEditLogic::grossToNet(double gross, double ref, double wca)
-{
-    double n = RoundOff(gross - ref / 100.0 * gross, 2);
-    if (wca > 0.0)
-        n = wca / 100.0 * n;
-    return RoundOff(n, 2);
-}
-
-bool DishEditLogic::JunbiChanged(RyDataRecord& row, const QString& cellText)
+bool takeGross(RyDataRecord& row, const QString& cellText)
 {
     double value = 0.0;
     if (!cellValue(cellText, value) || value == row.Junbi)
         return false;
     const double gross = RoundOff(value, 2);
     // A refuse rate above 100 would give a negative net quantity.
-    row.Syoumi = row.Haiki >= 100.0 ? 0.0 : grossToNet(gross, row.Haiki, row.Wca);
+    row.Syoumi = row.Haiki >= 100.0 ? 0.0 : DishEditLogic::grossToNet(gross, row.Haiki, row.Wca);
     row.Junbi = gross;
     return true;
 }
+
+} // namespace
 
 int DishEditLogic::servingsOf(const QString& servings)
 {

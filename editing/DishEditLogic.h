@@ -31,6 +31,11 @@ public:
     // The gross quantity cell was edited: the net quantity follows
     // (gross less the refuse share, then times Wca / 100 when Wca > 0).
     static bool JunbiChanged(RyDataRecord& row, const QString& cellText);
+    // The refusal of a cell's text (gross: the gross-weight cell) whose net
+    // or gross weight, as the row would take them, leaves the bound a
+    // restore and a drop hold them to; empty when the row may take it. The
+    // two above leave the row as it was for such a text.
+    static QString AmountRefusal(const RyDataRecord& row, const QString& cellText, bool gross);
     // The inverse of the gross rule, rounded as the editor rounds.
     static double grossToNet(double gross, double ref, double wca);
 

@@ -1,6 +1,7 @@
 #include "editing/FoodEditLogic.h"
 
 #include "core/Common.h"
+#include "core/database/ForeignValues.h"
 #include "core/format/FormatFloat.h"
 #include "core/messages/Messages.h"
 #include "core/nutrients/TNutritionPropertys.h"
@@ -17,7 +18,8 @@ constexpr int kMsgNotSelected = 19;
 constexpr int kMsgNotEntered = 20;
 constexpr int kMsgCodeUsed = 23;
 
-const QString kRefTooLarge = QStringLiteral("廃棄率は100未満で入力してください。");
+const QString kRefBox = QStringLiteral("廃棄率");
+const QString kWcaBox = QStringLiteral("重量変化率");
 
 FoodUnit unit(const char* tan, double weight, int cd, int jun)
 {
@@ -241,6 +243,15 @@ double FoodEditLogic::valueOf(const QString& field, const QString& text) const
     return toNumber(text);
 }
 
+double FoodEditLogic::savedValue(const FoodNutrientField& f, const QString& text) const
+{
+    const auto it = m_shown.find(f.field);
+    if (it != m_shown.end() && it->second.first == text)
+        return it->second.second;
+    const double v = toNumber(text);
+    return f.digit != 0 ? v : std::trunc(v);
+}
+
 std::optional<FoodEditState> FoodEditLogic::load(qint32 pecNo)
 {
     PecNo = pecNo;
@@ -334,10 +345,24 @@ std::optional<FoodEditProblem> FoodEditLogic::checkInput(const FoodEditState& st
         return FoodEditProblem{C::Ref, n, messageText(kMsgNotEntered)};
     if (state.wca.isEmpty())
         return FoodEditProblem{C::Wca, n + 1, messageText(kMsgNotEntered)};
+    // Each value as it would be saved keeps the bound a restore and a drop
+    // hold it to: a food the editor saves never makes a backup unrestorable.
+    for (int i = 0; i < n; ++i) {
+        const FoodNutrientField& f = m_fields[size_t(i)];
+        const QString refusal = foreign::boxRefusal(f.label.isEmpty() ? f.field : f.label,
+                                                    foreign::NutrientBounds::Compiled().of(f.field),
+                                                    savedValue(f, state.nutrients[i]));
+        if (!refusal.isEmpty())
+            return FoodEditProblem{C::Nutrient, i, refusal};
+    }
     // A refuse rate of 100 % or more leaves no edible part: every gross
     // weight computed from it would divide by zero or turn negative.
-    if (toNumber(state.ref) >= 100)
-        return FoodEditProblem{C::Ref, n, kRefTooLarge};
+    if (const QString r = foreign::boxRefusal(kRefBox, foreign::kRefuseRate, valueOf(QStringLiteral("Ref"), state.ref));
+        !r.isEmpty())
+        return FoodEditProblem{C::Ref, n, r};
+    if (const QString r = foreign::boxRefusal(kWcaBox, foreign::kWeightChange, valueOf(QStringLiteral("Wca"), state.wca));
+        !r.isEmpty())
+        return FoodEditProblem{C::Wca, n + 1, r};
     return std::nullopt;
 }
 
@@ -384,9 +409,8 @@ bool FoodEditLogic::save(FoodEditState& state, const std::function<std::optional
                 written[m_fields[i].field] = shown->second;
                 continue;
             }
-            const double v = toNumber(text);
-            const double stored = m_fields[i].digit != 0 ? v : std::trunc(v);
-            values << (m_fields[i].digit != 0 ? QVariant(v) : QVariant(qint64(stored)));
+            const double stored = savedValue(m_fields[i], text);
+            values << (m_fields[i].digit != 0 ? QVariant(stored) : QVariant(qint64(stored)));
             written[m_fields[i].field] = {text, stored};
         }
         cols << QStringLiteral("Ref") << QStringLiteral("Wca");

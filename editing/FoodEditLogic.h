@@ -150,6 +150,8 @@ private:
     using ShownValues = std::map<QString, std::pair<QString, double>>;
     bool fillFrom(const db::RowSet& rows, FoodEditState& state, ShownValues& shown) const;
     double valueOf(const QString& field, const QString& text) const;
+    // A nutrient box's value as a save writes it (whole where it has no decimals).
+    double savedValue(const FoodNutrientField& f, const QString& text) const;
     void log(const QString& line) const;
 
     db::Connection& m_con;

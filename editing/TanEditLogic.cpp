@@ -1,5 +1,6 @@
 #include "editing/TanEditLogic.h"
 
+#include "core/database/ForeignValues.h"
 #include "core/messages/Messages.h"
 #include "editing/FoodEditLogic.h"
 
@@ -25,6 +26,8 @@ std::optional<TanEditProblem> TanEditLogic::check(const QString& name, const QSt
     // A pasted negative weight is no weight either.
     if (!FoodEditLogic::numeric(weight, &v) || v <= 0)
         return TanEditProblem{TanEditControl::Weight, messageText(kMsgNoWeight)};
+    if (const QString r = foreign::boxRefusal(QStringLiteral("単位重量"), foreign::kUnitWeight, v); !r.isEmpty())
+        return TanEditProblem{TanEditControl::Weight, r};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "core/backup/TBackupFile.h"
 
 #include "core/backup/MD5.h"
+#include "core/backup/RefusedRows.h"
 #include "core/database/ForeignFields.h"
 #include "core/messages/FileFaults.h"
 #include "core/messages/KTErr.h"
@@ -422,6 +423,10 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         folder.forgetBackupScratch();
         zz::BackupResult done = zz::BackupResult::success();
         done.notice = notice.notice;
+        // The backup is kept whatever its check finds: it still holds every
+        // other row, and the user learns now which values to mend.
+        if (const QString refused = refusedByRestore(m_dir); !refused.isEmpty())
+            done.notice = done.notice.isEmpty() ? refused : done.notice + QStringLiteral("\r") + refused;
         return done;
     } catch (const Failure& f) {
         // The scratch file went with its DurableFile.
@@ -731,6 +736,13 @@ QString TBackupFile::rebuildMember(const QString& file, const QString& memberPat
 
 QString TBackupFile::valueOutOfBound(const QString& folder) const
 {
+    const QList<OutOfBound> first = valuesOutOfBound(folder, 1);
+    return first.isEmpty() ? QString() : first.first().line;
+}
+
+QList<TBackupFile::OutOfBound> TBackupFile::valuesOutOfBound(const QString& folder, int limit) const
+{
+    QList<OutOfBound> out;
     namespace fv = zz::foreign;
     QStringList nutrients;
     for (const zz::CompiledNutrient& n : zz::compiledNutrients())
@@ -774,11 +786,11 @@ QString TBackupFile::valueOutOfBound(const QString& folder) const
             QStringList all;
             for (const Check& c : std::as_const(checks))
                 all << c.within;
-            const zz::db::RowSet bad = con->query(QStringLiteral("SELECT rowid FROM %1 WHERE NOT (%2) LIMIT 1")
-                                                      .arg(table, all.join(QStringLiteral(" AND "))));
-            if (bad.count() == 0)
-                continue;
-            const QVariant rowid = bad.value(0, 0);
+            const zz::db::RowSet bad = con->query(QStringLiteral("SELECT rowid FROM %1 WHERE NOT (%2) LIMIT %3")
+                                                      .arg(table, all.join(QStringLiteral(" AND ")))
+                                                      .arg(limit - out.size()));
+            for (int b = 0; b < bad.count(); ++b) {
+            const QVariant rowid = bad.value(b, 0);
             // The food tables hold a value per nutrient; another table may
             // share a name with one (a reference-intake table's energy).
             const bool food = std::all_of(nutrients.cbegin(), nutrients.cend(), [&](const QString& n) {
@@ -820,12 +832,78 @@ QString TBackupFile::valueOutOfBound(const QString& folder) const
                         : v.value(0, 4).toInt() != 0 ? held + QStringLiteral(" (read as ") + read + QLatin1Char(')')
                                                       : held;
                 }
-                return QStringLiteral("\"") + f + QStringLiteral("\" holds ") + what + QStringLiteral(" in ") + t.name
-                    + QStringLiteral(": ") + c.column + QStringLiteral(" = ") + value;
+                out.append({QStringLiteral("\"") + f + QStringLiteral("\" holds ") + what + QStringLiteral(" in ")
+                                + t.name + QStringLiteral(": ") + c.column + QStringLiteral(" = ") + value,
+                            zz::backup::refusedRowText(*con, t.name, c.column, rowid,
+                                                       c.field.IsText() ? QStringLiteral("%1文字").arg(length)
+                                                       : type == QLatin1String("integer") || type == QLatin1String("real")
+                                                           ? read
+                                                           : held)});
+                break;
             }
+            }
+            if (out.size() >= limit)
+                return out;
+        }
+        // A diary's ingredient row belongs to its dish in the dish's meal: a
+        // row of another meal under the dish is one the next save of the
+        // day drops.
+        const auto has = [&](const char* name) {
+            return std::any_of(tables.cbegin(), tables.cend(), [&](const zz::backup::TableLayout& t) {
+                return t.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (has("D_Ry") && has("D_Ry_s")) {
+            if (!con)
+                con = zz::db::ConnectionFactory::openPlain(folder + f, true);
+            const zz::db::RowSet off = con->query(
+                QStringLiteral("SELECT s.rowid, s.Meal, (SELECT group_concat(r.Meal) FROM D_Ry r WHERE r.Diary = s.Diary "
+                               "AND r.Ko = s.Ko AND r.Code = s.Ry) AS dish FROM D_Ry_s s WHERE EXISTS (SELECT 1 FROM D_Ry r "
+                               "WHERE r.Diary = s.Diary AND r.Ko = s.Ko AND r.Code = s.Ry) AND NOT EXISTS (SELECT 1 FROM D_Ry r "
+                               "WHERE r.Diary = s.Diary AND r.Ko = s.Ko AND r.Code = s.Ry AND r.Meal = s.Meal) LIMIT %1")
+                    .arg(limit - out.size()));
+            for (int i = 0; i < off.count(); ++i) {
+                const QString meal = off.value(i, 1).toString(), dish = off.value(i, 2).toString();
+                out.append({QStringLiteral("\"") + f + QStringLiteral("\" holds a row of another meal than its dish's in "
+                                                                    "D_Ry_s: Meal = ")
+                                + meal + QStringLiteral(" (the dish's: ") + dish + QLatin1Char(')'),
+                            zz::backup::refusedRowText(*con, QStringLiteral("D_Ry_s"), QStringLiteral("Meal"),
+                                                       off.value(i, 0), meal + QStringLiteral("（料理は ") + dish
+                                                           + QStringLiteral("）"))});
+            }
+            if (out.size() >= limit)
+                return out;
         }
     }
-    return {};
+    return out;
+}
+
+QString TBackupFile::refusalLines(const QList<OutOfBound>& refused)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < refused.size() && i < kShownRefusals; ++i)
+        lines << refused[i].words;
+    if (refused.size() > kShownRefusals)
+        lines << QStringLiteral("ほか");
+    return lines.join(QStringLiteral("\r"));
+}
+
+QString TBackupFile::refusedByRestore(const QString& folder) const
+{
+    QList<OutOfBound> refused;
+    try {
+        refused = valuesOutOfBound(folder, kShownRefusals + 1);
+    } catch (const std::exception& ex) {
+        logLine(QStringLiteral("CreateBackUp : the values cannot be checked: ") + QString::fromUtf8(ex.what()));
+        return {};
+    }
+    if (refused.isEmpty())
+        return {};
+    for (const OutOfBound& r : std::as_const(refused))
+        logLine(QStringLiteral("CreateBackUp : ") + r.line);
+    return QStringLiteral("次の値は入力できる範囲を外れているため、このバックアップは読み込むことができません。\r"
+                          "値を直してから、もう一度バックアップを作成してください。\r")
+        + refusalLines(refused);
 }
 
 zz::BackupResult TBackupFile::CheckRestoredSet()
@@ -857,15 +935,20 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
             if (!QFile::copy(m_dir + f, folder + f))
                 raise(QStringLiteral("Cannot copy \"") + m_dir + f + QStringLiteral("\" for the check."));
         QString wrong = startup->check(folder, m_self, m_exe, m_pwd);
+        QString words = wrong;
         if (wrong.isEmpty()) {
             try {
-                wrong = valueOutOfBound(folder);
+                const QList<OutOfBound> refused = valuesOutOfBound(folder, kShownRefusals + 1);
+                if (!refused.isEmpty()) {
+                    wrong = refused.first().line;
+                    words = QStringLiteral("次の値は入力できる範囲を外れています。\r") + refusalLines(refused);
+                }
             } catch (const std::exception& ex) {
-                wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
+                wrong = words = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
             }
         }
         if (!wrong.isEmpty())
-            raise(wrong, wrong);
+            raise(wrong, words);
         if (!putBack())
             raiseError(QStringLiteral("Cannot move"), folder, errno ? errno : EIO);
         zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());

@@ -228,6 +228,20 @@ private:
     // compiled units, never the set's own property table), naming the file,
     // the table, the column and the value; empty when every value keeps it.
     QString valueOutOfBound(const QString& folder) const;
+    // Up to limit values beyond their bound: the line that names the file,
+    // the table, the column and the value, and the row in the user's words.
+    struct OutOfBound {
+        QString line;
+        QString words;
+    };
+    QList<OutOfBound> valuesOutOfBound(const QString& folder, int limit) const;
+    // The restore's check of values run on the set a backup is made of: the
+    // user's text naming each value a restore would refuse (each line
+    // logged), empty when it would take them all.
+    QString refusedByRestore(const QString& folder) const;
+    // The refused values in the user's words, one a line, at most kShownRefusals.
+    static QString refusalLines(const QList<OutOfBound>& refused);
+    static constexpr int kShownRefusals = 20;
 
     QString m_dir;
     QString m_code;

@@ -65,6 +65,14 @@ public:
         fields.append({m_source, QString::fromUtf8(name), s, offset, width, textLength(s, width), stagedAs(column)});
         return *this;
     }
+    // A key written whole: it may fill its field to the end, without a NUL.
+    Table& wholeText(const char* name, Stored s, int offset, int width, const char* column)
+    {
+        Bound b = textLength(s, width);
+        b.hi = double(s == Stored::Utf16 ? width / 2 : width);
+        fields.append({m_source, QString::fromUtf8(name), s, offset, width, b, stagedAs(column)});
+        return *this;
+    }
     Table& table(const char* name, const char* staging) { return record(name, staging); }
     // A column of a foreign table.
     Table& col(const char* name, Stored s, Bound b, const char* column)
@@ -211,7 +219,7 @@ void exportRecords(Table& t)
         .num("IBPercent", S::Int32, L::PData::IBPercent, kDayShare, "IBPercent");
     t.record("TPIBRecord", "FileIn_NutritionIB")
         .num("Code", S::Int32, L::PIB::Code, kInt32)
-        .text("Nutrition", S::Utf16, L::PIB::Nutrition, L::PIB::NutritionW, "Nutrition")
+        .wholeText("Nutrition", S::Utf16, L::PIB::Nutrition, L::PIB::NutritionW, "Nutrition")
         .num("EAR", S::Double, L::PIB::EAR, kIntake, "EAR")
         .num("RDA", S::Double, L::PIB::RDA, kIntake, "RDA")
         .num("AI", S::Double, L::PIB::AI, kIntake, "AI")
@@ -220,7 +228,7 @@ void exportRecords(Table& t)
         .num("GoalUL", S::Double, L::PIB::GoalUL, kIntake, "GoalUL");
     t.record("TPISRecord", "FileIn_NutritionIS")
         .num("Code", S::Int32, L::PIS::Code, kInt32)
-        .text("Nutrition", S::Utf16, L::PIS::Nutrition, L::PIS::NutritionW, "Nutrition")
+        .wholeText("Nutrition", S::Utf16, L::PIS::Nutrition, L::PIS::NutritionW, "Nutrition")
         .num("IBase", S::Double, L::PIS::IBase, kIntake, "IBase")
         .num("ILimit", S::Double, L::PIS::ILimit, kIntake, "ILimit");
     t.record("TDInfoRecord", "FileIn_Diary")
@@ -409,7 +417,7 @@ constexpr Bound kDocKind{.lo = 0, .hi = 14, .whole = true};
 // A setting or a mark the program writes as 0 or 1.
 constexpr Bound kFlag{.lo = 0, .hi = 1, .whole = true};
 // Servings of a library row: a folder's row holds 0 (every total reads 0 as 1).
-constexpr Bound kRowServings{.lo = kServings.lo, .hi = kServings.hi, .zeroToo = true};
+constexpr Bound kRowServings{.lo = kServings.lo, .hi = kServings.hi, .zeroToo = true, .whole = kServings.whole};
 // Age bands of the reference tables, in years: 999 is "no upper end".
 constexpr Bound kAgeBand{.lo = 0, .hi = 999};
 // A stage of a reference intake row: 0 base, 1-3 pregnancy, 4 lactation, 5 menstruation.

@@ -25,6 +25,38 @@ bool Bound::contains(double v) const
 
 namespace {
 
+// A bound's end as a user types it: no exponent, no trailing zeros.
+QString endText(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+QString boxRefusal(const QString& box, const Bound& b, double v)
+{
+    if (b.contains(v))
+        return {};
+    const bool bigOnly = b.lo == 0 && !b.loOpen && !b.zeroToo && std::isfinite(v) && v > 0
+        && (b.hiOpen ? v >= b.hi : v > b.hi);
+    QString range;
+    if (b.zeroToo)
+        range = QStringLiteral("0、または");
+    if (!bigOnly)
+        range += endText(b.lo) + (b.loOpen ? QStringLiteral("より大きく") : QStringLiteral("以上"));
+    range += endText(b.hi) + (b.hiOpen ? QStringLiteral("未満") : QStringLiteral("以下"));
+    if (b.whole)
+        range += QStringLiteral("の整数");
+    return box + QStringLiteral("は") + range + QStringLiteral("で入力してください。");
+}
+
+namespace {
+
 // SQL: true when expr is a number within b. Unguarded it leans on SQLite's
 // order, in which a text or a blob is above every number, so that a text
 // fails the upper bound; guarded, only an integer or a real compares.
@@ -63,6 +95,8 @@ QString Bound::sqlAsRead(const QString& expr) const
 {
     // A number takes the first test alone (no typeof() per cell: a restore
     // runs it over every row); a text or a blob fails it and is read.
+    if (whole)
+        return QStringLiteral("(%1 OR %2 IS NULL)").arg(withinSql(*this, expr, true), expr);
     return QStringLiteral("(%1 OR %2 IS NULL OR (typeof(%2) IN ('text', 'blob') AND %3 AND %4))")
         .arg(withinSql(*this, expr, false), expr, sqlStartsWithNumber(expr),
              withinSql(*this, QStringLiteral("CAST(%1 AS REAL)").arg(expr), false));

@@ -28,7 +28,8 @@
 // - unit weights above 0 and net and gross weights from 0, both up to
 //   kMaxGrams (ten tonnes): far beyond any dish or menu, and small enough
 //   that totals over many rows keep their precision;
-// - servings 1 to kMaxServings: what the dish editor's servings box takes;
+// - servings 1 to kMaxServings, whole: what the dish editor's servings box
+//   takes (every total divides by them; an import's 1.5 is left out);
 // - a person's age, height and weight from 0 up to what the person editor's
 //   boxes take (0 is a person whose basic data are not yet entered);
 // - classification codes: within the 32-bit integers the food master keeps;
@@ -87,8 +88,11 @@ struct Bound {
     // SQL: true when expr, read as SQLite reads a number in a total or a
     // comparison, is within, whatever its storage class: a text or a blob by
     // the number at its start ('5000 kcal' is 5000), one with no number at
-    // its start ('kcal', '') is out. NULL passes: a column that takes no
-    // NULL has its default put in its place when its row is written.
+    // its start ('kcal', '') is out. A whole bound (a code, a count) takes
+    // integers and reals only: the program writes no code as a text, and a
+    // code's readers do not agree on one ('40e-1x' is 4, 40 or 0). NULL
+    // passes: a column that takes no NULL has its default put in its place
+    // when its row is written.
     QString sqlAsRead(const QString& expr) const;
 };
 
@@ -108,7 +112,7 @@ inline constexpr Bound kRefuseRate{.lo = 0, .hi = 100, .hiOpen = true};
 inline constexpr Bound kWeightChange{.lo = 10, .hi = 2000, .zeroToo = true};
 inline constexpr Bound kUnitWeight{.lo = 0, .hi = kMaxGrams, .loOpen = true};
 inline constexpr Bound kGrams{.lo = 0, .hi = kMaxGrams};
-inline constexpr Bound kServings{.lo = 1, .hi = kMaxServings};
+inline constexpr Bound kServings{.lo = 1, .hi = kMaxServings, .whole = true};
 inline constexpr Bound kAge{.lo = 0, .hi = kMaxAgeYears};
 inline constexpr Bound kHeight{.lo = 0, .hi = kMaxHeightCm};
 inline constexpr Bound kWeight{.lo = 0, .hi = kMaxWeightKg};
@@ -158,6 +162,12 @@ QString sqlStartsWithNumber(const QString& expr);
 
 // A number as the bounds' messages and SQL write it: all 17 digits.
 QString numberText(double v);
+
+// A box's refusal of a value outside its bound, naming the box and what it
+// takes ("重量変化率は0、または10以上2000以下で入力してください。"); empty
+// when v is within. The lower end is left out where it is 0 and v is above
+// the upper end, so that the refuse rate keeps its short message.
+QString boxRefusal(const QString& box, const Bound& b, double v);
 
 // The bound of a nutrient's value per 100 g of food, by the unit text of its
 // property ("g", "mg", "μg" or "µg", "kcal", "kJ", "mL").

@@ -904,7 +904,9 @@ TEST_F(FileImportTest, EveryFieldOfEveryRecordIsRefusedJustBeyondItsBoundAndTake
                 const fv::Bound& bd = f.bound;
                 std::vector<std::function<void(QByteArray&)>> beyond, at;
                 if (f.IsText()) {
-                    beyond.push_back(setText(f, int(bd.hi) + 1));
+                    // A key written whole may fill its field: nothing is beyond it.
+                    if ((int(bd.hi) + 1) * (f.stored == S::Utf16 ? 2 : 1) <= f.width)
+                        beyond.push_back(setText(f, int(bd.hi) + 1));
                     at.push_back(setText(f, int(bd.hi)));
                     at.push_back(setText(f, 0));
                 } else {
@@ -1066,4 +1068,66 @@ TEST_F(FileImportTest, OwnExportsOfPersonsWithComputedAndHandTypedFiguresPass)
     EXPECT_EQ(b.staged(), 0);
     ASSERT_TRUE(importMenu(exportDoc(a.menus->GetMenu(9101))));
     EXPECT_EQ(b.staged(), 0);
+}
+
+// A person's every reference-intake and target row comes back from its
+// export, the one whose key is longer than an older file kept (ProEne)
+// included; a file holding that key cut to five units lands under the
+// whole key.
+TEST_F(FileImportTest, EveryIntakeRowOfAPersonComesBackAndShortenedKeysFindTheirColumn)
+{
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const QStringList columns = TPDataFile::IntakeColumns(a.con.get());
+    ASSERT_TRUE(columns.contains(QStringLiteral("ProEne")));
+    const auto rowsOf = [](Installation& in, qint64 code) {
+        QStringList out;
+        const RowSet r = in.con->query("SELECT IB.Nutrition, IB.RDA, S.IBase FROM NutritionIB IB JOIN NutritionIS S "
+                                       "ON S.Parson = IB.Parson AND S.Nutrition = IB.Nutrition "
+                                       "WHERE IB.Parson = ?;",
+                                       {code});
+        for (int i = 0; i < r.count(); ++i)
+            out << r.toText(i, "Nutrition") + "=" + r.toText(i, "RDA") + "/" + r.toText(i, "IBase");
+        out.sort();
+        return out.join(' ').toStdString();
+    };
+    struct Case {
+        const char* name;
+        bool shortened; // the file holds each key cut to five units, as files written before did
+    };
+    for (const Case c : {Case{"whole keys", false}, Case{"keys cut to five units", true}}) {
+        SCOPED_TRACE(c.name);
+        a.con->execute("DELETE FROM NutritionIB WHERE Parson = 7;");
+        a.con->execute("DELETE FROM NutritionIS WHERE Parson = 7;");
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString key = c.shortened ? columns[i].left(5) : columns[i];
+            a.con->execute("INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) "
+                           "VALUES (7, ?, 0, ?, 0, 0, 0, 0);", {key, i + 1});
+            a.con->execute("INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (7, ?, ?, 0);",
+                           {key, 100 + i});
+        }
+        // What the person's rows hold under the whole keys.
+        QStringList expected;
+        for (int i = 0; i < columns.size(); ++i)
+            expected << columns[i] + "=" + QString::number(i + 1) + "/" + QString::number(100 + i);
+        expected.sort();
+        const QString path = exportDoc(a.persons->GetItem(7));
+        shown.clear();
+        TKTFile* person = load(zz::PersonFileImport(*b.env), path, *b.persons, b.persons->Root());
+        ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(rowsOf(b, person->FileCode()), expected.join(' ').toStdString());
+    }
+}
+
+TEST(IntakeKeys, AKeyFindsItsColumnWholeOrByItsFirstFiveUnits)
+{
+    const QStringList columns{"Ene", "Pro", "ProEne", "VitaminA1", "VitaminA2"};
+    const char* const cases[][2] = {
+        {"ProEne", "ProEne"}, {"proene", "ProEne"}, {"ProEn", "ProEne"}, {"Pro", "Pro"},
+        {"ProE", "ProE"},     // shorter than an older file kept: no guess
+        {"Vitam", "Vitam"},   // two columns begin with it
+        {"Lip", "Lip"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TPDataFile::IntakeColumnOf(QString::fromLatin1(c[0]), columns), QString::fromLatin1(c[1])) << c[0];
 }

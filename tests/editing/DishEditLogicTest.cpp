@@ -1,5 +1,6 @@
 // The dish editor's rules without a window: net/gross conversion, input
 // checks, the calculation work table and the food lookups.
+#include "core/database/ForeignValues.h"
 #include "core/messages/Messages.h"
 #include "editing/DishEditLogic.h"
 #include "editing/DishEditModel.h"
@@ -81,6 +82,40 @@ TEST(DishEditLogic, RefuseOfHundredOrMoreKeepsTheGrossWeight)
         EXPECT_TRUE(DishEditLogic::JunbiChanged(r, "60"));
         EXPECT_DOUBLE_EQ(r.Junbi, 60);
         EXPECT_DOUBLE_EQ(r.Syoumi, 0); // never negative
+    }
+}
+
+// A typed amount is taken while the net and the gross weight it gives keep
+// the bound a restore holds them to; beyond it the row stays as it was and
+// the refusal names the box and its range.
+TEST(DishEditLogic, AmountsBeyondWhatARestoreTakesAreRefusedAndChangeNothing)
+{
+    const struct {
+        double ref;
+        bool gross; // the gross-weight cell is typed in
+        const char* text;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {0, false, "999999", ""},
+        {90, false, "999999", ""},                  // gross 9,999,990
+        {99, false, "999999", "準備量は10000000以下で入力してください。"}, // gross 99,999,900
+        {99, false, "100000", ""},
+        {0, true, "999999", ""},
+        {0, true, "10000000.01", "準備量は10000000以下で入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.gross ? " gross" : " net") + " ref " + std::to_string(c.ref));
+        RyDataRecord r = rowWith(c.ref, 0, 1, 1);
+        const RyDataRecord before = r;
+        EXPECT_EQ(DishEditLogic::AmountRefusal(r, QString::fromLatin1(c.text), c.gross), QString::fromUtf8(c.refusal));
+        const bool changed = c.gross ? DishEditLogic::JunbiChanged(r, QString::fromLatin1(c.text))
+                                     : DishEditLogic::SyoumiChanged(r, QString::fromLatin1(c.text));
+        EXPECT_EQ(changed, std::string(c.refusal).empty());
+        if (!changed) {
+            EXPECT_EQ(r.Syoumi, before.Syoumi);
+            EXPECT_EQ(r.Junbi, before.Junbi);
+        }
+        EXPECT_LE(r.Junbi, zz::foreign::kMaxGrams);
     }
 }
 

@@ -2,6 +2,7 @@
 // fixture: normalising on leave, the order of the checks, the save of zmst,
 // tan_m and w_chg_zai, and the unit list.
 
+#include "core/database/ForeignFields.h"
 #include "core/messages/Messages.h"
 #include "editing/FoodEditLogic.h"
 #include "editing/TanEditLogic.h"
@@ -175,6 +176,61 @@ TEST_F(FoodEditFixture, RefuseRateOfHundredOrMoreIsRefused)
     EXPECT_FALSE(logic->checkInput(s));
 }
 
+// Every bounded box at its bound saves a value the restore's check of zmst
+// takes; just past it the box is refused with its range and nothing is stored.
+TEST_F(FoodEditFixture, EveryBoxTakesWhatTheRestoreTakesAndNothingMore)
+{
+    struct Case {
+        const char* column;
+        const char* text;
+        bool saved;
+        const char* message; // when refused
+    };
+    const Case cases[] = {
+        {"Ene", "1000", true, ""},
+        {"Ene", "1001", false, "エネルギーは1000以下で入力してください。"},
+        {"Ene", "1000.9", true, ""}, // no decimals: saved as 1000
+        {"Ene", "-1", false, "エネルギーは0以上1000以下で入力してください。"},
+        {"Pro", "100.0", true, ""},
+        {"Pro", "0", true, ""},
+        {"Pro", "100.01", false, "たんぱく質は100以下で入力してください。"},
+        {"Ref", "99", true, ""},
+        {"Ref", "-1", false, "廃棄率は0以上100未満で入力してください。"},
+        {"Wca", "0", true, ""},
+        {"Wca", "10", true, ""},
+        {"Wca", "2000", true, ""},
+        {"Wca", "5", false, "重量変化率は0、または10以上2000以下で入力してください。"},
+        {"Wca", "9", false, "重量変化率は0、または10以上2000以下で入力してください。"},
+        {"Wca", "2001", false, "重量変化率は0、または10以上2000以下で入力してください。"},
+    };
+    const QList<zz::foreign::ForeignField> restored = zz::foreign::dataFileFields(QStringLiteral("zmst"));
+    for (const Case& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        SCOPED_TRACE((column + " " + c.text).toStdString());
+        con->execute("DELETE FROM zmst WHERE PecNo <> 7");
+        logic = std::make_unique<FoodEditLogic>(
+            *con, std::vector<zz::FoodNutrientField>{{"Ene", "0", 0, "エネルギー", "kcal"}, {"Pro", "0.0", 1, "たんぱく質", "g"}},
+            gun(), tou(), zin());
+        FoodEditState s = complete();
+        (column == "Ref" ? s.ref : column == "Wca" ? s.wca : s.nutrients[column == "Ene" ? 0 : 1]) = c.text;
+        const auto p = logic->checkInput(s);
+        EXPECT_EQ(logic->save(s, [this] { return serial(); }), c.saved);
+        const auto row = con->query("SELECT " + column + " FROM zmst WHERE PecNo = 8");
+        if (!c.saved) {
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->message, QString::fromUtf8(c.message));
+            EXPECT_EQ(row.count(), 0);
+            continue;
+        }
+        EXPECT_FALSE(p);
+        ASSERT_EQ(row.count(), 1);
+        const auto field = std::find_if(restored.cbegin(), restored.cend(),
+                                        [&](const zz::foreign::ForeignField& f) { return f.name == column; });
+        ASSERT_NE(field, restored.cend());
+        EXPECT_TRUE(field->bound.contains(row.toDouble(0, column))) << row.toDouble(0, column);
+    }
+}
+
 TEST_F(FoodEditFixture, NewFoodTakesTheNextSerialAndWritesItsUnits)
 {
     FoodEditState s = complete();
@@ -294,6 +350,10 @@ TEST_F(FoodEditFixture, UnitDialogChecksAndItsTwoCallers)
         EXPECT_EQ(p->message, QStringLiteral("単位重量が入力されていません。"));
     }
     EXPECT_FALSE(TanEditLogic::check("皿", "12.50"));
+    EXPECT_FALSE(TanEditLogic::check("皿", "10000000"));
+    p = TanEditLogic::check("皿", "10000000.01");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->message, QStringLiteral("単位重量は0より大きく10000000以下で入力してください。"));
 
     // From the food master editor: the record is filled, nothing written.
     TanEditLogic fromEditor(*con, false);

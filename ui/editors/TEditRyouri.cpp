@@ -705,10 +705,14 @@ void TEditRyouri::EndCellEdit()
                 BCode = Data[index].ZaiCode;
             }
         }
-    } else if (col == kNetCol) {
-        changed = m_model.SyoumiChanged(index, text.left(kQuantityMax));
-    } else if (col == kGrossCol) {
-        changed = m_model.JunbiChanged(index, text.left(kQuantityMax));
+    } else if (col == kNetCol || col == kGrossCol) {
+        text = text.left(kQuantityMax);
+        if (index >= 0 && index < Data.size()) {
+            const QString refusal = zz::DishEditLogic::AmountRefusal(Data[index], text, col == kGrossCol);
+            if (!refusal.isEmpty())
+                MsgWarning(refusal);
+        }
+        changed = col == kNetCol ? m_model.SyoumiChanged(index, text) : m_model.JunbiChanged(index, text);
     } else {
         return;
     }

@@ -710,14 +710,20 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
     const struct {
         QString sql;
         const char* reason; // empty: accepted
+        const char* words;  // the row as the user is shown it
     } cases[] = {
-        {"UPDATE zmst SET Ene = 1e308" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = 1e+308"},
-        {"UPDATE zmst SET Ene = 9e999" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = inf"},
-        {"UPDATE zmst SET Pro = 100.5" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Pro = 100.5"},
-        {"UPDATE zmst SET Nat = -1" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Nat = -1"},
+        {"UPDATE zmst SET Ene = 1e308" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = 1e+308",
+         "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: 1e+308"},
+        {"UPDATE zmst SET Ene = 9e999" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = inf",
+         "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: inf"},
+        {"UPDATE zmst SET Pro = 100.5" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Pro = 100.5",
+         "食品 01001 アマランサス　玄穀のたんぱく質: 100.5"},
+        {"UPDATE zmst SET Nat = -1" + first, "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Nat = -1",
+         "食品 01001 アマランサス　玄穀のナトリウム: -1"},
         {"UPDATE Zmst2 SET Ret = 1e9 WHERE rowid = (SELECT MIN(rowid) FROM Zmst2)",
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in Zmst2: Ret = 1000000000"},
-        {"UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000" + first, ""},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in Zmst2: Ret = 1000000000",
+         "食品 01001 アマランサス　玄穀のレチノール: 1000000000"},
+        {"UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000" + first, "", ""},
     };
     const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
     for (const auto& c : cases) {
@@ -737,9 +743,58 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
                 EXPECT_TRUE(QFileInfo::exists(dd.file(f + QStringLiteral("2")))) << f.toStdString();
             file.RemoveLeftovers();
         } else {
-            EXPECT_EQ(checked.detail, checked.reason);
+            // The user is shown the row in the words of the windows.
+            EXPECT_EQ(checked.detail, QStringLiteral("次の値は入力できる範囲を外れています。\r") + QString::fromUtf8(c.words));
         }
         EXPECT_EQ(digests(dd.path()), before);
+    }
+}
+
+// A backup of values a restore would refuse (an older build's or a hand's)
+// is kept, and its result names each refused row in the user's words, each
+// technical line going to the log; a backup a restore takes says nothing more.
+TEST(BackupWriter, ABackupHoldingValuesARestoreRefusesIsKeptAndNamesEachRow)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    const struct {
+        const char* file;
+        QString sql;
+        const char* notice; // empty: nothing refused
+    } cases[] = {
+        {"ZMSTF.mdb", "UPDATE zmst SET Wca = 5 WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)",
+         "食品 01001 アマランサス　玄穀の重量変化率: 5"},
+        {"KTR.mdb",
+         "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+         "VALUES (9001, '肉じゃが', 100, '2026-01-01 00:00:00', 4, 0, '');"
+         "INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+         "VALUES (9002, 'みそ汁', 1, '2026-01-01 00:00:00', 4, 0, '');"
+         "INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (9002, '01001', 1, 0, 2e7, 1, 1)",
+         "料理 「肉じゃが」の人数: 100\r料理 「みそ汁」 の材料 01001の正味量: 20000000"},
+        {"ZMSTF.mdb", "UPDATE zmst SET Wca = 10 WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        QTemporaryDir src;
+        for (const QString& f : files)
+            ASSERT_TRUE(QFile::copy(dd.file(f), QDir(src.path()).filePath(f)));
+        zz::db::ConnectionFactory::openPlain(QDir(src.path()).filePath(QString::fromLatin1(c.file)))->executeScript(c.sql);
+        const QString path = QDir(src.path()).filePath(QStringLiteral("b.KTB"));
+        zztest::LogCapture log;
+        const zz::BackupResult made = TBackupFile(src.path(), QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(path);
+        ASSERT_TRUE(made) << made.reason.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path));
+        if (std::string(c.notice).empty()) {
+            EXPECT_TRUE(made.notice.isEmpty()) << made.notice.toStdString();
+            continue;
+        }
+        EXPECT_EQ(made.notice, QStringLiteral("次の値は入力できる範囲を外れているため、このバックアップは読み込むことができません。\r"
+                                              "値を直してから、もう一度バックアップを作成してください。\r")
+                                   + QString::fromUtf8(c.notice));
+        EXPECT_TRUE(log.lines().contains(QByteArray("CreateBackUp : \"") + c.file + "\" holds a value beyond its bound in "))
+            << log.lines().toStdString();
     }
 }
 
@@ -769,6 +824,9 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
                               "VALUES (30, 15, %1, 1, 0, '01001', 1, 5, %2, 1)")
             .arg(meal, gross);
     };
+    // The dish of that diary row, of meal 1.
+    const QString dinner = QStringLiteral("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                                          "VALUES (30, 15, 1, 1, 1, 'ごはん', 1, '2026-01-01 00:00:00', ''); ");
     const QString firstFood = QStringLiteral(" WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)");
     const QString firstUnit = QStringLiteral("UPDATE tan_m SET jyuuryou = %1 WHERE rowid = (SELECT MIN(rowid) FROM tan_m)");
     const QString longName = QStringLiteral("substr(hex(zeroblob(16384)), 1, %1)");
@@ -776,37 +834,49 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
         const char* file;
         QString sql;
         const char* reason; // empty: accepted
+        const char* words = ""; // the row as the user is shown it
     } cases[] = {
         {"ZMSTF.mdb", "UPDATE zmst SET Ene = '1e308x'" + firstFood,
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '1e308x' (read as 1e+308)"},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '1e308x' (read as 1e+308)", "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: '1e308x'"},
         {"ZMSTF.mdb", "UPDATE zmst SET Ene = '5000 kcal'" + firstFood,
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '5000 kcal' (read as 5000)"},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = '5000 kcal' (read as 5000)", "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: '5000 kcal'"},
         {"ZMSTF.mdb", "UPDATE zmst SET Ene = CAST('5000' AS BLOB)" + firstFood,
-         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = x'35303030' (read as 5000)"},
+         "\"ZMSTF.mdb\" holds a nutrient value beyond its bound in zmst: Ene = x'35303030' (read as 5000)", "食品 01001 アマランサス　玄穀のｴﾈﾙｷﾞｰ: x'35303030'"},
         {"ZMSTF.mdb", "UPDATE zmst SET Pro = 'none'" + firstFood,
-         "\"ZMSTF.mdb\" holds no number where a number belongs in zmst: Pro = 'none'"},
+         "\"ZMSTF.mdb\" holds no number where a number belongs in zmst: Pro = 'none'", "食品 01001 アマランサス　玄穀のたんぱく質: 'none'"},
         {"KTR.mdb", dish("'d'", "1", "1e308", "0"),
-         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = 1e+308"},
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = 1e+308", "料理 「d」 の材料 01001の正味量: 1e+308"},
         {"KTR.mdb", dish("'d'", "1", "'2e7 g'", "0"),
-         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = '2e7 g' (read as 20000000)"},
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib_s: Syoumi = '2e7 g' (read as 20000000)", "料理 「d」 の材料 01001の正味量: '2e7 g'"},
         {"KTC.mdb", diary("1", "x'356533303778'"),
-         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Junbi = x'356533303778' (read as 5.0000000000000001e+307)"},
-        {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("0")), "\"ZMSTF.mdb\" holds a value beyond its bound in tan_m: jyuuryou = 0"},
+         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Junbi = x'356533303778' (read as 5.0000000000000001e+307)", "ダイアリー （名前なし） の材料 01001の準備量: x'356533303778'"},
+        {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("0")), "\"ZMSTF.mdb\" holds a value beyond its bound in tan_m: jyuuryou = 0", "食品 01001 の単位 gの単位重量: 0"},
         {"ZMSTF.mdb", firstUnit.arg(QStringLiteral("'heavy'")),
-         "\"ZMSTF.mdb\" holds no number where a number belongs in tan_m: jyuuryou = 'heavy'"},
-        {"KTR.mdb", dish("'d'", "100", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 100"},
+         "\"ZMSTF.mdb\" holds no number where a number belongs in tan_m: jyuuryou = 'heavy'", "食品 01001 の単位 gの単位重量: 'heavy'"},
+        {"KTR.mdb", dish("'d'", "100", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 100", "料理 「d」の人数: 100"},
         {"KTR.mdb", dish("'d'", "'1e9 people'", "1", "1"),
-         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = '1e9 people' (read as 1000000000)"},
+         "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = '1e9 people' (read as 1000000000)", "料理 「d」の人数: '1e9 people'"},
         {"KTR.mdb", dish(longName.arg(32768), "1", "1", "1"),
          "\"KTR.mdb\" holds a text longer than its field in Ry_Lib: Name = "
-         "'0000000000000000000000000000000000000000...' (32768 characters, at most 32767)"},
-        {"KTC.mdb", diary("5", "5"), "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = 5"},
+         "'0000000000000000000000000000000000000000...' (32768 characters, at most 32767)", "料理 「0000000000000000000000000000000000000000」の名前: 32768文字"},
+        {"KTC.mdb", diary("5", "5"), "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = 5", "ダイアリー （名前なし） の材料 01001の食事区分: 5"},
         {"KTC.mdb", diary("'lunch'", "5"),
-         "\"KTC.mdb\" holds no number where a number belongs in D_Ry_s: Meal = 'lunch'"},
+         "\"KTC.mdb\" holds no number where a number belongs in D_Ry_s: Meal = 'lunch'", "ダイアリー （名前なし） の材料 01001の食事区分: 'lunch'"},
         {"KTP.mdb", "INSERT INTO ParsonalData (Parson, sex) VALUES (7, 2)",
-         "\"KTP.mdb\" holds a value beyond its bound in ParsonalData: sex = 2"},
+         "\"KTP.mdb\" holds a value beyond its bound in ParsonalData: sex = 2", "個人 （名前なし）の性別: 2"},
         {"KTIntakeBase.mdb", "UPDATE Pro SET EAR = 1e11 WHERE rowid = 1",
-         "\"KTIntakeBase.mdb\" holds a value beyond its bound in Pro: EAR = 100000000000"},
+         "\"KTIntakeBase.mdb\" holds a value beyond its bound in Pro: EAR = 100000000000", "Proの推定平均必要量: 100000000000"},
+        // What no window writes: servings that are no whole number, a code
+        // held as a text, a diary row of another meal than its dish's.
+        {"KTR.mdb", dish("'d'", "1.5", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 1.5",
+         "料理 「d」の人数: 1.5"},
+        {"KTC.mdb", diary("'40e-1x'", "5"),
+         "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = '40e-1x' (read as 4)",
+         "ダイアリー （名前なし） の材料 01001の食事区分: '40e-1x'"},
+        {"KTC.mdb", dinner + diary("2", "5"),
+         "\"KTC.mdb\" holds a row of another meal than its dish's in D_Ry_s: Meal = 2 (the dish's: 1)",
+         "ダイアリー （名前なし） の材料 01001の食事区分: 2（料理は 1）"},
+        {"KTC.mdb", dinner + diary("1", "5"), ""},
         {"KTR.mdb", dish(longName.arg(32767), "0", "1e7", "'120 g'"), ""},
         {"KTC.mdb", diary("NULL", "1e7"), ""},
     };
@@ -827,8 +897,8 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
         if (checked) {
             file.RemoveLeftovers();
         } else {
-            // The message the restore shows carries the same line.
-            EXPECT_EQ(checked.detail, checked.reason);
+            // The message the restore shows names the row in the user's words.
+            EXPECT_EQ(checked.detail, QStringLiteral("次の値は入力できる範囲を外れています。\r") + QString::fromUtf8(c.words));
             EXPECT_TRUE(log.has(("CheckRestoredSet Exception : " + std::string(c.reason)).c_str()))
                 << log.lines().toStdString();
         }

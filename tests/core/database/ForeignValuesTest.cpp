@@ -134,14 +134,15 @@ TEST(ForeignValues, AValueIsBoundedAsSqliteReadsItWhateverItsStorageClass)
                       .toInt(),
                   c.in ? 1 : 0);
     }
-    // Whole numbers, an open end and 0 as "not given" read a text's number as well.
+    // An open end and 0 as "not given" read a text's number as well; a whole
+    // bound (a code) takes no text at all, whatever number it starts with.
     const struct {
         const char* bound;
         Bound b;
         const char* values; // SQL literals
         const char* in;     // those within, as SQLite prints them
     } kinds[] = {
-        {"meal", kMeal, "('4 meals'), ('2.5'), ('3'), (5), (2.5), (0)", "4 meals|3"},
+        {"meal", kMeal, "('4 meals'), ('2.5'), ('3'), ('40e-1x'), (x'33'), (5), (2.5), (0), (3), (4.0)", "3|4.0"},
         {"unit weight", kUnitWeight, "('0.5 g'), ('0 g'), (0), (0.25), ('1e8')", "0.5 g|0.25"},
         {"weight change", kWeightChange, "('0 %'), (0), ('5'), (5), (10), ('2001')", "0 %|0|10"},
     };
