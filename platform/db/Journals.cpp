@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,15 +71,20 @@ bool readAt(int fd, qint64 at, qint64 size, QByteArray& out)
     return true;
 }
 
-// Writes path whole: its first keep bytes from fd, then tail; through the
-// one durable write, so that a stop leaves the old file or the new one and
-// a failure the old one. 0 or the system's error.
-int writeWhole(const QString& path, int fd, qint64 keep, const QByteArray& tail)
+// A file to be written whole: its first keep bytes from fd, then tail,
+// written to its scratch file and synced, but not yet in place, so that a
+// full disk shows before any file is replaced.
+struct Rewrite {
+    QString path;
+    std::unique_ptr<DurableFile> out;
+};
+
+int prepareWhole(const QString& path, int fd, qint64 keep, const QByteArray& tail, std::vector<Rewrite>& into)
 {
-    DurableFile out(path, path + DataFolder::relocateSuffix(), "journal-relocate");
-    if (const int e = out.open())
+    auto out = std::make_unique<DurableFile>(path, path + DataFolder::relocateSuffix(), "journal-relocate");
+    if (const int e = out->open())
         return e;
-    QFile& f = out.file();
+    QFile& f = out->file();
     char buf[65536];
     for (qint64 at = 0; at < keep;) {
         errno = 0;
@@ -89,9 +97,13 @@ int writeWhole(const QString& path, int fd, qint64 keep, const QByteArray& tail)
         at += n;
     }
     errno = 0;
-    if (f.write(tail) != tail.size())
+    if (f.write(tail) != tail.size() || !f.flush())
         return writeError(errno);
-    return out.commit();
+    errno = 0;
+    if (::fsync(f.handle()) != 0)
+        return writeError(errno);
+    into.push_back({path, std::move(out)});
+    return 0;
 }
 
 struct Record {
@@ -161,6 +173,11 @@ JournalsSettled settleJournals(const QString& dir, const QStringList& mainFiles)
                 || isSuperJournalOf(journal, mainFiles)))
             here.removeOwnFile(r);
     }
+    // Nothing is replaced until every rewrite is written: a full disk leaves
+    // every file as it was.
+    std::vector<Rewrite> supers, journals;
+    QSet<QString> seenSupers;
+    const QString cannot = QStringLiteral("cannot be rewritten for the folder's new place: ");
     for (const QString& m : mainFiles) {
         const QString journal = here.path(m + QStringLiteral("-journal"));
         const int fd = DataFolder::openPlain(journal);
@@ -194,7 +211,8 @@ JournalsSettled settleJournals(const QString& dir, const QStringList& mainFiles)
         // transaction, each by the program's own journal name.
         const QString super = QFile::decodeName(moved);
         QByteArray list;
-        if (DataFolder::readPlain(super, list, qint64(64) << 20)) {
+        if (!seenSupers.contains(super) && DataFolder::readPlain(super, list, qint64(64) << 20)) {
+            seenSupers.insert(super);
             QByteArray relocated;
             for (const QByteArray& c : list.split('\0')) {
                 if (c.isEmpty())
@@ -209,21 +227,25 @@ JournalsSettled settleJournals(const QString& dir, const QStringList& mainFiles)
                 relocated += inFolder(folder, c) + '\0';
             }
             if (relocated != list)
-                if (const int e = writeWhole(super, -1, 0, relocated)) {
+                if (const int e = prepareWhole(super, -1, 0, relocated, supers)) {
                     ::close(fd);
-                    return stopped(super, QStringLiteral("cannot be rewritten for the folder's new place: ")
-                                              + qt_error_string(e),
-                                   e);
+                    return stopped(super, cannot + qt_error_string(e), e);
                 }
         }
         const QByteArray rewritten = rec.pgno + moved + big32(quint32(moved.size())) + big32(checksum(moved))
             + QByteArray(reinterpret_cast<const char*>(kJournalMagic), 8);
-        const int e = writeWhole(journal, fd, rec.at, rewritten);
+        const int e = prepareWhole(journal, fd, rec.at, rewritten, journals);
         ::close(fd);
         if (e != 0)
-            return stopped(journal,
-                           QStringLiteral("cannot be rewritten for the folder's new place: ") + qt_error_string(e), e);
+            return stopped(journal, cannot + qt_error_string(e), e);
     }
+    // Every rewrite is on the disk: each goes in place, the super-journals
+    // first (a stop between leaves journals naming the old place, which the
+    // next start relocates again).
+    for (std::vector<Rewrite>* rewrites : {&supers, &journals})
+        for (Rewrite& r : *rewrites)
+            if (const int e = r.out->commit())
+                return stopped(r.path, cannot + qt_error_string(e), e);
     return {};
 }
 
