@@ -509,10 +509,10 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
         if (!in.open(QIODevice::ReadOnly))
             raise(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + in.errorString(),
                   systemError(path, in.errorString()));
-        if (QFileInfo::exists(m_dir + JournalName()))
-            raise(QStringLiteral("An earlier restore is not settled (") + JournalName() + QStringLiteral(")."));
         // Nothing of the wrong kind where the restore's files go is opened.
         setAsideStrays(QStringLiteral("ReadBackUp"), &notice);
+        if (QFileInfo::exists(m_dir + JournalName()))
+            raise(QStringLiteral("An earlier restore is not settled (") + JournalName() + QStringLiteral(")."));
         const QByteArray head = in.read(zz::ktb::HeaderSize);
         if (head.size() != zz::ktb::HeaderSize)
             raise(QStringLiteral("The backup file is too short."));
