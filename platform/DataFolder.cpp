@@ -257,7 +257,11 @@ QList<DataFolder::MovedAside> DataFolder::setAsideStrays()
 {
     // The work files are made anew at every start: one of another kind goes
     // aside like the program's other files.
-    const QStringList files = m_names.keptFiles + m_names.workFiles;
+    QStringList files = m_names.keptFiles + m_names.workFiles;
+    // SQLite's companions of each database are its files too.
+    for (const QString& db : m_names.checkFiles())
+        for (const QString& side : sidecars())
+            files << db + side;
     const qsizetype before = m_moved.size();
     QList<QPair<QString, Kind>> wrong;
     for (const QString& n : namesIn(m_dir)) {

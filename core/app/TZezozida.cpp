@@ -451,11 +451,12 @@ QStringList TZezozida::NeededFiles()
 
 void TZezozida::settleCompaction()
 {
-    // A restore not yet settled needs its copies (F + "2"): they stay.
+    // A restore not yet settled needs its copies (the older compaction's
+    // copy had the same name): they stay.
     const bool restoring = QFileInfo::exists(DBDir + zz::DataFolder::restoreJournalName());
     for (const QString& f : std::as_const(m_dbFiles)) {
         const QString src = dbFile(f);
-        const QString copy = src + QLatin1Char('2');
+        const QString copy = dbFile(zz::DataFolder::restoredCopyName(f));
         const QString aside = src + QLatin1Char('3');
         // The older scheme (F to F + "3", then its copy F + "2" to F) stopped
         // between its two renames: the original is aside, whole.

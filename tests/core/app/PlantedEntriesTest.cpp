@@ -192,6 +192,8 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
         {"KTProbe.tmp", Plant::LinkToOutsideFile},
         {"Backup.scratch", Plant::Fifo},
         {"KTC.mdb-journal.relocate", Plant::LinkToOutsideFile},
+        {"KTC.mdb-wal", Plant::Folder},
+        {"KTC.mdb-shm", Plant::LinkToOutsideFile},
     };
     // Each routine, on a started program (the start's own check first).
     const struct {
