@@ -1,8 +1,9 @@
 #pragma once
-// The one home of the files of the data folder that are neither data files
-// nor the program's own settings: what SQLite makes beside a database (its
-// journals and super-journals), what a restore makes (its journal, its check
-// folder, its extracted copies and the old files it moves aside), the
+// The one home of the names the program makes in its data folder: the
+// list the program gives (Names: data, needed, work and kept files), what
+// SQLite makes beside a database (its journals and super-journals), what a
+// restore makes (its journal, its check folder, its extracted copies and
+// the old files it moves aside) and its replacement of the live files, the
 // relocation's scratch files, the start-up's write probe, and the record of
 // a backup's scratch file.
 //
@@ -13,7 +14,8 @@
 // moved aside under its name with ".moved-aside" (a number after it when
 // that is taken), inside the folder, and reported, so that the caller names
 // it in the log and to the user. Nothing outside the folder is written,
-// renamed or removed, save a backup's own scratch file by its recorded name.
+// renamed or removed (a backup's scratch file goes by its record only when
+// the backup's code finds it its own).
 
 #include <QList>
 #include <QString>
