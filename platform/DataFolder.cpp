@@ -74,7 +74,7 @@ bool isJournal(const QString& name)
     return name.endsWith(QLatin1String("-journal")) || isSuperJournal(name);
 }
 
-const QString kRelocate = QStringLiteral(".relocate");
+const QString kRelocate = DataFolder::relocateSuffix();
 
 // Where the program or SQLite keeps a plain file of its own.
 bool belongsToAFile(const QString& name)
@@ -137,9 +137,30 @@ bool isPlainFile(const QString& path)
     return DataFolder::kindOf(path) == DataFolder::Kind::File;
 }
 
+const QString kJournalHead = QStringLiteral("Zezozida restore 1");
+const QString kJournalEnd = QStringLiteral("end");
+
+// The files a restore journal names; false when it cannot be read or is not whole.
+bool readRestoreJournal(const QString& path, QStringList& files)
+{
+    QByteArray bytes;
+    if (!DataFolder::readPlain(path, bytes, 1 << 20))
+        return false;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2 || lines.first() != kJournalHead || lines.last() != kJournalEnd)
+        return false;
+    files = lines.mid(1, lines.size() - 2);
+    for (const QString& f : std::as_const(files))
+        if (f.isEmpty() || f.contains(QLatin1Char('/')) || f.startsWith(QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+} // namespace
+
 // A plain file opened for reading, never through a link and never waiting
 // for a writer (a FIFO); -1 when it is none.
-int openPlain(const QString& path)
+int DataFolder::openPlain(const QString& path)
 {
     const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -154,7 +175,7 @@ int openPlain(const QString& path)
 }
 
 // The whole of a plain file of at most limit bytes; false otherwise.
-bool readPlain(const QString& path, QByteArray& out, qint64 limit)
+bool DataFolder::readPlain(const QString& path, QByteArray& out, qint64 limit)
 {
     const int fd = openPlain(path);
     if (fd < 0)
@@ -172,87 +193,6 @@ bool readPlain(const QString& path, QByteArray& out, qint64 limit)
     ::close(fd);
     return n == 0;
 }
-
-const QString kJournalHead = QStringLiteral("Zezozida restore 1");
-const QString kJournalEnd = QStringLiteral("end");
-
-// The files a restore journal names; false when it cannot be read or is not whole.
-bool readRestoreJournal(const QString& path, QStringList& files)
-{
-    QByteArray bytes;
-    if (!readPlain(path, bytes, 1 << 20))
-        return false;
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() < 2 || lines.first() != kJournalHead || lines.last() != kJournalEnd)
-        return false;
-    files = lines.mid(1, lines.size() - 2);
-    for (const QString& f : std::as_const(files))
-        if (f.isEmpty() || f.contains(QLatin1Char('/')) || f.startsWith(QLatin1Char('.')))
-            return false;
-    return true;
-}
-
-// ---- the journals' record of their super-journal
-
-constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-
-quint32 readBig32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-QByteArray big32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    b[0] = char(v >> 24);
-    b[1] = char(v >> 16);
-    b[2] = char(v >> 8);
-    b[3] = char(v);
-    return b;
-}
-
-// The name in folder of a file named elsewhere: same file name, this folder.
-QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
-{
-    const int slash = name.lastIndexOf('/');
-    return folder + '/' + (slash >= 0 ? name.mid(slash + 1) : name);
-}
-
-bool readAt(int fd, qint64 at, qint64 size, QByteArray& out)
-{
-    out.resize(size);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.data() + done, size_t(size - done), off_t(at + done));
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// Writes path whole: its first keep bytes from fd, then tail; through the
-// one durable write, so that a stop leaves the old file or the new one.
-bool writeWhole(const QString& path, int fd, qint64 keep, const QByteArray& tail)
-{
-    DurableFile out(path, path + kRelocate, "journal-relocate");
-    if (out.open() != 0)
-        return false;
-    QFile& f = out.file();
-    char buf[65536];
-    for (qint64 at = 0; at < keep;) {
-        const ssize_t n = ::pread(fd, buf, size_t(qMin<qint64>(keep - at, sizeof buf)), off_t(at));
-        if (n <= 0 || f.write(buf, n) != n)
-            return false;
-        at += n;
-    }
-    if (f.write(tail) != tail.size())
-        return false;
-    return out.commit() == 0;
-}
-
-} // namespace
 
 DataFolder::Kind DataFolder::kindOf(const QString& path)
 {
@@ -283,8 +223,9 @@ const QStringList& DataFolder::sidecars()
     return s;
 }
 
-DataFolder::DataFolder(const QString& dir)
+DataFolder::DataFolder(const QString& dir, Names names)
     : m_dir(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'))
+    , m_names(std::move(names))
 {
 }
 
@@ -312,8 +253,15 @@ void DataFolder::moveAside(const QString& name, Kind kind)
     m_moved.append({name, kindText(kind), QString()});
 }
 
-QList<DataFolder::MovedAside> DataFolder::setAsideStrays(const QStringList& files)
+QList<DataFolder::MovedAside> DataFolder::setAsideStrays()
 {
+    // The work files are made anew at every start: one of another kind goes
+    // aside like the program's other files.
+    QStringList files = m_names.keptFiles + m_names.workFiles;
+    // SQLite's companions of each database are its files too.
+    for (const QString& db : m_names.checkFiles())
+        for (const QString& side : sidecars())
+            files << db + side;
     const qsizetype before = m_moved.size();
     QList<QPair<QString, Kind>> wrong;
     for (const QString& n : namesIn(m_dir)) {
@@ -343,8 +291,9 @@ bool DataFolder::removeOwnFile(const QString& name)
     return ::unlink(enc(p).constData()) == 0 || errno == ENOENT;
 }
 
-bool DataFolder::clearCheckFolder(const QStringList& baseNames)
+bool DataFolder::clearCheckFolder()
 {
+    const QStringList baseNames = m_names.checkFiles() + m_names.keptFiles;
     const QString folder = path(checkFolderName());
     const Kind kind = kindOf(folder);
     if (kind == Kind::Missing)
@@ -387,9 +336,9 @@ bool DataFolder::clearCheckFolder(const QStringList& baseNames)
     return !exists(folder);
 }
 
-int DataFolder::makeCheckFolder(const QStringList& baseNames)
+int DataFolder::makeCheckFolder()
 {
-    clearCheckFolder(baseNames);
+    clearCheckFolder();
     errno = 0;
     if (::mkdir(enc(path(checkFolderName())).constData(), 0700) != 0)
         return errno ? errno : EIO;
@@ -431,6 +380,103 @@ bool DataFolder::writeRestoreJournal(const QStringList& files, QString* error, i
     return false;
 }
 
+DataFolder::Settled DataFolder::replaceWithRestored() const
+{
+    const QStringList& files = m_names.dataFiles;
+    const QString journal = path(restoreJournalName());
+    const auto failed = [](const QString& reason, const QString& detail = QString(), int error = 0) {
+        Settled s;
+        s.ok = false;
+        s.reason = reason;
+        s.detail = detail;
+        s.error = error;
+        return s;
+    };
+    if (exists(journal))
+        return failed(QStringLiteral("An earlier restore is not settled (") + restoreJournalName()
+                      + QStringLiteral(")."));
+    for (const QString& f : files)
+        if (!exists(path(restoredCopyName(f))))
+            return failed(QStringLiteral("Missing extracted copy of ") + f);
+
+    const auto removeOld = [&](bool step) {
+        for (const QString& f : files)
+            for (const QString& s : QStringList{QString()} + sidecars()) {
+                const QString p = path(oldFileName(f) + s);
+                if (step)
+                    stepRemove(p);
+                else if (kindOf(p) == Kind::File || kindOf(p) == Kind::Link)
+                    ::unlink(enc(p).constData());
+            }
+    };
+    removeOld(false);
+    // From here on a stop at any point is settled at the next start.
+    QString jerr;
+    int error = 0;
+    if (!writeRestoreJournal(files, &jerr, &error))
+        return failed(QStringLiteral("Cannot write the restore journal: ") + jerr, jerr, error);
+
+    // Each live file goes aside together with its companions (under the
+    // aside name they still belong to it), so that a failing rename can be
+    // undone and no journal stays beside the file that replaces it.
+    struct Move {
+        QString from, to;
+    };
+    QList<Move> done;
+    Settled outcome;
+    const auto move = [&](const QString& from, const QString& to, const QString& what) {
+        if (stepRename(from, to)) {
+            done.append({from, to});
+            return true;
+        }
+        const int e = errno;
+        outcome = failed(what + QStringLiteral(": ") + qt_error_string(e), systemError(from, qt_error_string(e)), e);
+        return false;
+    };
+    bool ok = true;
+    for (const QString& f : files) {
+        for (const QString& s : QStringList{QString()} + sidecars()) {
+            const QString live = path(f + s);
+            if (exists(live)
+                && !move(live, path(oldFileName(f) + s), QStringLiteral("Cannot move ") + f + s + QStringLiteral(" aside"))) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+            break;
+    }
+    if (ok)
+        for (const QString& f : files)
+            if (!move(path(restoredCopyName(f)), path(f), QStringLiteral("Cannot put ") + f + QStringLiteral(" in place"))) {
+                ok = false;
+                break;
+            }
+    if (!ok) {
+        bool undone = true;
+        for (auto it = done.crbegin(); it != done.crend(); ++it)
+            undone = renameEntry(it->to, it->from) && undone;
+        // When the old files are all back the journal goes; otherwise the
+        // next start settles the folder.
+        if (undone && ::unlink(enc(journal).constData()) == 0)
+            syncFolder(m_dir, nullptr);
+        return outcome;
+    }
+    // The new set is complete: once its renames are on the disk the journal
+    // goes, and only then the old files.
+    QString err;
+    if (!syncFolder(m_dir, &err))
+        outcome.notes << QStringLiteral("Cannot sync \"") + m_dir + QStringLiteral("\". ") + err;
+    if (!stepRemove(journal)) {
+        outcome.notes << QStringLiteral("Cannot remove \"") + journal + QStringLiteral("\". ") + qt_error_string(errno);
+        return outcome; // the next start finishes it
+    }
+    if (!syncFolder(m_dir, &err))
+        outcome.notes << QStringLiteral("Cannot sync \"") + m_dir + QStringLiteral("\". ") + err;
+    removeOld(true);
+    return outcome;
+}
+
 DataFolder::Settled DataFolder::settleRestore() const
 {
     const QString journal = path(restoreJournalName());
@@ -452,8 +498,8 @@ DataFolder::Settled DataFolder::settleRestore() const
         return fail(QStringLiteral("Cannot read the restore journal"), journal, errno ? errno : EIO);
 
     const auto live = [&](const QString& f) { return path(f); };
-    const auto copy = [&](const QString& f) { return path(f) + QStringLiteral("2"); };
-    const auto old = [&](const QString& f) { return path(f) + QStringLiteral(".old"); };
+    const auto copy = [&](const QString& f) { return path(restoredCopyName(f)); };
+    const auto old = [&](const QString& f) { return path(oldFileName(f)); };
     const auto removeSidecars = [&](const QString& p) {
         for (const QString& s : sidecars())
             if (!stepRemove(p + s))
@@ -522,7 +568,7 @@ DataFolder::Settled DataFolder::settleRestore() const
     return done;
 }
 
-void DataFolder::removeLeftovers(const QStringList& dataFiles, const QStringList& checkBaseNames)
+void DataFolder::removeLeftovers()
 {
     // An unsettled replacement needs its copies and its old files.
     if (!exists(path(restoreJournalName()))) {
@@ -531,92 +577,17 @@ void DataFolder::removeLeftovers(const QStringList& dataFiles, const QStringList
             for (const QString& s : sidecars())
                 removeOwnFile(name + s);
         };
-        for (const QString& f : dataFiles) {
+        for (const QString& f : std::as_const(m_names.dataFiles)) {
             // Beside a missing live file a leftover may be the only copy
             // left: the start-up's check names the missing file instead.
             if (!isPlainFile(path(f)))
                 continue;
-            removeWithSidecars(f + QStringLiteral("2"));
-            removeWithSidecars(f + QStringLiteral(".old"));
+            removeWithSidecars(restoredCopyName(f));
+            removeWithSidecars(oldFileName(f));
         }
         // A check stopped half way: the live files were not touched yet.
-        clearCheckFolder(checkBaseNames);
+        clearCheckFolder();
         removeOwnFile(QStringLiteral("Temp.KBK"));
-    }
-    removeRecordedBackupScratch();
-}
-
-void DataFolder::relocateJournals() const
-{
-    const QByteArray folder = enc(QDir(m_dir).absolutePath());
-    const QString canonical = QDir(m_dir).canonicalPath();
-    const QStringList names = namesIn(m_dir);
-    // A relocation stopped before its rename leaves its scratch copy.
-    for (const QString& r : names)
-        if (r.endsWith(kRelocate) && isJournal(r.chopped(kRelocate.size())) && isPlainFile(path(r)))
-            ::unlink(enc(path(r)).constData());
-    for (const QString& j : names) {
-        if (!j.endsWith(QLatin1String("-journal")))
-            continue;
-        const QString journal = path(j);
-        const int fd = openPlain(journal);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        const qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
-        // The record: a page number, the name, its length, a checksum, the magic.
-        QByteArray tail, pgno, name;
-        const auto record = [&]() -> qint64 {
-            if (size < 16 + 4 + 1 || !readAt(fd, size - 16, 16, tail)
-                || memcmp(tail.constData() + 8, kJournalMagic, 8) != 0)
-                return -1;
-            const quint32 len = readBig32(tail.constData());
-            if (len == 0 || qint64(len) > size - 16 - 4)
-                return -1;
-            const qint64 at = size - 16 - len - 4;
-            if (!readAt(fd, at, 4, pgno) || !readAt(fd, at + 4, len, name))
-                return -1;
-            quint32 sum = 0;
-            for (const char c : std::as_const(name))
-                sum += quint32(static_cast<signed char>(c));
-            return sum == readBig32(tail.constData() + 4) ? at : -1;
-        };
-        const qint64 at = record();
-        if (at < 0) {
-            ::close(fd);
-            continue;
-        }
-        if (const int nul = name.indexOf('\0'); nul >= 0)
-            name.truncate(nul);
-        const int slash = name.lastIndexOf('/');
-        // The same folder spelt another way (a link on the way) is no move.
-        const QString recorded = slash < 0 ? QString() : QFileInfo(QFile::decodeName(name.left(slash))).canonicalFilePath();
-        if (slash < 0 || name.left(slash) == folder || (!recorded.isEmpty() && recorded == canonical)) {
-            ::close(fd);
-            continue;
-        }
-        const QByteArray moved = inFolder(folder, name);
-        // The super-journal first: its list names each journal of the
-        // transaction. One that is not a plain file is never opened.
-        const QString super = QFile::decodeName(moved);
-        QByteArray list;
-        if (readPlain(super, list, qint64(64) << 20)) {
-            QByteArray relocated;
-            for (const QByteArray& c : list.split('\0'))
-                if (!c.isEmpty())
-                    relocated += inFolder(folder, c) + '\0';
-            if (!writeWhole(super, -1, 0, relocated)) {
-                ::close(fd);
-                continue;
-            }
-        }
-        quint32 newSum = 0;
-        for (const char c : moved)
-            newSum += quint32(static_cast<signed char>(c));
-        const QByteArray rewritten = pgno + moved + big32(quint32(moved.size())) + big32(newSum)
-            + QByteArray(reinterpret_cast<const char*>(kJournalMagic), 8);
-        writeWhole(journal, fd, at, rewritten);
-        ::close(fd);
     }
 }
 
@@ -636,15 +607,12 @@ bool DataFolder::isBackupScratchName(const QString& name)
     return shape.match(name).hasMatch();
 }
 
-void DataFolder::removeRecordedBackupScratch()
+QString DataFolder::recordedBackupScratch() const
 {
     QByteArray recorded;
     if (!readPlain(path(backupScratchRecordName()), recorded, 8192))
-        return;
-    const QString scratch = QFile::decodeName(recorded);
-    if (QDir::isAbsolutePath(scratch) && isBackupScratchName(QFileInfo(scratch).fileName()) && isPlainFile(scratch))
-        ::unlink(enc(scratch).constData());
-    forgetBackupScratch();
+        return {};
+    return QFile::decodeName(recorded);
 }
 
 } // namespace zz

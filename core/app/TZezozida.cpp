@@ -70,7 +70,9 @@ bool replaceWithCopy(const QString& src, const QString& dst)
         // The copy must be writable even when the pristine file is not.
         QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     };
-    if (!QFileInfo::exists(journal) && QFileInfo(dst).size() == bytes.size()) {
+    // Only a plain file is kept (a link's target is never written).
+    if (!QFileInfo::exists(journal) && zz::DataFolder::kindOf(dst) == zz::DataFolder::Kind::File
+        && QFileInfo(dst).size() == bytes.size()) {
         QByteArray live;
         if (readAll(dst, live) && live == bytes) {
             writable();
@@ -93,7 +95,7 @@ bool replaceWithCopy(const QString& src, const QString& dst)
         }
     }
     QFile::remove(journal);
-    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
+    if (zz::DataFolder::kindOf(dst) != zz::DataFolder::Kind::Missing && !QFile::remove(dst)) {
         QFile::remove(tmp);
         return false;
     }
@@ -164,14 +166,20 @@ void TZezozida::init()
     // Before anything opens a file here: an entry of the wrong kind where
     // a journal or the restore's files belong is moved aside unopened, then
     // a restore stopped half way is completed or undone.
-    zz::DataFolder folder(DBDir);
-    folder.setAsideStrays(strayNames());
+    zz::DataFolder folder(DBDir, FolderNames(m_dbFiles));
+    folder.setAsideStrays();
     m_settled = folder.settleRestore();
     // Then what a stopped restore or backup left behind goes (kept while the
     // restore's journal is still there).
-    folder.removeLeftovers(m_dbFiles, NeededFiles() + WorkFiles());
+    folder.removeLeftovers();
+    BackupFile().RemoveRecordedScratch();
     m_movedAside = folder.movedAside();
-    GetMaxPecNo();
+    // The journals a moved folder's stopped transaction left name this
+    // folder before SQLite opens any file; one that cannot is not opened.
+    const zz::DataFolder::Names& names = folder.names();
+    m_journals = zz::db::settleJournals(DBDir, names.dataFiles + names.workFiles + names.neededFiles);
+    if (m_journals)
+        GetMaxPecNo();
 }
 
 QStringList TZezozida::EditionFiles(const QString& editionCode)
@@ -222,8 +230,8 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
         log(settled.reason);
     // Entries moved aside since the last check (this object's making
     // included), each named.
-    zz::DataFolder folder(DBDir);
-    m_movedAside += folder.setAsideStrays(strayNames());
+    zz::DataFolder folder(DBDir, FolderNames(m_dbFiles));
+    m_movedAside += folder.setAsideStrays();
     for (; m_movedAsideLogged < m_movedAside.size(); ++m_movedAsideLogged)
         log(zz::movedAsideLogLine(QStringLiteral("TZezozida.CheckDataFolder"), m_movedAside.at(m_movedAsideLogged)));
     if (!settled) {
@@ -231,6 +239,20 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
         systemFault(DBDir + zz::DataFolder::restoreJournalName(), error,
                     zz::causeText(error).isEmpty() ? zz::DataFolderFault::Unsettled
                                                    : zz::DataFolderFault::NotWritable);
+        return fault;
+    }
+    // A journal that could not be made to name this folder, or whose record
+    // names what is not the program's: nothing was opened.
+    if (const zz::db::JournalsSettled journals = std::exchange(m_journals, zz::db::JournalsSettled()); !journals) {
+        const QString name = QFileInfo(journals.path).fileName();
+        log(QStringLiteral("TZezozida.CheckDataFolder-Journal[%1] ERR! %2").arg(name, journals.what));
+        if (journals.error != 0) {
+            systemFault(journals.path, journals.error);
+        } else {
+            fault.kind = zz::DataFolderFault::Damaged;
+            fault.file = name;
+            fault.detail = QDir::toNativeSeparators(journals.path) + QStringLiteral(": ") + journals.what;
+        }
         return fault;
     }
     // A write that reaches the disk: a full disk, a read-only folder and a
@@ -357,10 +379,15 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
     return fault;
 }
 
-QStringList TZezozida::strayNames()
+zz::DataFolder::Names TZezozida::FolderNames(const QStringList& dataFiles)
 {
-    // Files kept beside the data files whose names end like no journal.
-    return {zz::CleanExitStamp::FileName(), zz::CleanExitStamp::FileName() + QStringLiteral(".tmp")};
+    zz::DataFolder::Names names;
+    names.dataFiles = dataFiles;
+    names.neededFiles = NeededFiles();
+    names.workFiles = WorkFiles();
+    names.keptFiles = {zz::CleanExitStamp::FileName(), zz::CleanExitStamp::FileName() + QStringLiteral(".tmp"),
+                       KTErr::LogFileName()};
+    return names;
 }
 
 QString TZezozida::MovedAsideNotice() const
@@ -372,6 +399,7 @@ TBackupFile TZezozida::BackupFile() const
 {
     TBackupFile file(DBDir, lPgCode, lMaj, lMin, lRev, m_dbFiles);
     file.setProgram(m_selfPath, ExePath, DBPwd);
+    file.setStartupCheck(StartupCheck());
     return file;
 }
 
@@ -380,8 +408,10 @@ namespace {
 // The start-up's own check of a restored set, handed to the backup's code.
 class StartupCheck final : public zz::backup::RestoredSetCheck {
 public:
-    QStringList neededFiles() const override { return TZezozida::NeededFiles(); }
-    QStringList madeFiles() const override { return TZezozida::WorkFiles(); }
+    zz::DataFolder::Names folderNames(const QStringList& dataFiles) const override
+    {
+        return TZezozida::FolderNames(dataFiles);
+    }
     QString check(const QString& folder, const QString& self, const QString& exe,
                   const QString& password) const override
     {
@@ -414,11 +444,13 @@ public:
     }
 };
 
-const StartupCheck kStartupCheck;
-// Set when the program's code is loaded: every restore is checked by it.
-[[maybe_unused]] const bool kStartupCheckSet = (zz::backup::setRestoredSetCheck(&kStartupCheck), true);
-
 } // namespace
+
+const zz::backup::RestoredSetCheck& TZezozida::StartupCheck()
+{
+    static const ::StartupCheck check;
+    return check;
+}
 
 QStringList TZezozida::NeededFiles()
 {
@@ -427,11 +459,12 @@ QStringList TZezozida::NeededFiles()
 
 void TZezozida::settleCompaction()
 {
-    // A restore not yet settled needs its copies (F + "2"): they stay.
+    // A restore not yet settled needs its copies (the older compaction's
+    // copy had the same name): they stay.
     const bool restoring = QFileInfo::exists(DBDir + zz::DataFolder::restoreJournalName());
     for (const QString& f : std::as_const(m_dbFiles)) {
         const QString src = dbFile(f);
-        const QString copy = src + QLatin1Char('2');
+        const QString copy = dbFile(zz::DataFolder::restoredCopyName(f));
         const QString aside = src + QLatin1Char('3');
         // The older scheme (F to F + "3", then its copy F + "2" to F) stopped
         // between its two renames: the original is aside, whole.

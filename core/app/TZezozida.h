@@ -157,6 +157,11 @@ public:
     // The files start-up needs besides the data files: the table catalogue
     // and the pristine work copies (checked and named like a data file).
     static QStringList NeededFiles();
+    // Every name the program keeps in a data folder of the edition whose
+    // data files are dataFiles (the one list every caller is given).
+    static zz::DataFolder::Names FolderNames(const QStringList& dataFiles);
+    // The start-up's own check of a restored set, handed to each backup file.
+    static const zz::backup::RestoredSetCheck& StartupCheck();
 
     // --- damage met while working ---
     // A statement met a damaged or unreadable data file (any thread): from
@@ -219,9 +224,6 @@ public:
 private:
     void init();
     void settleCompaction();
-    // The plain files besides journals and the restore's whose place an
-    // entry of another kind must not take.
-    static QStringList strayNames();
     bool linkFromCatalogue(bool dummies, bool ShowProgress, const char* method);
 
     QString m_selfPath;
@@ -239,6 +241,7 @@ private:
     QString lPgCode;
     QStringList m_dbFiles;
     zz::DataFolder::Settled m_settled;
+    zz::db::JournalsSettled m_journals; // reported by CheckDataFolder
     QList<zz::DataFolder::MovedAside> m_movedAside; // logged by CheckDataFolder
     qsizetype m_movedAsideLogged = 0;
     zz::CleanExitStamp m_verified; // files checked this run, as they are

@@ -35,10 +35,6 @@ void logLine(const QString& line)
     KTErr_Write(line);
 }
 
-// SQLite's companions of a database file: a stale one beside a replaced file
-// would be taken for that file's own (a hot journal is rolled back into it).
-const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
-
 // Thrown inside this unit only: the logged reason and the system error
 // the user is shown.
 struct Failure {
@@ -105,55 +101,44 @@ bool renameFile(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// One step of a replacement (or of its settling): the test seam may fail it
-// or end the process before it.
-bool replaceStep(const std::function<bool()>& run)
-{
-    if (zz::fileFault("restore-replace") != 0)
-        return false;
-    return run();
-}
-
-bool stepRename(const QString& from, const QString& to)
-{
-    return replaceStep([&] { return renameFile(from, to); });
-}
-
-bool stepRemove(const QString& path)
-{
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    return replaceStep([&] { return QFile::remove(path); });
-}
-
 // The temporary files of earlier backups into folder that were stopped
 // before their final rename: the save file's "<target>.XXXXXX" beside a
 // "<name>.KTB". Only a name of that shape whose file is empty or begins with
 // this edition's backup header is the program's own; a file written to in
 // the last minute may be another program's backup in progress.
+// A backup's scratch file of this edition: a plain file of the scratch
+// name's shape, empty or beginning with this edition's backup header.
+bool isOwnBackupScratch(const QString& path, const QString& code, int count)
+{
+    // A plain file only: a link, a FIFO or a device of that name is not ours.
+    if (!QDir::isAbsolutePath(path) || zz::DataFolder::kindOf(path) != zz::DataFolder::Kind::File
+        || !zz::DataFolder::isBackupScratchName(QFileInfo(path).fileName()))
+        return false;
+    const int fd = zz::DataFolder::openPlain(path);
+    if (fd < 0)
+        return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    const QByteArray head = f.read(zz::ktb::HeaderSize);
+    if (f.size() == 0)
+        return true;
+    if (head.size() != zz::ktb::HeaderSize)
+        return false;
+    const zz::ktb::Header h = zz::ktb::decodeHeader(head);
+    return h.edition == code && h.count == count && head[6] == '\0' && head[7] == '\0';
+}
+
 void removeBackupTemps(const QString& folder, const QString& code, int count)
 {
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
     const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral("*.KTB.??????")},
                                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& fi : found) {
-        // A plain file only: a link, a FIFO or a device of that name is not ours.
-        if (zz::DataFolder::kindOf(fi.filePath()) != zz::DataFolder::Kind::File
-            || !zz::DataFolder::isBackupScratchName(fi.fileName()) || fi.lastModified() > settled)
-            continue;
-        QFile f(fi.filePath());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray head = f.read(zz::ktb::HeaderSize);
-        bool ours = f.size() == 0;
-        if (head.size() == zz::ktb::HeaderSize) {
-            const zz::ktb::Header h = zz::ktb::decodeHeader(head);
-            ours = h.edition == code && h.count == count && head[6] == '\0' && head[7] == '\0';
-        }
-        f.close();
-        if (ours)
+    for (const QFileInfo& fi : found)
+        if (fi.lastModified() <= settled && isOwnBackupScratch(fi.filePath(), code, count))
             QFile::remove(fi.filePath());
-    }
 }
 
 } // namespace
@@ -262,6 +247,7 @@ TBackupFile::TBackupFile(const QString& dbDir, const QString& editionCode, int m
     , m_layout(layout)
     , m_schema(schema)
 {
+    m_names.dataFiles = files;
 }
 
 void TBackupFile::setProgram(const QString& self, const QString& exe, const QString& password)
@@ -271,47 +257,41 @@ void TBackupFile::setProgram(const QString& self, const QString& exe, const QStr
     m_pwd = password;
 }
 
-namespace zz::backup {
-
-namespace {
-const RestoredSetCheck*& theCheck()
+void TBackupFile::setStartupCheck(const zz::backup::RestoredSetCheck& check)
 {
-    static const RestoredSetCheck* check = nullptr;
-    return check;
-}
-} // namespace
-
-void setRestoredSetCheck(const RestoredSetCheck* check)
-{
-    theCheck() = check;
+    m_check = &check;
+    m_names = check.folderNames(m_files);
 }
 
-const RestoredSetCheck* restoredSetCheck()
+void TBackupFile::named(const QString& who, const QList<zz::DataFolder::MovedAside>& moved,
+                        zz::BackupResult* result)
 {
-    return theCheck();
-}
-
-} // namespace zz::backup
-
-QStringList TBackupFile::checkFolderFiles() const
-{
-    QStringList out = m_files;
-    if (const auto* check = zz::backup::restoredSetCheck())
-        out << check->neededFiles() << check->madeFiles();
-    return out;
-}
-
-void TBackupFile::setAsideStrays(const QString& who, zz::BackupResult* result) const
-{
-    zz::DataFolder folder(m_dir);
-    // A data file of another kind is refused where it is read, not moved.
-    const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays();
     for (const zz::DataFolder::MovedAside& m : moved)
         logLine(zz::movedAsideLogLine(who, m));
     if (result && !moved.isEmpty()) {
         const QString text = zz::movedAsideText(moved);
         result->notice = result->notice.isEmpty() ? text : result->notice + QStringLiteral("\r") + text;
     }
+}
+
+void TBackupFile::setAsideStrays(const QString& who, zz::BackupResult* result) const
+{
+    named(who, folder().setAsideStrays(), result);
+}
+
+int TBackupFile::makeCheckFolder(const QString& who, zz::BackupResult* result) const
+{
+    zz::DataFolder here = folder();
+    const int error = here.makeCheckFolder();
+    named(who, here.movedAside(), result);
+    return error;
+}
+
+void TBackupFile::clearCheckFolder(const QString& who, zz::BackupResult* result) const
+{
+    zz::DataFolder here = folder();
+    here.clearCheckFolder();
+    named(who, here.movedAside(), result);
 }
 
 // ---- writing ----
@@ -352,7 +332,7 @@ zz::BackupResult TBackupFile::AddFiletoBK(const QString& path, TBKFileInfo& entr
 
 zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
 {
-    zz::DataFolder folder(m_dir);
+    zz::DataFolder folder = this->folder();
     zz::BackupResult notice;
     try {
         if (m_files.isEmpty())
@@ -360,7 +340,7 @@ zz::BackupResult TBackupFile::CreateBackUp(const QString& targetPath)
         // Nothing of the wrong kind beside a data file is opened by the
         // checks below; a stopped backup's scratch file goes.
         setAsideStrays(QStringLiteral("CreateBackUp"), &notice);
-        folder.removeRecordedBackupScratch();
+        RemoveRecordedScratch();
         // A damaged file would make a backup that cannot be restored.
         for (const QString& f : m_files) {
             // A file that cannot be read at all is reported by the copy below.
@@ -489,20 +469,37 @@ void TBackupFile::removeExtracted()
         return;
     for (const QString& f : m_files) {
         QFile::remove(extracted(f));
-        for (const char* s : kSidecars)
-            QFile::remove(extracted(f) + QLatin1String(s));
+        for (const QString& s : zz::DataFolder::sidecars())
+            QFile::remove(extracted(f) + s);
     }
-    zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());
+    clearCheckFolder(QStringLiteral("RemoveExtracted"));
+}
+
+void TBackupFile::RemoveRecordedScratch() const
+{
+    zz::DataFolder here = folder();
+    const QString scratch = here.recordedBackupScratch();
+    if (scratch.isEmpty())
+        return;
+    // Only what the record names as this program's scratch file goes: the
+    // record is never a way to remove anything else.
+    if (!isOwnBackupScratch(scratch, m_code, int(m_files.size())))
+        logLine(QStringLiteral("RemoveLeftovers : the recorded scratch file \"") + scratch
+                + QStringLiteral("\" is no backup scratch file of this program; it stays."));
+    else if (::unlink(QFile::encodeName(scratch).constData()) == 0)
+        logLine(QStringLiteral("RemoveLeftovers : removed the scratch file of a stopped backup \"") + scratch
+                + QStringLiteral("\"."));
+    here.forgetBackupScratch();
 }
 
 QString TBackupFile::RemoveLeftovers()
 {
-    zz::DataFolder folder(m_dir);
-    // A data file of another kind is refused where it is read, not moved.
+    zz::DataFolder folder = this->folder();
     const QList<zz::DataFolder::MovedAside> moved = folder.setAsideStrays();
     for (const zz::DataFolder::MovedAside& m : moved)
         logLine(zz::movedAsideLogLine(QStringLiteral("RemoveLeftovers"), m));
-    folder.removeLeftovers(m_files, checkFolderFiles());
+    folder.removeLeftovers();
+    RemoveRecordedScratch();
     // What could not be cleared was moved aside meanwhile: named as well.
     for (const zz::DataFolder::MovedAside& m : folder.movedAside().mid(moved.size()))
         logLine(zz::movedAsideLogLine(QStringLiteral("RemoveLeftovers"), m));
@@ -517,10 +514,10 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
         if (!in.open(QIODevice::ReadOnly))
             raise(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + in.errorString(),
                   systemError(path, in.errorString()));
-        if (QFileInfo::exists(m_dir + JournalName()))
-            raise(QStringLiteral("An earlier restore is not settled (") + JournalName() + QStringLiteral(")."));
         // Nothing of the wrong kind where the restore's files go is opened.
         setAsideStrays(QStringLiteral("ReadBackUp"), &notice);
+        if (QFileInfo::exists(m_dir + JournalName()))
+            raise(QStringLiteral("An earlier restore is not settled (") + JournalName() + QStringLiteral(")."));
         const QByteArray head = in.read(zz::ktb::HeaderSize);
         if (head.size() != zz::ktb::HeaderSize)
             raise(QStringLiteral("The backup file is too short."));
@@ -607,17 +604,19 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                 raise(layout, e.FileName + QStringLiteral(": ") + layout);
         }
         // Only the rows go on: each copy is made afresh from the layout.
-        if (const int e = zz::DataFolder(m_dir).makeCheckFolder(checkFolderFiles()))
+        if (const int e = makeCheckFolder(QStringLiteral("ReadBackUp"), &notice))
             raiseError(QStringLiteral("Cannot create"), checkFolder(), e);
         for (const TBKFileInfo& e : entries) {
+            faultPoint("restore-check", QStringLiteral("Cannot create"), checkFolder() + e.FileName);
             const QString made = rebuildMember(e.FileName, extracted(e.FileName));
             if (!made.isEmpty())
                 raise(made, e.FileName + QStringLiteral(": ") + made);
             QFile::remove(extracted(e.FileName));
+            faultPoint("restore-check", QStringLiteral("Cannot move"), checkFolder() + e.FileName);
             if (!renameFile(checkFolder() + e.FileName, extracted(e.FileName)))
                 raiseError(QStringLiteral("Cannot move"), checkFolder() + e.FileName, errno ? errno : EIO);
         }
-        zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());
+        clearCheckFolder(QStringLiteral("ReadBackUp"), &notice);
         errno = 0;
         if (!zz::syncFolder(m_dir, nullptr))
             raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
@@ -908,37 +907,39 @@ QString TBackupFile::refusedByRestore(const QString& folder) const
 
 zz::BackupResult TBackupFile::CheckRestoredSet()
 {
-    const QString folder = checkFolder();
+    const QString checkDir = checkFolder();
     QStringList moved;
     const auto putBack = [&] {
         bool all = true;
         for (const QString& f : std::as_const(moved))
-            all = renameFile(folder + f, extracted(f)) && all;
+            all = renameFile(checkDir + f, extracted(f)) && all;
         moved.clear();
         return all;
     };
     zz::BackupResult notice;
     try {
-        const zz::backup::RestoredSetCheck* startup = zz::backup::restoredSetCheck();
+        const zz::backup::RestoredSetCheck* startup = m_check;
         if (!startup)
             raise(QStringLiteral("The restored set cannot be checked: no start-up check."));
         setAsideStrays(QStringLiteral("CheckRestoredSet"), &notice);
-        if (const int e = zz::DataFolder(m_dir).makeCheckFolder(checkFolderFiles()))
-            raiseError(QStringLiteral("Cannot create"), folder, e);
+        if (const int e = makeCheckFolder(QStringLiteral("CheckRestoredSet"), &notice))
+            raiseError(QStringLiteral("Cannot create"), checkDir, e);
         for (const QString& f : m_files) {
-            if (!renameFile(extracted(f), folder + f))
+            faultPoint("restore-check", QStringLiteral("Cannot move"), extracted(f));
+            if (!renameFile(extracted(f), checkDir + f))
                 raiseError(QStringLiteral("Cannot move"), extracted(f), errno ? errno : EIO);
             moved << f;
         }
         // What start-up starts from besides the data files, as they are here.
-        for (const QString& f : startup->neededFiles())
-            if (!QFile::copy(m_dir + f, folder + f))
+        for (const QString& f : std::as_const(m_names.neededFiles))
+            if (!QFile::copy(m_dir + f, checkDir + f))
                 raise(QStringLiteral("Cannot copy \"") + m_dir + f + QStringLiteral("\" for the check."));
-        QString wrong = startup->check(folder, m_self, m_exe, m_pwd);
+        faultPoint("restore-check", QStringLiteral("Cannot check"), checkDir);
+        QString wrong = startup->check(checkDir, m_self, m_exe, m_pwd);
         QString words = wrong;
         if (wrong.isEmpty()) {
             try {
-                const QList<OutOfBound> refused = valuesOutOfBound(folder, kShownRefusals + 1);
+                const QList<OutOfBound> refused = valuesOutOfBound(checkDir, kShownRefusals + 1);
                 if (!refused.isEmpty()) {
                     wrong = refused.first().line;
                     words = QStringLiteral("次の値は入力できる範囲を外れています。\r") + refusalLines(refused);
@@ -949,9 +950,10 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
         }
         if (!wrong.isEmpty())
             raise(wrong, words);
+        faultPoint("restore-check", QStringLiteral("Cannot move"), checkDir);
         if (!putBack())
-            raiseError(QStringLiteral("Cannot move"), folder, errno ? errno : EIO);
-        zz::DataFolder(m_dir).clearCheckFolder(checkFolderFiles());
+            raiseError(QStringLiteral("Cannot move"), checkDir, errno ? errno : EIO);
+        clearCheckFolder(QStringLiteral("CheckRestoredSet"), &notice);
         errno = 0;
         if (!zz::syncFolder(m_dir, nullptr))
             raiseError(QStringLiteral("Cannot sync"), m_dir, errno ? errno : EIO);
@@ -970,106 +972,14 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
 
 zz::BackupResult TBackupFile::ReplaceDataFiles()
 {
-    const QString journal = m_dir + JournalName();
-    if (QFileInfo::exists(journal))
-        return zz::BackupResult::failure(QStringLiteral("An earlier restore is not settled (") + JournalName()
-                                         + QStringLiteral(")."));
-    for (const QString& f : m_files)
-        if (!QFile::exists(extracted(f)))
-            return zz::BackupResult::failure(QStringLiteral("Missing extracted copy of ") + f);
-
-    // Each live file goes aside together with its journal files (under the
-    // aside name they still belong to it), so that a failing rename can be
-    // undone and no journal stays beside the file that replaces it.
-    struct Move {
-        QString from, to;
-    };
-    QList<Move> done;
-    QString reason, detail;
-    int error = 0;
-    const auto move = [&](const QString& from, const QString& to, const QString& what) {
-        if (stepRename(from, to)) {
-            done.append({from, to});
-            return true;
-        }
-        error = errno;
-        const QString err = qt_error_string(error);
-        detail = systemError(from, err);
-        reason = what + QStringLiteral(": ") + err;
-        return false;
-    };
-    const auto removeAside = [&] {
-        for (const QString& f : m_files) {
-            QFile::remove(aside(f));
-            for (const char* s : kSidecars)
-                QFile::remove(aside(f) + QLatin1String(s));
-        }
-    };
-
-    removeAside();
-    // From here on a stop at any point is settled at the next start.
-    QString jerr;
-    if (!zz::DataFolder(m_dir).writeRestoreJournal(m_files, &jerr, &error)) {
-        reason = QStringLiteral("Cannot write the restore journal: ") + jerr;
-        logLine(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
-        return zz::BackupResult::failure(reason, jerr, error);
+    const zz::DataFolder::Settled replaced = folder().replaceWithRestored();
+    if (!replaced) {
+        logLine(QStringLiteral("ReplaceDataFiles Exception : ") + replaced.reason);
+        return zz::BackupResult::failure(replaced.reason, replaced.detail, replaced.error);
     }
-
-    bool ok = true;
-    for (const QString& f : m_files) {
-        if (QFile::exists(m_dir + f)
-            && !move(m_dir + f, aside(f), QStringLiteral("Cannot move ") + f + QStringLiteral(" aside"))) {
-            ok = false;
-            break;
-        }
-        for (const char* s : kSidecars) {
-            const QString live = m_dir + f + QLatin1String(s);
-            const QString what = QStringLiteral("Cannot move ") + f + QLatin1String(s) + QStringLiteral(" aside");
-            if (QFileInfo::exists(live) && !move(live, aside(f) + QLatin1String(s), what)) {
-                ok = false;
-                break;
-            }
-        }
-        if (!ok)
-            break;
-    }
-    if (ok)
-        for (const QString& f : m_files)
-            if (!move(extracted(f), m_dir + f, QStringLiteral("Cannot put ") + f + QStringLiteral(" in place"))) {
-                ok = false;
-                break;
-            }
-    if (!ok) {
-        bool undone = true;
-        for (auto it = done.crbegin(); it != done.crend(); ++it)
-            undone = renameFile(it->to, it->from) && undone;
-        // When the old files are all back the journal goes; otherwise the
-        // next start settles the folder.
-        if (undone && QFile::remove(journal))
-            zz::syncFolder(m_dir, nullptr);
-        logLine(QStringLiteral("ReplaceDataFiles Exception : ") + reason);
-        return zz::BackupResult::failure(reason, detail, error);
-    }
-    // The new set is complete: once its renames are on the disk the journal
-    // goes, and only then the old files. Files met damaged are replaced:
-    // the data files can be written again.
+    // Files met damaged are replaced: the data files can be written again.
     zz::db::holdDataWrites(false);
-    QString err;
-    if (!zz::syncFolder(m_dir, &err))
-        logLine(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
-                       + err);
-    if (!stepRemove(journal)) {
-        logLine(QStringLiteral("ReplaceDataFiles Exception : Cannot remove \"") + journal
-                       + QStringLiteral("\". ") + qt_error_string(errno));
-        return zz::BackupResult::success(); // the next start finishes it
-    }
-    if (!zz::syncFolder(m_dir, &err))
-        logLine(QStringLiteral("ReplaceDataFiles Exception : Cannot sync \"") + m_dir + QStringLiteral("\". ")
-                       + err);
-    for (const QString& f : m_files) {
-        stepRemove(aside(f));
-        for (const char* s : kSidecars)
-            stepRemove(aside(f) + QLatin1String(s));
-    }
+    for (const QString& note : replaced.notes)
+        logLine(QStringLiteral("ReplaceDataFiles Exception : ") + note);
     return zz::BackupResult::success();
 }

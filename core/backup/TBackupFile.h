@@ -24,7 +24,7 @@
 // or columns) reaches the data folder. Before anything is replaced the
 // restored set is opened, linked and read as start-up will, in a folder of
 // its own (CheckRestoredSet, through the start-up's own check, which the
-// central object hands over: zz::backup::RestoredSetCheck); only a set that
+// central object hands to each backup file: zz::backup::RestoredSetCheck); only a set that
 // passes replaces the live files. A backup made by another platform's build (whose payload is not
 // SQLite) is refused like a damaged one.
 //
@@ -116,22 +116,16 @@ namespace zz::backup {
 class RestoredSetCheck {
 public:
     virtual ~RestoredSetCheck() = default;
-    // The files the start-up needs besides the data files (copied from the
-    // live folder into the check's folder).
-    virtual QStringList neededFiles() const = 0;
-    // Every file the start-up makes in a folder besides the data files and
-    // the needed ones (the work files).
-    virtual QStringList madeFiles() const = 0;
+    // Every name the program keeps in a data folder whose data files are
+    // dataFiles: what the check copies in (the needed files) and what it
+    // makes there.
+    virtual zz::DataFolder::Names folderNames(const QStringList& dataFiles) const = 0;
     // The start-up's check and steps on folder, then a read of every saved
     // query and linked table: empty when the set passes, else what is wrong.
     // self, exe, password: the install settings of the program it checks for.
     virtual QString check(const QString& folder, const QString& self, const QString& exe,
                           const QString& password) const = 0;
 };
-
-// The check CheckRestoredSet runs (the central object sets it once).
-void setRestoredSetCheck(const RestoredSetCheck* check);
-const RestoredSetCheck* restoredSetCheck();
 
 } // namespace zz::backup
 
@@ -145,6 +139,9 @@ public:
                 const zz::backup::FileSchemas& schema = zz::backup::ShippedSchema());
     // The program the restored set is checked for (its install settings).
     void setProgram(const QString& self, const QString& exe, const QString& password);
+    // The check CheckRestoredSet runs, and the names of the folder it gives
+    // (without one only the data files are known, and no set is restored).
+    void setStartupCheck(const zz::backup::RestoredSetCheck& check);
 
     // ---- writing ----
 
@@ -187,10 +184,11 @@ public:
     // and the live files untouched.
     zz::BackupResult CheckRestoredSet();
 
-    // Puts the extracted copies in place of the live files. The live files
-    // (with any journal of theirs) are moved aside first and put back when any
-    // rename fails; on success they are deleted, so no stale journal stays
-    // beside a restored file.
+    // Puts the extracted copies in place of the live files (the data
+    // folder's one replacement, zz::DataFolder::replaceWithRestored). The
+    // live files (with any journal of theirs) are moved aside first and put
+    // back when any rename fails; on success they are deleted, so no stale
+    // journal stays beside a restored file.
     zz::BackupResult ReplaceDataFiles();
 
     // The backup window's opening: what a restore, an import or a backup
@@ -198,8 +196,12 @@ public:
     // wrong kind where the program's own files belong are moved aside
     // (logged). The text naming those for the user; empty when none.
     QString RemoveLeftovers();
-    // The files a check of a restored set makes in its folder.
-    QStringList checkFolderFiles() const;
+    // The scratch file a stopped backup recorded, removed when it is one of
+    // this program's (its name's shape, a plain file, empty or with this
+    // edition's header), the removal logged; the record goes.
+    void RemoveRecordedScratch() const;
+    // The data folder with every name the program keeps there.
+    zz::DataFolder folder() const { return zz::DataFolder(m_dir, m_names); }
 
     // SQLite's integrity check of one database file (quick: quick_check, which
     // leaves out the index contents), after SQLite has settled a journal a
@@ -212,13 +214,17 @@ public:
     static QString CheckFolderName() { return zz::DataFolder::checkFolderName(); }
 
 private:
-    QString extracted(const QString& f) const { return m_dir + f + QStringLiteral("2"); }
-    QString aside(const QString& f) const { return m_dir + f + QStringLiteral(".old"); }
+    QString extracted(const QString& f) const { return m_dir + zz::DataFolder::restoredCopyName(f); }
     QString checkFolder() const { return m_dir + CheckFolderName() + QLatin1Char('/'); }
     void removeExtracted();
     // Entries of the wrong kind in the data folder moved aside: logged as
     // who's, their text added to the result's notice.
     void setAsideStrays(const QString& who, zz::BackupResult* result = nullptr) const;
+    // The check folder made anew, or cleared; what was moved aside meanwhile
+    // is logged and named the same way.
+    int makeCheckFolder(const QString& who, zz::BackupResult* result) const;
+    void clearCheckFolder(const QString& who, zz::BackupResult* result = nullptr) const;
+    static void named(const QString& who, const QList<zz::DataFolder::MovedAside>& moved, zz::BackupResult* result);
     QString checkMember(const QString& file, const QString& copyPath) const;
     // Makes file afresh in the check folder from the layout, with the rows
     // of the member at memberPath; empty when done, else what went wrong.
@@ -247,6 +253,8 @@ private:
     QString m_code;
     int m_maj, m_min, m_rev;
     QStringList m_files;
+    zz::DataFolder::Names m_names;
+    const zz::backup::RestoredSetCheck* m_check = nullptr;
     zz::backup::FileLayouts m_layout;
     zz::backup::FileSchemas m_schema;
     // The program the set is checked for (its install settings).

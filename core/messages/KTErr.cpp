@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,10 +25,15 @@ bool appendToExisting(const QString& path, const QByteArray& bytes)
     const QByteArray native = QFile::encodeName(path);
     int fd;
     do {
-        fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     bool ok = true;
     int rc;
     do {
@@ -59,7 +65,7 @@ KTErr::KTErr(const QString& dataDir)
     QString dir = dataDir;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    m_path = dir + QStringLiteral("KTErrLog.txt");
+    m_path = dir + LogFileName();
     m_started = Write(QStringLiteral("Start") + Stamp());
 }
 

@@ -9,7 +9,9 @@
 // upper-case hexadecimal digits (so "$5" becomes "$00245").
 //
 // Each write opens the file, takes an exclusive lock, appends and closes, so
-// nothing is lost in a crash. Write may be called from any thread.
+// nothing is lost in a crash. Write may be called from any thread. Only a
+// plain file is written: a link, a FIFO or a folder under the name is never
+// opened through (the start-up moves it aside and names it).
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +33,8 @@ public:
     // Whether the "Start" line reached the file (false: no log file).
     bool Started() const { return m_started; }
     QString FileName() const { return m_path; }
+    // Its name in the data folder.
+    static QString LogFileName() { return QStringLiteral("KTErrLog.txt"); }
 
     // The bytes written for a line, without its CR LF.
     static QByteArray EncodeLogLine(const QString& line);

@@ -818,9 +818,6 @@ std::unique_ptr<Connection> ConnectionFactory::openPlain(const QString& path, bo
 
 bool ConnectionFactory::recover(const QString& path)
 {
-    // A journal naming its super-journal in the folder's old place names
-    // this folder before anything opens it.
-    zz::DataFolder(QFileInfo(path).absolutePath()).relocateJournals();
     const QString journal = path + QStringLiteral("-journal");
     // SQLite would open (or wait on) whatever has the journal's name.
     const zz::DataFolder::Kind kind = zz::DataFolder::kindOf(journal);
@@ -849,12 +846,6 @@ bool ConnectionFactory::recover(const QString& path)
 namespace {
 std::atomic<int> g_fileChecks{0};
 } // namespace
-
-bool isSuperJournalName(const QString& fileName, const QString& mainFile)
-{
-    static const QRegularExpression tail(QStringLiteral("^-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
-    return fileName.startsWith(mainFile) && tail.match(fileName.mid(mainFile.size())).hasMatch();
-}
 
 QString emptyFileText()
 {

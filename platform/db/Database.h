@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/db/Journals.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -377,19 +379,15 @@ public:
     static std::unique_ptr<Connection> createNew(const QString& path);
     // Lets SQLite settle what a write stopped half way left beside the file:
     // a hot rollback journal is rolled back, the journal of a transaction
-    // over several files that did commit is thrown away. First every journal
-    // of the folder, and its super-journal, is made to name the folder where
-    // it is now (a folder moved mid-commit is settled as it would have been
-    // in place). Only a read-write
+    // over several files that did commit is thrown away (after the start's
+    // settleJournals, which makes the journals of a moved folder name the
+    // folder where it is now). Only a read-write
     // open does this (a read-only one refuses the file instead), so every
     // check and copy of a data file comes after it. True when a journal was
     // there. Throws DbError when the file cannot be opened or is no database.
     static bool recover(const QString& path);
 };
 
-// SQLite's name for the super-journal of a transaction on the main database
-// file mainFile: the name, "-mj", six hexadecimal digits, "9", two more.
-bool isSuperJournalName(const QString& fileName, const QString& mainFile);
 // What a check says of a file of 0 bytes (SQLite would take it for an empty
 // database).
 QString emptyFileText();

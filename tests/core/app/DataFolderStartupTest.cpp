@@ -129,6 +129,63 @@ TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
     EXPECT_GT(last, 2 * editionFiles().size());
 }
 
+// A restore stopped while its set is rebuilt or checked in its check folder
+// (before each step there, and in the check itself): the next start finds
+// the old set, says nothing and leaves nothing behind (the check folder and
+// the copies are the program's own); a restore that runs to its end leaves
+// the new set.
+TEST(DataFolderAtStartup, RestoreStoppedInItsCheckStartsQuietlyOnTheOldSetAndLeavesNothing)
+{
+    zztest::DataDir source;
+    ZZ_REQUIRE_SHIPPED(source);
+    for (const QString& f : editionFiles())
+        zz::db::ConnectionFactory::openPlain(source.file(f))
+            ->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (%1);").arg(kRestoredVersion));
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("restore.KTB"));
+    ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));
+
+    std::optional<zztest::DataDir> dd;
+    QStringList clean;
+    const auto entries = [&] {
+        return QDir(dd->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const int last = zztest::CrashHarness::stopAtEachStep(
+        "restore-check",
+        {[&] {
+             dd.emplace();
+             if (!dd->ok())
+                 return false;
+             {
+                 Startup start(*dd);
+                 if (!zz::PrepareProgram(*start.zz).ok())
+                     return false;
+             }
+             clean = entries();
+             return versions(*dd) == uniform(0);
+         },
+         [&] {
+             Startup start(*dd);
+             TBackupFile file = start.zz->BackupFile();
+             return file.ReadBackUp(backup) && file.CheckRestoredSet() && file.ReplaceDataFiles();
+         },
+         [&](int, zztest::ChildEnd end) {
+             {
+                 Startup start(*dd);
+                 EXPECT_EQ(start.zz->MovedAsideNotice(), QString());
+                 const zz::StartResult started = zz::PrepareProgram(*start.zz);
+                 EXPECT_TRUE(started.ok()) << dd->log().toStdString();
+                 EXPECT_EQ(started.notice, QString());
+             }
+             EXPECT_EQ(versions(*dd), uniform(end == zztest::ChildEnd::Finished ? kRestoredVersion : 0));
+             EXPECT_EQ(entries(), clean);
+             EXPECT_FALSE(dd->log().contains("MovedAside")) << dd->log().toStdString();
+         }});
+    // The rebuild of each file, its move back, its move into the check
+    // folder, the check and the move back of the set.
+    EXPECT_GE(last, 3 * editionFiles().size() + 2);
+}
+
 // Twenty pages of random bytes in KTC.mdb: the start-up names the file
 // instead of starting without a word.
 TEST(DataFolderAtStartup, DamagedDataFileIsNamed)

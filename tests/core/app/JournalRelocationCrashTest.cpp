@@ -7,10 +7,20 @@
 // rollback step), leaves a folder whose following start finds every file
 // old or every file new, never some of each.
 
+#include "core/messages/FileFaults.h"
+
 #include "CrashHarness.h"
 #include "FolderMove.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +122,109 @@ TEST_P(JournalRelocation, AStartStoppedAnywhereInItLeavesEveryFileOldOrEveryFile
     // a folder sync per relocated file.
     EXPECT_GE(r.stops, 6);
     EXPECT_EQ(r.phases, std::set<QString>{QStringLiteral("old")});
+}
+
+// The folder moved onto a small file system (a stick, say) whose free space
+// is below the largest journal: the relocation cannot rewrite that journal.
+// The start then finds every file old, or refuses to start naming the full
+// disk with every file of the folder as it was; never some files rolled back
+// and the rest taken as committed.
+TEST(JournalRelocationOnAFullDisk, LeavesEveryFileOldOrRefusesTheStartTouchingNothing)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    zztest::FolderMove move(dd);
+    ASSERT_TRUE(move.ok());
+    zztest::installDiskSteps();
+    QString before;
+    {
+        ProgramStartup p(dd);
+        ASSERT_TRUE(p.ok()) << dd.log().toStdString();
+        before = state(p.con());
+    }
+    // The transaction stopped before its super-journal goes, under the old name.
+    std::string kinds, roles;
+    ASSERT_TRUE(move.toOldName());
+    const auto write = [&](long k) {
+        move.useOldName();
+        ProgramStartup p(dd);
+        if (!p.ok())
+            return false;
+        zztest::stopAtDiskStep(k);
+        p.con().executeScript(QString::fromLatin1(kWrite));
+        return true;
+    };
+    const auto saved = [&] {
+        const QString old = QDir(dd.path()).absolutePath() + QStringLiteral("-before-move");
+        std::map<QString, QByteArray> m;
+        for (const QString& f : QDir(old).entryList(QDir::Files))
+            m[f] = zztest::readFile(QDir(old).filePath(f));
+        return m;
+    };
+    const auto clean = saved();
+    bool finished = false;
+    kinds = zztest::countDiskSteps([&] { return write(0); }, &finished, &roles);
+    ASSERT_TRUE(finished);
+    long superGoes = 0;
+    for (size_t i = 0; i < kinds.size() && i < roles.size() && !superGoes; ++i)
+        if (kinds[i] == 'd' && roles[i] == 'u')
+            superGoes = long(i) + 1;
+    ASSERT_GT(superGoes, 0) << kinds;
+    const QString old = QDir(dd.path()).absolutePath() + QStringLiteral("-before-move");
+    for (const auto& [name, bytes] : clean)
+        ASSERT_TRUE(zztest::writeFile(QDir(old).filePath(name), bytes));
+    ASSERT_EQ(zztest::runInChild([&] { return write(superGoes); }), zztest::ChildEnd::Stopped);
+    ASSERT_TRUE(move.superJournalLeft());
+    const std::map<QString, QByteArray> left = saved();
+    qint64 total = 0, largest = 0;
+    for (const auto& [name, bytes] : left) {
+        total += bytes.size();
+        if (name.endsWith(QLatin1String("-journal")))
+            largest = std::max<qint64>(largest, bytes.size());
+    }
+    ASSERT_GT(largest, 16 * 1024);
+
+    // The move: onto a file system of its own, just large enough.
+    ASSERT_TRUE(QDir().mkpath(dd.path()));
+    const QByteArray at = QFile::encodeName(dd.path());
+    const QByteArray size = "size=" + QByteArray::number(total + largest + (1 << 20));
+    if (::mount("tmpfs", at.constData(), "tmpfs", 0, size.constData()) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{at};
+    for (const auto& [name, bytes] : left)
+        ASSERT_TRUE(zztest::writeFile(dd.file(name), bytes));
+    QDir(old).removeRecursively();
+    // Free space below the largest journal, enough for the start's probe.
+    {
+        struct statvfs vfs;
+        ASSERT_EQ(::statvfs(at.constData(), &vfs), 0);
+        const qint64 fill = qint64(vfs.f_bavail) * qint64(vfs.f_frsize) - largest / 2;
+        ASSERT_GT(fill, 0);
+        ASSERT_TRUE(zztest::writeFile(dd.file(QStringLiteral("zz-filler.bin")), QByteArray(fill, 'f')));
+        ASSERT_EQ(::statvfs(at.constData(), &vfs), 0);
+        ASSERT_LT(qint64(vfs.f_bavail) * qint64(vfs.f_frsize), largest);
+    }
+    const std::map<QString, QByteArray> atStart = zztest::saveFolder(dd);
+
+    ProgramStartup p(dd);
+    if (p.fault) {
+        EXPECT_EQ(p.fault.kind, zz::DataFolderFault::NotWritable);
+        EXPECT_EQ(p.fault.cause, zz::causeText(ENOSPC));
+        EXPECT_TRUE(p.fault.detail.contains(QStringLiteral("-journal")) || p.fault.detail.contains(QStringLiteral("-mj")))
+            << p.fault.detail.toStdString();
+        std::map<QString, QByteArray> now = zztest::saveFolder(dd);
+        now.erase(QStringLiteral("KTErrLog.txt"));
+        std::map<QString, QByteArray> then = atStart;
+        then.erase(QStringLiteral("KTErrLog.txt"));
+        EXPECT_TRUE(now == then);
+        EXPECT_TRUE(dd.log().contains("CheckDataFolder-Journal[")) << dd.log().toStdString();
+    } else {
+        ASSERT_TRUE(p.ok()) << dd.log().toStdString();
+        EXPECT_EQ(state(p.con()), before);
+    }
 }
 
 // The folder's old name longer than its new one, and shorter.

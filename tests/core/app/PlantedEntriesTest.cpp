@@ -9,6 +9,7 @@
 
 #include "core/app/TZezozida.h"
 #include "core/backup/TBackupFile.h"
+#include "core/messages/KTErr.h"
 #include "platform/Version.h"
 
 #include "ProgramStartup.h"
@@ -119,6 +120,9 @@ protected:
     bool plant(const QString& name, Plant how) const
     {
         const QByteArray at = QFile::encodeName(dd.file(name));
+        // The program's own plain file of that name (a work file, the log) makes way.
+        if (zz::DataFolder::kindOf(dd.file(name)) == zz::DataFolder::Kind::File && ::unlink(at.constData()) != 0)
+            return false;
         const auto link = [&](const QString& target) {
             return ::symlink(QFile::encodeName(target).constData(), at.constData()) == 0;
         };
@@ -177,6 +181,19 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
         {superName.constData(), Plant::LinkToOutsideFile},
         {superName.constData(), Plant::Folder},
         {superName.constData(), Plant::Fifo},
+        // Every other name of the program's list.
+        {"Kaltri.mdb", Plant::Folder},
+        {"Kaltri.mdb", Plant::LinkToOutsideFile},
+        {"KTWorks.mdb", Plant::Fifo},
+        {"KTErrLog.txt", Plant::LinkToOutsideFile},
+        {"KTClean.stamp", Plant::LinkToOutsideFile},
+        {"KTClean.stamp.tmp", Plant::Fifo},
+        {"Restore.jnl", Plant::Folder},
+        {"KTProbe.tmp", Plant::LinkToOutsideFile},
+        {"Backup.scratch", Plant::Fifo},
+        {"KTC.mdb-journal.relocate", Plant::LinkToOutsideFile},
+        {"KTC.mdb-wal", Plant::Folder},
+        {"KTC.mdb-shm", Plant::LinkToOutsideFile},
     };
     // Each routine, on a started program (the start's own check first).
     const struct {
@@ -226,12 +243,18 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
             });
             EXPECT_EQ(end, zztest::ChildEnd::Finished) << dd.log().toStdString();
             EXPECT_EQ(outside(root, dd.path()), before);
-            EXPECT_TRUE(dd.log().contains("MovedAside[" + name.toUtf8() + "]")) << dd.log().toStdString();
+            // The log itself moved aside keeps no line: the user is told.
+            if (name != KTErr::LogFileName()) {
+                EXPECT_TRUE(dd.log().contains("MovedAside[" + name.toUtf8() + "]")) << dd.log().toStdString();
+            }
             EXPECT_TRUE(shown().contains(name)) << shown().toStdString();
             // Moved aside, unopened, inside the folder; gone for the next round.
             const QString aside = dd.file(name + zz::DataFolder::asideSuffix());
             EXPECT_NE(zz::DataFolder::kindOf(aside), zz::DataFolder::Kind::Missing);
-            EXPECT_EQ(zz::DataFolder::kindOf(dd.file(name)), zz::DataFolder::Kind::Missing);
+            // A work file is made anew by the start that moved its stray aside.
+            const bool remade = atStart && TZezozida::WorkFiles().contains(name);
+            EXPECT_EQ(zz::DataFolder::kindOf(dd.file(name)),
+                      remade ? zz::DataFolder::Kind::File : zz::DataFolder::Kind::Missing);
             if (zz::DataFolder::kindOf(aside) == zz::DataFolder::Kind::Folder)
                 QDir(aside).removeRecursively(); // a real folder here: planted above
             else
@@ -239,5 +262,89 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// A record the program reads (a journal's name of its super-journal, a
+// stopped backup's record of its scratch file) that names a data file, a
+// file outside the folder or a name of another shape is never acted on:
+// the data files and everything outside stay byte for byte, and the record
+// is named (the journal stops the start unopened; the scratch record goes
+// with a log line).
+TEST_F(PlantedEntries, RecordsNamingWhatIsNotTheProgramsAreNeverActedOn)
+{
+    const QStringList files = TZezozida::EditionFiles(QString::fromLatin1(zz::kEditionCode));
+    const auto dataFiles = [&] {
+        std::map<QString, QByteArray> m;
+        for (const QString& f : files)
+            m[f] = QCryptographicHash::hash(zztest::readFile(dd.file(f)), QCryptographicHash::Md5);
+        return m;
+    };
+    ASSERT_TRUE(zztest::writeFile(root + QStringLiteral("/outside/Clinic.KTB.abc123"), "another program's file"));
+    before = outside(root, dd.path());
+    const QString named[] = {
+        dd.file(QStringLiteral("KTC.mdb")),                 // a data file, in the folder
+        QStringLiteral("/nonexistent/elsewhere/KTC.mdb"),   // a data file's name elsewhere
+        dd.file(QStringLiteral("KTErrLog.txt")),            // the log
+        root + QStringLiteral("/outside/Clinic.KTB.abc123"), // a scratch file's shape, outside
+        root + QStringLiteral("/outside/file.bin"),          // another shape, outside
+    };
+    const QString journal = files[1] + QStringLiteral("-journal");
+    for (const QString& target : named) {
+        SCOPED_TRACE(target.toStdString());
+        const auto data = dataFiles();
+        // The scratch record, at the start and at the backup window's opening.
+        for (const bool atStart : {true, false}) {
+            ASSERT_TRUE(zztest::runInChild([&] {
+                            if (atStart && !zztest::writeFile(dd.file(QStringLiteral("Backup.scratch")), target.toUtf8()))
+                                return false;
+                            ProgramStartup p(dd);
+                            if (!p.ok())
+                                return false;
+                            if (!atStart) {
+                                if (!zztest::writeFile(dd.file(QStringLiteral("Backup.scratch")), target.toUtf8()))
+                                    return false;
+                                p.z->BackupFile().RemoveLeftovers();
+                            }
+                            return true;
+                        })
+                        == zztest::ChildEnd::Finished)
+                << dd.log().toStdString();
+            EXPECT_EQ(outside(root, dd.path()), before);
+            EXPECT_EQ(dataFiles(), data);
+            EXPECT_FALSE(QFileInfo::exists(dd.file(QStringLiteral("Backup.scratch"))));
+            EXPECT_TRUE(dd.log().contains("is no backup scratch file of this program")) << dd.log().toStdString();
+        }
+        // A journal whose record names it: the start stops, naming the journal.
+        const QByteArray name = QFile::encodeName(target);
+        QByteArray j(512, 'j');
+        const auto big32 = [](quint32 v) {
+            QByteArray o(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                o[i] = char(v >> (24 - 8 * i));
+            return o;
+        };
+        quint32 sum = 0;
+        for (const char c : name)
+            sum += quint32(static_cast<signed char>(c));
+        const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+        j += big32(7) + name + big32(quint32(name.size())) + big32(sum)
+            + QByteArray(reinterpret_cast<const char*>(magic), 8);
+        ASSERT_TRUE(zztest::writeFile(dd.file(journal), j));
+        const auto withJournal = dataFiles();
+        ASSERT_TRUE(zztest::runInChild([&] {
+                        ProgramStartup p(dd);
+                        return p.fault.kind == zz::DataFolderFault::Damaged && p.fault.file == journal
+                            && p.fault.detail.contains(target);
+                    })
+                    == zztest::ChildEnd::Finished)
+            << dd.log().toStdString();
+        EXPECT_EQ(outside(root, dd.path()), before);
+        EXPECT_EQ(dataFiles(), withJournal);
+        EXPECT_EQ(zztest::readFile(dd.file(journal)), j);
+        EXPECT_TRUE(dd.log().contains("CheckDataFolder-Journal[" + journal.toUtf8() + "]")) << dd.log().toStdString();
+        ASSERT_TRUE(QFile::remove(dd.file(journal)));
+        if (HasFailure())
+            return;
     }
 }

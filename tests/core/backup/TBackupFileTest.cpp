@@ -733,6 +733,7 @@ TEST(BackupReader, ANutrientValueBeyondItsUnitsBoundRefusesTheBackup)
         ASSERT_FALSE(backup.isEmpty());
         const auto before = digests(dd.path());
         TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+        file.setStartupCheck(TZezozida::StartupCheck());
         const zz::BackupResult read = file.ReadBackUp(backup);
         ASSERT_TRUE(read) << read.reason.toStdString();
         const zz::BackupResult checked = file.CheckRestoredSet();
@@ -888,6 +889,7 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
         ASSERT_FALSE(backup.isEmpty());
         const auto before = digests(dd.path());
         TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+        file.setStartupCheck(TZezozida::StartupCheck());
         const zz::BackupResult read = file.ReadBackUp(backup);
         ASSERT_TRUE(read) << read.reason.toStdString();
         zztest::LogCapture log;
@@ -961,6 +963,7 @@ TEST(BackupReader, TheProgramsOwnBackupWithDocumentsOfEveryKindRestores)
     const QString backup = src.filePath(QStringLiteral("b.KTB"));
     ASSERT_TRUE(TBackupFile(src.path(), QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(backup));
     TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+    file.setStartupCheck(TZezozida::StartupCheck());
     ASSERT_TRUE(file.ReadBackUp(backup));
     const zz::BackupResult checked = file.CheckRestoredSet();
     ASSERT_TRUE(checked) << checked.reason.toStdString();
@@ -1017,6 +1020,7 @@ TEST(BackupReader, ASetThatCannotBeLinkedIsRefusedBeforeAnythingIsReplaced)
     const auto before = digests(dd.path());
     const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
     TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files, layout, schema);
+    file.setStartupCheck(TZezozida::StartupCheck());
     zztest::LogCapture log;
     ASSERT_TRUE(file.ReadBackUp(backup));
     const zz::BackupResult checked = file.CheckRestoredSet();
