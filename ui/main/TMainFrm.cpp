@@ -793,6 +793,7 @@ void TMainFrm::FormDestroy()
                 progress.SetLabelCaption(QString());
                 progress.SetMaxValue(0);
                 progress.ResetVal();
+                progress.WaitPainted();
                 zz::FinishProgram(*Zezozida, &progress);
             }
             delete Zezozida;
