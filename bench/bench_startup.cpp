@@ -838,8 +838,10 @@ void printGoals(const zzbench::Rounds& r)
                 return x >= 0 && y > 0 && z > 0 ? x / (y + z) : -1.0;
             });
         };
-        line("preparation, large, clean start, " + how + ": x (shipped preparation + its libraries)",
-             over(prepLarge, prepShipped, libsLarge), 1.2);
+        // The same steps on both folders after a clean exit (nothing checked):
+        // the large one's own library read is no part of its preparation.
+        line("preparation, large, clean start, " + how + ": x shipped preparation",
+             r.ratio(prepLarge, prepShipped), 1.5);
         line("whole start-up, large, " + how + ": x (its libraries + shipped start-up)",
              over(wholeLarge, libsLarge, wholeShipped), 1.5);
     }

@@ -3,7 +3,7 @@
 // cleanly, each file checked then: its size, time of change, inode and the
 // change counter SQLite keeps in its header. A start finds each file as it
 // was left (nothing wrote it since, no stop mid-write) or checks it in full;
-// the exit compacts only the files no longer as they were left.
+// the exit weighs compacting only the files no longer as they were left.
 // The stamp is written at a clean exit and stays while the program runs: a
 // file the run writes changes its signature (SQLite syncs it and counts the
 // change, or leaves a journal), so after a stop only what the run wrote is

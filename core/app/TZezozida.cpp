@@ -12,13 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using zz::db::Connection;
@@ -271,6 +274,7 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
     // A file as the last clean exit left it was checked then; any other is
     // checked now (a stop mid-write, a file put there from outside).
     const zz::CleanExitStamp lastExit = zz::CleanExitStamp::read(DBDir);
+    m_stampFound = !lastExit.isEmpty();
     m_verified = zz::CleanExitStamp();
     // The data files found as the last clean exit compacted them: what is
     // left of this once the checks are chosen.
@@ -722,6 +726,45 @@ QString TZezozida::DamagedFile() const
     return {};
 }
 
+namespace {
+
+// A compaction rewrites the whole file (and checks the copy): it pays when it
+// returns at least a tenth of the file and at least 1 MiB. Below that the
+// rewrite costs far more than the space is worth, and SQLite fills its free
+// pages again with the next writes.
+constexpr qint64 kPaysShareDivisor = 10;
+constexpr qint64 kPaysFloorBytes = qint64(1) << 20;
+// The bar's steps per file compacted: the copy fills 90 of them as it grows,
+// the check of the copy and the replacement the rest.
+constexpr int kStepsPerFile = 100;
+constexpr int kCopySteps = 90;
+
+struct FileSpace {
+    qint64 fileBytes = 0;
+    qint64 freeBytes = 0; // SQLite's free pages: what a compaction returns
+    qint64 liveBytes() const { return fileBytes - freeBytes; }
+    bool pays() const { return freeBytes >= kPaysFloorBytes && freeBytes * kPaysShareDivisor >= fileBytes; }
+};
+
+// SQLite's own account of the file (read only); throws when it cannot be read.
+FileSpace spaceOf(const QString& path)
+{
+    const auto con = ConnectionFactory::openPlain(path, true);
+    const qint64 pageSize = con->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    FileSpace space;
+    space.fileBytes = con->scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * pageSize;
+    space.freeBytes = con->scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() * pageSize;
+    return space;
+}
+
+qint64 sizeOf(const QString& path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+} // namespace
+
 bool TZezozida::CompactDB(zz::ProgressSink* progress)
 {
     // A file met damaged is written no more, and the next start checks every
@@ -730,25 +773,46 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
         log(QStringLiteral("TZezozida.CompactDB-Skipped[damage met while working] ERR!"));
         return false;
     }
+    // The window is live before the first file.
+    if (progress)
+        progress->pulse();
     settleCompaction();
-    // A file still as the last clean exit left it compacted (its size, time,
-    // inode and SQLite's count of commits all the same, no journal beside
-    // it) was not written since: it stays as it is, recorded as it is. Any
-    // other, and every file when the last run did not end cleanly, is
+    // A file still as the last clean exit left it (its size, time, inode and
+    // SQLite's count of commits all the same, no journal beside it) was not
+    // written since: it stays as it is, recorded as it is. One written since
+    // is compacted when that pays, else left as its commits left them and
+    // recorded so. Without the last clean exit's stamp every file is
     // compacted.
     QStringList toCompact;
+    QHash<QString, qint64> liveBytes;
     for (const QString& f : std::as_const(m_dbFiles)) {
         // A link (or anything but a file) in a data file's place was never
         // opened: renaming a compacted copy over it would replace it.
         if (zz::DataFolder::kindOf(dbFile(f)) != zz::DataFolder::Kind::File)
             continue;
-        if (m_asCompacted.unchanged(DBDir, f) && !QFileInfo::exists(dbFile(f) + QStringLiteral("-journal")))
+        const QString src = dbFile(f);
+        if (m_asCompacted.unchanged(DBDir, f) && !QFileInfo::exists(src + QStringLiteral("-journal"))) {
             m_verified.record(DBDir, f);
-        else
-            toCompact << f;
+            continue;
+        }
+        m_verified.forget(f);
+        if (!QFileInfo::exists(src))
+            continue;
+        try {
+            ConnectionFactory::recover(src);
+            const FileSpace space = spaceOf(src);
+            liveBytes.insert(f, space.liveBytes());
+            if (m_stampFound && !space.pays()) {
+                m_verified.record(DBDir, f);
+                continue;
+            }
+        } catch (const std::exception&) {
+            // Not readable: the compaction below fails on it and says so.
+        }
+        toCompact << f;
     }
     if (progress)
-        progress->addMaximum(int(toCompact.size()));
+        progress->addMaximum(int(toCompact.size()) * kStepsPerFile);
     bool allOk = true;
     for (const QString& f : std::as_const(toCompact)) {
         // Each file is replaced in one step: its compacted copy is checked and
@@ -756,14 +820,31 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
         // old or compacted.
         const QString src = dbFile(f);
         const QString copy = compactCopy(f);
+        // The bar follows the copy as it grows towards the file's live pages.
+        int shown = 0;
+        const auto advance = [&](int to) {
+            for (; shown < to; ++shown)
+                progress->step();
+        };
+        const qint64 expected = std::max<qint64>(1, liveBytes.value(f, sizeOf(src)));
+        std::function<void()> working;
+        std::function<void()> pulse;
+        if (progress) {
+            working = [&] {
+                advance(int(std::min<qint64>(kCopySteps, sizeOf(copy) * kCopySteps / expected)));
+                progress->pulse();
+            };
+            pulse = [progress] { progress->pulse(); };
+        }
         bool done = false;
-        m_verified.forget(f);
         for (int attempt = 0; attempt < 3 && !done && QFileInfo::exists(src); ++attempt) {
             QFile::remove(copy);
             try {
                 ConnectionFactory::recover(src);
-                ConnectionFactory::openPlain(src, true)->compactInto(copy);
-                if (TBackupFile::CheckDatabase(copy, true) != QLatin1String("ok"))
+                ConnectionFactory::openPlain(src, true)->compactInto(copy, working);
+                if (progress)
+                    advance(kCopySteps);
+                if (TBackupFile::CheckDatabase(copy, true, pulse) != QLatin1String("ok"))
                     throw DbError(QStringLiteral("compacted copy failed its check"));
             } catch (const std::exception&) {
                 QFile::remove(copy);
@@ -786,7 +867,7 @@ bool TZezozida::CompactDB(zz::ProgressSink* progress)
             allOk = false;
         }
         if (progress)
-            progress->step();
+            advance(kStepsPerFile);
         pumpMessages();
     }
     return allOk;

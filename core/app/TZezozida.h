@@ -138,17 +138,21 @@ public:
     // step on the progress sink), LinkDummy, Linkedchk, OpenDummy,
     // CreateConnection. Empty when all succeeded, else the failed step's name.
     QString OpenDataFolder(bool ShowProgress);
-    // Compacts each data database of the edition written since its last
-    // compaction into a scratch copy beside it, which is checked, synced and
-    // renamed over it. A file the folder check found as the last clean exit
-    // left it, and still so, was compacted then and is left as it is; without
-    // that exit's stamp every file is compacted. A file whose compacted copy
-    // cannot be made stays as it was. The files it compacted or left are
-    // recorded as checked for the clean-exit stamp.
+    // Compacts a data database of the edition into a scratch copy beside it,
+    // which is checked, synced and renamed over it, when that pays. A file
+    // the folder check found as the last clean exit left it, and still so, is
+    // left as it is. One written since is compacted when SQLite's free pages
+    // make at least a tenth of it and at least 1 MiB, else left as its
+    // commits left it. Without that exit's stamp every file is compacted. A
+    // file whose compacted copy cannot be made stays as it was. The files it
+    // compacted or left are recorded for the clean-exit stamp. The progress
+    // sink gets 100 steps per file compacted, the copy's share as it grows,
+    // and pulses all through.
     bool CompactDB(zz::ProgressSink* progress = nullptr);
     // The clean exit's last step: stamps the files checked this run (the
-    // compacted ones, those left as an earlier clean exit checked them, and
-    // those start-up checked that the program never writes)
+    // compacted ones, those left as an earlier clean exit checked them, those
+    // written whose compaction did not pay, and those start-up checked that
+    // the program never writes)
     // (zz::CleanExitStamp), so that the next start checks only what changed
     // since. 0 or the system's error (logged).
     int WriteCleanExitStamp();
@@ -245,7 +249,8 @@ private:
     QList<zz::DataFolder::MovedAside> m_movedAside; // logged by CheckDataFolder
     qsizetype m_movedAsideLogged = 0;
     zz::CleanExitStamp m_verified; // files checked this run, as they are
-    zz::CleanExitStamp m_asCompacted; // data files as the last clean exit compacted them
+    zz::CleanExitStamp m_asCompacted; // data files as the last clean exit left them
+    bool m_stampFound = false; // the folder check found the last clean exit's stamp
 
     std::unique_ptr<zz::db::Connection> m_con;      // RWCon = ROCon
     std::unique_ptr<zz::db::Connection> m_linkCon;  // only while linking

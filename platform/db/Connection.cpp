@@ -769,7 +769,7 @@ void Transaction::rollback()
 
 // ---------------------------------------------------------------- compaction
 
-void Connection::compactInto(const QString& targetPath)
+void Connection::compactInto(const QString& targetPath, const std::function<void()>& working)
 {
     if (targetPath.isEmpty() || QFileInfo::exists(targetPath))
         throw DbError(QStringLiteral("The compaction target exists already: %1").arg(targetPath), SQLITE_CANTOPEN);
@@ -780,8 +780,24 @@ void Connection::compactInto(const QString& targetPath)
     if (rc != SQLITE_OK)
         fail(sql, rc);
     rc = bindText(st, 1, targetPath);
+    if (working) {
+        sqlite3_progress_handler(
+            m_db, 4096,
+            [](void* f) {
+                // Nothing may leave through SQLite's frames: a throw stops the copy.
+                try {
+                    (*static_cast<const std::function<void()>*>(f))();
+                    return 0;
+                } catch (...) {
+                    return 1;
+                }
+            },
+            const_cast<std::function<void()>*>(&working));
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_step(st);
+    if (working)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
         const DbError e(errText(m_db), rc & 0xff, sql);
         sqlite3_finalize(st);

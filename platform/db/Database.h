@@ -202,8 +202,10 @@ public:
     bool inTransaction() const;          // true only for the thread that holds the open transaction
     int transactionDepth() const;        // 0 outside; nested begins are savepoints
 
-    // Writes a compacted copy of this connection's main file to target (VACUUM INTO).
-    void compactInto(const QString& targetPath);
+    // Writes a compacted copy of this connection's main file to target
+    // (VACUUM INTO). working, when given, is called every few thousand of
+    // SQLite's steps while the copy is written (a long copy stays live).
+    void compactInto(const QString& targetPath, const std::function<void()>& working = {});
 
     // Links and saved queries (on the main database's own tables zz_Links,
     // zz_SavedQueries, zz_SavedTriggers). Changing links re-applies them on this connection.

@@ -207,8 +207,8 @@ TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
 // its connections as the main window does, stopped in every state a file's
 // replacement passes through (the compacted copy's first write and sync, the
 // rename over the file, the folder's sync, the journal of the file read).
-// Every data file is written first (a commit that leaves its rows), so the
-// exit compacts each.
+// Every data file is written first (commits that leave its rows and two
+// megabytes of free pages), so the exit compacts each.
 TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
 {
     const CrashHarness::Result r = stopEverywhere(
@@ -216,8 +216,11 @@ TEST_F(StoppedWrite, TheExitCompactionStoppedAtAnyStepLeavesEveryFileWhole)
             p.release();
             for (const QString& f : p.z->DBFiles()) {
                 auto con = zz::db::ConnectionFactory::openPlain(p.z->dbFile(f));
-                con->execute(QStringLiteral("PRAGMA user_version = %1")
-                                 .arg(con->scalar(QStringLiteral("PRAGMA user_version")).toLongLong() + 1));
+                con->executeScript(QStringLiteral(
+                    "CREATE TABLE zz_gone (b); "
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 512) "
+                    "INSERT INTO zz_gone SELECT zeroblob(4000) FROM n; "
+                    "DROP TABLE zz_gone;"));
             }
             arm();
             return p.z->CompactDB();

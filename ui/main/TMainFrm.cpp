@@ -836,11 +836,13 @@ void TMainFrm::FormDestroy()
     try {
         if (Zezozida) {
             {
-                TProgres progress(this);
+                // Shown with its caption, not before.
+                TProgres progress(this, false);
                 progress.SetFormCaption(QStringLiteral("終了処理中"));
                 progress.SetLabelCaption(QString());
                 progress.SetMaxValue(0);
                 progress.ResetVal();
+                progress.WaitPainted();
                 zz::FinishProgram(*Zezozida, &progress);
             }
             delete Zezozida;

@@ -6,6 +6,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 // Outside any namespace: the resource's init function is a global one.
 static void initResources()
@@ -64,6 +65,37 @@ void TProgres::showEvent(QShowEvent* event)
     ResetVal();
 }
 
+void TProgres::paintEvent(QPaintEvent* event)
+{
+    m_painted = true;
+    QDialog::paintEvent(event);
+}
+
+void TProgres::WaitPainted()
+{
+    if (!isVisible())
+        show();
+    QElapsedTimer waited;
+    waited.start();
+    // The window system maps the window and asks for its paint in its own time.
+    while (!m_painted && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        if (!m_painted && windowHandle() && windowHandle()->isExposed())
+            repaint();
+    }
+    pump();
+    m_sincePump.start();
+}
+
+void TProgres::pulse()
+{
+    // Often enough for the window and its picture, seldom enough to cost nothing.
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < 30)
+        return;
+    pump();
+    m_sincePump.start();
+}
+
 void TProgres::SetFormCaption(const QString& text)
 {
     setWindowTitle(text);
@@ -105,6 +137,7 @@ void TProgres::IncValue()
         ++m_pos;
     ProgrBar->setValue(std::min(m_pos, ProgrBar->maximum()));
     pump();
+    m_sincePump.start();
 }
 
 int TProgres::Value() const

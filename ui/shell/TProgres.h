@@ -7,6 +7,7 @@
 #include "core/database/StepProgress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QMovie;
@@ -27,18 +28,24 @@ public:
     void IncValue();                             // one step, pumps messages
     int Value() const;
     QString LabelCaption() const;
+    // Waits (pumping, a second at most) until the window is on the screen and
+    // painted: before work that pumps only now and then.
+    void WaitPainted();
+    bool Painted() const { return m_painted; }
 
     // zz::StepProgress / zz::ProgressSink
     void setLabel(const QString& text) override { SetLabelCaption(text); }
     void step() override { IncValue(); }
     int value() const override { return Value(); }
     void addMaximum(int count) override { SetMaxValue(MaxValue() + count); }
+    void pulse() override; // pumps messages, at most every few hundredths of a second
 
     // A factory for the database operations' progress windows.
     static zz::StepProgressFactory factory(QWidget* owner);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* Label1;
@@ -47,4 +54,6 @@ private:
     QProgressBar* ProgrBar;
     int m_max = 0;
     int m_pos = 0;
+    bool m_painted = false;
+    QElapsedTimer m_sincePump;
 };

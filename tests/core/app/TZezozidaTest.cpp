@@ -250,8 +250,9 @@ TEST(TZezozida, CompactionReplacesEachDataFileAndLeavesNoCopies)
     p.zz->CloseConnection();
     RecordingSink sink;
     EXPECT_TRUE(p.zz->CompactDB(&sink));
-    EXPECT_EQ(sink.maximum, 6);
-    EXPECT_EQ(sink.steps, 6);
+    // A hundred steps a file, each file's made whatever its copy showed.
+    EXPECT_EQ(sink.maximum, 6 * 100);
+    EXPECT_EQ(sink.steps, 6 * 100);
     // The stamp is the exit's own step, not the compaction's.
     const QString stamp = dd.file(zz::CleanExitStamp::FileName());
     EXPECT_FALSE(QFileInfo::exists(stamp));

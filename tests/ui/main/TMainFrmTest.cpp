@@ -37,6 +37,8 @@
 #include <QCryptographicHash>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -54,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -136,6 +139,26 @@ void quit(TMainFrm& frm, Answers& answers)
     frm.close();
     frm.FormDestroy();
 }
+
+// Sees every event of the application while it lives.
+class EventSpy : public QObject {
+public:
+    explicit EventSpy(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventSpy() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        m_seen(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
 
 const QString kExit = zz::messageText(44);
 const QString kStartError = zz::messageText(58);
@@ -486,6 +509,56 @@ TEST(TProgres, BarFillsAndStaysFull)
     EXPECT_EQ(p.LabelCaption(), QStringLiteral("データ量により数分かかる場合があります。"));
     p.show();
     EXPECT_EQ(p.Value(), 0);   // showing resets the position
+}
+
+// The exit's window as the compaction of a long diary file runs: painted
+// before the first file is touched, then answering paint events while a
+// file's copy is being written, its bar moving within that file.
+TEST(TMainFrm, TheExitWindowIsPaintedFirstAndItsBarMovesWithinAFile)
+{
+    zztest::DataDir dd;
+    ZZ_REQUIRE_SHIPPED(dd);
+    Answers answers;
+    struct Paint {
+        QString title;
+        int value;
+        QStringList copies; // the compaction copies in the folder then
+    };
+    QList<Paint> paints;
+    QString copyOfDiary;
+    {
+        TMainFrm frm;
+        start(frm);
+        ASSERT_NE(Zezozida, nullptr);
+        // Years of diary rows: a copy long enough to be seen growing. The
+        // folder has no clean exit's stamp, so the exit compacts every file.
+        Zezozida->RWCon()->execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+            "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+            "SELECT 30, 1000 + i / 20, 1, 1, i % 20, '01001', 1, i, i, 1 FROM n"));
+        copyOfDiary = QFileInfo(Zezozida->compactCopy(QStringLiteral("KTC.mdb"))).fileName();
+        EventSpy spy([&](QObject* o, QEvent* e) {
+            auto* w = qobject_cast<QWidget*>(o);
+            auto* progress = w ? qobject_cast<TProgres*>(w->window()) : nullptr;
+            if (e->type() == QEvent::Paint && progress)
+                paints.append({progress->windowTitle(), progress->Value(),
+                               QDir(dd.path()).entryList({QStringLiteral("*.compact")}, QDir::Files)});
+        });
+        quit(frm, answers);
+    }
+    ASSERT_FALSE(paints.isEmpty());
+    EXPECT_EQ(paints.first().title, QStringLiteral("終了処理中"));
+    EXPECT_TRUE(paints.first().copies.isEmpty());
+    EXPECT_EQ(paints.first().value, 0);
+    QList<int> whileCopying;
+    for (const Paint& p : std::as_const(paints)) {
+        EXPECT_EQ(p.title, QStringLiteral("終了処理中"));
+        if (p.copies == QStringList{copyOfDiary} && (whileCopying.isEmpty() || whileCopying.last() != p.value))
+            whileCopying << p.value;
+    }
+    // Several positions painted while the one file's copy was written, each further on.
+    EXPECT_GE(whileCopying.size(), 3) << paints.size();
+    EXPECT_TRUE(std::is_sorted(whileCopying.begin(), whileCopying.end()));
 }
 
 TEST(TMainFrm, FillsTheScreensAvailableAreaAndWindowsActivatedAfterTheFoodMasterKeepTheirSize)
