@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs all tests.
 #   ./test.sh                 plain build in build/
 #   ZZ_SANITIZE=ON ./test.sh  AddressSanitizer + UBSan build in build-asan/
+#   ZZ_PCH=OFF ./test.sh      without precompiled headers: each source from its own includes
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -15,7 +16,7 @@ jobs="$(nproc)"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZZ_SANITIZE="$sanitize"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZZ_SANITIZE="$sanitize" -DZZ_PCH="${ZZ_PCH:-ON}"
 cmake --build "$build" -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

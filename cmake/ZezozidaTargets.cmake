@@ -24,6 +24,13 @@ function(zz_library)
   target_link_libraries(${_tgt} PUBLIC ${ZL_DEPS})
   if(ZL_PCH AND ZZ_PCH)
     target_precompile_headers(${_tgt} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/zz_pch_widgets.h)
+  elseif(NOT ZL_PCH AND ZZ_UNITY)
+    # The model libraries compile in batches: at -O0 each source emits every
+    # inline function of Qt and the standard library it uses again, and a
+    # batch emits them once (a third of the time of its sources one by one).
+    # The window libraries stay one source at a time: each must compile from
+    # its own includes.
+    set_target_properties(${_tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   zz_house_record(${_tgt} "${CMAKE_CURRENT_SOURCE_DIR}" "${ZL_DEPS}")
 endfunction()

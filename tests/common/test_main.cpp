@@ -8,6 +8,39 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#include <QDir>
+
+#include <sys/vfs.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr long TmpfsMagic = 0x01021994;
+
+// The tests' scratch folders (QTemporaryDir, the data folders of the crash
+// tests) go to a folder of this run on a tmpfs when TMPDIR does not name one:
+// the crash tests sync and rewrite their folders hundreds of times, and a
+// sync on a disk shared with other builds costs more than the work around it.
+// Nothing a test checks depends on the disk: its stops are made by ending a
+// child, not by losing power.
+QString scratchOnTmpfs()
+{
+    if (!qEnvironmentVariableIsEmpty("TMPDIR"))
+        return {};
+    struct statfs fs {};
+    if (::statfs("/dev/shm", &fs) != 0 || long(fs.f_type) != TmpfsMagic)
+        return {};
+    std::string dir = "/dev/shm/zztest-XXXXXX";
+    if (!::mkdtemp(dir.data()))
+        return {};
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    return QString::fromStdString(dir);
+}
+
+} // namespace
+
 // Every test program gets an application object so that code using Qt's event
 // loop runs alike; the window program gets a QApplication, the model programs
 // a QGuiApplication (fonts and images, no widgets). Tests run with
@@ -16,7 +49,14 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const QString scratch = scratchOnTmpfs();
+    int rc = 0;
+    {
+        TestApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
+    if (!scratch.isEmpty())
+        QDir(scratch).removeRecursively();
+    return rc;
 }

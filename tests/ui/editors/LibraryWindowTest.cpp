@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QImage>
 #include <QLocale>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
