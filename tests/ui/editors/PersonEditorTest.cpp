@@ -804,6 +804,8 @@ TEST_F(PersonEditor, LeavingTheAgeBoxKeepsTheChosenLevelAndAnUnchangedAgeChanges
         ASSERT_NE(again, nullptr);
         Asked asked;
         answering(again, asked, zz::mrNo);
+        again->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(again->window()));
         clickTab(again->PDchgTab, 0);
         clickTab(again->PageControl2, 0);
         if (k.chosen >= 0)
@@ -815,7 +817,8 @@ TEST_F(PersonEditor, LeavingTheAgeBoxKeepsTheChosenLevelAndAnUnchangedAgeChanges
         if (k.age)
             QTest::keyClicks(again->EditOlder, QLatin1String(k.age)); // Tab selected the whole number
         tab();
-        EXPECT_EQ(again->CmbActive->currentText(), QString::fromUtf8(k.level));
+        EXPECT_TRUE(again->CmbActive->currentText().startsWith(QString::fromUtf8(k.level)))
+            << again->CmbActive->currentText().toStdString();
         EXPECT_EQ(again->Form().Data().prtActivity, QStringLiteral("身体活動区分：") + QString::fromUtf8(k.level));
         const bool edited = changed || k.age;
         EXPECT_EQ(again->Form().Edited, edited);

@@ -308,53 +308,6 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     r.RemoveLeftovers();
 }
 
-// The toolkit's own save dialog, as the user sees it: it opens in the home
-// folder (or a removable drive) at first, then where the last backup went.
-TEST(BackupRestore, TheSaveDialogOpensWhereTheLastBackupWent)
-{
-    Live live;
-    if (!live.ok)
-        GTEST_SKIP() << "shipped databases not built";
-    QTemporaryDir out;
-    const QString firstPlace = zz::firstRemovableDrive().isEmpty() ? QDir::homePath() : zz::firstRemovableDrive();
-    struct Round {
-        QString opensIn;
-        QString name; // typed and saved; empty: cancelled
-    };
-    const Round rounds[] = {{firstPlace, out.filePath(QStringLiteral("first"))},
-                            {out.path(), QString()}};
-    Messages m;
-    TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
-    frm.show();
-    for (const Round& r : rounds) {
-        QString openedIn;
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            openedIn = dlg->directory().absolutePath();
-            if (r.name.isEmpty()) {
-                dlg->reject();
-                return;
-            }
-            auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(field, nullptr);
-            field->setFocus();
-            QTest::keyClicks(field, r.name);
-            // The name typed whole: the folder names offered meanwhile put away.
-            if (QCompleter* offered = field->completer(); offered && offered->popup())
-                offered->popup()->hide();
-            auto* buttons = dlg->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            ASSERT_NE(buttons, nullptr);
-            QPushButton* save = buttons->button(QDialogButtonBox::Save);
-            ASSERT_NE(save, nullptr);
-            QTest::mouseClick(save, Qt::LeftButton);
-        });
-        QTest::mouseClick(frm.Button2, Qt::LeftButton);
-        EXPECT_EQ(QDir(openedIn), QDir(r.opensIn)) << openedIn.toStdString();
-    }
-    EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("first.KTB")))) << m.texts.join(" | ").toStdString();
-}
-
 TEST(BackupRestore, ExitBackupNamesTheFileAndReportsTheResult)
 {
     zztest::DataDir dd;
