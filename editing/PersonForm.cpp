@@ -172,14 +172,19 @@ void PersonForm::storeAge()
 
 void PersonForm::AgeLeft(double number)
 {
-    m_ageNumber = std::max(0.0, number);
+    number = std::max(0.0, number);
     // Twelve months or more are read as years.
-    if (m_unit == Months && m_ageNumber > 11)
-        m_unit = Years;
+    const Unit unit = (m_unit == Months && number > 11) ? Years : m_unit;
+    // Passing through the box changes nothing.
+    if (number == m_ageNumber && unit == m_unit)
+        return;
+    m_ageNumber = number;
+    m_unit = unit;
     applyLeaveLimits();
     storeAge();
     markBasic();
-    rebuildActivity(1, true);
+    // The level chosen stays where the new age band offers it.
+    rebuildActivity(m_data.ActivityLevel, true);
     physique();
     printTexts();
 }
@@ -195,7 +200,7 @@ void PersonForm::UnitChanged(Unit unit)
     // Months are below the ages of menstruation and pregnancy.
     applyLeaveLimits();
     markBasic();
-    rebuildActivity(1, true);
+    rebuildActivity(m_data.ActivityLevel, true);
     physique();
     printTexts();
 }
@@ -253,13 +258,17 @@ void PersonForm::rebuildActivity(int level, bool choose)
         m_data.prtActivity.clear();
         return;
     }
-    // By level value: the bands of small children hold level 1 only.
-    int pick = 0;
-    for (size_t i = 0; i < m_list.size(); ++i)
-        if (m_list[i].ActivityLevel == level) {
-            pick = int(i);
-            break;
-        }
+    // By level value: the bands of small children hold level 1 only. A
+    // level the band does not offer falls back to level 1.
+    const auto at = [this](int wanted) {
+        for (size_t i = 0; i < m_list.size(); ++i)
+            if (m_list[i].ActivityLevel == wanted)
+                return int(i);
+        return -1;
+    };
+    int pick = at(level);
+    if (pick < 0)
+        pick = std::max(0, at(1));
     if (choose) {
         ActivityChosen(pick);
         return;

@@ -205,14 +205,14 @@ DataFolder::Kind DataFolder::kindOf(const QString& path)
 QString DataFolder::kindText(Kind kind)
 {
     switch (kind) {
-    case Kind::Missing: return QStringLiteral("missing");
-    case Kind::File: return QStringLiteral("a file");
-    case Kind::Folder: return QStringLiteral("a folder");
-    case Kind::Link: return QStringLiteral("a symbolic link");
-    case Kind::Fifo: return QStringLiteral("a FIFO");
-    case Kind::Device: return QStringLiteral("a device");
-    case Kind::Socket: return QStringLiteral("a socket");
-    case Kind::Unreadable: return QStringLiteral("unreadable");
+    case Kind::Missing: return QStringLiteral("存在しない項目");
+    case Kind::File: return QStringLiteral("ファイル");
+    case Kind::Folder: return QStringLiteral("フォルダ");
+    case Kind::Link: return QStringLiteral("シンボリックリンク");
+    case Kind::Fifo: return QStringLiteral("名前付きパイプ");
+    case Kind::Device: return QStringLiteral("デバイス");
+    case Kind::Socket: return QStringLiteral("ソケット");
+    case Kind::Unreadable: return QStringLiteral("読めない項目");
     }
     return {};
 }

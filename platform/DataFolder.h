@@ -28,7 +28,7 @@ public:
     // What an entry is, as lstat tells (a link is never followed).
     enum class Kind { Missing, File, Folder, Link, Fifo, Device, Socket, Unreadable };
     static Kind kindOf(const QString& path);
-    // "a symbolic link", "a FIFO", ... (English: for the log and the detail line).
+    // "シンボリックリンク", "名前付きパイプ", ...: the user reads it in the notice.
     static QString kindText(Kind kind);
 
     // An entry moved aside: its name, what it was, the name it has now

@@ -86,15 +86,37 @@ bool UserSettings::printDate()
     return v.toBool();
 }
 
-bool UserSettings::setPrintDate(bool value)
+namespace {
+
+bool storeUserValue(const QString& key, const QVariant& value)
 {
-    const QString path = filePath();
+    const QString path = UserSettings::filePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSettings s(path, QSettings::IniFormat);
-    s.setValue(QLatin1String(kUserKeyPath) + QStringLiteral("PrintDate"), value);
+    s.setValue(QLatin1String(kUserKeyPath) + key, value);
     s.sync();
     return s.status() == QSettings::NoError;
+}
+
+} // namespace
+
+bool UserSettings::setPrintDate(bool value)
+{
+    return storeUserValue(QStringLiteral("PrintDate"), value);
+}
+
+QString UserSettings::backupFolder()
+{
+    QSettings s(filePath(), QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return {};
+    return s.value(QLatin1String(kUserKeyPath) + QStringLiteral("BackupFolder")).toString();
+}
+
+bool UserSettings::setBackupFolder(const QString& folder)
+{
+    return storeUserValue(QStringLiteral("BackupFolder"), folder);
 }
 
 } // namespace zz

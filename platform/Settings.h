@@ -12,7 +12,8 @@
 //               encrypted, the value is only carried along)
 //
 // User settings (read/write): the per-user file ~/.config/DOVORUVA/Zezozida.conf
-// (following XDG_CONFIG_HOME), key "SoftWare/DOVORUVA/Zezozida/RBX2.0/PrintDate".
+// (following XDG_CONFIG_HOME), keys "SoftWare/DOVORUVA/Zezozida/RBX2.0/PrintDate"
+// and ".../BackupFolder".
 
 #include <QString>
 
@@ -47,6 +48,9 @@ public:
     static bool printDate();
     // Stores the flag (creating the file and its folder); false on failure.
     static bool setPrintDate(bool value);
+    // The folder the user last saved a backup in; empty when never.
+    static QString backupFolder();
+    static bool setBackupFolder(const QString& folder);
 };
 
 } // namespace zz

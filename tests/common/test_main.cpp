@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #ifdef ZZ_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -52,6 +55,11 @@ int main(int argc, char** argv)
     const QString scratch = scratchOnTmpfs();
     int rc = 0;
     {
+        // What the program stores for the user (the last backup's folder) goes
+        // to a folder of the run, never into the settings of whoever runs it.
+        QTemporaryDir userConfig;
+        if (userConfig.isValid())
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
         TestApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         rc = RUN_ALL_TESTS();

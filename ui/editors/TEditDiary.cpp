@@ -27,6 +27,7 @@
 #include "ui/editors/TPeriod.h"
 #include "ui/editors/TPeriod2.h"
 #include "ui/editors/TfrmBatch.h"
+#include "ui/results/DetailListingClipboard.h"
 #include "ui/results/TKTCalc.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "ui/shell/WindowHost.h"
@@ -101,7 +102,7 @@ TEditDiary::TEditDiary(const zz::WindowContext& context, QWidget* owner, TDiFile
     };
     printRequest = [](const TCalcFlags& flags, bool toClipboard) {
         if (toClipboard)
-            return TMeisaiPrint::CopyToClipboard(flags).copied;
+            return zz::copyDetailListing(flags);
         return TMeisaiPrint::Print(flags);
     };
 

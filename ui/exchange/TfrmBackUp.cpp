@@ -6,14 +6,17 @@
 #include "core/messages/MsgDialogs.h"
 #include "documents/ProgramStart.h"
 #include "platform/Files.h"
+#include "platform/Settings.h"
 #include "ui/shell/Guarded.h"
 #include "ui/shell/TProgres.h"
 #include "ui/shell/WindowHost.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -34,7 +37,11 @@ bool makeBackup(zz::ProgramServices& program, QWidget* parent, const QString& in
 {
     const QString title = QStringLiteral("バックアップ作成");
     const QString filter = QStringLiteral("バックアップファイル(*.KTB)");
-    const QString chosen = zz::chooseSaveFile(parent, title, filter, initialFolder);
+    // Where the user saved the last backup, else the removable drive, else home.
+    QString folder = zz::UserSettings::backupFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = initialFolder.isEmpty() ? QDir::homePath() : initialFolder;
+    const QString chosen = zz::chooseSaveFile(parent, title, filter, folder);
     if (chosen.isEmpty())
         return false;
     program.CloseDummy();
@@ -42,6 +49,7 @@ bool makeBackup(zz::ProgramServices& program, QWidget* parent, const QString& in
     if (!written.notice.isEmpty())
         MsgWarning(written.notice, zz::mbOK, zz::mbOK);
     if (written) {
+        zz::UserSettings::setBackupFolder(QFileInfo(chosen).absolutePath());
         MsgInfo(QStringLiteral("バックアップの作成が完了しました。"), zz::mbOK, zz::mbOK);
         return true;
     }

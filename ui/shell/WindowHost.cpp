@@ -1,8 +1,11 @@
 #include "ui/shell/WindowHost.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QHeaderView>
 #include <QLayout>
 #include <QListView>
@@ -28,6 +31,33 @@ FolderChooser& installedFolderChooser()
     static FolderChooser chooser;
     return chooser;
 }
+
+// The last window other than a dialog that a modal dialog was run over.
+QPointer<QWidget>& lastWorkWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The toolkit names a folder's kind and writes a file's date in English
+// whatever its translations: the kind and date columns in Japanese.
+class JapaneseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 2 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 3)
+            return files->lastModified(source).toString(QStringLiteral("yyyy/MM/dd H:mm"));
+        const QFileInfo info = files->fileInfo(source);
+        if (info.isDir())
+            return QStringLiteral("フォルダ");
+        return info.suffix().isEmpty() ? QStringLiteral("ファイル") : info.suffix() + QStringLiteral(" ファイル");
+    }
+};
 
 // Qt's own file dialog opens too narrow for its detail columns and cuts off the
 // last ones (type, date) and the places beside it: each column takes the width
@@ -64,7 +94,10 @@ void showColumnsWhole(QFileDialog& dlg)
             split->setSizes(sizes);
         }
     }
-    if (auto* files = qobject_cast<QFileSystemModel*>(view->model()))
+    QAbstractItemModel* listed = view->model();
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(listed))
+        listed = proxy->sourceModel();
+    if (auto* files = qobject_cast<QFileSystemModel*>(listed))
         QObject::connect(files, &QFileSystemModel::directoryLoaded, &dlg, [fit] { QTimer::singleShot(0, fit); });
     dlg.layout()->activate();
     fit();
@@ -79,6 +112,7 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& fil
     QFileDialog dlg(parent, title, folder, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setProxyModel(new JapaneseFileColumns(&dlg));
     showColumnsWhole(dlg);
     if (execModal(dlg) != QDialog::Accepted)
         return QString();
@@ -161,7 +195,6 @@ BusyWindow::BusyWindow(QWidget* form) : m_form(form)
 {
     if (!form)
         return;
-    m_active = QApplication::activeWindow();
     // The window's own focus widget, kept while another window (a dialog of
     // the work) is active.
     m_focus = form->window()->focusWidget();
@@ -193,10 +226,13 @@ BusyWindow::~BusyWindow()
     // focus when the window is activated.
     if (focus && top->focusWidget() != focus)
         focus->setFocus(Qt::OtherFocusReason);
-    if (m_active && m_active->isVisible()) {
-        m_active->raise();
-        giveBackKeys(m_active);
-    }
+    // The user works in the window that took the work, not in the one that
+    // was active when it began (a finder a menu was dragged from); a dialog
+    // of the work still up keeps the keys until it closes.
+    if (QApplication::activeModalWidget())
+        return;
+    top->raise();
+    giveBackKeys(top);
 }
 
 void giveBackKeys(QWidget* window)
@@ -209,8 +245,19 @@ void giveBackKeys(QWidget* window)
 
 int execModal(QDialog& dialog)
 {
-    const QPointer<QWidget> before = QApplication::activeWindow();
+    // Right after another dialog closed, the toolkit may still name that one
+    // (hidden) as active, or none: the keys then go back to the window the
+    // dialog belongs to.
+    QPointer<QWidget> before = QApplication::activeWindow();
+    if (!before || !before->isVisible()) {
+        QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+        before = owner ? owner : lastWorkWindow().data();
+    }
+    if (before && !qobject_cast<QDialog*>(before.data()))
+        lastWorkWindow() = before;
     const int result = dialog.exec();
+    if (!before || !before->isVisible())
+        before = lastWorkWindow();
     giveBackKeys(before);
     return result;
 }

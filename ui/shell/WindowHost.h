@@ -49,9 +49,10 @@ void commitFocusedField(QWidget* form);
 
 // A window at work of its own (a paste, a drop, a batch edit, an import, a
 // restore) for as long as this lives: disabled, so that no input reaches it
-// and nothing starts twice; then enabled, the window that was active active
-// and in front again, the form's frame the active one of its work area, and
-// the focus where it was (or on the next widget of the form that takes it).
+// and nothing starts twice; then enabled, its own window active and in front
+// (not the window a dropped menu came from), the form's frame the active one
+// of its work area, and the focus where it was (or on the next widget of the
+// form that takes it).
 // Disabling a form takes the focus out of its window; left so, the next
 // activation of that window (a window manager's, once a question asked
 // during the work closes) hands the focus to the first widget that takes it,
@@ -67,7 +68,6 @@ public:
 private:
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_focus;   // the focus widget of the form's window
-    QPointer<QWidget> m_active;  // the active top-level window
     QPointer<QMdiSubWindow> m_frame; // the form's frame, when active in its area
 };
 

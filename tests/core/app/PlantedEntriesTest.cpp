@@ -90,6 +90,7 @@ std::map<QString, QString> outside(const QString& root, const QString& dataFolde
 struct Case {
     const char* entry;
     Plant plant;
+    const char* kind; // as the notice names it
 };
 
 class PlantedEntries : public ::testing::Test {
@@ -171,29 +172,29 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
     const QByteArray journalC = (files[2] + QStringLiteral("-journal")).toUtf8();
     const QByteArray superName = super.toUtf8();
     const Case cases[] = {
-        {"RestoreCheck", Plant::LinkToOutsideFolder},
-        {"RestoreCheck", Plant::LinkToParent},
-        {"RestoreCheck", Plant::LinkToOutsideFile},
-        {"RestoreCheck", Plant::PlainFile},
-        {journalA.constData(), Plant::LinkToOutsideJournal},
-        {journalB.constData(), Plant::Folder},
-        {journalC.constData(), Plant::Fifo},
-        {superName.constData(), Plant::LinkToOutsideFile},
-        {superName.constData(), Plant::Folder},
-        {superName.constData(), Plant::Fifo},
+        {"RestoreCheck", Plant::LinkToOutsideFolder, "シンボリックリンク"},
+        {"RestoreCheck", Plant::LinkToParent, "シンボリックリンク"},
+        {"RestoreCheck", Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {"RestoreCheck", Plant::PlainFile, "ファイル"},
+        {journalA.constData(), Plant::LinkToOutsideJournal, "シンボリックリンク"},
+        {journalB.constData(), Plant::Folder, "フォルダ"},
+        {journalC.constData(), Plant::Fifo, "名前付きパイプ"},
+        {superName.constData(), Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {superName.constData(), Plant::Folder, "フォルダ"},
+        {superName.constData(), Plant::Fifo, "名前付きパイプ"},
         // Every other name of the program's list.
-        {"Kaltri.mdb", Plant::Folder},
-        {"Kaltri.mdb", Plant::LinkToOutsideFile},
-        {"KTWorks.mdb", Plant::Fifo},
-        {"KTErrLog.txt", Plant::LinkToOutsideFile},
-        {"KTClean.stamp", Plant::LinkToOutsideFile},
-        {"KTClean.stamp.tmp", Plant::Fifo},
-        {"Restore.jnl", Plant::Folder},
-        {"KTProbe.tmp", Plant::LinkToOutsideFile},
-        {"Backup.scratch", Plant::Fifo},
-        {"KTC.mdb-journal.relocate", Plant::LinkToOutsideFile},
-        {"KTC.mdb-wal", Plant::Folder},
-        {"KTC.mdb-shm", Plant::LinkToOutsideFile},
+        {"Kaltri.mdb", Plant::Folder, "フォルダ"},
+        {"Kaltri.mdb", Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {"KTWorks.mdb", Plant::Fifo, "名前付きパイプ"},
+        {"KTErrLog.txt", Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {"KTClean.stamp", Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {"KTClean.stamp.tmp", Plant::Fifo, "名前付きパイプ"},
+        {"Restore.jnl", Plant::Folder, "フォルダ"},
+        {"KTProbe.tmp", Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {"Backup.scratch", Plant::Fifo, "名前付きパイプ"},
+        {"KTC.mdb-journal.relocate", Plant::LinkToOutsideFile, "シンボリックリンク"},
+        {"KTC.mdb-wal", Plant::Folder, "フォルダ"},
+        {"KTC.mdb-shm", Plant::LinkToOutsideFile, "シンボリックリンク"},
     };
     // Each routine, on a started program (the start's own check first).
     const struct {
@@ -247,7 +248,8 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
             if (name != KTErr::LogFileName()) {
                 EXPECT_TRUE(dd.log().contains("MovedAside[" + name.toUtf8() + "]")) << dd.log().toStdString();
             }
-            EXPECT_TRUE(shown().contains(name)) << shown().toStdString();
+            EXPECT_TRUE(shown().contains(name + QStringLiteral(" (") + QString::fromUtf8(c.kind) + QStringLiteral(")")))
+                << shown().toStdString();
             // Moved aside, unopened, inside the folder; gone for the next round.
             const QString aside = dd.file(name + zz::DataFolder::asideSuffix());
             EXPECT_NE(zz::DataFolder::kindOf(aside), zz::DataFolder::Kind::Missing);

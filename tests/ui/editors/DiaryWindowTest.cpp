@@ -9,10 +9,12 @@
 #include "core/nutrients/TNutritionPropertys.h"
 #include "ui/controls/TGridCalendar.h"
 #include "ui/editors/TBaseFileForm.h"
+#include "ui/editors/TPeriod.h"
 #include "common/DiaryFixture.h"
 #include "WindowContextFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <condition_variable>
 #include <functional>
@@ -307,6 +310,35 @@ TEST_F(DiaryWindowTest, ButtonsCutAndPasteARangeAndAMenuDroppedOnACellFillsThatD
     QCoreApplication::sendEvent(win->Calendar, &drop);
     EXPECT_EQ(dishesOf(QDate(2026, 3, 5)), "朝A(1)");
     EXPECT_EQ(p.choices, 0) << "an empty day is not asked about";
+}
+
+// 明細表印刷, then クリップボードへコピー in the range dialog: the listing's text
+// is on the clipboard when the window says so.
+TEST_F(DiaryWindowTest, TheListingCopiedToTheClipboardIsSaidSo)
+{
+    showMarch();
+    clickDay(10);
+    ASSERT_TRUE(settle());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList texts, clipboardAtMessage; // the fixture's tear-down removes the hook
+    zz::setMsgDialogHook([&](const zz::MsgRequest& r) {
+        texts << r.text;
+        clipboardAtMessage << QGuiApplication::clipboard()->text();
+        return int(zz::mrOk);
+    });
+    bool dialogSeen = false;
+    QTimer::singleShot(0, win, [&] {
+        auto* dlg = qobject_cast<TPeriod*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        dialogSeen = true;
+        QTest::mouseClick(dlg->ClipBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(win->BtnPrint, Qt::LeftButton);
+    ASSERT_TRUE(dialogSeen) << "the range dialog came";
+    ASSERT_EQ(texts, QStringList{QStringLiteral("クリップボードへコピーされました。")});
+    EXPECT_TRUE(clipboardAtMessage[0].startsWith(QStringLiteral("日付\t食事名\t料理名\t材料名\t正味量")))
+        << clipboardAtMessage[0].toStdString();
 }
 
 } // namespace

@@ -750,6 +750,87 @@ TEST_F(PersonEditor, RoadFromTheMainMenuToAStoredPersonWithTheShippedValues)
     EXPECT_EQ(again->Diary()->lblPName->text(), "分析対象：佐藤");
 }
 
+// A stored man of 30 at level Ⅲ, reopened: 名前 clicked, then Tab through the
+// age box (a new age typed, or none), with a level chosen first or not. The
+// level stays where the age's band offers it (else Ⅱ); nothing changed asks
+// nothing, neither when the page is left nor when the window closes.
+TEST_F(PersonEditor, LeavingTheAgeBoxKeepsTheChosenLevelAndAnUnchangedAgeChangesNothing)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    Asked setUp;
+    answering(ed, setUp, zz::mrYes);
+    typeInto(ed->EditName, QStringLiteral("山本"));
+    tab();
+    typeInto(ed->EditOlder, QStringLiteral("30"));
+    tab();
+    typeInto(ed->EditHeight, QStringLiteral("170"));
+    tab();
+    typeInto(ed->EditWeight, QStringLiteral("65"));
+    tab();
+    choose(ed->CmbActive, 2);
+    yesTo << zz::messageText(3);
+    QTest::mouseClick(ed->BtnSave, Qt::LeftButton, {}, ed->BtnSave->rect().center());
+    yesTo.removeAll(zz::messageText(3));
+    ASSERT_FALSE(ed->Form().Edited) << shown.join(" | ").toStdString();
+    const qint32 code = m_person->FileCode();
+    closeEditor(ed);
+
+    struct Case {
+        const char* what;
+        int chosen;        // the list position picked before the age box, -1 none
+        const char* age;   // typed into the age box; nullptr: passed by Tab
+        const char* level; // the list's text afterwards
+    };
+    const Case cases[] = {
+        {"passed by", -1, nullptr, "Ⅲ高い"},
+        {"passed by after choosing Ⅰ", 0, nullptr, "Ⅰ低い"},
+        {"40, same band", -1, "40", "Ⅲ高い"},
+        {"40, same band, Ⅰ chosen", 0, "40", "Ⅰ低い"},
+        {"70, another band offering Ⅲ", -1, "70", "Ⅲ高い"},
+        {"70, another band, Ⅱ chosen", 1, "70", "Ⅱ普通"},
+        {"80, a band without Ⅲ", -1, "80", "Ⅱ普通"},
+        {"80, a band without Ⅲ, Ⅰ chosen", 0, "80", "Ⅰ低い"},
+        {"4, a band of Ⅱ alone", 0, "4", "Ⅱ普通"},
+    };
+    auto* lib = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(ftParson));
+    ASSERT_NE(lib, nullptr);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TKTFile* stored = persons()->GetItem(code);
+        ASSERT_NE(stored, nullptr);
+        stored->Open(lib);
+        auto* again = dynamic_cast<TEditParsonal*>(stored->Form());
+        ASSERT_NE(again, nullptr);
+        Asked asked;
+        answering(again, asked, zz::mrNo);
+        again->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(again->window()));
+        clickTab(again->PDchgTab, 0);
+        clickTab(again->PageControl2, 0);
+        if (k.chosen >= 0)
+            choose(again->CmbActive, k.chosen);
+        const bool changed = k.chosen >= 0 && k.chosen != 2;
+        typeInto(again->EditName, QString());
+        tab();
+        ASSERT_EQ(QApplication::focusWidget(), again->EditOlder);
+        if (k.age)
+            QTest::keyClicks(again->EditOlder, QLatin1String(k.age)); // Tab selected the whole number
+        tab();
+        EXPECT_TRUE(again->CmbActive->currentText().startsWith(QString::fromUtf8(k.level)))
+            << again->CmbActive->currentText().toStdString();
+        EXPECT_EQ(again->Form().Data().prtActivity, QStringLiteral("身体活動区分：") + QString::fromUtf8(k.level));
+        const bool edited = changed || k.age;
+        EXPECT_EQ(again->Form().Edited, edited);
+        EXPECT_EQ(again->Form().BDataEdited, edited);
+        clickTab(again->PageControl2, 1);
+        EXPECT_EQ(asked.prompts, edited ? 1 : 0);
+        shown.clear();
+        closeEditor(again);
+        EXPECT_EQ(shown.contains(zz::messageText(8)), edited) << shown.join(" | ").toStdString();
+    }
+}
+
 // Figures of the 2020 tables for persons of 75 and over, typed in as a user types
 // a new person: the reference intakes page shows the published recommended amounts.
 TEST_F(PersonEditor, PersonsOfSeventySixSeeThePublishedRecommendedAmounts)

@@ -10,11 +10,13 @@
 #include "ui/controls/TTextEdit.h"
 #include "ui/controls/InplaceEdit.h"
 #include "ui/controls/TStringGridEx.h"
+#include "ui/controls/TDecEdit.h"
 #include "platform/db/Database.h"
 #include "ui/controls/TGridCalendar.h"
 #include "ui/editors/TEditParsonal.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TEdit_Ko.h"
+#include "ui/editors/TKoFinder.h"
 #include "ui/editors/TRyFinder.h"
 #include "ui/editors/TPDiary.h"
 #include "ui/editors/TZaiFinder.h"
@@ -30,6 +32,9 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTabBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -679,6 +684,234 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
         EXPECT_TRUE(hasTheKeys(x, person, focus));
         if (drop && c.byEnter)
             shoot("x-person-diary-after-drop");
+    }
+}
+
+// The widget an arrow key sent through the X server reaches.
+class ArrowCatcher : public QObject {
+public:
+    ArrowCatcher() { qApp->installEventFilter(this); }
+    ~ArrowCatcher() override { qApp->removeEventFilter(this); }
+    QPointer<QWidget> receiver;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !receiver) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+                receiver = qobject_cast<QWidget*>(watched);
+        }
+        return false;
+    }
+};
+
+// After the work the keys are in `form`, of the main window, as the user
+// finds them: the X server's active window is the main window, `form` is the
+// active one of the work area, an arrow key reaches `focus` (and does there
+// what `moved` says) and F1 then brings the main menu forward.
+::testing::AssertionResult keysReach(zztest::XUser& x, QMdiArea* area, QMainWindow* main, QWidget* form,
+                                     QWidget* focus, const char* arrow, const std::function<bool()>& moved)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    const auto state = [&] {
+        return x.activeWindow() == main->winId() && QApplication::activeWindow() == main
+               && area->activeSubWindow() == sub && QApplication::focusWidget() == focus;
+    };
+    const auto failure = [&](const char* what) {
+        QWidget* f = QApplication::focusWidget();
+        return ::testing::AssertionFailure()
+               << what << "; X: active " << xName(x.activeWindow()).toStdString() << "; keys in "
+               << (f ? f->objectName().toStdString() + "/" + f->metaObject()->className() : std::string("nothing"));
+    };
+    if (!waitInLoop(state, 5000))
+        return failure("the keys are not in the window");
+    // Settled, it stays so: a late activation would still move it.
+    waitInLoop([] { return false; }, 400);
+    if (!state())
+        return failure("the keys moved on");
+    ArrowCatcher caught;
+    x.key(arrow);
+    if (!waitInLoop([&] { return !caught.receiver.isNull(); }, 3000) || caught.receiver != focus)
+        return failure("the arrow key went elsewhere");
+    if (moved && !waitInLoop(moved, 3000))
+        return failure("the arrow key did nothing");
+    x.key("F1");
+    if (!waitInLoop([&] { return frmMainMenu && area->activeSubWindow() == frmMainMenu->parentWidget(); }, 3000))
+        return failure("F1 did not bring the main menu");
+    return ::testing::AssertionSuccess();
+}
+
+// A menu dragged from 献立検索 with the mouse onto a day of the diary: on an
+// empty day, then on the same day again (asked 追加 or 上書き, answered by a
+// click or by Enter). Afterwards the diary that took the menu has the keys,
+// not the finder the drag came from.
+TEST_F(WindowsOnX, TheKeysAfterAMenuDraggedFromTheFinderAreInTheDiary)
+{
+    realBoxes();
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    Zezozida->RWCon()->executeScript(R"SQL(
+INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) VALUES (21, '朝定食', '2026-01-02 00:00:00', 3, 0);
+INSERT INTO Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES
+  (21, 1, 1, 1, '朝A', 1, '2026-01-02 00:00:00', '');
+INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES
+  (21, 1, 1, 0, '01088', 82, 150, 150, 1);
+)SQL");
+    zz::Libraries::SetLibrary(ftMenu, nullptr);
+    TEditDiary* diary = newDiary();
+    ASSERT_NE(diary, nullptr);
+    subOf(diary)->move(0, 0);
+    diary->SelectDate(QDate(2026, 3, 1));
+    ASSERT_TRUE(clickAndWait(x, centreOf(diary->BtnFind)));
+    TKoFinder* finder = nullptr;
+    ASSERT_TRUE(waitInLoop([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TKoFinder*>(w); f && f->isVisible())
+                finder = f;
+        return finder != nullptr;
+    }));
+    finder->SelectFolder(zz::Libraries::Library(ftMenu)->Root());
+    ASSERT_EQ(finder->ListView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* menu = finder->ListView1->topLevelItem(0);
+
+    const auto cellOf = [&](int day) {
+        for (int row = 1; row < 7; ++row)
+            for (int col = 0; col < 7; ++col)
+                if (diary->Calendar->GetCellText(col, row) == QString::number(day))
+                    return diary->Calendar->mapToGlobal(diary->Calendar->CellRect(col, row).center());
+        return QPoint(-1, -1);
+    };
+    struct Case {
+        const char* answer; // the question's answer; nullptr: not asked
+        bool byEnter;
+    };
+    const Case cases[] = {{nullptr, false}, {"追 加", false}, {"上書き", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "an empty day");
+        // The user clicks the 12th, picks the menu in the finder, then drags it onto the 12th.
+        const QPoint to = cellOf(12);
+        ASSERT_GE(to.x(), 0);
+        ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(diary))));
+        ASSERT_TRUE(clickAndWait(x, to));
+        ASSERT_EQ(diary->SelectedDate(), QDate(2026, 3, 12));
+        const QPoint from = finder->ListView1->viewport()->mapToGlobal(finder->ListView1->visualItemRect(menu).center());
+        ASSERT_TRUE(clickAndWait(x, from));
+        ASSERT_TRUE(waitInLoop([&] { return x.activeWindow() == finder->winId(); }));
+        XAnswerer answerer(x, QString::fromUtf8(c.answer ? c.answer : ""), c.byEnter);
+        x.press();
+        for (int step = 1; step <= 20; ++step) {
+            x.moveTo(from + (to - from) * step / 20);
+            waitInLoop([] { return false; }, 30);
+        }
+        x.release();
+        ASSERT_TRUE(waitInLoop(
+            [&] {
+                return answerer.seen.size() == (c.answer ? 1 : 0) && !QApplication::activeModalWidget()
+                       && diary->isEnabled();
+            },
+            10000))
+            << answerer.asked();
+        ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
+        TDiKoFile* day = diary->KoFiles()->SerchDateItem(QDate(2026, 3, 12));
+        ASSERT_NE(day, nullptr) << "the menu reached the day";
+        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), diary, diary->Calendar, "Right",
+                              [&] { return diary->SelectedDate() == QDate(2026, 3, 13); }))
+            << answerer.asked();
+        if (c.byEnter)
+            shoot("x-diary-after-finder-drop");
+    }
+}
+
+// Two dialogs in a row: the basic data's recalculation prompt followed by
+// the energy dialog, and a paste over a day that has a menu (the range, then
+// the copy's way). Afterwards the window the user worked in has the keys.
+TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
+{
+    realBoxes();
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    auto* person = newDocument<TEditParsonal>("plButton4", ftParson);
+    ASSERT_NE(person, nullptr);
+    subOf(person)->move(0, 0);
+    TPDiary* diary = person->Diary();
+    ASSERT_NE(diary, nullptr);
+    // The basic data typed through the X server: name, age, height, weight.
+    const auto typeInto = [&](QLineEdit* field, const char* text) {
+        ASSERT_TRUE(clickAndWait(x, centreOf(field)));
+        ASSERT_TRUE(waitInLoop([&] { return QApplication::focusWidget() == field; }));
+        field->selectAll();
+        x.type(QString::fromLatin1(text));
+        ASSERT_TRUE(waitInLoop([&] { return field->text() == QLatin1String(text); })) << text;
+    };
+    typeInto(person->EditName, "Hanako");
+    typeInto(person->EditOlder, "30");
+    typeInto(person->EditHeight, "158");
+    typeInto(person->EditWeight, "52");
+    {
+        SCOPED_TRACE("the recalculation prompt, then the energy dialog");
+        XAnswerer answerer(x, QString(), false);
+        answerer.anyDialog = true;
+        answerer.answers = [](const QString& title) {
+            return title == QStringLiteral("食事摂取基準の再計算") ? QStringLiteral("はい") : QStringLiteral("設　定");
+        };
+        QTabBar* pages = person->PageControl2->tabBar();
+        x.click(pages->mapToGlobal(pages->tabRect(1).center()));
+        ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= 2 && !QApplication::activeModalWidget(); },
+                               20000))
+            << answerer.asked();
+        ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
+        EXPECT_EQ(person->PageControl2->currentIndex(), 1);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && person->isAncestorOf(focus)) << answerer.asked();
+        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, focus, "Down", {})) << answerer.asked();
+        shoot("x-person-after-energy-dialog");
+    }
+
+    // The diary's page; the 10th's menu copied, pasted on the 20th, then
+    // pasted on the 20th again.
+    QTabBar* tabs = person->PDchgTab->tabBar();
+    ASSERT_TRUE(clickAndWait(x, tabs->mapToGlobal(tabs->tabRect(1).center())));
+    ASSERT_TRUE(waitInLoop([&] { return person->PDchgTab->currentIndex() == 1 && !QApplication::activeModalWidget(); }));
+    TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
+    ASSERT_NE(tenth, nullptr);
+    const auto realRange = diary->rangeDialog;
+    diary->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
+    diary->CopyClick(ccCopy);
+    diary->rangeDialog = realRange;
+    QPointer<TEdit_DiKo> dayEditor = tenth;
+    zz::closeEditorWindow(tenth);
+    ASSERT_TRUE(waitInLoop([&] { return dayEditor.isNull() || !dayEditor->isVisible(); }));
+    QPoint cell(-1, -1);
+    for (int row = 1; row < 7; ++row)
+        for (int col = 0; col < 7; ++col)
+            if (diary->Calendar->GetCellText(col, row) == QStringLiteral("20"))
+                cell = diary->Calendar->mapToGlobal(diary->Calendar->CellRect(col, row).center());
+    ASSERT_GE(cell.x(), 0);
+    for (const int dialogs : {1, 2}) {
+        SCOPED_TRACE(dialogs == 1 ? "a paste on an empty day" : "a paste over a day with a menu");
+        ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(person))));
+        ASSERT_TRUE(clickAndWait(x, cell));
+        ASSERT_EQ(diary->SelectedDate(), QDate(2026, 3, 20));
+        XAnswerer answerer(x, QString(), false);
+        answerer.anyDialog = true;
+        answerer.answers = [](const QString& text) {
+            return text == QStringLiteral("貼付範囲設定") ? QStringLiteral("貼り付け") : QStringLiteral("上書き");
+        };
+        x.click(centreOf(diary->BtnPaste));
+        ASSERT_TRUE(waitInLoop(
+            [&] {
+                return answerer.seen.size() == dialogs && !QApplication::activeModalWidget() && diary->isEnabled();
+            },
+            20000))
+            << answerer.asked();
+        ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
+        EXPECT_NE(diary->KoFiles()->SerchDateItem(QDate(2026, 3, 20)), nullptr);
+        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, diary->Calendar, "Right",
+                              [&] { return diary->SelectedDate() == QDate(2026, 3, 21); }))
+            << answerer.asked();
     }
 }
 

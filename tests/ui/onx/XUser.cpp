@@ -102,6 +102,22 @@ void XUser::click(QPoint global, int button)
     flush();
 }
 
+void XUser::press(int button)
+{
+    if (!m_ok)
+        return;
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);
+    flush();
+}
+
+void XUser::release(int button)
+{
+    if (!m_ok)
+        return;
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, CurrentTime);
+    flush();
+}
+
 void XUser::key(const char* keysym, bool shift)
 {
     if (!m_ok)

@@ -28,6 +28,9 @@ public:
     void moveTo(QPoint global);
     // Moves there, then presses and releases the button.
     void click(QPoint global, int button = 1);
+    // A button held down where the pointer is, and let go (a drag between).
+    void press(int button = 1);
+    void release(int button = 1);
     // Presses and releases the key of a keysym name ("Return", "Tab", "Escape",
     // "0", "a"), with Shift held when asked.
     void key(const char* keysym, bool shift = false);

@@ -1,5 +1,5 @@
 // A window at work of its own: disabled meanwhile, and afterwards the window
-// the user works in again with the focus where it was, whatever became
+// the user works in again with the focus where it was, whatever was or became
 // active during the work, and nothing done for a form closed meanwhile.
 
 #include "ui/shell/WindowHost.h"
@@ -55,6 +55,9 @@ struct Case {
     std::function<void(Desk&)> work;
     // Where the focus is afterwards: 0 the field it was in, 1 the form's next widget.
     int focus;
+    // Another window of the program was active when the work began (the
+    // finder a menu dropped on the form was dragged from).
+    bool startedElsewhere = false;
 };
 
 TEST(BusyWindow, TheFormIsTheActiveWindowWithTheFocusWhereItWasWhenTheWorkEnds)
@@ -82,6 +85,7 @@ TEST(BusyWindow, TheFormIsTheActiveWindowWithTheFocusWhereItWasWhenTheWorkEnds)
          0},
         {"the work leaves the field it started from disabled", [](Desk& d) { d.edit->setEnabled(false); }, 1},
         {"nothing else happens", [](Desk&) {}, 0},
+        {"the work began with the keys in another window", [](Desk&) {}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +95,12 @@ TEST(BusyWindow, TheFormIsTheActiveWindowWithTheFocusWhereItWasWhenTheWorkEnds)
         d.area->setActiveSubWindow(d.frame);
         d.edit->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), d.edit);
+        QWidget finder;
+        if (c.startedElsewhere) {
+            finder.show();
+            finder.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&finder));
+        }
         {
             zz::BusyWindow busy(d.form);
             EXPECT_FALSE(d.form->isEnabled());

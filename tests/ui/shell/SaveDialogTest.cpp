@@ -1,5 +1,6 @@
 // The save dialog of the backup (and of the exit backup) shows its columns
-// whole: the last one, the date, is not cut off at the dialog's edge.
+// whole: the last one, the date, is not cut off at the dialog's edge; the
+// kinds and dates are written in Japanese.
 
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/WindowHost.h"
@@ -7,11 +8,13 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListView>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +49,7 @@ TEST(SaveDialog, ShowsItsDetailColumnsWhole)
     QFile old(dir.filePath(QStringLiteral("前回のバックアップ.KTB")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("月別")));
     bool looked = false;
     QTimer::singleShot(0, [&] {
         QFileDialog* dlg = nullptr;
@@ -55,9 +59,20 @@ TEST(SaveDialog, ShowsItsDetailColumnsWhole)
         ASSERT_NE(dlg, nullptr);
         auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
-        // The folder's file is listed before looking.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
+        // The folder's file and folder are listed before looking.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 1; }, 5000));
         QTest::qWait(200);
+        // Their kinds and dates in Japanese.
+        const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$"));
+        QStringList kinds;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
+            kinds << name.data().toString() + QLatin1Char(':') + name.siblingAtColumn(2).data().toString();
+            const QString when = name.siblingAtColumn(3).data().toString();
+            EXPECT_TRUE(date.match(when).hasMatch()) << when.toStdString();
+        }
+        kinds.sort();
+        EXPECT_EQ(kinds, (QStringList{QStringLiteral("前回のバックアップ.KTB:KTB ファイル"), QStringLiteral("月別:フォルダ")}));
         QHeaderView* header = view->header();
         const int last = header->count() - 1;
         ASSERT_GE(last, 1);
