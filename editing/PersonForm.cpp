@@ -175,9 +175,18 @@ void PersonForm::AgeLeft(double number)
     number = std::max(0.0, number);
     // Twelve months or more are read as years.
     const Unit unit = (m_unit == Months && number > 11) ? Years : m_unit;
-    // Passing through the box changes nothing.
-    if (number == m_ageNumber && unit == m_unit)
+    // Passing through the box changes nothing but what the age's limits
+    // forbid (choices the sex offered beyond the age of leaving the box).
+    if (number == m_ageNumber && unit == m_unit) {
+        const bool mens = m_data.mens;
+        const auto preg = m_data.Preg;
+        applyLeaveLimits();
+        if (mens != m_data.mens || preg != m_data.Preg) {
+            markBasic();
+            printTexts();
+        }
         return;
+    }
     m_ageNumber = number;
     m_unit = unit;
     applyLeaveLimits();

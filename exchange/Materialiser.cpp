@@ -50,7 +50,7 @@ const char* const kOldDataTables[] = {"献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ", "�
 } // namespace
 
 Materialiser::Materialiser(const QString& dataDir)
-    : m_path(QDir(dataDir).filePath(QString::fromLatin1(kFileName)))
+    : m_path(QDir(dataDir).filePath(DataFolder::importFileName()))
 {
 }
 

@@ -11,6 +11,7 @@
 // error log.
 
 #include "exchange/ForeignDatabase.h"
+#include "platform/DataFolder.h"
 
 #include <QString>
 
@@ -25,7 +26,6 @@ namespace zz {
 
 class Materialiser {
 public:
-    static constexpr const char* kFileName = "KTImport.mdb";
     static constexpr const char* kSchema = "imp";
 
     // The import database in the given folder.

@@ -74,6 +74,8 @@ public:
     static QString restoreJournalName() { return QStringLiteral("Restore.jnl"); }
     // The folder where a restored set is checked.
     static QString checkFolderName() { return QStringLiteral("RestoreCheck"); }
+    // The import's database of copied foreign tables, attached while it runs.
+    static QString importFileName() { return QStringLiteral("KTImport.mdb"); }
     // The start-up's write probe.
     static QString probeName() { return QStringLiteral("KTProbe.tmp"); }
     // Where a backup in progress records its scratch file.
@@ -89,6 +91,8 @@ public:
     // the old file moved aside while the copy takes its place.
     static QString restoredCopyName(const QString& file) { return file + QStringLiteral("2"); }
     static QString oldFileName(const QString& file) { return file + QStringLiteral(".old"); }
+    // The exit's compacted copy of a data file, checked before it is put in place.
+    static QString compactCopyName(const QString& file) { return file + QStringLiteral(".compact"); }
     // What an entry of the wrong kind is renamed to: name + this.
     static QString asideSuffix() { return QStringLiteral(".moved-aside"); }
     // SQLite's companions of a database file: a stale one beside a replaced

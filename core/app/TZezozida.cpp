@@ -180,7 +180,10 @@ void TZezozida::init()
     // The journals a moved folder's stopped transaction left name this
     // folder before SQLite opens any file; one that cannot is not opened.
     const zz::DataFolder::Names& names = folder.names();
-    m_journals = zz::db::settleJournals(DBDir, names.dataFiles + names.workFiles + names.neededFiles);
+    // The import's database joins the data files' transaction: its journal
+    // is named in their super-journal.
+    m_journals = zz::db::settleJournals(DBDir, names.dataFiles + names.workFiles + names.neededFiles
+                                                   + QStringList{zz::DataFolder::importFileName()});
     if (m_journals)
         GetMaxPecNo();
 }
@@ -390,7 +393,7 @@ zz::DataFolder::Names TZezozida::FolderNames(const QStringList& dataFiles)
     names.neededFiles = NeededFiles();
     names.workFiles = WorkFiles();
     names.keptFiles = {zz::CleanExitStamp::FileName(), zz::CleanExitStamp::FileName() + QStringLiteral(".tmp"),
-                       KTErr::LogFileName()};
+                       KTErr::LogFileName(), zz::DataFolder::importFileName()};
     return names;
 }
 

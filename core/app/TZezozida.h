@@ -157,7 +157,7 @@ public:
     // since. 0 or the system's error (logged).
     int WriteCleanExitStamp();
     // The compaction's scratch copy of a data file.
-    QString compactCopy(const QString& fileName) const { return DBDir + fileName + QStringLiteral(".compact"); }
+    QString compactCopy(const QString& fileName) const { return DBDir + zz::DataFolder::compactCopyName(fileName); }
     // The files start-up needs besides the data files: the table catalogue
     // and the pristine work copies (checked and named like a data file).
     static QStringList NeededFiles();

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,11 +44,11 @@ enum class Plant {
     LinkToOutsideJournal, // a journal-like file whose record names a super-journal elsewhere
 };
 
-// A rollback journal's tail naming a super-journal in another folder: what
-// a relocation rewrites when it takes the file for a journal.
-QByteArray journalLike()
+// A rollback journal whose tail names a super-journal (by default one in
+// another folder: what a relocation rewrites when it takes the file for a
+// journal).
+QByteArray journalLike(const QByteArray& name = "/elsewhere/Kaltri.mdb-mjA1B2C39D4")
 {
-    const QByteArray name = "/elsewhere/Kaltri.mdb-mjA1B2C39D4";
     QByteArray b(512, 'j');
     const auto big32 = [](quint32 v) {
         QByteArray o(4, '\0');
@@ -160,9 +162,12 @@ protected:
     std::map<QString, QString> before;
 };
 
+// One routine a test entry, so that the long table spreads over the cores.
+class PlantedEntriesAt : public PlantedEntries, public ::testing::WithParamInterface<const char*> {};
+
 } // namespace
 
-TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
+TEST_P(PlantedEntriesAt, AreNeverFollowedOpenedOrWalkedAndAreNamed)
 {
     const QStringList files = TZezozida::EditionFiles(QString::fromLatin1(zz::kEditionCode));
     ASSERT_GE(files.size(), 3);
@@ -227,6 +232,8 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.entry);
         for (const auto& r : routines) {
+            if (std::string(r.routine) != GetParam())
+                continue;
             SCOPED_TRACE(testing::Message() << name.toStdString() << " (" << int(c.plant) << ") at the "
                                             << r.routine);
             const bool atStart = std::string(r.routine) == "start";
@@ -266,6 +273,22 @@ TEST_F(PlantedEntries, AreNeverFollowedOpenedOrWalkedAndAreNamed)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRoutine, PlantedEntriesAt,
+                         ::testing::Values("start", "backup window", "restore", "backup"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param; *c; ++c) {
+                                 if (*c == ' ') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                                 upper = false;
+                             }
+                             return name;
+                         });
 
 // A record the program reads (a journal's name of its super-journal, a
 // stopped backup's record of its scratch file) that names a data file, a
@@ -318,20 +341,7 @@ TEST_F(PlantedEntries, RecordsNamingWhatIsNotTheProgramsAreNeverActedOn)
             EXPECT_TRUE(dd.log().contains("is no backup scratch file of this program")) << dd.log().toStdString();
         }
         // A journal whose record names it: the start stops, naming the journal.
-        const QByteArray name = QFile::encodeName(target);
-        QByteArray j(512, 'j');
-        const auto big32 = [](quint32 v) {
-            QByteArray o(4, '\0');
-            for (int i = 0; i < 4; ++i)
-                o[i] = char(v >> (24 - 8 * i));
-            return o;
-        };
-        quint32 sum = 0;
-        for (const char c : name)
-            sum += quint32(static_cast<signed char>(c));
-        const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-        j += big32(7) + name + big32(quint32(name.size())) + big32(sum)
-            + QByteArray(reinterpret_cast<const char*>(magic), 8);
+        const QByteArray j = journalLike(QFile::encodeName(target));
         ASSERT_TRUE(zztest::writeFile(dd.file(journal), j));
         const auto withJournal = dataFiles();
         ASSERT_TRUE(zztest::runInChild([&] {
