@@ -4,7 +4,6 @@
 // exit backup and the window tell the user the outcome.
 
 #include "documents/ProgramStart.h"
-#include "platform/Files.h"
 #include "ui/shell/Guarded.h"
 #include "ui/shell/WindowHost.h"
 #include "documents/Libraries.h"
@@ -26,18 +25,11 @@
 
 #include "StartupFixture.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QAbstractItemView>
-#include <QCompleter>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
