@@ -887,9 +887,15 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
 
     // The diary's page; the 10th's menu copied, pasted on the 20th, then
     // pasted on the 20th again.
+    // F1 above brought the main menu in front: the user goes back to the person first.
+    ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(person))));
     QTabBar* tabs = person->PDchgTab->tabBar();
     ASSERT_TRUE(clickAndWait(x, tabs->mapToGlobal(tabs->tabRect(1).center())));
-    ASSERT_TRUE(waitInLoop([&] { return person->PDchgTab->currentIndex() == 1 && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(waitInLoop([&] { return person->PDchgTab->currentIndex() == 1 && !QApplication::activeModalWidget(); }))
+        << "page " << person->PDchgTab->currentIndex() << ", asked: "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle().toStdString() + " / "
+                                                    + QApplication::activeModalWidget()->metaObject()->className()
+                                              : std::string("nothing"));
     TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
     ASSERT_NE(tenth, nullptr);
     const auto realRange = diary->rangeDialog;
