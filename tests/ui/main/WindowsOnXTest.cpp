@@ -881,8 +881,9 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
         EXPECT_EQ(person->PageControl2->currentIndex(), 1);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && person->isAncestorOf(focus)) << answerer.asked();
-        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, focus, "Down", {})) << answerer.asked();
+        // Looked at before F1 brings the main menu over it.
         shoot("x-person-after-energy-dialog");
+        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, focus, "Down", {})) << answerer.asked();
     }
 
     // The diary's page; the 10th's menu copied, pasted on the 20th, then
