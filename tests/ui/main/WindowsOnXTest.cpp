@@ -809,6 +809,7 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
         const QPoint to = cellOf(12);
         ASSERT_GE(to.x(), 0);
         ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(diary))));
+        ASSERT_TRUE(clickAndWait(x, to));
         ASSERT_EQ(diary->SelectedDate(), QDate(2026, 3, 12));
         const QPoint from = finder->ListView1->viewport()->mapToGlobal(finder->ListView1->visualItemRect(menu).center());
         ASSERT_TRUE(clickAndWait(x, from));
