@@ -440,9 +440,15 @@ protected:
         for (int dx = 0; dx < r.width() / 2; dx += 8)
             for (const int x : {r.center().x() - dx, r.center().x() + dx}) {
                 const QPoint p = sub->mapTo(mdi()->viewport(), QPoint(x, r.center().y()));
+                const QPoint global = mdi()->viewport()->mapToGlobal(p);
+                // Nor a window of its own, as a finder placed over it.
+                const QWidgetList tops = QApplication::topLevelWidgets();
                 if (std::none_of(above.begin(), above.end(),
-                                 [&](QMdiSubWindow* w) { return w->isVisible() && w->geometry().contains(p); }))
-                    return mdi()->viewport()->mapToGlobal(p);
+                                 [&](QMdiSubWindow* w) { return w->isVisible() && w->geometry().contains(p); })
+                    && std::none_of(tops.begin(), tops.end(), [&](QWidget* w) {
+                           return w != frm.get() && w->isVisible() && w->frameGeometry().contains(global);
+                       }))
+                    return global;
             }
         return sub->mapToGlobal(r.center());
     }
@@ -772,6 +778,15 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
                 finder = f;
         return finder != nullptr;
     }));
+    // The user moves the finder off the calendar the menu is dragged onto.
+    const QRect calendar(diary->Calendar->mapToGlobal(QPoint(0, 0)), diary->Calendar->size());
+    const QRect screen = finder->screen()->availableGeometry();
+    const QPoint aside = calendar.right() + 8 + finder->frameGeometry().width() <= screen.right()
+                             ? QPoint(calendar.right() + 8, calendar.top())
+                             : QPoint(screen.right() - finder->frameGeometry().width(), calendar.bottom() + 8);
+    finder->move(aside);
+    ASSERT_TRUE(waitInLoop([&] { return !finder->frameGeometry().intersects(calendar); }))
+        << "the finder stays over the calendar";
     finder->SelectFolder(zz::Libraries::Library(ftMenu)->Root());
     ASSERT_EQ(finder->ListView1->topLevelItemCount(), 1);
     QTreeWidgetItem* menu = finder->ListView1->topLevelItem(0);
@@ -844,7 +859,8 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
         ASSERT_TRUE(waitInLoop([&] { return QApplication::focusWidget() == field; }));
         field->selectAll();
         x.type(QString::fromLatin1(text));
-        ASSERT_TRUE(waitInLoop([&] { return field->text() == QLatin1String(text); })) << text;
+        ASSERT_TRUE(waitInLoop([&] { return field->text() == QLatin1String(text); }))
+            << text << " typed, the field has " << field->text().toStdString();
     };
     typeInto(person->EditName, "Hanako");
     typeInto(person->EditOlder, "30");
@@ -866,15 +882,22 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
         EXPECT_EQ(person->PageControl2->currentIndex(), 1);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && person->isAncestorOf(focus)) << answerer.asked();
-        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, focus, "Down", {})) << answerer.asked();
+        // Looked at before F1 brings the main menu over it.
         shoot("x-person-after-energy-dialog");
+        EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, focus, "Down", {})) << answerer.asked();
     }
 
     // The diary's page; the 10th's menu copied, pasted on the 20th, then
     // pasted on the 20th again.
+    // F1 above brought the main menu in front: the user goes back to the person first.
+    ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(person))));
     QTabBar* tabs = person->PDchgTab->tabBar();
     ASSERT_TRUE(clickAndWait(x, tabs->mapToGlobal(tabs->tabRect(1).center())));
-    ASSERT_TRUE(waitInLoop([&] { return person->PDchgTab->currentIndex() == 1 && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(waitInLoop([&] { return person->PDchgTab->currentIndex() == 1 && !QApplication::activeModalWidget(); }))
+        << "page " << person->PDchgTab->currentIndex() << ", asked: "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle().toStdString() + " / "
+                                                    + QApplication::activeModalWidget()->metaObject()->className()
+                                              : std::string("nothing"));
     TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
     ASSERT_NE(tenth, nullptr);
     const auto realRange = diary->rangeDialog;

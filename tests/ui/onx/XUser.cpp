@@ -1,5 +1,6 @@
 #include "XUser.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -139,7 +140,15 @@ void XUser::type(const QString& text)
 {
     for (const QChar c : text) {
         const QByteArray name(1, c.toLatin1());
-        key(name.constData());
+        // A character on its key's second level (a capital) is typed with Shift.
+        bool shift = false;
+        if (m_ok) {
+            const KeySym sym = XStringToKeysym(name.constData());
+            const KeyCode code = XKeysymToKeycode(m_display, sym);
+            shift = code != 0 && XkbKeycodeToKeysym(m_display, code, 0, 0) != sym
+                    && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym;
+        }
+        key(name.constData(), shift);
     }
 }
 
