@@ -25,6 +25,7 @@
 
 #include <cctype>
 #include <map>
+#include <vector>
 #include <string>
 
 #include <sys/stat.h>
@@ -176,7 +177,7 @@ TEST_P(PlantedEntriesAt, AreNeverFollowedOpenedOrWalkedAndAreNamed)
     const QByteArray journalB = (files[1] + QStringLiteral("-journal")).toUtf8();
     const QByteArray journalC = (files[2] + QStringLiteral("-journal")).toUtf8();
     const QByteArray superName = super.toUtf8();
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"RestoreCheck", Plant::LinkToOutsideFolder, "シンボリックリンク"},
         {"RestoreCheck", Plant::LinkToParent, "シンボリックリンク"},
         {"RestoreCheck", Plant::LinkToOutsideFile, "シンボリックリンク"},
@@ -187,20 +188,15 @@ TEST_P(PlantedEntriesAt, AreNeverFollowedOpenedOrWalkedAndAreNamed)
         {superName.constData(), Plant::LinkToOutsideFile, "シンボリックリンク"},
         {superName.constData(), Plant::Folder, "フォルダ"},
         {superName.constData(), Plant::Fifo, "名前付きパイプ"},
-        // Every other name of the program's list.
-        {"Kaltri.mdb", Plant::Folder, "フォルダ"},
-        {"Kaltri.mdb", Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {"KTWorks.mdb", Plant::Fifo, "名前付きパイプ"},
-        {"KTErrLog.txt", Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {"KTClean.stamp", Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {"KTClean.stamp.tmp", Plant::Fifo, "名前付きパイプ"},
-        {"Restore.jnl", Plant::Folder, "フォルダ"},
-        {"KTProbe.tmp", Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {"Backup.scratch", Plant::Fifo, "名前付きパイプ"},
-        {"KTC.mdb-journal.relocate", Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {"KTC.mdb-wal", Plant::Folder, "フォルダ"},
-        {"KTC.mdb-shm", Plant::LinkToOutsideFile, "シンボリックリンク"},
     };
+    // Every other name of the program's list, as each kind where a file belongs.
+    for (const char* name : {"Kaltri.mdb", "KTWorks.mdb", "KTErrLog.txt", "KTClean.stamp", "KTClean.stamp.tmp",
+                             "Restore.jnl", "KTProbe.tmp", "Backup.scratch", "KTC.mdb-journal.relocate",
+                             "KTC.mdb-wal", "KTC.mdb-shm", "KTImport.mdb"}) {
+        cases.push_back({name, Plant::Folder, "フォルダ"});
+        cases.push_back({name, Plant::LinkToOutsideFile, "シンボリックリンク"});
+        cases.push_back({name, Plant::Fifo, "名前付きパイプ"});
+    }
     // Each routine, on a started program (the start's own check first).
     const struct {
         const char* routine;
@@ -276,10 +272,10 @@ TEST_P(PlantedEntriesAt, AreNeverFollowedOpenedOrWalkedAndAreNamed)
 
 INSTANTIATE_TEST_SUITE_P(EachRoutine, PlantedEntriesAt,
                          ::testing::Values("start", "backup window", "restore", "backup"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+                         [](const ::testing::TestParamInfo<const char*>& routine) {
                              std::string name;
                              bool upper = true;
-                             for (const char* c = info.param; *c; ++c) {
+                             for (const char* c = routine.param; *c; ++c) {
                                  if (*c == ' ') {
                                      upper = true;
                                      continue;
