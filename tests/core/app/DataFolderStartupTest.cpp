@@ -87,18 +87,24 @@ struct Startup {
     std::unique_ptr<TZezozida> zz;
 };
 
+// A backup of source with every edition file marked kRestoredVersion.
+bool backupOfTheRestoredVersion(zztest::DataDir& source, const QString& backup)
+{
+    for (const QString& f : editionFiles())
+        zz::db::ConnectionFactory::openPlain(source.file(f))
+            ->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (%1);").arg(kRestoredVersion));
+    return bool(backupFileOver(source.path()).CreateBackUp(backup));
+}
+
 } // namespace
 
 TEST(DataFolderAtStartup, RestoreStoppedAtEveryStepStartsOnOneWholeSet)
 {
     zztest::DataDir source;
     ZZ_REQUIRE_SHIPPED(source);
-    for (const QString& f : editionFiles())
-        zz::db::ConnectionFactory::openPlain(source.file(f))
-            ->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (%1);").arg(kRestoredVersion));
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("restore.KTB"));
-    ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));
+    ASSERT_TRUE(backupOfTheRestoredVersion(source, backup));
 
     std::optional<zztest::DataDir> dd;
     const int last = zztest::CrashHarness::stopAtEachStep(
@@ -138,12 +144,9 @@ TEST(DataFolderAtStartup, RestoreStoppedInItsCheckStartsQuietlyOnTheOldSetAndLea
 {
     zztest::DataDir source;
     ZZ_REQUIRE_SHIPPED(source);
-    for (const QString& f : editionFiles())
-        zz::db::ConnectionFactory::openPlain(source.file(f))
-            ->execute(QStringLiteral("INSERT INTO Dummy (ID) VALUES (%1);").arg(kRestoredVersion));
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("restore.KTB"));
-    ASSERT_TRUE(backupFileOver(source.path()).CreateBackUp(backup));
+    ASSERT_TRUE(backupOfTheRestoredVersion(source, backup));
 
     std::optional<zztest::DataDir> dd;
     QStringList clean;

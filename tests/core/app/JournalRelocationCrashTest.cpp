@@ -35,6 +35,19 @@ const char* const kWrite = "BEGIN;"
                            "UPDATE Meal SET Name = Name || '*';"
                            "COMMIT;";
 
+// The program started under the folder's old name writes kWrite, stopped
+// before disk step k (0: to its end).
+bool writeUnderOldName(zztest::DataDir& dd, zztest::FolderMove& move, long k)
+{
+    move.useOldName();
+    ProgramStartup p(dd);
+    if (!p.ok())
+        return false;
+    zztest::stopAtDiskStep(k);
+    p.con().executeScript(QString::fromLatin1(kWrite));
+    return true;
+}
+
 QString state(zz::db::Connection& c)
 {
     return c.scalar(QStringLiteral("SELECT (SELECT count(*) || '/' || sum(length(Name)) FROM Zmst) || '/' || "
@@ -72,15 +85,7 @@ TEST_P(JournalRelocation, AStartStoppedAnywhereInItLeavesEveryFileOldOrEveryFile
     const auto underOldName = [&](long k, std::string* kinds, std::string* roles) {
         EXPECT_TRUE(zztest::restoreFolder(dd, saved));
         EXPECT_TRUE(move.toOldName());
-        const auto work = [&] {
-            move.useOldName();
-            ProgramStartup p(dd);
-            if (!p.ok())
-                return false;
-            zztest::stopAtDiskStep(k);
-            p.con().executeScript(QString::fromLatin1(kWrite));
-            return true;
-        };
+        const auto work = [&] { return writeUnderOldName(dd, move, k); };
         if (!kinds)
             return zztest::runInChild(work);
         bool finished = false;
@@ -145,15 +150,7 @@ TEST(JournalRelocationOnAFullDisk, LeavesEveryFileOldOrRefusesTheStartTouchingNo
     // The transaction stopped before its super-journal goes, under the old name.
     std::string kinds, roles;
     ASSERT_TRUE(move.toOldName());
-    const auto write = [&](long k) {
-        move.useOldName();
-        ProgramStartup p(dd);
-        if (!p.ok())
-            return false;
-        zztest::stopAtDiskStep(k);
-        p.con().executeScript(QString::fromLatin1(kWrite));
-        return true;
-    };
+    const auto write = [&](long k) { return writeUnderOldName(dd, move, k); };
     const auto saved = [&] {
         const QString old = QDir(dd.path()).absolutePath() + QStringLiteral("-before-move");
         std::map<QString, QByteArray> m;

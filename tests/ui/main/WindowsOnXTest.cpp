@@ -42,10 +42,12 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QList>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -312,20 +314,28 @@ bool clickAndWait(zztest::XUser& x, QPoint global)
     return seen;
 }
 
-// The widget a key sent through the X server reaches.
+// The widget that one of the given keys, sent through the X server, reaches first.
 class KeyCatcher : public QObject {
 public:
-    KeyCatcher() { qApp->installEventFilter(this); }
+    explicit KeyCatcher(QList<int> keys)
+        : m_keys(std::move(keys))
+    {
+        qApp->installEventFilter(this);
+    }
     ~KeyCatcher() override { qApp->removeEventFilter(this); }
     QPointer<QWidget> receiver;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift && !receiver)
+        if (event->type() == QEvent::KeyPress && !receiver
+            && m_keys.contains(static_cast<QKeyEvent*>(event)->key()))
             receiver = qobject_cast<QWidget*>(watched);
         return false;
     }
+
+private:
+    QList<int> m_keys;
 };
 
 class WindowsOnX : public WindowsWhereAUserLooks {
@@ -396,7 +406,7 @@ protected:
         waitInLoop([] { return false; }, wm() == QLatin1String("none") ? 100 : 400);
         QString where;
         if (settled && state()) {
-            KeyCatcher keys;
+            KeyCatcher keys({Qt::Key_Shift});
             x.key("Shift_L");
             waitInLoop([&] { return !keys.receiver.isNull(); }, 3000);
             if (keys.receiver && (focus ? keys.receiver == focus : sub->isAncestorOf(keys.receiver)))
@@ -693,25 +703,6 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
     }
 }
 
-// The widget an arrow key sent through the X server reaches.
-class ArrowCatcher : public QObject {
-public:
-    ArrowCatcher() { qApp->installEventFilter(this); }
-    ~ArrowCatcher() override { qApp->removeEventFilter(this); }
-    QPointer<QWidget> receiver;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && !receiver) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
-                receiver = qobject_cast<QWidget*>(watched);
-        }
-        return false;
-    }
-};
-
 // After the work the keys are in `form`, of the main window, as the user
 // finds them: the X server's active window is the main window, `form` is the
 // active one of the work area, an arrow key reaches `focus` (and does there
@@ -736,7 +727,7 @@ protected:
     waitInLoop([] { return false; }, 400);
     if (!state())
         return failure("the keys moved on");
-    ArrowCatcher caught;
+    KeyCatcher caught({Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down});
     x.key(arrow);
     if (!waitInLoop([&] { return !caught.receiver.isNull(); }, 3000) || caught.receiver != focus)
         return failure("the arrow key went elsewhere");
