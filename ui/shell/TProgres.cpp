@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -147,8 +148,10 @@ int TProgres::Value() const
 
 zz::StepProgressFactory TProgres::factory(QWidget* owner)
 {
-    return [owner](const QString& caption, const QString& label, int maximum) -> std::unique_ptr<zz::StepProgress> {
-        auto p = std::make_unique<TProgres>(owner);
+    // The owner may be gone before the documents stop asking for progress.
+    return [guard = QPointer<QWidget>(owner)](const QString& caption, const QString& label,
+                                              int maximum) -> std::unique_ptr<zz::StepProgress> {
+        auto p = std::make_unique<TProgres>(guard.data());
         p->SetFormCaption(caption);
         p->SetMaxValue(maximum);
         p->SetLabelCaption(label);
