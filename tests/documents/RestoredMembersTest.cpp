@@ -9,6 +9,7 @@
 #include "documents/TDiFiles.h"
 #include "documents/TDiKoFile.h"
 #include "documents/TDiKoFiles.h"
+#include "documents/TPDataFile.h"
 
 #include "DocFixture.h"
 #include "ShippedCopy.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -155,5 +158,152 @@ TEST(RestoredMembers, WhatNoWindowWritesIsRefusedOrCutAndADiarySaveAfterTheResto
         ASSERT_EQ(opened, 2);
         ASSERT_TRUE(diary->Save(&days));
         EXPECT_EQ(diaryRows(*con), before);
+    }
+}
+
+namespace {
+
+// Every table of a data file, each row with each value as SQL quotes it
+// (its storage class shows), sorted.
+std::map<QString, QStringList> dump(const QString& path)
+{
+    std::map<QString, QStringList> out;
+    auto con = zz::db::ConnectionFactory::openPlain(path, true);
+    const zz::db::RowSet tables =
+        con->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (int t = 0; t < tables.count(); ++t) {
+        const QString table = tables.value(t, 0).toString();
+        const zz::db::RowSet cols = con->query(QStringLiteral("PRAGMA table_info(%1)").arg(zz::db::quoteIdent(table)));
+        QStringList quoted;
+        for (int c = 0; c < cols.count(); ++c)
+            quoted << QStringLiteral("quote(%1)").arg(zz::db::quoteIdent(cols.toText(c, QStringLiteral("name"))));
+        const zz::db::RowSet rows =
+            con->query(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(" || '|' || ")),
+                                                                zz::db::quoteIdent(table)));
+        QStringList lines;
+        for (int r = 0; r < rows.count(); ++r)
+            lines << rows.value(r, 0).toString();
+        lines.sort();
+        out[table] = lines;
+    }
+    return out;
+}
+
+} // namespace
+
+// A folder with values at every edge the program's boxes take (foods at
+// their bounds and a name as long as the food box takes, dishes of 1 and 99
+// servings, amounts of ten tonnes, a diary over ten years, persons of every
+// stage with all their intake rows and hand-typed targets), backed up by the
+// backup the window runs and restored into a fresh folder: the backup says
+// nothing more than that it is done, and every table of every data file
+// comes back row for row, each value in its storage class.
+TEST(RoundTrip, AFolderAtTheEdgesComesBackFromItsBackupRowForRow)
+{
+    zztest::DataDir dd;
+    if (!dd.ok())
+        GTEST_SKIP() << "shipped databases not built";
+    const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    QTemporaryDir src;
+    for (const QString& f : QDir(dd.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(dd.file(f), src.filePath(f)));
+    QString why;
+    ASSERT_TRUE(zztest::linkDataFolder(src.path(), &why)) << why.toStdString();
+    {
+        auto con = zz::db::ConnectionFactory::open(src.filePath(QStringLiteral("Kaltri.mdb")));
+        namespace fv = zz::foreign;
+        const QString first = QStringLiteral(" WHERE PecNo = (SELECT MIN(PecNo) FROM zmst)");
+        const QString second = QStringLiteral(" WHERE PecNo = (SELECT MIN(PecNo) FROM zmst WHERE PecNo > "
+                                              "(SELECT MIN(PecNo) FROM zmst))");
+        con->execute("UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000, Ref = 99.9, Wca = 2000, Name = ?1" + first,
+                     {QString(fv::kFoodNameChars, QChar(0x98DF))});
+        con->execute("UPDATE zmst SET Ene = 0, Ref = 0, Wca = 10" + second);
+        con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) SELECT Code, PecNo, 90, '袋', 90, ?1 "
+                     "FROM zmst" + first, {fv::kMaxGrams});
+        con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) SELECT Code, PecNo, 91, '粒', 91, 0.001 "
+                     "FROM zmst" + second);
+        const QString dishName = QString(fv::kNameChars, QChar(0x6599));
+        for (int servings : {1, fv::kMaxServings}) {
+            const int code = 9000 + servings;
+            con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                         "VALUES (?1, ?2, ?3, '2026-01-01 00:00:00', 4, 0, 'メモ')",
+                         {code, dishName, servings});
+            con->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                         "SELECT ?1, Code, PecNo, 0, ?2, ?2, 1 FROM zmst" + first, {code, fv::kMaxGrams});
+            con->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) "
+                         "SELECT ?1, Code, PecNo, 1, 0.01, 0, 91 FROM zmst" + second, {code});
+        }
+        con->execute("INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) VALUES (50, ?1, '2026-01-01 00:00:00', 3, 0)",
+                     {dishName});
+        // A diary over ten years: a day at each end of every year, a dish of
+        // each meal in turn.
+        con->execute("INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) "
+                     "VALUES (30, ?1, '2026-01-01 00:00:00', 9, 0, '2025-12-31')", {dishName});
+        int ko = 15;
+        for (int year = 2016; year <= 2025; ++year)
+            for (const QString day : {QStringLiteral("%1-01-01"), QStringLiteral("%1-12-31")}) {
+                const int meal = 1 + ko % fv::kMeals;
+                con->execute("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
+                             "VALUES (30, ?1, ?2, ' ', '2026-01-01 00:00:00', 3, 0)", {day.arg(year), ko});
+                con->execute("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                             "VALUES (30, ?1, 1, 15, ?2, ?3, ?4, '2026-01-01 00:00:00', '')",
+                             {ko, meal, dishName, ko % 2 ? fv::kMaxServings : 1});
+                con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                             "SELECT 30, ?1, ?2, 15, 0, Code, PecNo, ?3, ?3, 1 FROM zmst" + first,
+                             {ko, meal, fv::kMaxGrams});
+                ++ko;
+            }
+        // Persons of every stage, at the ends of the basic data's boxes, with
+        // every intake row and hand-typed targets.
+        const QStringList intakes = TPDataFile::IntakeColumns(con.get());
+        ASSERT_EQ(intakes.size(), 34);
+        for (int stage = 0; stage <= 4; ++stage) {
+            const int person = 40 + stage;
+            con->execute("INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) "
+                         "VALUES (?1, ?2, '2026-01-01 00:00:00', 5, 0, 0)", {person, dishName});
+            con->execute("INSERT INTO ParsonalData (Parson, UserOriginal, age, sex, mens, preg, tall, weight, ActivityLevel, "
+                         "memo, SetConst, NutritionType, GoalWeight, SetBMS, CalcType, BMS, IncWeight, SetStoreUp, "
+                         "StoreUp, Activity, IBPercent) VALUES (?1, 1, ?2, ?3, 0, ?4, ?5, ?6, 2, '', 1, 0, ?6, 1, 4, ?7, "
+                         "?6, 1, ?8, ?9, 100)",
+                         {person, stage ? 30 : fv::kMaxAgeYears, stage ? 1 : 0, stage, fv::kMaxHeightCm,
+                          fv::kMaxWeightKg, -fv::kMaxKcalPerDay, fv::kMaxKcalPerDay, fv::kMaxActivity});
+            for (int i = 0; i < intakes.size(); ++i) {
+                con->execute("INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) "
+                             "VALUES (?1, ?2, ?3, ?4, 0, ?5, 0.5, 0)",
+                             {person, intakes[i], -fv::kMaxIntake, fv::kMaxIntake, i + 0.25});
+                con->execute("INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (?1, ?2, ?3, ?4)",
+                             {person, intakes[i], fv::kMaxIntake, i * 1.5});
+            }
+        }
+    }
+    std::map<QString, std::map<QString, QStringList>> before;
+    for (const QString& f : files)
+        before[f] = dump(src.filePath(f));
+
+    // What was written is what is compared.
+    EXPECT_EQ(before[QStringLiteral("KTP.mdb")][QStringLiteral("NutritionIB")].size(), 5 * 34);
+    EXPECT_EQ(before[QStringLiteral("KTC.mdb")][QStringLiteral("D_Ry_s")].size(), 20);
+    EXPECT_EQ(before[QStringLiteral("KTR.mdb")][QStringLiteral("Ry_Lib_s")].size(), 4);
+
+    const QString backup = src.filePath(QStringLiteral("b.KTB"));
+    const zz::BackupResult made = TBackupFile(src.path(), QStringLiteral("KTA"), 2, 0, 7, files).CreateBackUp(backup);
+    ASSERT_TRUE(made) << made.reason.toStdString();
+    EXPECT_TRUE(made.notice.isEmpty()) << made.notice.toStdString();
+
+    TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
+    file.setStartupCheck(TZezozida::StartupCheck());
+    ASSERT_TRUE(file.ReadBackUp(backup));
+    const zz::BackupResult checked = file.CheckRestoredSet();
+    ASSERT_TRUE(checked) << checked.reason.toStdString();
+    ASSERT_TRUE(file.ReplaceDataFiles());
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        const std::map<QString, QStringList> after = dump(dd.file(f));
+        ASSERT_EQ(after.size(), before[f].size());
+        for (const auto& [table, rows] : before[f]) {
+            const auto it = after.find(table);
+            ASSERT_NE(it, after.end()) << table.toStdString();
+            EXPECT_EQ(it->second, rows) << table.toStdString();
+        }
     }
 }
