@@ -1246,6 +1246,40 @@ TEST_F(FileImportTest, EveryDocumentKindAtTheEdgesComesBackWholeFromItsExport)
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
 }
 
+// A file of another build may hold names up to its field's 40 bytes: the
+// drop cuts them to what the name boxes take, so that the folder's backup
+// holds only what the program writes.
+TEST_F(FileImportTest, NamesLongerThanTheNameBoxesTakeAreCutWhenDropped)
+{
+    const QString forty(40, QLatin1Char('n'));
+    a.con->execute("UPDATE Ry_Lib SET Name = ?1 WHERE Code = 9001", {forty});
+    a.con->execute("UPDATE Ko_Lib SET Name = ?1 WHERE Code = 9101", {forty});
+    a.con->execute("UPDATE Ko_Lib_Ry SET Name = ?1 WHERE Ko = 9101", {forty});
+    a.con->execute("UPDATE Parson SET Name = ?1 WHERE Code = 7", {forty});
+    a.con->execute("UPDATE D_Ry SET Name = ?1 WHERE Diary = 30", {forty});
+    a.loadLibrary();
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const QString cut = forty.left(zz::foreign::kNameChars);
+    TKTFile* dish = importInto(b, exportDish(9001));
+    ASSERT_TRUE(dish);
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM Ry_Lib WHERE Code = ?", {dish->FileCode()}).toString(), cut);
+    TKTFile* menu = importMenu(exportDoc(a.menus->GetMenu(9101)));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(b.con->scalar("SELECT group_concat(DISTINCT Name) FROM (SELECT Name FROM Ko_Lib WHERE Code = ?1 "
+                            "UNION ALL SELECT Name FROM Ko_Lib_Ry WHERE Ko = ?1)",
+                            {menu->FileCode()})
+                  .toString(),
+              cut);
+    TKTFile* person = load(zz::PersonFileImport(*b.env), exportDoc(a.persons->GetItem(7)), *b.persons, b.persons->Root());
+    ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+    EXPECT_EQ(b.con->scalar("SELECT group_concat(DISTINCT n) FROM (SELECT p.Name AS n FROM Parson p WHERE p.Code = ?1 "
+                            "UNION ALL SELECT d.Name FROM Diary d JOIN Parson p ON d.Code = p.Diary WHERE p.Code = ?1 "
+                            "UNION ALL SELECT r.Name FROM D_Ry r JOIN Parson p ON r.Diary = p.Diary WHERE p.Code = ?1)",
+                            {person->FileCode()})
+                  .toString(),
+              cut);
+}
+
 TEST(IntakeKeys, AKeyFindsItsColumnWholeOrByItsFirstFiveUnits)
 {
     const QStringList columns{"Ene", "Pro", "ProEne", "VitaminA1", "VitaminA2"};
