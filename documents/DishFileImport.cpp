@@ -1,5 +1,6 @@
 #include "documents/DishFileImport.h"
 
+#include "core/database/ForeignValues.h"
 #include "documents/ExportFileReader.h"
 #include "platform/db/Database.h"
 
@@ -26,7 +27,7 @@ TKTFile* DishFileImport::LoadFile(const QString& fileName, TKTFiles& lib, TKTFil
         return step(write, [&] {
                    c.execute(QStringLiteral("INSERT INTO FileIn_Ry_Lib (Code, Name, Ninzu, kijun, Rymemo, MK_date, "
                                             "Type, Parent) VALUES (?, ?, ?, ?, ?, ?, ?, 0);"),
-                             {info.Code, info.Name, info.Ninzu, info.kijun, info.memo, now,
+                             {info.Code, info.Name.left(foreign::kNameChars), info.Ninzu, info.kijun, info.memo, now,
                               int(reader.Header().Type)});
                }) &&
                step(write, [&] {

@@ -166,7 +166,7 @@ bool FileImport::LoadZmst(db::Connection& c, const QList<TZaiRecord>& foods, con
                     .arg(used.isEmpty() ? QString() : QStringLiteral(", ") + used.join(QStringLiteral(", ")),
                          QStringLiteral(", ?").repeated(nSlots));
             for (const TZaiRecord& z : foods) {
-                db::Params p{z.ZCode, z.PecNo, z.Mancd, z.Name, qint64(z.DS), qint64(z.tou_cd),
+                db::Params p{z.ZCode, z.PecNo, z.Mancd, z.Name.left(foreign::kFoodNameChars), qint64(z.DS), qint64(z.tou_cd),
                              qint64(z.zin_cd), qint64(z.syou_cd), z.ref, z.wca};
                 for (int i = 0; i < nSlots; ++i)
                     p << z.Nutrition[size_t(i)];

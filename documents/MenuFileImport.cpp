@@ -1,5 +1,6 @@
 #include "documents/MenuFileImport.h"
 
+#include "core/database/ForeignValues.h"
 #include "documents/ExportFileReader.h"
 #include "platform/db/Database.h"
 
@@ -26,13 +27,13 @@ TKTFile* MenuFileImport::LoadFile(const QString& fileName, TKTFiles& lib, TKTFil
         return step(write, [&] {
                    c.execute(QStringLiteral("INSERT INTO FileIn_Ko_Lib (Code, Name, MK_date, Type, Parent) "
                                             "VALUES (?, ?, ?, ?, 0);"),
-                             {info.Code, info.Name, now, int(reader.Header().Type)});
+                             {info.Code, info.Name.left(foreign::kNameChars), now, int(reader.Header().Type)});
                }) &&
                step(write, [&] {
                    for (const TKoRInfoRecord& d : reader.All<TKoRInfoRecord>(menuTag::Dish))
                        c.execute(QStringLiteral("INSERT INTO FileIn_Ko_Lib_Ry (Ko, sort_no, Meal, Code, Name, Ninzu, "
                                                 "Rymemo, MK_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?);"),
-                                 {d.Ko, d.Sort, d.Meal, d.Code, d.Name, d.Ninzu, d.Memo, now});
+                                 {d.Ko, d.Sort, d.Meal, d.Code, d.Name.left(foreign::kNameChars), d.Ninzu, d.Memo, now});
                }) &&
                step(write, [&] {
                    for (const TKoDataRecord& d : reader.All<TKoDataRecord>(menuTag::Data))

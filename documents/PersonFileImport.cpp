@@ -1,5 +1,6 @@
 #include "documents/PersonFileImport.h"
 
+#include "core/database/ForeignValues.h"
 #include "documents/DocumentEnvironment.h"
 #include "documents/ExportFileReader.h"
 #include "documents/TDiFiles.h"
@@ -97,10 +98,12 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
     const QStringList intakes = TPDataFile::IntakeColumns(c);
     // Infant ages are months / 100; the file keeps them in single precision.
     const double age = std::round(double(pd.age) * 100.0) / 100.0;
+    // The person and the diary take the name the person editor takes.
+    const QString name = info.Name.left(foreign::kNameChars);
     const bool ok =
         step(QStringLiteral("TListParson.LoadFile--[FileIn_Parson]ADODataSetWrite ERR!"), [&] {
             c->execute(QStringLiteral("INSERT INTO FileIn_Parson (Code, Name, MK_date, Type, Parent) VALUES (?, ?, ?, 5, 0);"),
-                       {info.Code, info.Name, now});
+                       {info.Code, name, now});
         }) &&
         step(QStringLiteral("TListParson.LoadFile--[FileIn_ParsonalData]ADODataSetWrite ERR!"), [&] {
             c->execute(QStringLiteral("INSERT INTO FileIn_ParsonalData (Parson, UserOriginal, age, sex, mens, preg, tall, "
@@ -127,7 +130,7 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
         step(QStringLiteral("TListParsonal.LoadFile-[FileIn_Diary]ADODataSetWrite ERR!"), [&] {
             c->execute(QStringLiteral("INSERT INTO FileIn_Diary (Code, Name, MK_date, Type, SelectDay, Parent) "
                                       "VALUES (?, ?, ?, 9, ?, 0);"),
-                       {diary.Code, info.Name, now, diary.SelectDay.isEmpty() ? QVariant() : QVariant(diary.SelectDay)});
+                       {diary.Code, name, now, diary.SelectDay.isEmpty() ? QVariant() : QVariant(diary.SelectDay)});
         }) &&
         step(QStringLiteral("TListParsonal.LoadFile--[FileIn_D_Ko]ADODataSetWrite ERR!"), [&] {
             for (const TDKoInfoRecord& r : reader.All<TDKoInfoRecord>(personTag::Day))
@@ -139,7 +142,7 @@ TKTFile* PersonFileImport::LoadFile(const QString& fileName, TPDataFiles& person
             for (const TDRInfoRecord& r : reader.All<TDRInfoRecord>(personTag::Dish))
                 c->execute(QStringLiteral("INSERT INTO FileIn_D_Ry (Diary, Ko, sort_no, Meal, Code, Name, Ninzu, Rymemo, "
                                           "MK_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-                           {diary.Code, r.Ko, r.Sort, r.Meal, r.Ry, r.Name, r.Ninzu, r.memo, now});
+                           {diary.Code, r.Ko, r.Sort, r.Meal, r.Ry, r.Name.left(foreign::kNameChars), r.Ninzu, r.memo, now});
         }) &&
         step(QStringLiteral("TListParsonal.LoadFile--ADODataSet[FileIn_D_Ry_s]Write ERR!"), [&] {
             for (const TDRDataRecord& r : reader.All<TDRDataRecord>(personTag::DishData))

@@ -6,6 +6,7 @@
 
 #include "core/clipboard/TKTClipBord.h"
 #include "core/clipboard/TKTFileType.h"
+#include "core/database/ForeignValues.h"
 
 #include <QHash>
 #include <QList>
@@ -65,7 +66,7 @@ public:
     // Renaming: the first 20 characters; an empty text keeps the old name
     // (returns an empty string then: nothing to store).
     static QString RenameText(const QString& typed);
-    static constexpr int kNameLength = 20;
+    static constexpr int kNameLength = zz::foreign::kNameChars;
     // Only plain folders are renamed in the tree (not the root, meals or delta folders).
     static bool CanRenameInTree(const TKTFile* node);
 

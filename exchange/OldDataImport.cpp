@@ -115,7 +115,7 @@ bool OldDataImport::InportZmst()
         if (t == QLatin1String("Z_Code"))
             select << ImportContext::CodeText(column, 5);
         else if (t == QLatin1String("Name"))
-            select << column;
+            select << QStringLiteral("substr(%1, 1, %2)").arg(column).arg(foreign::kFoodNameChars);
         else
             select << QStringLiteral("COALESCE(%1, 0)").arg(column);  // an empty nutrient is 0
     }
@@ -404,8 +404,10 @@ bool OldDataImport::CopyKoData()
         return false;
     c.StepProgress();
     if (!c.Exec(QStringLiteral("INSERT INTO inportKo_Lib (Code, OldCode, Name, Mk_date, Type, Parent, OldParent) "
-                               "SELECT 0, %1, %2, ?1, 1, 1, '0' FROM %3 WHERE COALESCE(%4, '') <> '' ORDER BY rowid")
-                    .arg(ImportContext::CodeText(key), q("献立登録先名"), imp("献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ"), key),
+                               "SELECT 0, %1, substr(%2, 1, %5), ?1, 1, 1, '0' FROM %3 WHERE COALESCE(%4, '') <> '' "
+                               "ORDER BY rowid")
+                    .arg(ImportContext::CodeText(key), q("献立登録先名"), imp("献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ"), key)
+                    .arg(foreign::kNameChars),
                 early("Insert inportKo_Lib1"), {now}))
         return false;
     c.StepProgress();
@@ -445,13 +447,14 @@ bool OldDataImport::CopyKoData()
         return false;
     c.StepProgress();
     if (!c.Exec(QStringLiteral("INSERT INTO inportKo_Lib_Ry (OldCode, Ko, Meal, Code, sort_no, Name, Ninzu, Mk_Date, Rymemo) "
-                               "SELECT k.OldParent, k.Code, r.%3, r.%3 * 15 + r.%4, r.%4, r.%5, s.%6, ?1, r.%7 "
+                               "SELECT k.OldParent, k.Code, r.%3, r.%3 * 15 + r.%4, r.%4, substr(r.%5, 1, %12), s.%6, ?1, r.%7 "
                                "FROM %8 r JOIN %9 s ON s.%1 = r.%1 AND s.%2 = r.%2 AND s.%3 = r.%3 "
                                "JOIN inportKo_Lib k ON k.Type = 3 AND k.OldDay = %10 AND k.OldParent = %11 "
                                "ORDER BY k.Code, r.%3, r.%4, r.rowid")
                     .arg(key, day, meal, q("料理№"), q("料理名"), q("人数"), q("メモ"), imp("献立料理ﾃﾞｰﾀ"),
                          imp("献立食事ﾃﾞｰﾀ"), ImportContext::CodeText(QStringLiteral("r.") + day),
-                         ImportContext::CodeText(QStringLiteral("r.") + key)),
+                         ImportContext::CodeText(QStringLiteral("r.") + key))
+                    .arg(foreign::kNameChars),
                 late("InsertInportKo_Lib_Ry"), {now}))
         return false;
     // A dish out of its bounds (servings, meal, number) is left out; its rows then find no dish.
@@ -565,8 +568,9 @@ bool OldDataImport::CopyParsonData()
         return false;
     c.StepProgress();
     if (!c.Exec(QStringLiteral("INSERT INTO inportParson (Code, OldCode, Name, Mk_date, Type, Parent, Diary) "
-                               "SELECT 0, %1, %2, ?1, 5, 1, 0 FROM %3 ORDER BY rowid")
-                    .arg(key, q("個人名称"), person),
+                               "SELECT 0, %1, substr(%2, 1, %4), ?1, 5, 1, 0 FROM %3 ORDER BY rowid")
+                    .arg(key, q("個人名称"), person)
+                    .arg(foreign::kNameChars),
                 name("Insert inportParson1"), {now}))
         return false;
     c.StepProgress();

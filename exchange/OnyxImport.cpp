@@ -1,5 +1,7 @@
 #include "exchange/OnyxImport.h"
 
+#include "core/database/ForeignValues.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -60,11 +62,12 @@ bool OnyxImport::InportZai()
         values << QString::fromLatin1(v);
     const QString vals = values.join(QStringLiteral(", "));
     if (!c.Exec(QStringLiteral("INSERT INTO InportZai (syoku_cd, ManCD, NewZ_Code, name, bun_cd, gun_cd4, gun_cd6, tou_cd, "
-                               "zin_cd, tori_cd, %1) SELECT %2, ManCode, %3, name, bun_cd, gun_cd4, gun_cd6, tou_cd, zin_cd, "
+                               "zin_cd, tori_cd, %1) SELECT %2, ManCode, %3, substr(name, 1, %5), bun_cd, gun_cd4, gun_cd6, tou_cd, zin_cd, "
                                "tori_cd, %1 FROM %4 m WHERE NOT EXISTS (SELECT 1 FROM Zmst z WHERE z.Code = %3 "
                                "AND z.Name = m.name) ORDER BY rowid")
                     .arg(vals, ImportContext::CodeText(QStringLiteral("syoku_cd")),
-                         ImportContext::CodeText(QStringLiteral("m.NewZaiCode"), 5), imp("InportZai_m")),
+                         ImportContext::CodeText(QStringLiteral("m.NewZaiCode"), 5), imp("InportZai_m"))
+                    .arg(foreign::kFoodNameChars),
                 err))
         return false;
     if (!c.Exec(QStringLiteral("DELETE FROM InportZai WHERE NewZ_Code IN (SELECT Code FROM Zmst2 WHERE Name <> '')"), err))

@@ -706,12 +706,24 @@ QString TBackupFile::rebuildMember(const QString& file, const QString& memberPat
                     con->execute(sql);
                 for (const zz::backup::TableLayout& tl : m_layout.value(file)) {
                     table = tl.name;
-                    QStringList cols;
-                    for (const QString& c : tl.columns)
-                        cols << zz::db::quoteIdent(c);
-                    const QString list = cols.join(QStringLiteral(", "));
-                    con->execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM member.%1 ORDER BY rowid")
-                                     .arg(zz::db::quoteIdent(tl.name), list));
+                    // A name longer than the program writes is cut to it.
+                    const QList<zz::foreign::ForeignField> fields = zz::foreign::dataFileFields(tl.name);
+                    QStringList cols, values;
+                    for (const QString& c : tl.columns) {
+                        const QString col = zz::db::quoteIdent(c);
+                        cols << col;
+                        const auto f = std::find_if(fields.cbegin(), fields.cend(), [&](const zz::foreign::ForeignField& ff) {
+                            return ff.cut && ff.name.compare(c, Qt::CaseInsensitive) == 0;
+                        });
+                        values << (f == fields.cend() ? col
+                                                      : QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) "
+                                                                       "ELSE %1 END")
+                                                            .arg(col)
+                                                            .arg(qint64(f->bound.hi)));
+                    }
+                    con->execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM member.%1 ORDER BY rowid")
+                                     .arg(zz::db::quoteIdent(tl.name), cols.join(QStringLiteral(", ")),
+                                          values.join(QStringLiteral(", "))));
                 }
                 t.commit();
             } catch (const std::exception& ex) {
@@ -769,7 +781,8 @@ QList<TBackupFile::OutOfBound> TBackupFile::valuesOutOfBound(const QString& fold
                 const auto it = std::find_if(fields.cbegin(), fields.cend(), [&](const fv::ForeignField& ff) {
                     return ff.name.compare(c, Qt::CaseInsensitive) == 0;
                 });
-                if (it == fields.cend() || it->stored == fv::Stored::Key)
+                // A name is cut by the restore, never refused.
+                if (it == fields.cend() || it->stored == fv::Stored::Key || it->cut)
                     continue;
                 const QString col = zz::db::quoteIdent(c);
                 checks.append({c, *it,

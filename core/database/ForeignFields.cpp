@@ -93,6 +93,15 @@ public:
             col(n, Stored::Text, Bound{.lo = 0, .hi = double(length), .whole = true}, n);
         return *this;
     }
+    // Names of a data file's table, cut by a restore to length.
+    Table& names(std::initializer_list<const char*> names, int length)
+    {
+        for (const char* n : names) {
+            col(n, Stored::Text, Bound{.lo = 0, .hi = double(length), .whole = true}, n);
+            fields.last().cut = true;
+        }
+        return *this;
+    }
     Table& key(const char* name, const char* column = nullptr) { return col(name, Stored::Key, Bound{}, column); }
     Table& free(const char* name, const char* column, int cut = 0)
     {
@@ -266,7 +275,7 @@ void exportRecords(Table& t)
 void olderVersion(Table& t)
 {
     using S = Stored;
-    t.table("材料ﾏｽﾀ", "inportZmst").key("食品番号", "Z_Code").free("材料名称", "Name");
+    t.table("材料ﾏｽﾀ", "inportZmst").key("食品番号", "Z_Code").free("材料名称", "Name", kFoodNameChars);
     // The older food master's nutrient columns and the food master's column each fills.
     static const char* const kFoods[][2] = {
         {"ｴﾈﾙｷﾞｰ", "Ene"}, {"水分", "Wat"}, {"ﾀﾝﾊﾟｸ質", "Pro"}, {"脂質", "Lip"}, {"糖質", "Car"}, {"灰分", "Ash"},
@@ -284,10 +293,10 @@ void olderVersion(Table& t)
         t.col(f[0], S::Number, fattyAcid ? nutrientBound(QStringLiteral("g")) : NutrientBounds::Compiled().of(column), f[1]);
     }
     t.col("廃棄率", S::Number, kRefuseRate, "Ref");
-    t.table("料理区分ﾏｽﾀ", "inportRy_Lib").key("料理区分", "OldCode").free("料理区分名", "Name", 20);
+    t.table("料理区分ﾏｽﾀ", "inportRy_Lib").key("料理区分", "OldCode").free("料理区分名", "Name", kNameChars);
     t.table("料理ﾃﾞｰﾀ", "inportRy_Lib")
         .key("料理ｺｰﾄﾞ", "OldCode")
-        .free("料理名称", "Name", 20)
+        .free("料理名称", "Name", kNameChars)
         .col("人数", S::Number, kServings, "Ninzu")
         .key("料理区分", "OldParent")
         .free("メモ", "Rymemo");
@@ -297,7 +306,7 @@ void olderVersion(Table& t)
         .key("ﾚｺｰﾄﾞ番号", "sort_no")
         .key("栄大ｺｰﾄﾞ", "Z_code")
         .col("正味量", S::Number, kGrams, "Syoumi");
-    t.table("献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ", "inportKo_Lib").key("献立ｷｰ", "OldCode").free("献立登録先名", "Name");
+    t.table("献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ", "inportKo_Lib").key("献立ｷｰ", "OldCode").free("献立登録先名", "Name", kNameChars);
     // The day names the menu ("第01日"); the meal matches the dish rows' meal.
     t.table("献立食事ﾃﾞｰﾀ", "inportKo_Lib_Ry")
         .key("献立ｷｰ")
@@ -309,7 +318,7 @@ void olderVersion(Table& t)
         .key("献立日付")
         .col("食事区分", S::Number, kMeal, "Meal")
         .col("料理№", S::Number, kOldDishNumber, "sort_no")
-        .free("料理名", "Name")
+        .free("料理名", "Name", kNameChars)
         .free("メモ", "Rymemo");
     t.table("献立明細ﾃﾞｰﾀ", "inportKo_Lib_Ry_s")
         .key("献立ｷｰ")
@@ -321,7 +330,7 @@ void olderVersion(Table& t)
         .col("正味量", S::Number, kGrams, "Syoumi");
     t.table("個人ﾃﾞｰﾀﾌｧｲﾙ", "inportParsonalData")
         .key("個人ｷｰ", "OldCode")
-        .free("個人名称", "inportParson.Name")
+        .free("個人名称", "inportParson.Name", kNameChars)
         .col("年齢", S::Number, kAge, "age")
         .col("性別", S::Number, kOldSex, "sex")
         .col("労作強度", S::Number, kOldActivityLevel, "ActivityLevel")
@@ -340,7 +349,7 @@ void catering(Table& t)
         .key("syoku_cd", "syoku_cd")
         .col("ManCode", S::Number, kClassCode, "ManCD")
         .key("NewZaiCode", "NewZ_Code")
-        .free("name", "name")
+        .free("name", "name", kFoodNameChars)
         .col("bun_cd", S::Number, kClassCode, "bun_cd")
         .key("gun_cd4", "gun_cd4") // kept in the staging only
         .key("gun_cd6", "gun_cd6")
@@ -360,12 +369,12 @@ void catering(Table& t)
         t.col(v[0], S::Number, NutrientBounds::Compiled().of(QString::fromLatin1(v[1])), v[0]);
     // ap only decides the food's kind (above 0 or not); fib is not kept: both finite.
     t.col("ap", S::Number, kNumber, "ap").col("fib", S::Number, kNumber, "fib").col("haiki", S::Number, kRefuseRate, "haiki");
-    t.table("ry_cab", "Inportry_cab").key("code", "code").free("cab_name", "cab_name", 20);
+    t.table("ry_cab", "Inportry_cab").key("code", "code").free("cab_name", "cab_name", kNameChars);
     t.table("ry", "Inportry")
         .key("code", "code")
         .key("ry_no", "ry_no")
         .key("ry_link_cd", "ry_link_cd")
-        .free("name", "name", 20)
+        .free("name", "name", kNameChars)
         .col("ninzu", S::Number, kServings, "ninzu")
         .free("com", "com");
     // The gross weight is staged as jyunbi x tan_jyuuryou and bounded so.
@@ -380,15 +389,15 @@ void catering(Table& t)
         .col("jyunbi", S::Number, kGrams, "jyunbi")
         .key("tan_jyuuryou")
         .col("syoumi", S::Number, kGrams, "syoumi");
-    t.table("ko_cab", "Inportko_cab").key("code", "code").free("cab_name", "cab_name", 20);
-    t.table("ko", "Inportko").key("code", "code").key("ko_no", "ko_no").free("name", "name", 20);
+    t.table("ko_cab", "Inportko_cab").key("code", "code").free("cab_name", "cab_name", kNameChars);
+    t.table("ko", "Inportko").key("code", "code").key("ko_no", "ko_no").free("name", "name", kNameChars);
     t.table("ko_ryouri", "Inportko_ryouri")
         .key("code", "code")
         .key("ko_no", "ko_no")
         .key("ry_link_cd", "ry_link_cd")
         .key("ry_no", "ry_no")
         .col("meal_no", S::Number, kMeal, "meal_no")
-        .free("name", "name", 20)
+        .free("name", "name", kNameChars)
         .col("ninzu", S::Number, kServings, "ninzu")
         .free("com", "rymemo");
     t.table("ko_ryouri_s", "Inportko_ryouri_s")
@@ -435,7 +444,7 @@ void dataFiles(Table& t)
 {
     const auto table = [&t](const char* name) -> Table& { return t.dataTable(QString::fromLatin1(name)); };
     const auto library = [&](const char* name) -> Table& {
-        return table(name).nums({"Code", "Parent"}, kKey).texts({"Name"}, kLineChars).texts({"Mk_Date"}, kShortChars)
+        return table(name).nums({"Code", "Parent"}, kKey).names({"Name"}, kNameChars).texts({"Mk_Date"}, kShortChars)
             .nums({"Type"}, kDocKind);
     };
     // Every data file has it; nothing reads its rows.
@@ -444,9 +453,9 @@ void dataFiles(Table& t)
     // Diaries (KTC.mdb).
     library("Diary").texts({"SelectDay"}, kShortChars);
     table("D_Ko").nums({"Diary", "Code", "Parent"}, kKey).texts({"Day", "Mk_date"}, kShortChars)
-        .texts({"Name"}, kLineChars).nums({"Type"}, kDocKind);
+        .names({"Name"}, kNameChars).nums({"Type"}, kDocKind);
     const auto dishes = [&](const char* name, std::initializer_list<const char*> keys) {
-        table(name).nums(keys, kKey).nums({"sort_no", "Code"}, kKey).nums({"Meal"}, kMeal).texts({"Name"}, kLineChars)
+        table(name).nums(keys, kKey).nums({"sort_no", "Code"}, kKey).nums({"Meal"}, kMeal).names({"Name"}, kNameChars)
             .nums({"Ninzu"}, kRowServings).texts({"Mk_Date"}, kShortChars).texts({"Rymemo"}, kMemoChars);
     };
     const auto rows = [&](const char* name, std::initializer_list<const char*> keys) {
@@ -473,7 +482,7 @@ void dataFiles(Table& t)
     // Foods (ZMSTF.mdb): each nutrient by its unit, as a drop bounds it.
     for (const char* food : {"zmst", "Zmst2"}) {
         table(food).texts({"Code"}, kShortChars).nums({"PecNo"}, kKey).nums({"ManCD", "D_S", "tou_cd", "zin_cd", "syou_cd"}, kClassCode)
-            .texts({"Name"}, kLineChars);
+            .names({"Name"}, kFoodNameChars);
         for (const CompiledNutrient& n : compiledNutrients())
             t.nums({n.column.toLatin1().constData()}, nutrientBound(n.unit));
         t.nums({"Ref"}, kRefuseRate).nums({"Wca"}, kWeightChange).nums({"Pn3", "Pn6"}, nutrientBound(QStringLiteral("g")));

@@ -55,6 +55,9 @@ struct ForeignField {
     QString staged;
     // A column of the program's own data files (source: its table).
     bool dataFile = false;
+    // A name: an import, a drop and a restore cut a longer one to bound.hi
+    // (what the program's name boxes take) instead of refusing it.
+    bool cut = false;
 
     bool IsRecordField() const { return offset >= 0; }
     bool IsText() const { return stored == Stored::Ansi || stored == Stored::Utf16 || stored == Stored::Text; }

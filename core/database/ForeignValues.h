@@ -56,14 +56,20 @@
 // - codes and sort numbers the reader replaces or only orders by: within the
 //   integer type the file keeps them in, so that none is ever wrapped;
 // - texts of the program's own data files, as a restore takes them from a
-//   backup, by the length of their field: a name or other line at most
-//   kLineChars characters, what the program's line boxes take at all (the
-//   name boxes take 20, the export records 41 to 255 bytes, the older
-//   version's and the catering system's text fields 255); a code, a day or
-//   a unit text at most kShortChars, what those text fields keep; a memo at
-//   most kMemoChars, sixteen times the 65,535 an export record keeps (the
-//   memo boxes set no limit of their own, and a memo is shown in its box
-//   only, never in a list).
+//   backup, by the length of their field: a document's name (dish, menu,
+//   diary, day, person, folder) at most kNameChars, what every name box and
+//   the renaming take, a food's name at most kFoodNameChars, what the food
+//   editor's box takes (the shipped names reach 57; 127 characters of
+//   CP932 fill at most the 254 bytes an export record keeps whole); the
+//   imports and the drops cut a longer name to these, and a restore cuts
+//   one too: a name is only shown, never computed with, and an older
+//   build's import or drop kept names up to 41 characters that a refusal
+//   would leave in no restorable backup. Other lines at most kLineChars,
+//   what the program's line boxes take at all; a code, a day or a unit text
+//   at most kShortChars, what those text fields keep; a memo at most
+//   kMemoChars, sixteen times the 65,535 an export record keeps (the memo
+//   boxes set no limit of their own, and a memo is shown in its box only,
+//   never in a list).
 
 #include <QHash>
 #include <QString>
@@ -132,6 +138,9 @@ inline constexpr Bound kActivity{.lo = 0, .hi = kMaxActivity};
 inline constexpr Bound kStoreUp{.lo = 0, .hi = kMaxKcalPerDay};
 inline constexpr Bound kIncWeight = kWeight;
 inline constexpr Bound kIntake{.lo = -kMaxIntake, .hi = kMaxIntake};
+// What the person editor's intake and target boxes take of kIntake: they
+// take no sign (a negative figure is only ever derived).
+inline constexpr Bound kIntakeBox{.lo = 0, .hi = kMaxIntake};
 
 // The program's compiled code lists: the physical activity levels the person
 // editor offers and the meals of the menu and diary editors. Tests hold them
@@ -152,6 +161,8 @@ inline constexpr Bound kInt32{.lo = -2147483648.0, .hi = 2147483647.0, .whole = 
 inline constexpr Bound kByte{.lo = 0, .hi = 255, .whole = true};
 
 // Text lengths in characters (see above).
+inline constexpr int kNameChars = 20;
+inline constexpr int kFoodNameChars = 127;
 inline constexpr int kLineChars = 32767;
 inline constexpr int kShortChars = 255;
 inline constexpr int kMemoChars = 1 << 20;

@@ -16,6 +16,8 @@
 
 namespace zztest {
 
+inline bool linkDataFolder(const QString& dir, QString* why = nullptr);
+
 // Copies and links the shipped databases into dir; false with the reason when
 // they were not generated or a step failed.
 inline bool linkShippedCopy(const QString& dir, QString* why = nullptr)
@@ -34,8 +36,22 @@ inline bool linkShippedCopy(const QString& dir, QString* why = nullptr)
             return fail(QStringLiteral("cannot copy ") + f);
         QFile(to.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    return linkDataFolder(dir, why);
+}
+
+// Links a folder that holds the shipped set's files (a restored one too):
+// the work files from their pristine copies, every link of the catalogue.
+inline bool linkDataFolder(const QString& dir, QString* why)
+{
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QDir to(dir);
     for (const char* work : {"Kaltri", "KTWorks"}) {
         const QString name = QString::fromLatin1(work);
+        QFile::remove(to.filePath(name + QStringLiteral(".mdb")));
         if (!QFile::copy(to.filePath(name + QStringLiteral("2.mdb")), to.filePath(name + QStringLiteral(".mdb"))))
             return fail(QStringLiteral("cannot make ") + name + QStringLiteral(".mdb"));
         QFile(to.filePath(name + QStringLiteral(".mdb"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1119,6 +1119,167 @@ TEST_F(FileImportTest, EveryIntakeRowOfAPersonComesBackAndShortenedKeysFindTheir
     }
 }
 
+// Every document kind the program exports, holding values at the edges of
+// the boxes (a food at its bounds with a name as long as the food box takes,
+// a dish of 99 servings and ten tonnes, a menu of every meal, a person at the
+// ends of the basic data with all 34 intake rows and a diary over ten years),
+// dropped into another folder: every row comes back as it was written.
+TEST_F(FileImportTest, EveryDocumentKindAtTheEdgesComesBackWholeFromItsExport)
+{
+    namespace fv = zz::foreign;
+    const QString foodName = QString(fv::kFoodNameChars, QChar(0x98DF));
+    const QString name = QString(fv::kNameChars, QChar(0x540D));
+    a.addFood("90003", 90003, foodName, 0);
+    a.con->execute("UPDATE zmst SET Ene = 1000, Pro = 100, Nat = 100000, Ref = 99.9, Wca = 2000 WHERE PecNo = 90003");
+    a.con->execute("INSERT INTO tan_m (Z_Code, PecNo, tan_cd, tan, jun, jyuuryou) VALUES ('90003', 90003, 2, '袋', 2, ?)",
+                   {fv::kMaxGrams});
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    a.con->execute("INSERT INTO Ry_Lib (Code, Name, Ninzu, Mk_Date, Type, Parent, Rymemo) "
+                   "VALUES (9099, ?1, ?2, '2026-01-01 00:00:00', 4, 0, 'メモ')",
+                   {name, fv::kMaxServings});
+    a.con->execute("INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES "
+                   "(9099, '90003', 90003, 0, ?1, ?1, 1), (9099, '90001', 90001, 1, 0.01, 0, 1)",
+                   {fv::kMaxGrams});
+    a.con->execute("INSERT INTO Ko_Lib (Code, Name, Mk_Date, Type, Parent) VALUES (9102, ?1, '2026-01-01 00:00:00', 3, 0)",
+                   {name});
+    for (int meal = 1; meal <= fv::kMeals; ++meal) {
+        a.con->execute("INSERT INTO Ko_Lib_Ry (Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                       "VALUES (9102, 1, ?1, ?2, ?3, ?4, '2026-01-01 00:00:00', '')",
+                       {meal * 15, meal, name, meal % 2 ? 1 : fv::kMaxServings});
+        a.con->execute("INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                       "VALUES (9102, ?1, ?2, 0, '90003', 90003, ?3, ?3, 1)",
+                       {meal, meal * 15, fv::kMaxGrams});
+    }
+    // The person at the ends of the basic data's boxes, every intake row, and
+    // a diary day at each end of ten years.
+    a.con->execute("UPDATE ParsonalData SET age = ?1, tall = ?2, weight = ?3, GoalWeight = ?3, BMS = ?4, StoreUp = ?5, "
+                   "Activity = ?6, IncWeight = ?3, IBPercent = 100 WHERE Parson = 7",
+                   {fv::kMaxAgeYears, fv::kMaxHeightCm, fv::kMaxWeightKg, -fv::kMaxKcalPerDay, fv::kMaxKcalPerDay,
+                    fv::kMaxActivity});
+    a.con->execute("DELETE FROM NutritionIB WHERE Parson = 7");
+    a.con->execute("DELETE FROM NutritionIS WHERE Parson = 7");
+    const QStringList intakes = TPDataFile::IntakeColumns(a.con.get());
+    ASSERT_EQ(intakes.size(), 34);
+    for (int i = 0; i < intakes.size(); ++i) {
+        a.con->execute("INSERT INTO NutritionIB (Parson, Nutrition, EAR, RDA, AI, UL, DG, GoalUL) "
+                       "VALUES (7, ?1, ?2, ?3, 0, ?4, 0.5, 0)",
+                       {intakes[i], -fv::kMaxIntake, fv::kMaxIntake, i + 0.25});
+        a.con->execute("INSERT INTO NutritionIS (Parson, Nutrition, IBase, ILimit) VALUES (7, ?1, ?2, ?3)",
+                       {intakes[i], fv::kMaxIntake, i * 1.5});
+    }
+    int ko = 20;
+    for (int year = 2016; year <= 2025; ++year)
+        for (const QString& day : {QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-12-31").arg(year)}) {
+            const int meal = 1 + ko % fv::kMeals;
+            a.con->execute("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
+                           "VALUES (30, ?1, ?2, ' ', '2026-01-01 00:00:00', 3, 0)", {day, ko});
+            a.con->execute("INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) "
+                           "VALUES (30, ?1, 1, 15, ?2, ?3, ?4, '2026-01-01 00:00:00', '')",
+                           {ko, meal, name, ko % 2 ? fv::kMaxServings : 1});
+            a.con->execute("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
+                           "VALUES (30, ?1, ?2, 15, 0, '90001', 90001, ?3, ?3, 1)", {ko, meal, fv::kMaxGrams});
+            ++ko;
+        }
+    a.loadLibrary();
+
+    // Rows of a query, each row's values joined.
+    const auto rowsOf = [](Installation& in, const QString& sql, const QVariantList& params) {
+        const RowSet r = in.con->query(sql, params);
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < r.columns().size(); ++c)
+                cells << r.value(i, c).toString();
+            out << cells.join('|');
+        }
+        return out;
+    };
+    // Foods by name, so that the serial numbers each folder gives do not count.
+    const QString food = "(SELECT Name FROM zmst z WHERE z.PecNo = s.PecNo)";
+    QStringList nutrients;
+    for (const QString& c : zz::defaultNutrientColumns())
+        nutrients << "z." + c;
+    const QString foodRow = "SELECT z.Name, z.Ref, z.Wca, " + nutrients.join(", ") +
+                            ", (SELECT group_concat(t.tan || '=' || t.jyuuryou, ' ') FROM (SELECT * FROM tan_m "
+                            "WHERE PecNo = z.PecNo ORDER BY tan_cd) t) FROM zmst z WHERE z.Name = ?";
+    const QString dishRows = "SELECT Name, Ninzu, Rymemo FROM Ry_Lib WHERE Code = ?1 UNION ALL SELECT " + food +
+                             " || '|' || sort_no || '|' || Syoumi || '|' || Junbi, NULL, NULL FROM "
+                             "(SELECT * FROM Ry_Lib_s s WHERE Ry = ?1 ORDER BY sort_no) s";
+    const QString menuRows =
+        "SELECT Name, NULL, NULL, NULL, NULL FROM Ko_Lib WHERE Code = ?1 UNION ALL SELECT * FROM (SELECT Meal, sort_no, "
+        "Code, Name, Ninzu || '/' || Rymemo FROM Ko_Lib_Ry WHERE Ko = ?1 ORDER BY Meal, sort_no, Code) UNION ALL SELECT "
+        "* FROM (SELECT Meal, Ry, sort_no, " + food + ", Syoumi || '/' || Junbi FROM Ko_Lib_Ry_s s WHERE Ko = ?1 "
+        "ORDER BY Meal, Ry, sort_no)";
+    const QString personRows =
+        "SELECT * FROM (SELECT UserOriginal, age, sex, mens, preg, tall, weight, ActivityLevel, memo, SetConst, "
+        "NutritionType, GoalWeight, SetBMS, CalcType, BMS, IncWeight, SetStoreUp, StoreUp, Activity, IBPercent "
+        "FROM ParsonalData WHERE Parson = ?1) UNION ALL SELECT * FROM (SELECT Nutrition, EAR, RDA, AI, UL, DG, GoalUL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM NutritionIB WHERE Parson = ?1 "
+        "ORDER BY Nutrition) UNION ALL SELECT * FROM (SELECT Nutrition, IBase, ILimit, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM NutritionIS WHERE Parson = ?1 "
+        "ORDER BY Nutrition)";
+    const QString diaryRows =
+        "SELECT * FROM (SELECT k.Day, r.sort_no, r.Code, r.Meal, r.Name, r.Ninzu, r.Rymemo FROM D_Ko k JOIN D_Ry r "
+        "ON r.Diary = k.Diary AND r.Ko = k.Code WHERE k.Diary = ?1 ORDER BY k.Day, r.Meal, r.sort_no) UNION ALL "
+        "SELECT * FROM (SELECT k.Day, s.Meal, s.Ry, s.sort_no, " + food + ", s.Syoumi, s.Junbi FROM D_Ko k JOIN "
+        "D_Ry_s s ON s.Diary = k.Diary AND s.Ko = k.Code WHERE k.Diary = ?1 ORDER BY k.Day, s.Meal, s.Ry, s.sort_no)";
+
+    // The dish, with the food at its bounds new to the other folder.
+    TKTFile* dish = importInto(b, exportDish(9099));
+    ASSERT_TRUE(dish) << b.env->logs.join("\n").toStdString();
+    EXPECT_EQ(rowsOf(b, dishRows, {dish->FileCode()}), rowsOf(a, dishRows, {9099}));
+    EXPECT_EQ(rowsOf(b, foodRow, {foodName}), rowsOf(a, foodRow, {foodName}));
+    EXPECT_EQ(rowsOf(a, dishRows, {9099}).size(), 3);
+
+    TKTFile* menu = importMenu(exportDoc(a.menus->GetMenu(9102)));
+    ASSERT_TRUE(menu) << b.env->logs.join("\n").toStdString();
+    EXPECT_EQ(rowsOf(b, menuRows, {menu->FileCode()}), rowsOf(a, menuRows, {9102}));
+    EXPECT_EQ(rowsOf(a, menuRows, {9102}).size(), 1 + 2 * fv::kMeals);
+
+    TKTFile* person = load(zz::PersonFileImport(*b.env), exportDoc(a.persons->GetItem(7)), *b.persons, b.persons->Root());
+    ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+    EXPECT_EQ(rowsOf(b, personRows, {person->FileCode()}), rowsOf(a, personRows, {7}));
+    EXPECT_EQ(rowsOf(a, personRows, {7}).size(), 1 + 2 * 34);
+    const qint64 diary = b.count("SELECT Diary FROM Parson WHERE Code = " + QString::number(person->FileCode()));
+    EXPECT_EQ(rowsOf(b, diaryRows, {diary}), rowsOf(a, diaryRows, {30}));
+    EXPECT_EQ(rowsOf(a, diaryRows, {30}).size(), (2 + 20) + (3 + 20)); // dishes, then their rows
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+}
+
+// A file of another build may hold names up to its field's 40 bytes: the
+// drop cuts them to what the name boxes take, so that the folder's backup
+// holds only what the program writes.
+TEST_F(FileImportTest, NamesLongerThanTheNameBoxesTakeAreCutWhenDropped)
+{
+    const QString forty(40, QLatin1Char('n'));
+    a.con->execute("UPDATE Ry_Lib SET Name = ?1 WHERE Code = 9001", {forty});
+    a.con->execute("UPDATE Ko_Lib SET Name = ?1 WHERE Code = 9101", {forty});
+    a.con->execute("UPDATE Ko_Lib_Ry SET Name = ?1 WHERE Ko = 9101", {forty});
+    a.con->execute("UPDATE Parson SET Name = ?1 WHERE Code = 7", {forty});
+    a.con->execute("UPDATE D_Ry SET Name = ?1 WHERE Diary = 30", {forty});
+    a.loadLibrary();
+    b.addFood("90001", 96001, QStringLiteral("じゃがいも　自家製"), 5);
+    const QString cut = forty.left(zz::foreign::kNameChars);
+    TKTFile* dish = importInto(b, exportDish(9001));
+    ASSERT_TRUE(dish);
+    EXPECT_EQ(b.con->scalar("SELECT Name FROM Ry_Lib WHERE Code = ?", {dish->FileCode()}).toString(), cut);
+    TKTFile* menu = importMenu(exportDoc(a.menus->GetMenu(9101)));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(b.con->scalar("SELECT group_concat(DISTINCT Name) FROM (SELECT Name FROM Ko_Lib WHERE Code = ?1 "
+                            "UNION ALL SELECT Name FROM Ko_Lib_Ry WHERE Ko = ?1)",
+                            {menu->FileCode()})
+                  .toString(),
+              cut);
+    TKTFile* person = load(zz::PersonFileImport(*b.env), exportDoc(a.persons->GetItem(7)), *b.persons, b.persons->Root());
+    ASSERT_TRUE(person) << b.env->logs.join("\n").toStdString();
+    EXPECT_EQ(b.con->scalar("SELECT group_concat(DISTINCT n) FROM (SELECT p.Name AS n FROM Parson p WHERE p.Code = ?1 "
+                            "UNION ALL SELECT d.Name FROM Diary d JOIN Parson p ON d.Code = p.Diary WHERE p.Code = ?1 "
+                            "UNION ALL SELECT r.Name FROM D_Ry r JOIN Parson p ON r.Diary = p.Diary WHERE p.Code = ?1)",
+                            {person->FileCode()})
+                  .toString(),
+              cut);
+}
+
 TEST(IntakeKeys, AKeyFindsItsColumnWholeOrByItsFirstFiveUnits)
 {
     const QStringList columns{"Ene", "Pro", "ProEne", "VitaminA1", "VitaminA2"};

@@ -231,6 +231,29 @@ UPDATE "個人ﾃﾞｰﾀﾌｧｲﾙ" SET "身長" = 300 WHERE "個人ｷｰ" 
         EXPECT_TRUE(logged.contains(QString::fromUtf8(line))) << line << "\n" << logged.toStdString();
 }
 
+// Names longer than the program's boxes take are cut to them: a menu group,
+// a menu's dish and a person to the 20 characters of the name boxes, a food
+// to the food editor's; so a backup of the folder restores them as they are.
+TEST_F(OldImport, NamesLongerThanTheBoxesTakeAreCutToThem)
+{
+    const QString longName = QString(40, QChar(0x540D)); // 名 x 40
+    const auto edit = [&](const char* file, const QString& sql) {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QString::fromLatin1(file)));
+        c->execute(sql, {longName + longName + longName + longName});
+    };
+    edit(SplitBackupJoiner::kFoodFile, QStringLiteral("UPDATE \"材料ﾏｽﾀ\" SET \"材料名称\" = ?1 WHERE \"食品番号\" = '50002'"));
+    edit(SplitBackupJoiner::kDataFile, QStringLiteral("UPDATE \"献立ｸﾞﾙｰﾌﾟﾌｧｲﾙ\" SET \"献立登録先名\" = ?1 WHERE \"献立ｷｰ\" = 'A'"));
+    edit(SplitBackupJoiner::kDataFile, QStringLiteral("UPDATE \"献立料理ﾃﾞｰﾀ\" SET \"料理名\" = ?1 WHERE \"料理名\" = '麺'"));
+    edit(SplitBackupJoiner::kDataFile, QStringLiteral("UPDATE \"個人ﾃﾞｰﾀﾌｧｲﾙ\" SET \"個人名称\" = ?1 WHERE \"個人ｷｰ\" = 'P1'"));
+    ASSERT_TRUE(ImportDriver::ConvOldData(env(), mat, dir, OldDataImport::Choice{true, true, true}));
+    const QString name = QString(foreign::kNameChars, QChar(0x540D));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Ko_Lib WHERE Type = 1 AND Parent <> 0")), QStringList{name});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Ko_Lib_Ry WHERE Name LIKE '名%'")), QStringList{name});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Parson WHERE Name LIKE '名%'")), QStringList{name});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Zmst WHERE Name LIKE '名%'")),
+              QStringList{QString(foreign::kFoodNameChars, QChar(0x540D))});
+}
+
 // A food with a nutrient over what 100 g can hold in its unit, a person
 // whose sex or stage is outside the person editor's lists: left out, logged
 // and counted; a food at the bounds (100,000 mg of sodium, 100 g of fat,

@@ -4,6 +4,7 @@
 // the foods, units, recalculation rows, dish and menu cabinets, and the
 // per-step transactions that keep what was committed before a failure.
 
+#include "core/database/ForeignValues.h"
 #include "exchange/OnyxImport.h"
 
 #include "ForeignColumnWalk.h"
@@ -177,6 +178,19 @@ UPDATE ko_ryouri_s SET jyunbi = 1e9 WHERE syoku_cd = 'C0002';
 // A catering food whose energy is over what 100 g can give, or whose sodium
 // is 1e308 mg: left out with its rows, logged and counted; a food at the
 // energy bound comes in.
+// A food name longer than the food editor's box takes is cut to it.
+TEST_F(CateringImport, AFoodNameLongerThanTheFoodBoxTakesIsCutToIt)
+{
+    const QString longName = QStringLiteral("給食") + QString(200, QChar(0x98DF));
+    {
+        auto c = db::ConnectionFactory::open(QDir(dir).filePath(QStringLiteral("onyxdata.mdb")));
+        c->execute(QStringLiteral("UPDATE zai_m SET name = ?1 WHERE syoku_cd = 'C0002'"), {longName});
+    }
+    ASSERT_TRUE(steps([](OnyxImport& s) { return s.InportZai() && s.ConvZai(); }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Zmst WHERE Name LIKE '給食%' AND length(Name) > 3")),
+              QStringList{longName.left(foreign::kFoodNameChars)});
+}
+
 TEST_F(CateringImport, FoodsOverTheirUnitsBoundAreLeftOut)
 {
     {

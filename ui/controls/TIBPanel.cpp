@@ -4,7 +4,12 @@
 
 // The panels in row order: EAR, RDA, AI, DG, UL (the goal's panel is tag 4).
 TIBPanel::TIBPanel(QWidget* parent)
-    : TIntakeRowPanel(parent, 35, {{0, 10}, {1, 10}, {2, 10}, {4, 15}, {3, 10}})
+    : TIntakeRowPanel(parent, 35,
+                      {{0, 10, "推定平均必要量"},
+                       {1, 10, "推奨量"},
+                       {2, 10, "目安量"},
+                       {4, 15, "目標量", "目標量の上限"},
+                       {3, 10, "耐容上限量"}})
 {
 }
 

@@ -3,7 +3,7 @@
 #include "ui/controls/TInputPanel.h"
 
 TISPanel::TISPanel(QWidget* parent)
-    : TIntakeRowPanel(parent, 40, {{0, 25}, {1, 25}})
+    : TIntakeRowPanel(parent, 40, {{0, 25, "摂取目標"}, {1, 25, "耐容上限量"}})
 {
 }
 

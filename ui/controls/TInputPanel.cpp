@@ -113,6 +113,13 @@ void TInputPanel::setValue2(double value)
     emit Change();
 }
 
+void TInputPanel::setBox(const QString& name, const QString& name2, const zz::foreign::Bound& bound)
+{
+    FBox = name;
+    FBox2 = name2;
+    FBound = bound;
+}
+
 void TInputPanel::editLeft(QLineEdit* edit)
 {
     double v = 0;
@@ -121,7 +128,13 @@ void TInputPanel::editLeft(QLineEdit* edit)
         edit->setText(FormatFloat(FValFormat, 0));
         v = 0;
     }
-    double& target = edit->property("tag").toInt() == 1 ? FValue2 : FValue;
+    const bool second = edit->property("tag").toInt() == 1;
+    double& target = second ? FValue2 : FValue;
+    if (const QString refusal = zz::foreign::boxRefusal(second ? FBox2 : FBox, FBound, v); !refusal.isEmpty()) {
+        edit->setText(FormatFloat(FValFormat, target));
+        emit Refused(refusal);
+        return;
+    }
     if (target == v)
         return;
     target = v;

@@ -5,6 +5,7 @@
 // most, two edits joined by "～" for a range. The second value is kept while
 // a kind without a second edit is shown.
 
+#include "core/database/ForeignValues.h"
 #include "core/nutrients/TValType.h"
 #include "ui/controls/TBevelPanel.h"
 
@@ -32,9 +33,14 @@ public:
     QLineEdit* ValEdit2() const { return FValEdit2; }
     QLabel* CLabel() const { return FCLabel; }
     QLabel* RLabel() const { return FRLabel; }
+    // The boxes' names in a refusal and the bound a typed value must keep;
+    // a value beyond it is refused when its box is left and the value stays.
+    void setBox(const QString& name, const QString& name2, const zz::foreign::Bound& bound);
 
 signals:
     void Change();
+    // A typed value was refused: the message naming the box and its range.
+    void Refused(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,4 +60,6 @@ private:
     QLineEdit* FValEdit2 = nullptr;
     QLabel* FCLabel = nullptr;
     QLabel* FRLabel = nullptr;
+    QString FBox, FBox2;
+    zz::foreign::Bound FBound;
 };

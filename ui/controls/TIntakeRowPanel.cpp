@@ -15,9 +15,12 @@ TIntakeRowPanel::TIntakeRowPanel(QWidget* parent, int nameShare, const std::vect
         auto* panel = new TInputPanel(this);
         panel->setProperty("tag", s.tag);
         connect(panel, &TInputPanel::Change, this, [this, panel] { panelChanged(panel); });
+        connect(panel, &TInputPanel::Refused, this, &TIntakeRowPanel::Refused);
         FPanels.push_back(panel);
         FShares.push_back(s.share);
     }
+    FBoxes = panels;
+    nameBoxes();
     resize(width(), 33);
     layoutChildren();
 }
@@ -44,10 +47,21 @@ void TIntakeRowPanel::setValFormat(const QString& value)
         p->setValFormat(value);
 }
 
+void TIntakeRowPanel::nameBoxes()
+{
+    // Every box writes a person's intake row: the bound is the one of those rows.
+    const auto named = [this](const char* box) {
+        return box ? FValName.trimmed() + QStringLiteral("の") + QString::fromUtf8(box) : QString();
+    };
+    for (size_t i = 0; i < FPanels.size(); ++i)
+        FPanels[i]->setBox(named(FBoxes[i].box), named(FBoxes[i].box2), zz::foreign::kIntakeBox);
+}
+
 void TIntakeRowPanel::setValName(const QString& value)
 {
     FValName = value;
     FNameLabel->setText(value);
+    nameBoxes();
 }
 
 void TIntakeRowPanel::setValTanni(const QString& value)

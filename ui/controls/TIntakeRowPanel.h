@@ -26,12 +26,16 @@ public:
 
 signals:
     void Change();
+    // A value typed into one of its boxes was refused (TInputPanel::Refused).
+    void Refused(const QString& text);
 
 protected:
     // One input panel of the row: its tag and its share of the width in percent.
     struct PanelShare {
         int tag;
         int share;
+        const char* box;            // the box's caption in a refusal
+        const char* box2 = nullptr; // the second box's, for a range
     };
     // nameShare: the name label's share of the width in percent (the unit's is 10).
     TIntakeRowPanel(QWidget* parent, int nameShare, const std::vector<PanelShare>& panels);
@@ -48,6 +52,7 @@ protected:
 
 private:
     void panelChanged(TInputPanel* panel);
+    void nameBoxes();
     void layoutChildren();
 
     QString FValFormat = QStringLiteral("0");
@@ -57,6 +62,7 @@ private:
     QLabel* FTanniLabel = nullptr;
     std::vector<TInputPanel*> FPanels;
     std::vector<int> FShares;
+    std::vector<PanelShare> FBoxes;
     int FNameShare = 0;
     bool FSetting = false;
 };

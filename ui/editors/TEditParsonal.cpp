@@ -277,7 +277,7 @@ QWidget* TEditParsonal::buildBasicPage()
     caption(QStringLiteral("名前"));
     EditName = new TTextEdit(page);
     EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setMaxLength(20);
+    EditName->setMaxLength(zz::foreign::kNameChars);
     zz::applyImeMode(EditName, imHira);
     EditName->setMinimumWidth(240);
     grid->addWidget(EditName, row++, 1, 1, 3, Qt::AlignLeft);
@@ -502,6 +502,7 @@ void TEditParsonal::buildRows()
             ibStack->add(row);
             IBObj.push_back(row);
             m_ibFields.push_back(p->FieldName);
+            connect(row, &TIntakeRowPanel::Refused, this, [](const QString& text) { MsgWarning(text); });
             connect(row, &TIBPanel::Change, this, [this, row, field = p->FieldName] {
                 if (m_filling)
                     return;
@@ -519,6 +520,7 @@ void TEditParsonal::buildRows()
         isStack->add(target);
         ISObj.push_back(target);
         m_isFields.push_back(p->FieldName);
+        connect(target, &TIntakeRowPanel::Refused, this, [](const QString& text) { MsgWarning(text); });
         connect(target, &TISPanel::Change, this, [this, target, field = p->FieldName] {
             if (m_filling)
                 return;

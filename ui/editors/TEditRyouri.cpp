@@ -194,7 +194,7 @@ void TEditRyouri::buildForm()
     head->addWidget(new QLabel(QStringLiteral("料理名"), this));
     TxtName = new TTextEdit(this);
     TxtName->setObjectName(QStringLiteral("TxtName"));
-    TxtName->setMaxLength(20);
+    TxtName->setMaxLength(zz::foreign::kNameChars);
     TxtName->setAttribute(Qt::WA_InputMethodEnabled, true);
     head->addWidget(TxtName, 1);
     head->addWidget(new QLabel(QStringLiteral("分量"), this));

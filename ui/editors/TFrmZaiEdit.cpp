@@ -4,6 +4,7 @@
 #include "ui/shell/Guarded.h"
 #include "core/app/ProgramServices.h"
 #include "core/database/FoodSerialCounter.h"
+#include "core/database/ForeignValues.h"
 #include "core/lists/TGunList.h"
 #include "core/lists/TTouList.h"
 #include "core/lists/TZinList.h"
@@ -86,6 +87,7 @@ TFrmZaiEdit::TFrmZaiEdit(TZaiSctFrm* owner, const QString& ZaiCode, zz::db::Conn
     m_editName = new TTextEdit(this);
     m_editName->setObjectName(QStringLiteral("EditName"));
     m_editName->setGeometry(186, 50, 420, 21);
+    m_editName->setMaxLength(zz::foreign::kFoodNameChars);
     m_reset = new QPushButton(QStringLiteral("初期値に戻す"), this);
     m_reset->setObjectName(QStringLiteral("Reset"));
     m_reset->setGeometry(708, 48, 120, 25);

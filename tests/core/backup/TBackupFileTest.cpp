@@ -857,9 +857,10 @@ TEST(BackupReader, AValueBeyondItsBoundInAnyColumnRefusesTheBackupAndNamesIt)
         {"KTR.mdb", dish("'d'", "100", "1", "1"), "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = 100", "料理 「d」の人数: 100"},
         {"KTR.mdb", dish("'d'", "'1e9 people'", "1", "1"),
          "\"KTR.mdb\" holds a value beyond its bound in Ry_Lib: Ninzu = '1e9 people' (read as 1000000000)", "料理 「d」の人数: '1e9 people'"},
-        {"KTR.mdb", dish(longName.arg(32768), "1", "1", "1"),
-         "\"KTR.mdb\" holds a text longer than its field in Ry_Lib: Name = "
-         "'0000000000000000000000000000000000000000...' (32768 characters, at most 32767)", "料理 「0000000000000000000000000000000000000000」の名前: 32768文字"},
+        {"KTR.mdb", dish("'d'", "1", "1", "1") + "; UPDATE Ry_Lib_s SET Z_Code = " + longName.arg(256),
+         "\"KTR.mdb\" holds a text longer than its field in Ry_Lib_s: Z_Code = "
+         "'0000000000000000000000000000000000000000...' (256 characters, at most 255)",
+         "料理 「d」 の材料 0000000000000000000000000000000000000000の食品番号: 256文字"},
         {"KTC.mdb", diary("5", "5"), "\"KTC.mdb\" holds a value beyond its bound in D_Ry_s: Meal = 5", "ダイアリー （名前なし） の材料 01001の食事区分: 5"},
         {"KTC.mdb", diary("'lunch'", "5"),
          "\"KTC.mdb\" holds no number where a number belongs in D_Ry_s: Meal = 'lunch'", "ダイアリー （名前なし） の材料 01001の食事区分: 'lunch'"},

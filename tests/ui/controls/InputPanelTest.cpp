@@ -226,6 +226,48 @@ TEST(IBPanel, SettersShowValuesAndRaiseChangeOnlyOnARealChange)
     EXPECT_EQ(row->ULPanel()->geometry(), QRect(542, 1, 60, 31));
 }
 
+// Each box of a row takes a person's intake rows' bound: at it the value is
+// taken; a value past it is refused with the message naming the row's
+// nutrient and the box, the box shows what it held and nothing changes.
+TEST(IBPanel, EveryBoxTakesTheIntakeBoundAndRefusesPastItNamingItself)
+{
+    Window<TIBPanel> w(600);
+    TIBPanel* row = w.control;
+    row->setValName(QStringLiteral("たんぱく質"));
+    row->setULValType(TValType::Between);
+    const struct {
+        QLineEdit* edit;
+        double (TIBPanel::*get)() const;
+        const char* box;
+    } cases[] = {
+        {row->EARPanel()->ValEdit(), &TIBPanel::EAR, "推定平均必要量"},
+        {row->RDAPanel()->ValEdit(), &TIBPanel::RDA, "推奨量"},
+        {row->AIPanel()->ValEdit(), &TIBPanel::AI, "目安量"},
+        {row->DGPanel()->ValEdit(), &TIBPanel::DG, "目標量"},
+        {row->DGPanel()->ValEdit2(), &TIBPanel::GUL, "目標量の上限"},
+        {row->ULPanel()->ValEdit(), &TIBPanel::UL, "耐容上限量"},
+    };
+    const QString atBound = QString::number(qint64(zz::foreign::kIntake.hi));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        QSignalSpy refused(row, &TIBPanel::Refused);
+        QSignalSpy changes(row, &TIBPanel::Change);
+        clickInto(c.edit);
+        typeAndLeave(atBound);
+        EXPECT_DOUBLE_EQ((row->*c.get)(), zz::foreign::kIntake.hi);
+        EXPECT_EQ(refused.size(), 0);
+        clickInto(c.edit);
+        typeAndLeave(QString::number(qint64(zz::foreign::kIntake.hi) + 1));
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_EQ(refused.at(0).at(0).toString(),
+                  QStringLiteral("たんぱく質の") + QString::fromUtf8(c.box) + QStringLiteral("は") + atBound
+                      + QStringLiteral("以下で入力してください。"));
+        EXPECT_EQ(c.edit->text(), atBound);
+        EXPECT_DOUBLE_EQ((row->*c.get)(), zz::foreign::kIntake.hi);
+        EXPECT_EQ(changes.size(), 1);
+    }
+}
+
 TEST(ISPanel, TargetAndUpperLimit)
 {
     Window<TISPanel> w(400);

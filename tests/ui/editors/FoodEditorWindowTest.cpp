@@ -3,6 +3,7 @@
 // messages and the control they focus; the unit list with its dialog; the
 // browser opening the editor and refreshing after a save.
 
+#include "core/database/ForeignValues.h"
 #include "core/messages/Messages.h"
 #include "common/ShippedCopy.h"
 #include "core/lists/TGunList.h"
@@ -201,6 +202,22 @@ TEST_F(FoodEditorWindow, ExistingFoodChangedSavedAndReopened)
     EXPECT_EQ(rows.toText(0, "Z_Code"), "01001");
     EXPECT_DOUBLE_EQ(rows.toDouble(0, "Ref"), 35);
     EXPECT_DOUBLE_EQ(con->scalar("SELECT Ref FROM zmst WHERE PecNo = ?", {pec01001}).toDouble(), 35);
+}
+
+// The name box takes as long a name as a restore keeps and no longer: typed
+// on past it, the name stops there and is saved so.
+TEST_F(FoodEditorWindow, TheNameBoxTakesAsLongANameAsARestoreKeeps)
+{
+    auto w = open(QString::number(pec01001));
+    w->EditName()->setFocus();
+    w->EditName()->selectAll();
+    QTest::keyClicks(w->EditName(), QString(zz::foreign::kFoodNameChars + 3, QLatin1Char('a')));
+    EXPECT_EQ(w->EditName()->text(), QString(zz::foreign::kFoodNameChars, QLatin1Char('a')));
+    Messages m;
+    w->BtnSaveClick();
+    EXPECT_EQ(m.texts, QStringList{messageText(3)});
+    EXPECT_EQ(con->scalar("SELECT length(Name) FROM zmst WHERE PecNo = ?", {pec01001}).toInt(),
+              zz::foreign::kFoodNameChars);
 }
 
 TEST_F(FoodEditorWindow, LeavingABoxNormalisesItsText)

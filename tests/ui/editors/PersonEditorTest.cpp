@@ -7,6 +7,7 @@
 // result's ratio page into the build folder.
 
 #include "core/app/TZezozida.h"
+#include "core/database/ForeignValues.h"
 #include "core/messages/Messages.h"
 #include "documents/Libraries.h"
 #include "documents/TDiFile.h"
@@ -1239,6 +1240,92 @@ TEST_F(PersonEditor, APersonWithoutStoredIntakesIsAskedAtItsFirstCalculationNotA
     EXPECT_GT(ed->Form().Energy(), 0);
     EXPECT_EQ(differences(referenceOnly(assessedBy(result)), derived), "");
     discard(ed);
+}
+
+// Every box of a reference-intake and a target row takes what a restore
+// takes of the person's intake rows: at the bound the value is taken and
+// stored; just past it the box refuses with a message naming the row and
+// the box, shows the value it held, and the next save stores nothing new.
+TEST_F(PersonEditor, EveryIntakeAndTargetBoxTakesWhatARestoreTakesAndRefusesWhatItDoesNot)
+{
+    TEditParsonal* ed = newPerson();
+    ASSERT_NE(ed, nullptr);
+    ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    fillBasicData(ed, QStringLiteral("境界"), QStringLiteral("50"));
+    clickTab(ed->PageControl2, 1);
+    yesTo << zz::messageText(3);
+    // A save, and the window active again as a desktop gives it back after
+    // the save's progress window.
+    const auto save = [&] {
+        const bool saved = ed->BtnSaveClick();
+        frm->activateWindow();
+        QTest::qWait(10);
+        return saved;
+    };
+    ASSERT_TRUE(save()) << shown.join(" | ").toStdString();
+    const qint32 code = m_person->FileCode();
+
+    TIBPanel* pro = ibRow(ed, "Pro");
+    TISPanel* ene = isRow(ed, "Ene");
+    ASSERT_NE(pro, nullptr);
+    ASSERT_NE(ene, nullptr);
+    // A goal given as a range has a second box.
+    TIBPanel* range = nullptr;
+    for (TIBPanel* r : ed->findChildren<TIBPanel*>())
+        if (!range && r->isVisibleTo(ed) && r->DGPanel()->ValEdit2())
+            range = r;
+    ASSERT_NE(range, nullptr);
+    const auto field = [](QWidget* row) { return row->objectName().mid(3); };
+    const struct {
+        QLineEdit* edit;
+        const char* table;
+        QString nutrient;
+        const char* column;
+        QString box;
+    } boxes[] = {
+        {pro->EARPanel()->ValEdit(), "NutritionIB", field(pro), "EAR", pro->ValName().trimmed() + "の推定平均必要量"},
+        {pro->RDAPanel()->ValEdit(), "NutritionIB", field(pro), "RDA", pro->ValName().trimmed() + "の推奨量"},
+        {pro->AIPanel()->ValEdit(), "NutritionIB", field(pro), "AI", pro->ValName().trimmed() + "の目安量"},
+        {pro->ULPanel()->ValEdit(), "NutritionIB", field(pro), "UL", pro->ValName().trimmed() + "の耐容上限量"},
+        {range->DGPanel()->ValEdit(), "NutritionIB", field(range), "DG", range->ValName().trimmed() + "の目標量"},
+        {range->DGPanel()->ValEdit2(), "NutritionIB", field(range), "GoalUL", range->ValName().trimmed() + "の目標量の上限"},
+        {ene->ISPanel()->ValEdit(), "NutritionIS", field(ene), "IBase", ene->ValName().trimmed() + "の摂取目標"},
+        {ene->ULPanel()->ValEdit(), "NutritionIS", field(ene), "ILimit", ene->ValName().trimmed() + "の耐容上限量"},
+    };
+    namespace fv = zz::foreign;
+    const auto stored = [&](const auto& b) {
+        return Zezozida->RWCon()
+            ->query(QStringLiteral("SELECT %1 FROM %2 WHERE Parson = ? AND Nutrition = ?")
+                        .arg(QLatin1String(b.column), QLatin1String(b.table)),
+                    {code, b.nutrient})
+            .toDouble(0, b.column);
+    };
+    const QString atBound = QString::number(qint64(fv::kIntake.hi));
+    const QString past = QString::number(qint64(fv::kIntake.hi) + 1);
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box.toStdString());
+        ASSERT_NE(b.edit, nullptr);
+        for (int i = 0; i < ed->PageControl2->count(); ++i)
+            if (ed->PageControl2->widget(i)->isAncestorOf(b.edit))
+                clickTab(ed->PageControl2, i);
+        // At the bound: taken, stored, and within what a restore takes.
+        shown.clear();
+        typeInto(b.edit, atBound);
+        tab();
+        const QString held = b.edit->text();
+        ASSERT_TRUE(save()) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown.filter(QStringLiteral("で入力してください")), QStringList());
+        EXPECT_EQ(stored(b), fv::kIntake.hi);
+        // Just past it: refused with its message, the box keeps what it held.
+        shown.clear();
+        typeInto(b.edit, past);
+        tab();
+        EXPECT_TRUE(shown.contains(b.box + "は" + atBound + "以下で入力してください。")) << shown.join(" | ").toStdString();
+        EXPECT_EQ(b.edit->text(), held);
+        ASSERT_TRUE(save()) << shown.join(" | ").toStdString();
+        EXPECT_EQ(stored(b), fv::kIntake.hi);
+    }
+    closeEditor(ed);
 }
 
 } // namespace
