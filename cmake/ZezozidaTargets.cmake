@@ -68,6 +68,11 @@ function(zz_test)
   if(ZZ_PCH)
     target_precompile_headers(${_tgt} PRIVATE ${_pch} <gtest/gtest.h>)
   endif()
+  if(ZZ_UNITY AND NOT ZZ_PCH)
+    # Test sources compile in batches too: GoogleTest's and Qt's inline code is
+    # emitted once a batch instead of once a source.
+    set_target_properties(${_tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_compile_definitions(${_tgt} PRIVATE
     ZZ_TEST_SOURCE_DIR="${_dir}"
     ZZ_BINARY_DIR="${CMAKE_BINARY_DIR}")

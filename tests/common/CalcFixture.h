@@ -15,6 +15,12 @@
 
 namespace zztest {
 
+// Property indexes of the fixture: Ene "0", Wat "0.0" (not shown), Pro "0.0",
+// Cal "0.00"; Weight for the printers that add the weight column.
+namespace fixprop {
+enum { Ene, Wat, Pro, Cal, Weight };
+}
+
 class CalcFixture {
 public:
     CalcFixture();

@@ -15,11 +15,18 @@
 
 #include "DocFixture.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace diarytest {
+
+// A day of March 2026, the month the diary tests work in.
+inline QDate mar(int d)
+{
+    return QDate(2026, 3, d);
+}
 
 struct Prompts {
     QStringList texts;    // every text shown, in order

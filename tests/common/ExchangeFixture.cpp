@@ -10,7 +10,7 @@ namespace zztest {
 
 namespace {
 
-const QStringList kColumns{"Ene", "Pro", "Kal", "Pho", "ViC", "Fol", "ESa"};
+const QStringList kExchangeColumns{"Ene", "Pro", "Kal", "Pho", "ViC", "Fol", "ESa"};
 
 } // namespace
 
@@ -62,7 +62,7 @@ ExchangeFixture::ExchangeFixture()
             " Junbi REAL, TanSyoumi REAL, TanJunbi REAL, Tanni INTEGER);"));
         int ord = 1;
         for (const char* q : {"w_CalcData_Nutrition", "P_Tounyou", "P_zinzou", "P_zinzou_pro"}) {
-            const QString view = shippedQueryText(QString::fromLatin1(q), kColumns);
+            const QString view = shippedQueryText(QString::fromLatin1(q), kExchangeColumns);
             EXPECT_FALSE(view.isEmpty()) << q;
             c->saveQuery(QString::fromLatin1(q), ord++, view);
         }
@@ -100,7 +100,7 @@ void ExchangeFixture::addRatioQueries()
                     "INSERT INTO IBNutritionPropertysBase VALUES ('ProEne', 4), ('Lip', 9), ('Car', 4)");
     int ord = 10;
     for (const char* q : {"EneRate", "W_EasyCalc", "SMPP63"})
-        c.saveQuery(QString::fromLatin1(q), ord++, shippedQueryText(QString::fromLatin1(q), kColumns));
+        c.saveQuery(QString::fromLatin1(q), ord++, shippedQueryText(QString::fromLatin1(q), kExchangeColumns));
 }
 
 std::vector<NutritionProperty> ExchangeFixture::properties()

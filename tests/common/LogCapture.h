@@ -6,6 +6,7 @@
 #include "core/messages/KTErr.h"
 #include "platform/db/Database.h"
 
+#include "common/ShippedCopy.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -50,34 +51,6 @@ inline std::unique_ptr<zz::db::Connection> scratchDb(const LogCapture& where, co
     if (!script.isEmpty())
         db->executeScript(script);
     return db;
-}
-
-// A working copy of the shipped databases in `dir`, prepared as the program
-// does at start (fresh main database, one link per catalogue row), opened as
-// the program opens it; nullptr when the build has not generated them.
-inline std::unique_ptr<zz::db::Connection> openShippedCopy(const QString& dir)
-{
-    const QString shipped = zztest::shippedDir();
-    if (shipped.isEmpty() || !QFileInfo::exists(QDir(shipped).filePath("Kaltri2.mdb")))
-        return nullptr;
-    const QDir from(shipped), to(dir);
-    for (const QString& f : from.entryList({"*.mdb"}, QDir::Files)) {
-        QFile::copy(from.filePath(f), to.filePath(f));
-        QFile(to.filePath(f)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    QFile::copy(to.filePath("Kaltri2.mdb"), to.filePath("Kaltri.mdb"));
-    QFile::copy(to.filePath("KTWorks2.mdb"), to.filePath("KTWorks.mdb"));
-    zz::db::RowSet catalogue;
-    {
-        auto cat = zz::db::ConnectionFactory::openPlain(to.filePath("KTTables.mdb"), true);
-        catalogue = cat->query("SELECT TableName, LinkName, DBName FROM Tables ORDER BY rowid");
-    }
-    std::vector<zz::db::LinkInfo> links;
-    for (int i = 0; i < catalogue.count(); ++i)
-        links.push_back({catalogue.toText(i, "LinkName"), catalogue.toText(i, "DBName"),
-                         catalogue.toText(i, "TableName"), true});
-    zz::db::ConnectionFactory::openPlain(to.filePath("Kaltri.mdb"))->createLinks(links);
-    return zz::db::ConnectionFactory::open(to.filePath("Kaltri.mdb"));
 }
 
 } // namespace zztest

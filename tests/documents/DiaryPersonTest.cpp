@@ -21,7 +21,7 @@ using namespace zz::db;
 
 namespace {
 
-const QDate kDay1(2026, 3, 1), kDay2(2026, 3, 2);
+const QDate kFirstDay(2026, 3, 1), kSecondDay(2026, 3, 2);
 
 class DiaryPersonTest : public ::testing::Test {
 protected:
@@ -120,7 +120,7 @@ TEST_F(DiaryPersonTest, TheLibrariesListTheirRowsUnderTheirFolders)
     EXPECT_EQ(persons->RootCaption(), QStringLiteral("分析対象"));
     ASSERT_TRUE(diary(30));
     EXPECT_EQ(diary(30)->Folder(), diaries->GetItem(20));
-    EXPECT_EQ(diary(30)->SelectedDay(), kDay2);
+    EXPECT_EQ(diary(30)->SelectedDay(), kSecondDay);
     EXPECT_EQ(diary(31)->FileType(), ftPsnlCallender);
     ASSERT_TRUE(person(40));
     EXPECT_EQ(person(40)->Folder(), persons->GetItem(10));
@@ -144,14 +144,14 @@ TEST_F(DiaryPersonTest, TheLibrariesListTheirRowsUnderTheirFolders)
 TEST_F(DiaryPersonTest, TheDiarySaveWritesEditedAndDeletedDaysInOneCommitAndClearsTheirMarks)
 {
     TDiKoFiles days(*env, QString(), "D_Ko", "D_Ko", diary(30));
-    TDiKoFile* day1 = days.SerchDateItem(kDay1);
+    TDiKoFile* day1 = days.SerchDateItem(kFirstDay);
     ASSERT_TRUE(day1);
     ASSERT_TRUE(day1->ChangeTheQuantity(50, 1));
-    days.Delete(days.SerchDateItem(kDay2));
-    diary(30)->SetSelectedDay(kDay1);
+    days.Delete(days.SerchDateItem(kSecondDay));
+    diary(30)->SetSelectedDay(kFirstDay);
     // Another diary's days are refused.
     TDiKoFiles others(*env, QString(), "D_Ko", "D_Ko", diary(31));
-    ASSERT_TRUE(others.SerchDateItem(kDay1)->ChangeTheQuantity(50, 1));
+    ASSERT_TRUE(others.SerchDateItem(kFirstDay)->ChangeTheQuantity(50, 1));
     EXPECT_FALSE(diary(30)->Save(&others));
 
     ASSERT_TRUE(diary(30)->Save(&days));
@@ -185,9 +185,9 @@ TEST_F(DiaryPersonTest, AFailedDiarySaveWritesNothingAndKeepsEveryMark)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trigger);
         TDiKoFiles days(*env, QString(), "D_Ko", "D_Ko", diary(30));
-        TDiKoFile* day1 = days.SerchDateItem(kDay1);
+        TDiKoFile* day1 = days.SerchDateItem(kFirstDay);
         ASSERT_TRUE(day1->ChangeTheQuantity(50, 1));
-        TDiKoFile* day2 = days.SerchDateItem(kDay2);
+        TDiKoFile* day2 = days.SerchDateItem(kSecondDay);
         days.Delete(day2);
         const QString before = snapshot();
         con->executeScript(QStringLiteral("CREATE TEMP TRIGGER force_fail %1 BEGIN SELECT RAISE(ABORT, 'forced'); END;")

@@ -33,7 +33,7 @@ using zztest::ProgramStartup;
 const QDate kDay1(2026, 3, 1), kDay2(2026, 3, 2);
 
 // A diary of two days, a person with data and intakes, a dish of three rows.
-const char* const kSeed = R"SQL(
+const char* const kStoppedSeed = R"SQL(
 DELETE FROM Diary; DELETE FROM D_Ko; DELETE FROM D_Ry; DELETE FROM D_Ry_s;
 DELETE FROM Parson; DELETE FROM ParsonalData; DELETE FROM NutritionIB; DELETE FROM NutritionIS;
 INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES
@@ -60,7 +60,7 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES
   (90016, '01088', 82, 2, 50, 50, 1);
 )SQL";
 
-const QStringList kTables = {"Diary", "D_Ko", "D_Ry", "D_Ry_s", "Parson", "ParsonalData",
+const QStringList kSavedTables = {"Diary", "D_Ko", "D_Ry", "D_Ry_s", "Parson", "ParsonalData",
                              "NutritionIB", "NutritionIS", "Ry_Lib", "Ry_Lib_s"};
 
 // The documents a save works on, made on the started program's connection
@@ -147,7 +147,7 @@ protected:
         {
             ProgramStartup p(dd);
             ASSERT_TRUE(p.ok()) << dd.log().toStdString();
-            p.con().executeScript(QString::fromUtf8(kSeed));
+            p.con().executeScript(QString::fromUtf8(kStoppedSeed));
             // Intakes of the person for the save to replace.
             const QStringList fields = qobject_cast<TPDataFile*>(
                                            Documents(p).persons->GetItem(40))->IntakeFields();
@@ -165,9 +165,9 @@ protected:
     // on the old rows or the new ones.
     CrashHarness::Result stopEverywhere(const CrashHarness::Work& work, bool changesRows = true)
     {
-        const QString before = harness.look([](ProgramStartup& p) { return p.rowsOfAnyRun(kTables); });
+        const QString before = harness.look([](ProgramStartup& p) { return p.rowsOfAnyRun(kSavedTables); });
         QString after;
-        const CrashHarness::Result r = harness.run(work, zztest::oldOrNewRows(kTables, before, after));
+        const CrashHarness::Result r = harness.run(work, zztest::oldOrNewRows(kSavedTables, before, after));
         EXPECT_EQ(before != after, changesRows);
         return r;
     }

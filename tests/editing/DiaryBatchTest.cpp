@@ -14,11 +14,6 @@ using zz::DiaryController;
 
 namespace {
 
-QDate mar(int d)
-{
-    return QDate(2026, 3, d);
-}
-
 class DiaryBatchTest : public DiaryTest {
 protected:
     void SetUp() override

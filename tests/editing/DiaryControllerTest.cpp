@@ -14,11 +14,6 @@ namespace {
 
 const QDate kJan30(2026, 1, 30), kJan31(2026, 1, 31), kFeb1(2026, 2, 1);
 
-QDate mar(int d)
-{
-    return QDate(2026, 3, d);
-}
-
 class DiaryControllerTest : public DiaryTest {
 protected:
     QList<TKTFile*> libraryMenus() { return {menus->GetMenu(21), menus->GetMenu(22), menus->GetMenu(23)}; }

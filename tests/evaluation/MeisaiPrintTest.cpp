@@ -39,8 +39,7 @@ using Kind = TMeisaiPrint::RowKind;
 
 namespace {
 
-// Property indexes of the fixture: Ene "0", Wat "0.0" (not shown), Pro "0.0", Cal "0.00".
-enum { Ene, Wat, Pro, Cal };
+using namespace zztest::fixprop;
 constexpr TColor kGrey = 190 | (190 << 8) | (190 << 16);
 
 class MeisaiPrintTest : public ::testing::Test {

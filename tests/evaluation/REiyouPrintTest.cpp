@@ -15,8 +15,7 @@ using zztest::CalcFixture;
 
 namespace {
 
-// Property indexes of the fixture: Ene "0", Wat "0.0" (not shown), Pro "0.0", Cal "0.00".
-enum { Ene, Wat, Pro, Cal, Weight };
+using namespace zztest::fixprop;
 
 class REiyouPrintTest : public dishprint::DishPrintTestBase {
 protected:

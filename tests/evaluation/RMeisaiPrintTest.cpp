@@ -24,9 +24,8 @@ using zztest::CalcFixture;
 
 namespace {
 
-// Property indexes of the fixture: Ene "0", Wat "0.0" (not shown), Pro "0.0", Cal "0.00".
-enum { Ene, Wat, Pro, Cal, Weight };
-constexpr TColor kGrey = 190 | (190 << 8) | (190 << 16);
+using namespace zztest::fixprop;
+constexpr TColor kRuleGrey = 190 | (190 << 8) | (190 << 16);
 
 using zztest::ViewerCatcher;
 
@@ -154,7 +153,7 @@ TEST_F(RMeisaiPrintTest, ReportLaysOutTitleRowsIngredientsAndTotal)
     EXPECT_EQ(cell(3, 4).Value, QStringLiteral("3.8"));
     EXPECT_EQ(cell(3, 4).Align, alRight);
     EXPECT_FALSE(cell(3, 4).TopLine.Write);
-    EXPECT_EQ(cell(3, 4).BottomLine.Color, kGrey);
+    EXPECT_EQ(cell(3, 4).BottomLine.Color, kRuleGrey);
     EXPECT_EQ(cell(1, 5).Value, QStringLiteral("30.01"));
     EXPECT_EQ(cell(3, 5).BottomLine.Color, 0u); // the last ingredient closes in black
     EXPECT_EQ(cell(1, 6).Value, QStringLiteral("180.01"));

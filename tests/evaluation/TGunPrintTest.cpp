@@ -33,8 +33,7 @@ protected:
     CalcFixture fx;
 };
 
-// Property indexes of the fixture: Ene "0", Wat "0.0" (not shown), Pro "0.0", Cal "0.00".
-enum { Ene, Wat, Pro, Cal, Weight };
+using namespace zztest::fixprop;
 
 const GunDataRec& line(const TGunPrint& g, int syouCd)
 {

@@ -1,6 +1,7 @@
 // The single-table layout engine: pages, titles, numbering, progress and the output file.
 
 #include "PdfTools.h"
+#include "QRVPdfExFixture.h"
 
 #include "pdf/writer/PdfError.h"
 #include "pdf/layout/PdfOutput.h"
@@ -125,17 +126,8 @@ void fill(TQPGrid* g, int cols, int rows, double width = 60)
     }
 }
 
-int countLabel(const QString& text, const QString& label)
-{
-    return static_cast<int>(text.count(QRegularExpression(label + QStringLiteral("(?!\\d)"))));
-}
-
-// The page number of a page: it shares its baseline with the footer.
-QString pageNumber(const QString& pageText)
-{
-    const auto m = QRegularExpression(QStringLiteral("(\\d+(?: - \\d+)?) +Zezozida")).match(pageText);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
+using exfx::countLabel;
+using exfx::pageNumber;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "documents/ProgramStart.h"
 #include "platform/Version.h"
 
+#include "EditionSet.h"
 #include "StartupFixture.h"
 #include "CrashHarness.h"
 #include "StopAtStep.h"
@@ -30,16 +31,8 @@ namespace {
 
 constexpr int kRestoredVersion = 77;
 
-QStringList editionFiles()
-{
-    return TZezozida::EditionFiles(QString::fromLatin1(zz::kEditionCode));
-}
-
-TBackupFile backupFileOver(const QString& dir)
-{
-    return TBackupFile(dir, QString::fromLatin1(zz::kEditionCode), zz::kVersionMajor, zz::kVersionMinor,
-                       zz::kVersionRelease, editionFiles());
-}
+using zztest::backupFileOver;
+using zztest::editionFiles;
 
 // The marker of each data file (its highest Dummy row), joined: the restored
 // set carries 77 in every file, the shipped one 0 (no row). A restore takes

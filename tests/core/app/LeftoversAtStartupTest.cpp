@@ -12,6 +12,7 @@
 #include "documents/ProgramStart.h"
 #include "platform/Version.h"
 
+#include "EditionSet.h"
 #include "StartupFixture.h"
 #include "StopAtStep.h"
 
@@ -27,27 +28,19 @@
 
 namespace {
 
-QStringList editionFiles()
-{
-    return TZezozida::EditionFiles(QString::fromLatin1(zz::kEditionCode));
-}
-
-TBackupFile backupFileOver(const QString& dir)
-{
-    return TBackupFile(dir, QString::fromLatin1(zz::kEditionCode), zz::kVersionMajor, zz::kVersionMinor,
-                       zz::kVersionRelease, editionFiles());
-}
+using zztest::backupFileOver;
+using zztest::editionFiles;
 
 // The central object made on the folder, as the program's start makes it.
-struct Start {
-    explicit Start(const zztest::DataDir& dd)
+struct ProgramOn {
+    explicit ProgramOn(const zztest::DataDir& dd)
         : log(std::make_unique<KTErr>(dd.path()))
     {
         KTErr::SetInstance(log.get());
         zz = std::make_unique<TZezozida>(QStringLiteral("/usr/bin/zezozida"));
         Zezozida = zz.get();
     }
-    ~Start()
+    ~ProgramOn()
     {
         zz::ReleaseProgram(*zz);
         Zezozida = nullptr;
@@ -104,7 +97,7 @@ TEST(LeftoversAtStartup, TheProgramsOwnLeftoversGoAndNothingElse)
     ASSERT_FALSE(kaltri2.isEmpty());
     ASSERT_FALSE(works2.isEmpty());
 
-    Start start(dd);
+    ProgramOn start(dd);
     EXPECT_EQ(present(dd, own), QStringList());
     EXPECT_FALSE(QFileInfo::exists(dd.file(TBackupFile::CheckFolderName())));
     EXPECT_EQ(present(dd, foreign), foreign);
@@ -165,14 +158,14 @@ TEST(LeftoversAtStartup, ARestoreStillToBeSettledKeepsItsFiles)
     ASSERT_EQ(present(dd, olds), olds);
     {
         zztest::InjectedFault refused("restore-replace", EACCES);
-        Start start(dd);
+        ProgramOn start(dd);
         EXPECT_TRUE(start.zz->CheckDataFolder());
     }
     EXPECT_TRUE(QFileInfo::exists(dd.file(TBackupFile::JournalName())));
     EXPECT_EQ(present(dd, copies), copies);
     EXPECT_EQ(present(dd, olds), olds);
 
-    Start start(dd);
+    ProgramOn start(dd);
     EXPECT_TRUE(start.prepare()) << dd.log().toStdString();
     for (const QString& f : editionFiles())
         EXPECT_EQ(userVersion(dd.file(f)), QStringLiteral("77")) << f.toStdString();

@@ -61,7 +61,7 @@ quint64 le(const QByteArray& b, qsizetype at, int size)
     return v;
 }
 
-QStringList filesIn(const QString& dir)
+QStringList entriesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -161,7 +161,7 @@ struct SmallEdition {
     std::map<std::string, std::string> snapshot() const
     {
         std::map<std::string, std::string> m;
-        for (const QString& f : filesIn(live()))
+        for (const QString& f : entriesIn(live()))
             m[f.toStdString()] =
                 QCryptographicHash::hash(zztest::readFile(liveFile(f)), QCryptographicHash::Md5).toHex().toStdString();
         return m;
@@ -211,7 +211,7 @@ TEST(BackupWriter, LayoutReadsBackWithSizesAndDigestsOfEachFile)
         data += size;
     }
     EXPECT_EQ(data, b.size());
-    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("save.KTB")});
+    EXPECT_EQ(entriesIn(out.path()), QStringList{QStringLiteral("save.KTB")});
 }
 
 // A data file that is missing or cannot be read: the failure names the file
@@ -252,7 +252,7 @@ TEST(BackupWriter, FailedWriteKeepsEarlierBackupAndLeavesNoPartialFile)
         EXPECT_TRUE(log.lines().startsWith("AddFiletoBK Exception : ")) << log.lines().toStdString();
         EXPECT_TRUE(log.lines().contains(files[3].toUtf8()));
         EXPECT_EQ(zztest::readFile(target), earlier);
-        EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("old.KTB")});
+        EXPECT_EQ(entriesIn(out.path()), QStringList{QStringLiteral("old.KTB")});
     }
 }
 
@@ -333,7 +333,7 @@ TEST(BackupReader, RestoreRemovesTheJournalFilesOfTheReplacedDatabases)
     const zz::BackupResult replaced = file.ReplaceDataFiles();
     ASSERT_TRUE(replaced) << replaced.reason.toStdString();
 
-    EXPECT_EQ(filesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb KTTables.mdb");
+    EXPECT_EQ(entriesIn(ed.live()).join(' ').toStdString(), "A.mdb B.mdb KTTables.mdb");
     // Each restored file is the layout's, made afresh.
     for (const QString& f : kSmallFiles)
         EXPECT_EQ(zz::db::ConnectionFactory::openPlain(ed.liveFile(f), true)
@@ -487,7 +487,7 @@ TEST(BackupWriter, DamagedDataFileRefusesTheBackupAndNamesTheFile)
     EXPECT_EQ(zz::withDetail(QStringLiteral("text"), r), QStringLiteral("text\r") + r.cause);
     EXPECT_TRUE(log.lines().startsWith("CreateBackUp Exception : Integrity check of \"B.mdb\"")) << log.lines().toStdString();
     EXPECT_EQ(zztest::readFile(ed.backupPath()), earlier);
-    EXPECT_EQ(filesIn(ed.m_tmp.path()).join(' ').toStdString(), "b.KTB");
+    EXPECT_EQ(entriesIn(ed.m_tmp.path()).join(' ').toStdString(), "b.KTB");
 }
 
 // A sound SQLite file of another layout, with size and digest right, is
@@ -617,7 +617,7 @@ TEST(BackupReader, AShippedMemberLackingAColumnOrHoldingAViewIsRefusedWhateverTh
                 ASSERT_TRUE(zztest::scramblePages(liveKtc, 2, 4));
             }
             std::map<std::string, std::string> before;
-            for (const QString& f : filesIn(dd.path()))
+            for (const QString& f : entriesIn(dd.path()))
                 before[f.toStdString()] = QCryptographicHash::hash(zztest::readFile(dd.file(f)), QCryptographicHash::Md5).toHex().toStdString();
             TBackupFile file(dd.path(), QStringLiteral("KTA"), 2, 0, 7, files);
             const zz::BackupResult read = file.ReadBackUp(backup);
@@ -625,7 +625,7 @@ TEST(BackupReader, AShippedMemberLackingAColumnOrHoldingAViewIsRefusedWhateverTh
             EXPECT_EQ(read.reason.toStdString(), m.reason);
             EXPECT_FALSE(file.ReplaceDataFiles());
             std::map<std::string, std::string> after;
-            for (const QString& f : filesIn(dd.path()))
+            for (const QString& f : entriesIn(dd.path()))
                 after[f.toStdString()] = QCryptographicHash::hash(zztest::readFile(dd.file(f)), QCryptographicHash::Md5).toHex().toStdString();
             EXPECT_EQ(after, before);
             // The live KTC.mdb as it was for the next state.
@@ -679,7 +679,7 @@ TEST(BackupReader, TheCompiledLayoutIsTheShippedDatabases)
 std::map<std::string, std::string> digests(const QString& dir)
 {
     std::map<std::string, std::string> m;
-    for (const QString& f : filesIn(dir))
+    for (const QString& f : entriesIn(dir))
         m[f.toStdString()] =
             QCryptographicHash::hash(zztest::readFile(QDir(dir).filePath(f)), QCryptographicHash::Md5).toHex().toStdString();
     return m;
@@ -1111,7 +1111,7 @@ TEST(BackupFaults, FullAndReadOnlyFileSystems)
     EXPECT_FALSE(full);
     EXPECT_EQ(full.error, ENOSPC);
     EXPECT_EQ(full.cause, zz::causeText(ENOSPC));
-    EXPECT_TRUE(filesIn(mnt).isEmpty()) << filesIn(mnt).join(' ').toStdString();
+    EXPECT_TRUE(entriesIn(mnt).isEmpty()) << entriesIn(mnt).join(' ').toStdString();
 
     ASSERT_EQ(::mount("tmpfs", m.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
     const zz::BackupResult readOnly = ed.over(ed.source()).CreateBackUp(target);

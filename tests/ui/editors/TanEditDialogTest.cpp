@@ -30,17 +30,17 @@ INSERT INTO zmst VALUES ('06001', 7, 'じゃがいも', 2, 1, 1, 1, 76, 10, 0);
 INSERT INTO tan_m VALUES ('06001', 7, 1, 'g', 1, 1), ('06001', 7, 2, 'kg', 2, 1000), ('06001', 7, 5, '個', 3, 150);
 )SQL";
 
-struct Messages {
+struct TanMessages {
     QStringList texts;
     zz::MsgDialogHook old;
-    Messages()
+    TanMessages()
     {
         old = zz::setMsgDialogHook([this](const zz::MsgRequest& r) {
             texts << r.text;
             return int(zz::mrOk);
         });
     }
-    ~Messages() { zz::setMsgDialogHook(old); }
+    ~TanMessages() { zz::setMsgDialogHook(old); }
 };
 
 struct TanEditDialog : ::testing::Test {
@@ -94,7 +94,7 @@ TEST_F(TanEditDialog, FromTheDishEditorNumbersAndAppendsTheUnit)
     d.TanName()->setFocus();
     EXPECT_EQ(d.Jyuuryou()->text(), "12.50");
 
-    Messages m;
+    TanMessages m;
     d.Button1Click();
     EXPECT_TRUE(m.texts.isEmpty());
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -115,7 +115,7 @@ TEST_F(TanEditDialog, FromTheFoodEditorFillsTheRecordAndWritesNothing)
     EXPECT_FALSE(d.savesToTable());
     d.TanName()->setText(QStringLiteral("枚"));
     d.Jyuuryou()->setText("20");
-    Messages m;
+    TanMessages m;
     d.Button1Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(rec.cd, 8);
@@ -142,7 +142,7 @@ TEST_F(TanEditDialog, RefusesAMissingNameOrWeightAndFocusesIt)
         SCOPED_TRACE(c.weight);
         d.TanName()->setText(QString::fromUtf8(c.name));
         d.Jyuuryou()->setText(QString::fromUtf8(c.weight));
-        Messages m;
+        TanMessages m;
         d.Button1Click();
         EXPECT_EQ(m.texts, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(QApplication::focusWidget(), c.nameAtFault ? d.TanName() : d.Jyuuryou());
@@ -160,7 +160,7 @@ TEST_F(TanEditDialog, AUnitThatCannotBeWrittenIsNotHandedBack)
     TTanEdit d(&owner, &rec, *con);
     d.TanName()->setText(QStringLiteral("皿"));
     d.Jyuuryou()->setText("80");
-    Messages m;
+    TanMessages m;
     d.Button1Click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(rec.cd, 0);

@@ -20,9 +20,9 @@
 
 namespace {
 
-class Answers {
+class MenuAnswers {
 public:
-    explicit Answers(int yesTo)
+    explicit MenuAnswers(int yesTo)
     {
         m_prev = zz::setMsgDialogHook([this, yesTo](const zz::MsgRequest& r) {
             shown.append(r.text);
@@ -31,7 +31,7 @@ public:
             return r.text == zz::messageText(yesTo) ? int(zz::mrYes) : int(zz::mrNo);
         });
     }
-    ~Answers() { zz::setMsgDialogHook(m_prev); }
+    ~MenuAnswers() { zz::setMsgDialogHook(m_prev); }
     QStringList shown;
 
 private:
@@ -44,7 +44,7 @@ TEST(MainMenu, GradientButtonsWithCaptionsHoverColoursAndExit)
 {
     zztest::DataDir dd;
     ZZ_REQUIRE_SHIPPED(dd);
-    Answers answers(44);
+    MenuAnswers answers(44);
     {
         QApplication::setQuitOnLastWindowClosed(false);
         TMainFrm frm;
