@@ -72,6 +72,11 @@ function(zz_test)
     # Test sources compile in batches too: GoogleTest's and Qt's inline code is
     # emitted once a batch instead of once a source.
     set_target_properties(${_tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture in a file's anonymous namespace is file-local in a batch too;
+    # GCC takes the batch's included sources for headers and warns.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${_tgt} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   target_compile_definitions(${_tgt} PRIVATE
     ZZ_TEST_SOURCE_DIR="${_dir}"

@@ -1,5 +1,6 @@
 #include "documents/TDiKoFile.h"
 
+#include "core/database/ForeignValues.h"
 #include "core/database/GrossWeightRecalc.h"
 #include "core/clipboard/TKTClipBord.h"
 #include "core/messages/Messages.h"
@@ -255,26 +256,65 @@ bool TDiKoFile::Injection(TRyouriFile* dish, qint32 meal)
     return true;
 }
 
+namespace {
+
+// The scaled weights of a meal's rows: all expressions see the old values; the
+// percentage is ?1 (REAL). A row whose food is no longer in the master has no
+// refuse or weight-change rate, so its gross weight follows the rule with both
+// at 0 (gross = net); a refuse rate of 100 or more keeps the gross weight.
+struct ScaledWeights {
+    QString net;
+    QString gross;
+};
+
+ScaledWeights scaledWeights(const QString& table)
+{
+    const auto rate = [&](const char* column) {
+        return QStringLiteral("CAST(IFNULL((SELECT q.%2 FROM QZmst AS q WHERE q.PecNo = %1.PecNo), 0) AS REAL)")
+            .arg(table, QLatin1String(column));
+    };
+    const QString ref = rate("Ref");
+    const QString wca = rate("Wca");
+    const QString net = QStringLiteral("(CAST(?1 AS REAL) / 100.0) * CAST(%1.Syoumi AS REAL)").arg(table);
+    return {net, QStringLiteral("CASE WHEN %1 < 100.0 THEN %2 ELSE %3.Junbi END")
+                     .arg(ref, GrossWeightRecalc::netToGrossSql(net, ref, wca), table)};
+}
+
+} // namespace
+
+QString TDiKoFile::QuantityRefusal(double percent, qint32 meal)
+{
+    if (!refreshWorks())
+        return {};
+    db::Connection* c = connectionOr(QStringLiteral("TDiKoFile.ChangeTheQuantity-ADOConnection ERR!"));
+    if (!c)
+        return {};
+    const ScaledWeights w = scaledWeights(WTbl_s);
+    try {
+        const db::RowSet most = c->query(QStringLiteral("SELECT MAX(%1) AS Net, MAX(%2) AS Gross FROM %3 "
+                                                        "WHERE %4 AND %3.Meal = ?2;")
+                                             .arg(w.net, w.gross, WTbl_s, MenuCondition(WTbl_s)),
+                                         {percent, meal});
+        if (most.count() == 0)
+            return {};
+        // The net weight first: it is what the percentage scales.
+        const QString net = foreign::boxRefusal(QStringLiteral("正味量"), foreign::kGrams, most.toDouble(0, "Net"));
+        return net.isEmpty()
+            ? foreign::boxRefusal(QStringLiteral("準備量"), foreign::kGrams, most.toDouble(0, "Gross"))
+            : net;
+    } catch (const std::exception&) {
+        log(QStringLiteral("TDiKoFile.ChangeTheQuantity-ADOConnection ERR!"));
+        return {};
+    }
+}
+
 bool TDiKoFile::ChangeTheQuantity(double percent, qint32 meal)
 {
     if (!refreshWorks())
         return false;
-    // All SET expressions see the old values; the percentage is bound as REAL.
-    // Every row of the meal is scaled: a row whose food is no longer in the
-    // master has no refuse or weight-change rate, so its gross weight follows
-    // the rule with both at 0 (gross = net).
-    const auto rate = [this](const char* column) {
-        return QStringLiteral("CAST(IFNULL((SELECT q.%2 FROM QZmst AS q WHERE q.PecNo = %1.PecNo), 0) AS REAL)")
-            .arg(WTbl_s, QLatin1String(column));
-    };
-    const QString ref = rate("Ref");
-    const QString wca = rate("Wca");
-    const QString net = QStringLiteral("(CAST(?1 AS REAL) / 100.0) * CAST(%1.Syoumi AS REAL)").arg(WTbl_s);
-    const QString sql = QStringLiteral("UPDATE %1 SET Syoumi = %2, "
-                                       "Junbi = CASE WHEN %3 < 100.0 THEN %4 ELSE %1.Junbi END "
-                                       "WHERE %5 AND %1.Meal = ?2;")
-                            .arg(WTbl_s, net, ref, GrossWeightRecalc::netToGrossSql(net, ref, wca),
-                                 MenuCondition(WTbl_s));
+    const ScaledWeights w = scaledWeights(WTbl_s);
+    const QString sql = QStringLiteral("UPDATE %1 SET Syoumi = %2, Junbi = %3 WHERE %4 AND %1.Meal = ?2;")
+                            .arg(WTbl_s, w.net, w.gross, MenuCondition(WTbl_s));
     const bool ok = RunWrite(
         QStringLiteral("TDiKoFile.ChangeTheQuantity-ADOConnection ERR!"),
         {{QStringLiteral("TDiKoFile.ChangeTheQuantity--UpdateQueryExecute-ADOCommandExecute ERR!"),

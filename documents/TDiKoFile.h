@@ -60,6 +60,9 @@ public:
     // follows the net-to-gross rule, a row whose refuse rate is 100 or more
     // keeps its gross weight, rows of other meals stay as they are.
     bool ChangeTheQuantity(double percent, qint32 meal);
+    // Why scaling the meal by percent would take a weight past what a box (and
+    // a restore) takes, in the user's words; empty when it would not.
+    QString QuantityRefusal(double percent, qint32 meal);
     // This day in a period's feed of w_CalcData.
     zz::CalcDataFeed::PeriodDay PeriodFeedDay() const { return {Code, Day, pEdited}; }
     // The diary's name in a period's feed; a diary without one is named "新規給食対象".

@@ -471,6 +471,17 @@ int DiaryController::BatchInjection(const QDate& start, const QDate& end, qint32
 
 int DiaryController::BatchChangeTheQuantity(const QDate& start, const QDate& end, qint32 meal, double percent)
 {
+    // A weight past its bound would make every later backup unrestorable:
+    // the whole period is refused before any day changes.
+    if (start.isValid() && end.isValid())
+        for (QDate d = start; d <= end; d = d.addDays(1))
+            if (TDiKoFile* day = m_days.SerchDateItem(d); day && !day->Editing()) {
+                const QString refusal = day->QuantityRefusal(percent, meal);
+                if (!refusal.isEmpty()) {
+                    MsgInfo(TCalcFlags::DateText(d) + refusal);
+                    return 0;
+                }
+            }
     return batch(start, end, false, [&](TDiKoFile* day) { return day->ChangeTheQuantity(percent, meal); });
 }
 

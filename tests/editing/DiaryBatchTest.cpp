@@ -9,6 +9,8 @@
 #include "documents/TRyouriFiles.h"
 #include "common/DiaryFixture.h"
 
+#include <utility>
+
 using namespace diarytest;
 using zz::DiaryController;
 
@@ -122,6 +124,42 @@ TEST_F(DiaryBatchTest, ScalingByFiftyHalvesTheMealsNetAndRecomputesItsGross)
             EXPECT_DOUBLE_EQ(r.toDouble(0, "Junbi"), e.gross) << ko << "/" << e.meal << "/" << e.pecNo;
         }
     EXPECT_TRUE(days->SerchDateItem(mar(5))->Edited());
+}
+
+// A weight past what the boxes take would make every later backup of the
+// folder unrestorable: the whole period is refused, naming the day and the box.
+TEST_F(DiaryBatchTest, ScalingPastWhatTheWeightBoxesTakeIsRefusedForThePeriodNamingTheDayAndTheBox)
+{
+    addScaledDay(mar(5), 15);
+    addScaledDay(mar(7), 16);
+    // Food 2 has a refuse rate of 20: its gross weight reaches the bound first.
+    con->execute("UPDATE D_Ry_s SET Syoumi = 2000000, Junbi = 2500000 "
+                 "WHERE Diary = 30 AND Ko = 16 AND Meal = 1 AND PecNo = 2");
+    reloadDays();
+    DiaryController ctl(diary(), *days);
+    const auto weights = [&](qint32 ko, int pecNo) {
+        const auto r = con->query("SELECT Syoumi, Junbi FROM w_D_Ry_s WHERE Diary = 30 AND Ko = ?1 AND Meal = 1 "
+                                  "AND PecNo = ?2",
+                                  {ko, pecNo});
+        return r.count() == 1 ? std::pair(r.toDouble(0, "Syoumi"), r.toDouble(0, "Junbi")) : std::pair(-1.0, -1.0);
+    };
+    const struct { int percent; const char* refusal; } cases[] = {
+        {401, "準備量は10000000以下で入力してください。"},  // net 8,020,000 g, gross past the bound
+        {501, "正味量は10000000以下で入力してください。"},  // the net weight is named first
+    };
+    for (const auto& c : cases) {
+        Prompts p;
+        EXPECT_EQ(ctl.BatchChangeTheQuantity(mar(1), mar(31), 1, c.percent), 0) << c.percent;
+        EXPECT_EQ(p.texts, QStringList({QStringLiteral("2026年3月7日") + QString::fromUtf8(c.refusal)})) << c.percent;
+        EXPECT_EQ(weights(16, 2), std::pair(2000000.0, 2500000.0)) << c.percent;
+        EXPECT_EQ(weights(15, 1), std::pair(80.0, 80.0)) << "the day within the bounds is not changed either";
+        EXPECT_FALSE(ctl.Edit());
+    }
+    Prompts p;
+    EXPECT_EQ(ctl.BatchChangeTheQuantity(mar(1), mar(31), 1, 400), 2) << "at the bound";
+    EXPECT_TRUE(p.texts.isEmpty());
+    EXPECT_EQ(weights(16, 2), std::pair(8000000.0, 10000000.0));
+    EXPECT_EQ(weights(15, 1), std::pair(320.0, 320.0));
 }
 
 // The person goes to the result window beside the request (see the person
