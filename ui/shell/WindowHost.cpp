@@ -232,6 +232,11 @@ BusyWindow::~BusyWindow()
     if (QApplication::activeModalWidget())
         return;
     top->raise();
+    // Its own small windows (a finder) stay above it, as a window manager
+    // keeps them; without one the raise alone would bury them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Tool && w->parentWidget() && w->parentWidget()->window() == top)
+            w->raise();
     giveBackKeys(top);
 }
 

@@ -742,11 +742,9 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
 // A menu dragged from 献立検索 with the mouse onto a day of the diary: on an
 // empty day, then on the same day again (asked 追加 or 上書き, answered by a
 // click or by Enter). Afterwards the diary that took the menu has the keys,
-// not the finder the drag came from.
-// Off: the drag sent through the X server does not yet reach the diary
-// (no drop arrives within 10 s on either display); the keys after a drop are
-// held by BusyWindow's tests until it does.
-TEST_F(WindowsOnX, DISABLED_TheKeysAfterAMenuDraggedFromTheFinderAreInTheDiary)
+// not the finder the drag came from, and the finder is still in view for
+// the next drag.
+TEST_F(WindowsOnX, TheKeysAfterAMenuDraggedFromTheFinderAreInTheDiary)
 {
     realBoxes();
     SCOPED_TRACE(wm().toStdString());
@@ -806,8 +804,14 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
         ASSERT_TRUE(clickAndWait(x, to));
         ASSERT_EQ(diary->SelectedDate(), QDate(2026, 3, 12));
         const QPoint from = finder->ListView1->viewport()->mapToGlobal(finder->ListView1->visualItemRect(menu).center());
-        ASSERT_TRUE(clickAndWait(x, from));
-        ASSERT_TRUE(waitInLoop([&] { return x.activeWindow() == finder->winId(); }));
+        // The press on the row picks the menu, and the drag starts from it: a
+        // click on the row just before would make the press a double click,
+        // which opens the menu instead.
+        x.moveTo(from);
+        x.press();
+        ASSERT_TRUE(waitInLoop([&] {
+            return x.activeWindow() == finder->winId() && finder->ListView1->currentItem() == menu;
+        }));
         XAnswerer answerer(x, QString::fromUtf8(c.answer ? c.answer : ""), c.byEnter);
         // The moves and the release come from a timer: once the drag has
         // begun, the program waits for the release in a loop of its own,
@@ -823,7 +827,6 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
             hand.stop();
             x.release();
         });
-        x.press();
         hand.start();
         ASSERT_TRUE(waitInLoop([&] { return !hand.isActive(); }, 10000)) << "the drag ended";
         ASSERT_TRUE(waitInLoop(
