@@ -67,11 +67,22 @@ QMargins reservedFrame(const QWidget* w)
     return {6, std::max(title, 20) + 8, 6, 6};
 }
 
+// Whether a window manager's frame around a top-level window is known: it
+// holds the window. While the manager takes the window in, the toolkit may
+// report a frame of 1x1 pixels; measured by that, a window would be placed
+// with its title bar off the screen.
+bool framed(const QWidget* w)
+{
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return w->isVisible() && outer != inner && outer.contains(inner);
+}
+
 QMargins frameMargins(const QWidget* w)
 {
     const QRect outer = w->frameGeometry();
     const QRect inner = w->geometry();
-    if (w->isVisible() && outer != inner)
+    if (framed(w))
         return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                 outer.bottom() - inner.bottom()};
     return reservedFrame(w);
@@ -135,7 +146,7 @@ protected:
     {
         const QEvent::Type t = event->type();
         if (watched == m_window && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
-            && m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
+            && framed(m_window)) {
             m_window->removeEventFilter(this);
             deleteLater();
             placeWindowBeside(m_window, m_field, m_preferred, m_read);
@@ -289,7 +300,7 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     }
     // A top-level window whose frame is not drawn yet is moved by its inside:
     // the border reserved for the frame is added to where the frame goes.
-    const bool byFrame = frame != window || (window->isVisible() && window->frameGeometry() != window->geometry());
+    const bool byFrame = frame != window || framed(window);
     const QMargins border = byFrame ? QMargins() : frameMargins(window);
     // Title bar and border around what is resized.
     const QSize chrome = frameRect(window).size() - frame->size();

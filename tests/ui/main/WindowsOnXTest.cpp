@@ -20,6 +20,7 @@
 #include "ui/editors/TRyFinder.h"
 #include "ui/editors/TPDiary.h"
 #include "ui/editors/TZaiFinder.h"
+#include "ui/editors/TfrmBatch.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "WindowsFixture.h"
 #include "ui/onx/XUser.h"
@@ -47,6 +48,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -943,6 +945,82 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
         EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, diary->Calendar, "Right",
                               [&] { return diary->SelectedDate() == QDate(2026, 3, 21); }))
             << answerer.asked();
+    }
+}
+
+// The windows the program places beside the diary stand wholly on the
+// screen, with the frame a window manager draws around them, as the X server
+// shows them: the menu finder, the batch edit and the batch edit's dish
+// finder, with the diary at the top-left and at the edges of the frame. The
+// dish finder stays clear of the batch edit it serves.
+TEST_F(WindowsOnX, TheWindowsPlacedBesideTheDiaryLieWhollyOnTheScreen)
+{
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    TEditDiary* diary = newDiary();
+    ASSERT_NE(diary, nullptr);
+    const QRect screen = available();
+    const bool managed = wm() != QLatin1String("none");
+    // Where the X server shows a window once it is framed (under a window
+    // manager) and has stopped moving: what the user finds.
+    const auto shownAt = [&](QWidget* w) {
+        QRect last;
+        int still = 0;
+        waitInLoop(
+            [&] {
+                const QRect now = x.frame(w->winId());
+                const bool framed = !managed || now.size() != w->size();
+                still = framed && now == last ? still + 1 : 0;
+                last = now;
+                return still >= 20;
+            },
+            10000);
+        return last;
+    };
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+               + std::to_string(r.height());
+    };
+    // Where the diary opened, then at the top-left corner and at the edges.
+    const std::optional<Edge> places[] = {std::nullopt, std::nullopt, Edge::Right, Edge::Bottom, Edge::BottomRight};
+    bool opened = true;
+    for (const std::optional<Edge>& edge : places) {
+        SCOPED_TRACE(edge ? edgeName(*edge) : opened ? "where it opened" : "top-left corner");
+        if (edge) {
+            toEdge(diary, *edge, QSize(560, 430));
+        } else if (!opened) {
+            subOf(diary)->resize(QSize(560, 430).expandedTo(subOf(diary)->minimumSizeHint()));
+            subOf(diary)->move(0, 0);
+        }
+        opened = false;
+
+        click(diary->BtnFind);
+        auto* menus = diary->findChild<TKoFinder*>();
+        ASSERT_NE(menus, nullptr);
+        const QRect menusAt = shownAt(menus);
+        EXPECT_TRUE(screen.contains(menusAt)) << "the menu finder at " << text(menusAt);
+        click(menus->findChild<QPushButton*>(QStringLiteral("BtnClose")));
+
+        click(diary->BtnBatch);
+        QPointer<TfrmBatch> batch = diary->findChild<TfrmBatch*>();
+        ASSERT_TRUE(batch);
+        const QRect batchAt = shownAt(batch);
+        EXPECT_TRUE(screen.contains(batchAt)) << "the batch edit at " << text(batchAt);
+        click(batch->BitBtn13);
+        auto* dishes = batch->findChild<TRyFinder*>();
+        ASSERT_NE(dishes, nullptr);
+        const QRect dishesAt = shownAt(dishes);
+        EXPECT_TRUE(screen.contains(dishesAt)) << "its dish finder at " << text(dishesAt);
+        EXPECT_FALSE(dishesAt.intersects(x.frame(batch->winId())))
+            << "its dish finder at " << text(dishesAt) << " over the batch edit at " << text(batchAt);
+        if (edge == Edge::BottomRight)
+            shoot("x-batch-edit-dish-finder");
+        click(dishes->findChild<QPushButton*>(QStringLiteral("BtnClose")));
+        click(batch->CloseBtn);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (batch)
+            delete batch.data();
     }
 }
 

@@ -269,4 +269,29 @@ QSize XUser::size(unsigned long window) const
     return QSize(a.width, a.height);
 }
 
+QRect XUser::frame(unsigned long window) const
+{
+    if (!m_display)
+        return {};
+    // The child of the root that holds it: a frame when a window manager runs.
+    const Window root = DefaultRootWindow(m_display);
+    Window top = window;
+    for (;;) {
+        Window r = 0, parent = 0;
+        Window* kids = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(m_display, top, &r, &parent, &kids, &n))
+            return {};
+        if (kids)
+            XFree(kids);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(m_display, top, &a))
+        return {};
+    return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+}
+
 } // namespace zztest
