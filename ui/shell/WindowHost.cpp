@@ -126,7 +126,7 @@ void showColumnsWhole(QFileDialog& dlg)
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {
     if (const SaveFileChooser& chooser = installedChooser())
-        return chooser(parent, title, filter);
+        return chooser(parent, title, filter, folder);
     QFileDialog dlg(parent, title, folder, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
