@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -132,33 +133,55 @@ private:
 };
 
 // Places a top-level window once more when a window manager has drawn its
-// frame: only then are its title bar and border known.
+// frame: only then are its title bar and border known. The toolkit learns
+// the frame without telling the window, so it is looked for from the window's
+// showing on, for two seconds; without a manager none comes, and a move the
+// user makes afterwards is left alone.
 class PlaceWhenFramed : public QObject {
 public:
     PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred, const QRect& read)
         : QObject(window), m_window(window), m_field(field), m_preferred(preferred), m_read(read)
     {
         setObjectName(QStringLiteral("zzPlaceWhenFramed"));
+        m_look.setInterval(20);
+        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
+        if (window->isVisible())
+            m_look.start();
+        else
+            window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type t = event->type();
-        if (watched == m_window && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
-            && framed(m_window)) {
+        if (watched == m_window && event->type() == QEvent::Show) {
             m_window->removeEventFilter(this);
-            deleteLater();
-            placeWindowBeside(m_window, m_field, m_preferred, m_read);
+            m_look.start();
         }
         return false;
     }
 
 private:
+    // How often the frame is looked for, every 20 ms: two seconds.
+    static constexpr int kLooks = 100;
+
+    void look()
+    {
+        const bool placed = framed(m_window);
+        if (!placed && ++m_looks < kLooks)
+            return;
+        m_look.stop();
+        deleteLater();
+        if (placed)
+            placeWindowBeside(m_window, m_field, m_preferred, m_read);
+    }
+
     QWidget* m_window;
     QRect m_field;
     std::optional<QPoint> m_preferred;
     QRect m_read;
+    QTimer m_look;
+    int m_looks = 0;
 };
 
 } // namespace
@@ -325,7 +348,7 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     frame->move(spot.topLeft + QPoint(border.left(), border.top()));
     if (!byFrame) {
         delete window->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed"), Qt::FindDirectChildrenOnly);
-        window->installEventFilter(new PlaceWhenFramed(window, fieldGlobal, preferred, readGlobal));
+        new PlaceWhenFramed(window, fieldGlobal, preferred, readGlobal);
     }
 }
 

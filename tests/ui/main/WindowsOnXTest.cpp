@@ -772,6 +772,9 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
                 finder = f;
         return finder != nullptr;
     }));
+    // Once a window manager has framed it, the finder is placed once more:
+    // the user moves it only after that.
+    ASSERT_TRUE(waitInLoop([&] { return !finder->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed")); }));
     // The user moves the finder off the calendar the menu is dragged onto.
     const QRect calendar(diary->Calendar->mapToGlobal(QPoint(0, 0)), diary->Calendar->size());
     const QRect screen = finder->screen()->availableGeometry();
@@ -802,7 +805,9 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
         // The user clicks the 12th, picks the menu in the finder, then drags it onto the 12th.
         const QPoint to = cellOf(12);
         ASSERT_GE(to.x(), 0);
-        ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(diary))));
+        // Back from the main menu that F1 brought forward after the last drop.
+        mdi()->setActiveSubWindow(subOf(diary));
+        ASSERT_TRUE(waitInLoop([&] { return front() == subOf(diary); }));
         ASSERT_TRUE(clickAndWait(x, to));
         ASSERT_EQ(diary->SelectedDate(), QDate(2026, 3, 12));
         const QPoint from = finder->ListView1->viewport()->mapToGlobal(finder->ListView1->visualItemRect(menu).center());
