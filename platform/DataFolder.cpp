@@ -202,17 +202,17 @@ DataFolder::Kind DataFolder::kindOf(const QString& path)
     return kindOfStat(st);
 }
 
-QString DataFolder::kindText(Kind kind)
+DataFolder::KindWords DataFolder::kindWords(Kind kind)
 {
     switch (kind) {
-    case Kind::Missing: return QStringLiteral("存在しない項目");
-    case Kind::File: return QStringLiteral("ファイル");
-    case Kind::Folder: return QStringLiteral("フォルダ");
-    case Kind::Link: return QStringLiteral("シンボリックリンク");
-    case Kind::Fifo: return QStringLiteral("名前付きパイプ");
-    case Kind::Device: return QStringLiteral("デバイス");
-    case Kind::Socket: return QStringLiteral("ソケット");
-    case Kind::Unreadable: return QStringLiteral("読めない項目");
+    case Kind::Missing: return {QStringLiteral("存在しない項目"), QStringLiteral("missing")};
+    case Kind::File: return {QStringLiteral("ファイル"), QStringLiteral("a file")};
+    case Kind::Folder: return {QStringLiteral("フォルダ"), QStringLiteral("a folder")};
+    case Kind::Link: return {QStringLiteral("シンボリックリンク"), QStringLiteral("a symbolic link")};
+    case Kind::Fifo: return {QStringLiteral("名前付きパイプ"), QStringLiteral("a FIFO")};
+    case Kind::Device: return {QStringLiteral("デバイス"), QStringLiteral("a device")};
+    case Kind::Socket: return {QStringLiteral("ソケット"), QStringLiteral("a socket")};
+    case Kind::Unreadable: return {QStringLiteral("読めない項目"), QStringLiteral("unreadable")};
     }
     return {};
 }
@@ -236,7 +236,7 @@ void DataFolder::moveAside(const QString& name, Kind kind)
         const QString to = name + asideSuffix() + (n > 1 ? QStringLiteral(".%1").arg(n) : QString());
         // Never over another entry: the name must be free.
         if (::renameat2(AT_FDCWD, enc(from).constData(), AT_FDCWD, enc(path(to)).constData(), RENAME_NOREPLACE) == 0) {
-            m_moved.append({name, kindText(kind), to});
+            m_moved.append({name, kind, to});
             return;
         }
         if (errno == EEXIST)
@@ -246,11 +246,11 @@ void DataFolder::moveAside(const QString& name, Kind kind)
         if (exists(path(to)))
             continue;
         if (renameEntry(from, path(to)))
-            m_moved.append({name, kindText(kind), to});
+            m_moved.append({name, kind, to});
         return;
     }
     // It could not be renamed: it is still named, and still never opened.
-    m_moved.append({name, kindText(kind), QString()});
+    m_moved.append({name, kind, QString()});
 }
 
 QList<DataFolder::MovedAside> DataFolder::setAsideStrays()

@@ -28,14 +28,20 @@ public:
     // What an entry is, as lstat tells (a link is never followed).
     enum class Kind { Missing, File, Folder, Link, Fifo, Device, Socket, Unreadable };
     static Kind kindOf(const QString& path);
-    // "シンボリックリンク", "名前付きパイプ", ...: the user reads it in the notice.
-    static QString kindText(Kind kind);
+    // What an entry is called: in the user's notice ("シンボリックリンク",
+    // "名前付きパイプ", ...) and in the log's English lines ("a symbolic
+    // link", "a FIFO", ...).
+    struct KindWords {
+        QString notice;
+        QString log;
+    };
+    static KindWords kindWords(Kind kind);
 
     // An entry moved aside: its name, what it was, the name it has now
     // (both in the folder).
     struct MovedAside {
         QString name;
-        QString kind;
+        Kind kind = Kind::Missing;
         QString movedTo;
     };
 

@@ -304,7 +304,7 @@ zz::DataFolderFault TZezozida::CheckDataFolder(zz::ProgressSink* progress)
                     QStringLiteral("Link"));
         // A FIFO, a device or a folder in its place is never opened.
         else if (kind != zz::DataFolder::Kind::File)
-            damaged(f, zz::DataFolder::kindText(kind) + QStringLiteral(", not a data file; not opened"),
+            damaged(f, zz::DataFolder::kindWords(kind).log + QStringLiteral(", not a data file; not opened"),
                     QStringLiteral("Check"));
         else if (fi.size() == 0)
             damaged(f, zz::db::emptyFileText(), QStringLiteral("Check"));

@@ -117,14 +117,15 @@ QString movedAsideText(const QList<DataFolder::MovedAside>& moved)
     QString text = QStringLiteral("データフォルダに、プログラムのファイルの名前でプログラムが作らない種類の項目がありました。"
                                   "開かずに名前を変えて残しました。");
     for (const DataFolder::MovedAside& m : moved)
-        text += QStringLiteral("\r") + m.name + QStringLiteral(" (") + m.kind + QStringLiteral(") → ")
+        text += QStringLiteral("\r") + m.name + QStringLiteral(" (") + DataFolder::kindWords(m.kind).notice + QStringLiteral(") → ")
             + (m.movedTo.isEmpty() ? QStringLiteral("(名前を変えられませんでした)") : m.movedTo);
     return text;
 }
 
 QString movedAsideLogLine(const QString& who, const DataFolder::MovedAside& moved)
 {
-    return who + QStringLiteral("-MovedAside[") + moved.name + QStringLiteral("] ERR! ") + moved.kind
+    return who + QStringLiteral("-MovedAside[") + moved.name + QStringLiteral("] ERR! ")
+        + DataFolder::kindWords(moved.kind).log
         + (moved.movedTo.isEmpty() ? QStringLiteral(", could not be renamed; not opened")
                                    : QStringLiteral(", now ") + moved.movedTo + QStringLiteral("; not opened"));
 }

@@ -839,7 +839,7 @@ bool ConnectionFactory::recover(const QString& path)
     const zz::DataFolder::Kind kind = zz::DataFolder::kindOf(journal);
     if (kind != zz::DataFolder::Kind::Missing && kind != zz::DataFolder::Kind::File)
         throw DbError(QStringLiteral("%1 is %2, not a journal; it is not opened")
-                          .arg(QDir::toNativeSeparators(journal), zz::DataFolder::kindText(kind)),
+                          .arg(QDir::toNativeSeparators(journal), zz::DataFolder::kindWords(kind).log),
                       SQLITE_CANTOPEN);
     const bool hadJournal = kind == zz::DataFolder::Kind::File;
     // Opening reads the schema: SQLite rolls a hot journal back here.

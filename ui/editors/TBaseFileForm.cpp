@@ -1020,5 +1020,7 @@ void TBaseFileForm::PlaceFinder(const QRect& served, const QRect& read)
                                                                width, room.width());
         preferred = room.topLeft() + QPoint(p.left, p.top);
     }
-    zz::placeWindowBeside(this, served.isValid() ? served : zz::globalRect(owner), preferred, read);
+    // A top-level owner is kept clear of with its frame (title bar and border).
+    const QRect field = served.isValid() ? served : owner->isWindow() ? zz::frameRect(owner) : zz::globalRect(owner);
+    zz::placeWindowBeside(this, field, preferred, read);
 }

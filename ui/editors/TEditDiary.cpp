@@ -538,8 +538,12 @@ bool TEditDiary::eventFilter(QObject* watched, QEvent* e)
         return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
+        // The drag comes in over the calendar's edge, seldom over a day: its
+        // entry is taken for any menu (an ignored entry gets no moves and no
+        // drop), and each move says whether the day under it takes one.
         auto* ev = static_cast<QDropEvent*>(e);
-        if (!menusOf(ev).isEmpty() && dayAt(ev->position().toPoint()).isValid())
+        const bool menus = !menusOf(ev).isEmpty();
+        if (menus && (e->type() == QEvent::DragEnter || dayAt(ev->position().toPoint()).isValid()))
             ev->acceptProposedAction();
         else
             ev->ignore();

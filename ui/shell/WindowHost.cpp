@@ -39,17 +39,35 @@ QPointer<QWidget>& lastWorkWindow()
     return window;
 }
 
-// The toolkit names a folder's kind and writes a file's date in English
-// whatever its translations: the kind and date columns in Japanese.
+// A file's size as the save dialog lists it: bytes up to 1 KB, then KB, MB
+// and GB with one decimal.
+QString fileSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 バイト").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double size = double(bytes) / 1024;
+    int unit = 0;
+    while (size >= 1024 && unit < 3) {
+        size /= 1024;
+        ++unit;
+    }
+    return QString::number(size, 'f', 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+// The toolkit writes a file's size, a folder's kind and a file's date in
+// English whatever its translations: those columns in Japanese.
 class JapaneseFileColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 2 && index.column() != 3))
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
+        if (index.column() == 1)
+            return files->isDir(source) ? QString() : fileSizeText(files->size(source));
         if (index.column() == 3)
             return files->lastModified(source).toString(QStringLiteral("yyyy/MM/dd H:mm"));
         const QFileInfo info = files->fileInfo(source);
@@ -108,7 +126,7 @@ void showColumnsWhole(QFileDialog& dlg)
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {
     if (const SaveFileChooser& chooser = installedChooser())
-        return chooser(parent, title, filter);
+        return chooser(parent, title, filter, folder);
     QFileDialog dlg(parent, title, folder, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -232,6 +250,11 @@ BusyWindow::~BusyWindow()
     if (QApplication::activeModalWidget())
         return;
     top->raise();
+    // Its own small windows (a finder) stay above it, as a window manager
+    // keeps them; without one the raise alone would bury them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Tool && w->parentWidget() && w->parentWidget()->window() == top)
+            w->raise();
     giveBackKeys(top);
 }
 

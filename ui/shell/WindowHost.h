@@ -81,8 +81,10 @@ int execModal(QDialog& dialog);
 // comes in, the toolkit still counts that window as active and would not ask.
 void giveBackKeys(QWidget* window);
 
-// Asks for a file name to save to; empty when cancelled. Tests answer it.
-using SaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;
+// Asks for a file name to save to, starting in `folder`; empty when
+// cancelled. Tests answer it.
+using SaveFileChooser =
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& folder)>;
 QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
                        const QString& folder = QString());
 // Installs a chooser in place of the file dialog; returns the previous one.

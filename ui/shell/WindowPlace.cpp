@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,11 +68,22 @@ QMargins reservedFrame(const QWidget* w)
     return {6, std::max(title, 20) + 8, 6, 6};
 }
 
+// Whether a window manager's frame around a top-level window is known: it
+// holds the window. While the manager takes the window in, the toolkit may
+// report a frame of 1x1 pixels; measured by that, a window would be placed
+// with its title bar off the screen.
+bool framed(const QWidget* w)
+{
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return w->isVisible() && outer != inner && outer.contains(inner);
+}
+
 QMargins frameMargins(const QWidget* w)
 {
     const QRect outer = w->frameGeometry();
     const QRect inner = w->geometry();
-    if (w->isVisible() && outer != inner)
+    if (framed(w))
         return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                 outer.bottom() - inner.bottom()};
     return reservedFrame(w);
@@ -121,33 +133,55 @@ private:
 };
 
 // Places a top-level window once more when a window manager has drawn its
-// frame: only then are its title bar and border known.
+// frame: only then are its title bar and border known. The toolkit learns
+// the frame without telling the window, so it is looked for from the window's
+// showing on, for two seconds; without a manager none comes, and a move the
+// user makes afterwards is left alone.
 class PlaceWhenFramed : public QObject {
 public:
     PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred, const QRect& read)
         : QObject(window), m_window(window), m_field(field), m_preferred(preferred), m_read(read)
     {
         setObjectName(QStringLiteral("zzPlaceWhenFramed"));
+        m_look.setInterval(20);
+        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
+        if (window->isVisible())
+            m_look.start();
+        else
+            window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type t = event->type();
-        if (watched == m_window && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
-            && m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
+        if (watched == m_window && event->type() == QEvent::Show) {
             m_window->removeEventFilter(this);
-            deleteLater();
-            placeWindowBeside(m_window, m_field, m_preferred, m_read);
+            m_look.start();
         }
         return false;
     }
 
 private:
+    // How often the frame is looked for, every 20 ms: two seconds.
+    static constexpr int kLooks = 100;
+
+    void look()
+    {
+        const bool placed = framed(m_window);
+        if (!placed && ++m_looks < kLooks)
+            return;
+        m_look.stop();
+        deleteLater();
+        if (placed)
+            placeWindowBeside(m_window, m_field, m_preferred, m_read);
+    }
+
     QWidget* m_window;
     QRect m_field;
     std::optional<QPoint> m_preferred;
     QRect m_read;
+    QTimer m_look;
+    int m_looks = 0;
 };
 
 } // namespace
@@ -289,7 +323,7 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     }
     // A top-level window whose frame is not drawn yet is moved by its inside:
     // the border reserved for the frame is added to where the frame goes.
-    const bool byFrame = frame != window || (window->isVisible() && window->frameGeometry() != window->geometry());
+    const bool byFrame = frame != window || framed(window);
     const QMargins border = byFrame ? QMargins() : frameMargins(window);
     // Title bar and border around what is resized.
     const QSize chrome = frameRect(window).size() - frame->size();
@@ -314,7 +348,7 @@ void placeWindowBeside(QWidget* window, const QRect& fieldGlobal, std::optional<
     frame->move(spot.topLeft + QPoint(border.left(), border.top()));
     if (!byFrame) {
         delete window->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed"), Qt::FindDirectChildrenOnly);
-        window->installEventFilter(new PlaceWhenFramed(window, fieldGlobal, preferred, readGlobal));
+        new PlaceWhenFramed(window, fieldGlobal, preferred, readGlobal);
     }
 }
 

@@ -93,7 +93,8 @@ std::map<QString, QString> outside(const QString& root, const QString& dataFolde
 struct Case {
     const char* entry;
     Plant plant;
-    const char* kind; // as the notice names it
+    const char* kind;   // as the notice names it
+    const char* logged; // as the log's English line names it
 };
 
 class PlantedEntries : public ::testing::Test {
@@ -178,24 +179,24 @@ TEST_P(PlantedEntriesAt, AreNeverFollowedOpenedOrWalkedAndAreNamed)
     const QByteArray journalC = (files[2] + QStringLiteral("-journal")).toUtf8();
     const QByteArray superName = super.toUtf8();
     std::vector<Case> cases = {
-        {"RestoreCheck", Plant::LinkToOutsideFolder, "シンボリックリンク"},
-        {"RestoreCheck", Plant::LinkToParent, "シンボリックリンク"},
-        {"RestoreCheck", Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {"RestoreCheck", Plant::PlainFile, "ファイル"},
-        {journalA.constData(), Plant::LinkToOutsideJournal, "シンボリックリンク"},
-        {journalB.constData(), Plant::Folder, "フォルダ"},
-        {journalC.constData(), Plant::Fifo, "名前付きパイプ"},
-        {superName.constData(), Plant::LinkToOutsideFile, "シンボリックリンク"},
-        {superName.constData(), Plant::Folder, "フォルダ"},
-        {superName.constData(), Plant::Fifo, "名前付きパイプ"},
+        {"RestoreCheck", Plant::LinkToOutsideFolder, "シンボリックリンク", "a symbolic link"},
+        {"RestoreCheck", Plant::LinkToParent, "シンボリックリンク", "a symbolic link"},
+        {"RestoreCheck", Plant::LinkToOutsideFile, "シンボリックリンク", "a symbolic link"},
+        {"RestoreCheck", Plant::PlainFile, "ファイル", "a file"},
+        {journalA.constData(), Plant::LinkToOutsideJournal, "シンボリックリンク", "a symbolic link"},
+        {journalB.constData(), Plant::Folder, "フォルダ", "a folder"},
+        {journalC.constData(), Plant::Fifo, "名前付きパイプ", "a FIFO"},
+        {superName.constData(), Plant::LinkToOutsideFile, "シンボリックリンク", "a symbolic link"},
+        {superName.constData(), Plant::Folder, "フォルダ", "a folder"},
+        {superName.constData(), Plant::Fifo, "名前付きパイプ", "a FIFO"},
     };
     // Every other name of the program's list, as each kind where a file belongs.
     for (const char* name : {"Kaltri.mdb", "KTWorks.mdb", "KTErrLog.txt", "KTClean.stamp", "KTClean.stamp.tmp",
                              "Restore.jnl", "KTProbe.tmp", "Backup.scratch", "KTC.mdb-journal.relocate",
                              "KTC.mdb-wal", "KTC.mdb-shm", "KTImport.mdb"}) {
-        cases.push_back({name, Plant::Folder, "フォルダ"});
-        cases.push_back({name, Plant::LinkToOutsideFile, "シンボリックリンク"});
-        cases.push_back({name, Plant::Fifo, "名前付きパイプ"});
+        cases.push_back({name, Plant::Folder, "フォルダ", "a folder"});
+        cases.push_back({name, Plant::LinkToOutsideFile, "シンボリックリンク", "a symbolic link"});
+        cases.push_back({name, Plant::Fifo, "名前付きパイプ", "a FIFO"});
     }
     // Each routine, on a started program (the start's own check first).
     const struct {
@@ -249,7 +250,8 @@ TEST_P(PlantedEntriesAt, AreNeverFollowedOpenedOrWalkedAndAreNamed)
             EXPECT_EQ(outside(root, dd.path()), before);
             // The log itself moved aside keeps no line: the user is told.
             if (name != KTErr::LogFileName()) {
-                EXPECT_TRUE(dd.log().contains("MovedAside[" + name.toUtf8() + "]")) << dd.log().toStdString();
+                EXPECT_TRUE(dd.log().contains("MovedAside[" + name.toUtf8() + "] ERR! " + c.logged + ","))
+                    << dd.log().toStdString();
             }
             EXPECT_TRUE(shown().contains(name + QStringLiteral(" (") + QString::fromUtf8(c.kind) + QStringLiteral(")")))
                 << shown().toStdString();

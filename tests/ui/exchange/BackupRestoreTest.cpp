@@ -279,7 +279,7 @@ TEST(BackupRestore, MakingABackupFromTheWindowAppendsTheExtensionAndReopensTheDa
     if (!live.ok)
         GTEST_SKIP() << "shipped databases not built";
     QTemporaryDir out;
-    const auto oldDialog = zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter) {
+    const auto oldDialog = zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter, const QString&) {
         EXPECT_EQ(title, QStringLiteral("バックアップ作成"));
         EXPECT_EQ(filter, QStringLiteral("バックアップファイル(*.KTB)"));
         return out.filePath(QStringLiteral("weekly"));
@@ -318,7 +318,11 @@ TEST(BackupRestore, ExitBackupNamesTheFileAndReportsTheResult)
     Zezozida = &z;
     QTemporaryDir out;
     QString answer;
-    zz::setSaveFileChooser([&](QWidget*, const QString&, const QString&) { return answer; });
+    QStringList openedIn; // the folder the dialog opened in, each time
+    zz::setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString& folder) {
+        openedIn << folder;
+        return answer;
+    });
     Messages msgs;
     // Cancelled: nothing written, nothing said.
     EXPECT_FALSE(zz::ExitBackup(&z, nullptr));
@@ -327,6 +331,12 @@ TEST(BackupRestore, ExitBackupNamesTheFileAndReportsTheResult)
     EXPECT_TRUE(zz::ExitBackup(&z, nullptr));
     EXPECT_TRUE(QFileInfo::exists(out.filePath(QStringLiteral("exit.KTB"))));
     EXPECT_EQ(msgs.texts, QStringList{kWriteDone});
+    // Before any backup the dialog opened in the home folder; afterwards in
+    // the folder of the last one, whatever the program's working folder.
+    answer.clear();
+    EXPECT_FALSE(zz::ExitBackup(&z, nullptr));
+    EXPECT_EQ(openedIn, (QStringList{QDir::homePath(), QDir::homePath(), out.path()}));
+    answer = out.filePath(QStringLiteral("exit"));
     // A failure is told in one Japanese warning; the system's reason, with the
     // file it concerns, is its second line.
     ASSERT_TRUE(QFile::remove(dd.file(QStringLiteral("KTP.mdb"))));
@@ -347,7 +357,7 @@ TEST(BackupRestore, RefusedBackupFromTheWindowIsToldInJapanese)
         GTEST_SKIP() << "shipped databases not built";
     QTemporaryDir out;
     const auto oldDialog = zz::setSaveFileChooser(
-        [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("busy")); });
+        [&](QWidget*, const QString&, const QString&, const QString&) { return out.filePath(QStringLiteral("busy")); });
     Messages m;
     TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     {
@@ -434,7 +444,7 @@ TEST(BackupRestore, BackupOfADamagedFileIsRefusedNamingTheFile)
     ASSERT_TRUE(live.z->CreateConnection());
     QTemporaryDir out;
     const auto oldDialog = zz::setSaveFileChooser(
-        [&](QWidget*, const QString&, const QString&) { return out.filePath(QStringLiteral("damaged")); });
+        [&](QWidget*, const QString&, const QString&, const QString&) { return out.filePath(QStringLiteral("damaged")); });
     Messages m;
     TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     frm.show();

@@ -292,7 +292,7 @@ TEST(TMainFrm, ExitOffersTheBackupAndAppendsKtbWhenMissing)
     for (const auto& c : cases) {
         TMainFrm frm;
         start(frm);
-        zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter) {
+        zz::setSaveFileChooser([&](QWidget*, const QString& title, const QString& filter, const QString&) {
             EXPECT_EQ(title, QStringLiteral("バックアップ作成"));
             EXPECT_EQ(filter, QStringLiteral("バックアップファイル(*.KTB)"));
             return dd.file(QString::fromLatin1(c.typed));

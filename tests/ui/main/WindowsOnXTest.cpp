@@ -20,6 +20,7 @@
 #include "ui/editors/TRyFinder.h"
 #include "ui/editors/TPDiary.h"
 #include "ui/editors/TZaiFinder.h"
+#include "ui/editors/TfrmBatch.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "WindowsFixture.h"
 #include "ui/onx/XUser.h"
@@ -47,6 +48,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -742,11 +744,9 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
 // A menu dragged from 献立検索 with the mouse onto a day of the diary: on an
 // empty day, then on the same day again (asked 追加 or 上書き, answered by a
 // click or by Enter). Afterwards the diary that took the menu has the keys,
-// not the finder the drag came from.
-// Off: the drag sent through the X server does not yet reach the diary
-// (no drop arrives within 10 s on either display); the keys after a drop are
-// held by BusyWindow's tests until it does.
-TEST_F(WindowsOnX, DISABLED_TheKeysAfterAMenuDraggedFromTheFinderAreInTheDiary)
+// not the finder the drag came from, and the finder is still in view for
+// the next drag.
+TEST_F(WindowsOnX, TheKeysAfterAMenuDraggedFromTheFinderAreInTheDiary)
 {
     realBoxes();
     SCOPED_TRACE(wm().toStdString());
@@ -772,6 +772,9 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
                 finder = f;
         return finder != nullptr;
     }));
+    // Once a window manager has framed it, the finder is placed once more:
+    // the user moves it only after that.
+    ASSERT_TRUE(waitInLoop([&] { return !finder->findChild<QObject*>(QStringLiteral("zzPlaceWhenFramed")); }));
     // The user moves the finder off the calendar the menu is dragged onto.
     const QRect calendar(diary->Calendar->mapToGlobal(QPoint(0, 0)), diary->Calendar->size());
     const QRect screen = finder->screen()->availableGeometry();
@@ -802,12 +805,20 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
         // The user clicks the 12th, picks the menu in the finder, then drags it onto the 12th.
         const QPoint to = cellOf(12);
         ASSERT_GE(to.x(), 0);
-        ASSERT_TRUE(clickAndWait(x, titleBarOf(subOf(diary))));
+        // Back from the main menu that F1 brought forward after the last drop.
+        mdi()->setActiveSubWindow(subOf(diary));
+        ASSERT_TRUE(waitInLoop([&] { return front() == subOf(diary); }));
         ASSERT_TRUE(clickAndWait(x, to));
         ASSERT_EQ(diary->SelectedDate(), QDate(2026, 3, 12));
         const QPoint from = finder->ListView1->viewport()->mapToGlobal(finder->ListView1->visualItemRect(menu).center());
-        ASSERT_TRUE(clickAndWait(x, from));
-        ASSERT_TRUE(waitInLoop([&] { return x.activeWindow() == finder->winId(); }));
+        // The press on the row picks the menu, and the drag starts from it: a
+        // click on the row just before would make the press a double click,
+        // which opens the menu instead.
+        x.moveTo(from);
+        x.press();
+        ASSERT_TRUE(waitInLoop([&] {
+            return x.activeWindow() == finder->winId() && finder->ListView1->currentItem() == menu;
+        }));
         XAnswerer answerer(x, QString::fromUtf8(c.answer ? c.answer : ""), c.byEnter);
         // The moves and the release come from a timer: once the drag has
         // begun, the program waits for the release in a loop of its own,
@@ -823,7 +834,6 @@ INSERT INTO Ko_Lib_Ry_s (Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Ta
             hand.stop();
             x.release();
         });
-        x.press();
         hand.start();
         ASSERT_TRUE(waitInLoop([&] { return !hand.isActive(); }, 10000)) << "the drag ended";
         ASSERT_TRUE(waitInLoop(
@@ -940,6 +950,82 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
         EXPECT_TRUE(keysReach(x, mdi(), frm.get(), person, diary->Calendar, "Right",
                               [&] { return diary->SelectedDate() == QDate(2026, 3, 21); }))
             << answerer.asked();
+    }
+}
+
+// The windows the program places beside the diary stand wholly on the
+// screen, with the frame a window manager draws around them, as the X server
+// shows them: the menu finder, the batch edit and the batch edit's dish
+// finder, with the diary at the top-left and at the edges of the frame. The
+// dish finder stays clear of the batch edit it serves.
+TEST_F(WindowsOnX, TheWindowsPlacedBesideTheDiaryLieWhollyOnTheScreen)
+{
+    SCOPED_TRACE(wm().toStdString());
+    zztest::XUser x;
+    ASSERT_TRUE(x.ok());
+    TEditDiary* diary = newDiary();
+    ASSERT_NE(diary, nullptr);
+    const QRect screen = available();
+    const bool managed = wm() != QLatin1String("none");
+    // Where the X server shows a window once it is framed (under a window
+    // manager) and has stopped moving: what the user finds.
+    const auto shownAt = [&](QWidget* w) {
+        QRect last;
+        int still = 0;
+        waitInLoop(
+            [&] {
+                const QRect now = x.frame(w->winId());
+                const bool framed = !managed || now.size() != w->size();
+                still = framed && now == last ? still + 1 : 0;
+                last = now;
+                return still >= 20;
+            },
+            10000);
+        return last;
+    };
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+               + std::to_string(r.height());
+    };
+    // Where the diary opened, then at the top-left corner and at the edges.
+    const std::optional<Edge> places[] = {std::nullopt, std::nullopt, Edge::Right, Edge::Bottom, Edge::BottomRight};
+    bool opened = true;
+    for (const std::optional<Edge>& edge : places) {
+        SCOPED_TRACE(edge ? edgeName(*edge) : opened ? "where it opened" : "top-left corner");
+        if (edge) {
+            toEdge(diary, *edge, QSize(560, 430));
+        } else if (!opened) {
+            subOf(diary)->resize(QSize(560, 430).expandedTo(subOf(diary)->minimumSizeHint()));
+            subOf(diary)->move(0, 0);
+        }
+        opened = false;
+
+        click(diary->BtnFind);
+        auto* menus = diary->findChild<TKoFinder*>();
+        ASSERT_NE(menus, nullptr);
+        const QRect menusAt = shownAt(menus);
+        EXPECT_TRUE(screen.contains(menusAt)) << "the menu finder at " << text(menusAt);
+        click(menus->findChild<QPushButton*>(QStringLiteral("BtnClose")));
+
+        click(diary->BtnBatch);
+        QPointer<TfrmBatch> batch = diary->findChild<TfrmBatch*>();
+        ASSERT_TRUE(batch);
+        const QRect batchAt = shownAt(batch);
+        EXPECT_TRUE(screen.contains(batchAt)) << "the batch edit at " << text(batchAt);
+        click(batch->BitBtn13);
+        auto* dishes = batch->findChild<TRyFinder*>();
+        ASSERT_NE(dishes, nullptr);
+        const QRect dishesAt = shownAt(dishes);
+        EXPECT_TRUE(screen.contains(dishesAt)) << "its dish finder at " << text(dishesAt);
+        EXPECT_FALSE(dishesAt.intersects(x.frame(batch->winId())))
+            << "its dish finder at " << text(dishesAt) << " over the batch edit at " << text(batchAt);
+        if (edge == Edge::BottomRight)
+            shoot("x-batch-edit-dish-finder");
+        click(dishes->findChild<QPushButton*>(QStringLiteral("BtnClose")));
+        click(batch->CloseBtn);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (batch)
+            delete batch.data();
     }
 }
 

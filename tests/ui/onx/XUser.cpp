@@ -63,6 +63,24 @@ QList<Window> children(Display* d, Window w)
     return list;
 }
 
+// The child of the root a window lies under (itself when it is one).
+Window childOfRoot(Display* d, Window w)
+{
+    const Window root = DefaultRootWindow(d);
+    for (;;) {
+        Window r = 0, parent = 0;
+        Window* kids = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &r, &parent, &kids, &n))
+            return w;
+        if (kids)
+            XFree(kids);
+        if (parent == root || parent == 0)
+            return w;
+        w = parent;
+    }
+}
+
 } // namespace
 
 XUser::XUser()
@@ -180,20 +198,7 @@ unsigned long XUser::activeWindow() const
 // the root it lies under.
 unsigned long XUser::clientOf(unsigned long window) const
 {
-    const Window root = DefaultRootWindow(m_display);
-    Window top = window;
-    for (;;) {
-        Window r = 0, parent = 0;
-        Window* kids = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(m_display, top, &r, &parent, &kids, &n))
-            break;
-        if (kids)
-            XFree(kids);
-        if (parent == root || parent == 0)
-            break;
-        top = parent;
-    }
+    const Window top = childOfRoot(m_display, window);
     const Atom wmState = XInternAtom(m_display, "WM_STATE", True);
     if (wmState == 0)
         return top;
@@ -267,6 +272,18 @@ QSize XUser::size(unsigned long window) const
     if (!m_display || !XGetWindowAttributes(m_display, window, &a))
         return {};
     return QSize(a.width, a.height);
+}
+
+QRect XUser::frame(unsigned long window) const
+{
+    if (!m_display)
+        return {};
+    // The child of the root that holds it: a frame when a window manager runs.
+    const Window top = childOfRoot(m_display, window);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(m_display, top, &a))
+        return {};
+    return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
 }
 
 } // namespace zztest

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -50,6 +51,9 @@ public:
     // A client window's title (_NET_WM_NAME, else WM_NAME) and size.
     QString title(unsigned long window) const;
     QSize size(unsigned long window) const;
+    // Where a client window stands on the screen with what frames it: the
+    // window manager's frame around it, else the window itself (border included).
+    QRect frame(unsigned long window) const;
 
 private:
     void flush();

@@ -1,6 +1,6 @@
 // The save dialog of the backup (and of the exit backup) shows its columns
 // whole: the last one, the date, is not cut off at the dialog's edge; the
-// kinds and dates are written in Japanese.
+// sizes, kinds and dates are written in Japanese.
 
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/WindowHost.h"
@@ -46,9 +46,14 @@ TEST(SaveDialog, ShowsItsDetailColumnsWhole)
     } backAfter{userSettings};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Backups of 1.5 KB and of nothing: their sizes are listed in Japanese.
     QFile old(dir.filePath(QStringLiteral("前回のバックアップ.KTB")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    ASSERT_EQ(old.write(QByteArray(1536, 'x')), 1536);
     old.close();
+    QFile empty(dir.filePath(QStringLiteral("古いバックアップ.KTB")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("月別")));
     bool looked = false;
     QTimer::singleShot(0, [&] {
@@ -60,19 +65,22 @@ TEST(SaveDialog, ShowsItsDetailColumnsWhole)
         auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
         // The folder's file and folder are listed before looking.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 2; }, 5000));
         QTest::qWait(200);
         // Their kinds and dates in Japanese.
         const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$"));
         QStringList kinds;
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
             const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
-            kinds << name.data().toString() + QLatin1Char(':') + name.siblingAtColumn(2).data().toString();
+            kinds << name.data().toString() + QLatin1Char(':') + name.siblingAtColumn(1).data().toString()
+                         + QLatin1Char(':') + name.siblingAtColumn(2).data().toString();
             const QString when = name.siblingAtColumn(3).data().toString();
             EXPECT_TRUE(date.match(when).hasMatch()) << when.toStdString();
         }
         kinds.sort();
-        EXPECT_EQ(kinds, (QStringList{QStringLiteral("前回のバックアップ.KTB:KTB ファイル"), QStringLiteral("月別:フォルダ")}));
+        EXPECT_EQ(kinds, (QStringList{QStringLiteral("前回のバックアップ.KTB:1.5 KB:KTB ファイル"),
+                                      QStringLiteral("古いバックアップ.KTB:0 バイト:KTB ファイル"),
+                                      QStringLiteral("月別::フォルダ")}));
         QHeaderView* header = view->header();
         const int last = header->count() - 1;
         ASSERT_GE(last, 1);
