@@ -10,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +71,19 @@ TEST(ProgramOnX, TheMainWindowComesUpAndASecondStartIsToldOneRuns)
         FAIL() << "no main window; the log:\n" << dd.log().toStdString() << first.readAllStandardError().toStdString();
     }
     EXPECT_EQ(first.state(), QProcess::Running);
+    // Its whole frame, title bar included, on the screen once it stands still.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect shown, last;
+    int still = 0;
+    for (int look = 0; look < 200 && still < 20; ++look) {
+        QTest::qWait(50);
+        shown = x.frame(mainWindow);
+        const bool framed = !x.windowManager() || shown.size() != x.size(mainWindow);
+        still = framed && shown == last ? still + 1 : 0;
+        last = shown;
+    }
+    EXPECT_TRUE(screen.contains(shown)) << "the main window's frame at " << shown.x() << "," << shown.y() << " "
+                                        << shown.width() << "x" << shown.height();
     const QByteArray started = dd.log();
     EXPECT_EQ(started.count("Start"), 1) << started.toStdString();
     EXPECT_FALSE(started.contains("Exception")) << started.toStdString();
