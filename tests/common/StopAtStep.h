@@ -6,7 +6,6 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
