@@ -14,6 +14,9 @@
 //   back, so the child's start checks only those; before the judging start
 //   the stamp is put back too, and it checks the files that changed (the
 //   others are as the clean exit checked them).
+// - The part before the counted one (the start, the edits) is the same in
+//   every stopped run: a child does it once and waits; each stop is a fork
+//   of it on the folder as it was when it began to wait (WaitingChild).
 // - Each stop: the start succeeds without calling a file damaged, and the
 //   test's judge names the phase the data is in (old, new, a whole step of
 //   an import). The first stop in each phase also writes a backup, which
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -50,10 +54,13 @@ public:
     // cannot go on); in the child before the program starts; in the parent
     // between the end of the child and the judging start (false: this run is
     // not judged; finished: it was not stopped).
+    // runFolder: where the child finds the folder when it is not where the
+    // data folder is (beforeRun moved it), as beforeRun leaves it.
     struct Around {
         std::function<bool()> beforeRun;
         std::function<void()> inChild;
         std::function<bool(bool finished)> beforeJudging;
+        QString runFolder;
     };
 
     struct Result {
@@ -124,15 +131,63 @@ public:
         EXPECT_FALSE(kinds.empty());
         EXPECT_TRUE(judged(true));
         judgeStart(judge, true, r);
+        // The stopped runs: the program started and the work done up to
+        // arm() once, in a child that waits there; each stop is a fork of it
+        // on the folder put back as it was then. A run that replaced a file
+        // the waiting child holds open ends it, and the next starts anew.
+        // The folder is put back where the data folder is, then moved as
+        // beforeRun moves it (a move keeps the files).
+        const QString folder = around.runFolder.isEmpty() ? m_dd.path() : around.runFolder;
+        WaitingChild waiting;
+        waiting.arm = [](long k) { stopAtDiskStep(k); };
+        std::map<QString, QByteArray> armed; // the folder as the waiting child left it
+        bool fresh = false;                  // the folder is so already
+        int starts = 0;
+        const auto canonical = [](const QString& path) {
+            return QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString();
+        };
+        const auto startWaiting = [&] {
+            if (!prepare())
+                return false;
+            ++starts;
+            const bool started = waiting.start([&](const std::function<void()>& arm) {
+                if (around.inChild)
+                    around.inChild();
+                ProgramStartup p(m_dd);
+                return p.ok() && work(p, arm);
+            });
+            EXPECT_TRUE(started) << "the work ended before its counted part: " << int(waiting.end()) << "\n"
+                                 << m_dd.log().toStdString();
+            if (!started)
+                return false;
+            armed = saveFolder(folder);
+            const std::string at = canonical(folder);
+            fresh = true;
+            waiting.noteOpenFiles(at, at + ".held"); // else each stop starts anew
+            return true;
+        };
+        const auto ready = [&] {
+            if (waiting.waiting() && !fresh) {
+                if (waiting.putBackOpenFiles(canonical(m_dd.path())) && restoreFolder(m_dd.path(), armed)
+                    && waiting.holds(canonical(m_dd.path()))) {
+                    const bool moved = !around.beforeRun || around.beforeRun();
+                    EXPECT_TRUE(moved);
+                    return moved;
+                }
+                waiting.stop();
+            }
+            return waiting.waiting() || startWaiting();
+        };
         const std::vector<long> stops = diskStateStops(kinds, roles);
         for (const long k : stops) {
             if (k > long(kinds.size()))
                 continue; // the finished run, judged above
             SCOPED_TRACE(testing::Message() << "stop before step " << k << " of " << kinds << " ("
                                             << diskStateClass(kinds, roles, size_t(k)) << ")");
-            if (!prepare())
+            if (!ready())
                 break;
-            EXPECT_EQ(runInChild([&] { return inChild(k); }), ChildEnd::Stopped);
+            fresh = false;
+            EXPECT_EQ(waiting.run(k), ChildEnd::Stopped);
             r.classes.insert(diskStateClass(kinds, roles, size_t(k)));
             ++r.stops;
             if (judged(false)) {
@@ -142,7 +197,10 @@ public:
             if (::testing::Test::HasFailure())
                 break;
         }
+        waiting.stop();
         EXPECT_TRUE(putBack());
+        tell(r.stops, ("stops and the finished run (the work's first part done " + std::to_string(starts)
+                       + (starts == 1 ? " time)" : " times)")).c_str());
         return r;
     }
 
@@ -176,6 +234,7 @@ public:
                 break;
         }
         EXPECT_TRUE(putBack());
+        tell(r.stops, "runs of the start (its end included)");
         return r;
     }
 
@@ -209,6 +268,7 @@ public:
                 break;
         }
         EXPECT_LE(k, limit) << "the work never finished";
+        tell(k, (std::string("runs stopped at each ") + step + " step (the last one finished)").c_str());
         return k;
     }
 
@@ -225,6 +285,15 @@ public:
         ::testing::Test::RecordProperty("states", int(r.classes.size()));
         ::testing::Test::RecordProperty("state_classes", classes);
         ::testing::Test::RecordProperty("phases", phases);
+    }
+
+    // One line per loop in the test's output: how many runs it walked, so a
+    // change to the harness can be held to the same stops.
+    static void tell(int n, const char* what)
+    {
+        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::printf("[harness] %s.%s: %d %s\n", t ? t->test_suite_name() : "?", t ? t->name() : "?", n, what);
+        std::fflush(stdout);
     }
 
 private:

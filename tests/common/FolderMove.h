@@ -52,6 +52,7 @@ public:
             EXPECT_TRUE(move());
             return judged;
         };
+        a.runFolder = m_old;
         return a;
     }
 

@@ -110,31 +110,41 @@ struct ProgramStartup {
     zz::DataFolderFault fault;
 };
 
-// The folder's files, to start each stopped run from the same state.
-inline std::map<QString, QByteArray> saveFolder(const DataDir& dd)
+// A folder's files, to start each stopped run from the same state.
+inline std::map<QString, QByteArray> saveFolder(const QString& folder)
 {
     std::map<QString, QByteArray> m;
-    for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
-        m[f] = readFile(dd.file(f));
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        m[f] = readFile(QDir(folder).filePath(f));
     return m;
+}
+inline std::map<QString, QByteArray> saveFolder(const DataDir& dd)
+{
+    return saveFolder(dd.path());
 }
 
 // Puts the saved files back, and nothing else. A file that holds its saved
 // bytes is left alone (its time and inode stay, so a clean-exit stamp among
-// the saved files still knows it).
-inline bool restoreFolder(const DataDir& dd, const std::map<QString, QByteArray>& saved)
+// the saved files still knows it); one that does not is written over in
+// place (the same inode).
+inline bool restoreFolder(const QString& folder, const std::map<QString, QByteArray>& saved)
 {
-    for (const QString& f : QDir(dd.path()).entryList(QDir::Files))
-        if (!saved.count(f) && !QFile::remove(dd.file(f)))
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList(QDir::Files))
+        if (!saved.count(f) && !QFile::remove(dir.filePath(f)))
             return false;
     for (const auto& [name, bytes] : saved) {
-        const QString path = dd.file(name);
+        const QString path = dir.filePath(name);
         if (QFileInfo(path).size() == bytes.size() && QFileInfo::exists(path) && readFile(path) == bytes)
             continue;
         if (!writeFile(path, bytes))
             return false;
     }
     return true;
+}
+inline bool restoreFolder(const DataDir& dd, const std::map<QString, QByteArray>& saved)
+{
+    return restoreFolder(dd.path(), saved);
 }
 
 } // namespace zztest

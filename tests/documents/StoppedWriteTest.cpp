@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -176,32 +177,38 @@ protected:
     zztest::CrashHarness harness{dd};
 };
 
+// Each save a test entry of its own, so that the table spreads over the cores.
+class StoppedSave : public StoppedWrite, public ::testing::WithParamInterface<int> {};
+
+std::string saveName(int i)
+{
+    static const char* const names[] = {"Diary", "Person", "Dish"};
+    static_assert(std::size(names) == std::size(kSaves));
+    return names[i];
+}
+
 } // namespace
 
 // Each save of a document, stopped in every state its writes pass through.
-TEST_F(StoppedWrite, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
+TEST_P(StoppedSave, ASaveStoppedAtAnyDiskStepStartsOnTheOldOrTheNewData)
 {
-    CrashHarness::Result all;
-    for (const SaveCase& c : kSaves) {
-        SCOPED_TRACE(c.name);
-        const CrashHarness::Result r = stopEverywhere([&](ProgramStartup& p, const std::function<void()>& arm) {
-            Documents d(p);
-            if (!c.arrange(d))
-                return false;
-            arm();
-            return c.save(d);
-        });
-        // A save passes through its journal's states and the data file's.
-        EXPECT_GE(r.classes.size(), 5u);
-        EXPECT_EQ(r.phases, (std::set<QString>{QStringLiteral("old"), QStringLiteral("new")}));
-        all.stops += r.stops;
-        all.classes.insert(r.classes.begin(), r.classes.end());
-        all.phases.insert(r.phases.begin(), r.phases.end());
-        if (HasFailure())
-            return;
-    }
-    CrashHarness::record(all);
+    const SaveCase& c = kSaves[GetParam()];
+    SCOPED_TRACE(c.name);
+    const CrashHarness::Result r = stopEverywhere([&](ProgramStartup& p, const std::function<void()>& arm) {
+        Documents d(p);
+        if (!c.arrange(d))
+            return false;
+        arm();
+        return c.save(d);
+    });
+    CrashHarness::record(r);
+    // A save passes through its journal's states and the data file's.
+    EXPECT_GE(r.classes.size(), 5u);
+    EXPECT_EQ(r.phases, (std::set<QString>{QStringLiteral("old"), QStringLiteral("new")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSave, StoppedSave, ::testing::Range(0, int(std::size(kSaves))),
+                         [](const ::testing::TestParamInfo<int>& save) { return saveName(save.param); });
 
 // The exit compaction, after the program has freed its libraries and closed
 // its connections as the main window does, stopped in every state a file's

@@ -24,6 +24,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -143,21 +144,27 @@ TEST(DataFolderAtStartup, RestoreStoppedInItsCheckStartsQuietlyOnTheOldSetAndLea
 
     std::optional<zztest::DataDir> dd;
     QStringList clean;
+    std::map<QString, QByteArray> prepared; // the folder a start prepared, made once
     const auto entries = [&] {
         return QDir(dd->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     const int last = zztest::CrashHarness::stopAtEachStep(
         "restore-check",
         {[&] {
-             dd.emplace();
-             if (!dd->ok())
-                 return false;
-             {
-                 Startup start(*dd);
-                 if (!zz::PrepareProgram(*start.zz).ok())
+             if (!dd) {
+                 dd.emplace();
+                 if (!dd->ok())
                      return false;
+                 {
+                     Startup start(*dd);
+                     if (!zz::PrepareProgram(*start.zz).ok())
+                         return false;
+                 }
+                 clean = entries();
+                 prepared = zztest::saveFolder(*dd);
+             } else if (!zztest::restoreFolder(*dd, prepared)) {
+                 return false;
              }
-             clean = entries();
              return versions(*dd) == uniform(0);
          },
          [&] {
