@@ -115,9 +115,8 @@ private:
     // The windows' side of a started program: the damage notice and the
     // documents' editors.
     void wireProgram();
-    // What the start found wrong, told; the exit and the restore stay.
-    // The start failed: the user is told why (unless told already), and only
-    // the exit and the backup window stay.
+    // What the start found wrong, told (tell: not told already); the exit
+    // and the restore stay.
     void showStartFault(bool tell = true);
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
