@@ -1266,6 +1266,16 @@ void seedData(const QString& backup = QString())
     quit(frm, answers);
 }
 
+// The program started, then a page of the diary rows overwritten under it:
+// empty when done, else what failed (kNoDbstat: SQLite cannot name the pages).
+QString startThenDamage(TMainFrm& frm, const QString& file)
+{
+    start(frm);
+    if (frm.StartingErrorOccurred())
+        return QStringLiteral("the start failed");
+    return damageUnseen(file, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+}
+
 } // namespace
 
 // Every message of the road back from damage, driven through the program's
@@ -1305,9 +1315,7 @@ TEST(TMainFrm, EachMessageOfTheRoadBackFromDamageIsOneJapaneseBoxNamingTheFile)
         const QString ktc = dd.file(ktcName);
         Answers answers;
         TMainFrm frm;
-        start(frm);
-        ASSERT_FALSE(frm.StartingErrorOccurred());
-        const QString damage = damageUnseen(ktc, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+        const QString damage = startThenDamage(frm, ktc);
         if (damage == kNoDbstat)
             GTEST_SKIP() << damage.toStdString();
         ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
@@ -1334,9 +1342,7 @@ TEST(TMainFrm, EachMessageOfTheRoadBackFromDamageIsOneJapaneseBoxNamingTheFile)
         const QString ktc = dd.file(ktcName);
         Answers answers;
         TMainFrm frm;
-        start(frm);
-        ASSERT_FALSE(frm.StartingErrorOccurred());
-        const QString damage = damageUnseen(ktc, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+        const QString damage = startThenDamage(frm, ktc);
         if (damage == kNoDbstat)
             GTEST_SKIP() << damage.toStdString();
         ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();

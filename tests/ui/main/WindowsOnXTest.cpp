@@ -322,6 +322,17 @@ bool clickAndWait(zztest::XUser& x, QPoint global)
     return seen;
 }
 
+// システム > 終了, by mouse.
+void chooseExit(zztest::XUser& x, TMainFrm& frm)
+{
+    QMenuBar* bar = frm.menuBar();
+    ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm.SystemMenu()->menuAction()).center())));
+    ASSERT_TRUE(waitFor([&] { return frm.SystemMenu()->isVisible(); }));
+    QAction* exit = frm.SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
+    ASSERT_NE(exit, nullptr);
+    x.click(frm.SystemMenu()->mapToGlobal(frm.SystemMenu()->actionGeometry(exit).center()));
+}
+
 // The widget that one of the given keys, sent through the X server, reaches first.
 class KeyCatcher : public QObject {
 public:
@@ -986,13 +997,8 @@ TEST_F(WindowsOnX, TheExitQuestionOfAnUnsavedWindowComesWithThatWindowInFront)
             shoot("x-exit-question");
         }
     };
-    // システム > 終了, by mouse.
-    QMenuBar* bar = frm->menuBar();
-    ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm->SystemMenu()->menuAction()).center())));
-    ASSERT_TRUE(waitFor([&] { return frm->SystemMenu()->isVisible(); }));
-    QAction* exit = frm->SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
-    ASSERT_NE(exit, nullptr);
-    x.click(frm->SystemMenu()->mapToGlobal(frm->SystemMenu()->actionGeometry(exit).center()));
+    chooseExit(x, *frm);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= 2 && !QApplication::activeModalWidget(); }, 10000))
         << answerer.asked();
     ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
@@ -1399,12 +1405,8 @@ TEST(RoadBackOnX, AfterTheRestoreTheProgramIsWholeWithoutARestart)
             << answerer.asked();
 
         // The exit, as the user leaves: システム > 終了, はい.
-        QMenuBar* bar = frm->menuBar();
-        ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm->SystemMenu()->menuAction()).center())));
-        ASSERT_TRUE(waitFor([&] { return frm->SystemMenu()->isVisible(); }));
-        QAction* exit = frm->SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
-        ASSERT_NE(exit, nullptr);
-        x.click(frm->SystemMenu()->mapToGlobal(frm->SystemMenu()->actionGeometry(exit).center()));
+        chooseExit(x, *frm);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_TRUE(waitInLoop([&] { return !frm->isVisible() && settled(); }, 30000)) << answerer.asked();
         EXPECT_TRUE(seenText(zz::messageText(44))) << answerer.asked();
         frm->FormDestroy();
