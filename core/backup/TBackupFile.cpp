@@ -41,11 +41,20 @@ struct Failure {
     QString reason;
     QString detail;
     int error = 0;
+    QString file;  // the file it concerns, named to the user
+    QString words; // what was found, in the user's words
 };
 
-[[noreturn]] void raise(const QString& reason, const QString& detail = QString(), int error = 0)
+[[noreturn]] void raise(const QString& reason, const QString& detail = QString(), int error = 0,
+                        const QString& file = QString())
 {
-    throw Failure{reason, detail, error};
+    throw Failure{reason, detail, error, file, QString()};
+}
+
+// A failure of one member of the backup, named by it.
+[[noreturn]] void raiseMember(const QString& file, const QString& reason, const QString& detail = QString())
+{
+    raise(reason, detail, 0, file);
 }
 
 // "path: system error", the detail line under a failure text.
@@ -74,7 +83,7 @@ quint64 getLE(const QByteArray& b, int offset, int size)
 [[noreturn]] void raiseError(const QString& what, const QString& path, int error)
 {
     const QString text = qt_error_string(error);
-    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + text, systemError(path, text), error);
+    raise(what + QStringLiteral(" \"") + path + QStringLiteral("\". ") + text, systemError(path, text), error, path);
 }
 
 // Runs one write (or flush, seek, commit) with errno cleared and raises its
@@ -169,6 +178,19 @@ QString withDetail(const QString& text, const BackupResult& result)
         out += QStringLiteral("\r") + result.cause;
     if (!result.detail.isEmpty())
         out += QStringLiteral("\r") + result.detail;
+    return out;
+}
+
+QString restoreFailureText(const QString& text, const BackupResult& result, const QString& fallback)
+{
+    QString out = text;
+    const QString file = result.file.isEmpty() ? fallback : result.file;
+    if (!file.isEmpty())
+        out += QStringLiteral("\r対象ファイル：") + QDir::toNativeSeparators(file);
+    if (!result.cause.isEmpty())
+        out += QStringLiteral("\r") + result.cause;
+    if (!result.words.isEmpty())
+        out += QStringLiteral("\r") + result.words;
     return out;
 }
 
@@ -513,7 +535,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             raise(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + in.errorString(),
-                  systemError(path, in.errorString()));
+                  systemError(path, in.errorString()), 0, path);
         // Nothing of the wrong kind where the restore's files go is opened.
         setAsideStrays(QStringLiteral("ReadBackUp"), &notice);
         if (QFileInfo::exists(m_dir + JournalName()))
@@ -569,7 +591,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             while (left > 0) {
                 const qint64 n = in.read(buf, qMin<qint64>(left, CopyBlock));
                 if (n <= 0)
-                    raise(QStringLiteral("The backup ends inside \"") + e.FileName + QStringLiteral("\"."));
+                    raiseMember(e.FileName, QStringLiteral("The backup ends inside \"") + e.FileName + QStringLiteral("\"."));
                 md5.update(buf, std::size_t(n));
                 faultPoint("restore-extract", QStringLiteral("Write error on"), copyPath);
                 checkedWrite(QStringLiteral("Write error on"), copyPath, [&] { return copy.write(buf, n) == n; });
@@ -581,7 +603,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
                                                                           : QStringLiteral("Cannot sync"),
                            copyPath, error);
             if (md5.finishHex().toLatin1() != e.MD5.toLower())
-                raise(QStringLiteral("The digest of \"") + e.FileName + QStringLiteral("\" does not match."));
+                raiseMember(e.FileName, QStringLiteral("The digest of \"") + e.FileName + QStringLiteral("\" does not match."));
         }
         errno = 0;
         if (!zz::syncFolder(m_dir, nullptr))
@@ -592,16 +614,16 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             const QString copyPath = extracted(e.FileName);
             QFile f(copyPath);
             if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
-                raise(QStringLiteral("\"") + e.FileName + QStringLiteral("\" is not an SQLite database."));
+                raiseMember(e.FileName, QStringLiteral("\"") + e.FileName + QStringLiteral("\" is not an SQLite database."));
             f.close();
             const QString check = CheckDatabase(copyPath, false);
             if (check != QLatin1String("ok"))
-                raise(QStringLiteral("Integrity check of \"") + e.FileName + QStringLiteral("\": ") + check);
+                raiseMember(e.FileName, QStringLiteral("Integrity check of \"") + e.FileName + QStringLiteral("\": ") + check);
             // A sound database of another layout would replace the live file
             // and leave the program unable to start.
             const QString layout = checkMember(e.FileName, copyPath);
             if (!layout.isEmpty())
-                raise(layout, e.FileName + QStringLiteral(": ") + layout);
+                raiseMember(e.FileName, layout, e.FileName + QStringLiteral(": ") + layout);
         }
         // Only the rows go on: each copy is made afresh from the layout.
         if (const int e = makeCheckFolder(QStringLiteral("ReadBackUp"), &notice))
@@ -610,7 +632,7 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
             faultPoint("restore-check", QStringLiteral("Cannot create"), checkFolder() + e.FileName);
             const QString made = rebuildMember(e.FileName, extracted(e.FileName));
             if (!made.isEmpty())
-                raise(made, e.FileName + QStringLiteral(": ") + made);
+                raiseMember(e.FileName, made, e.FileName + QStringLiteral(": ") + made);
             QFile::remove(extracted(e.FileName));
             faultPoint("restore-check", QStringLiteral("Cannot move"), checkFolder() + e.FileName);
             if (!renameFile(checkFolder() + e.FileName, extracted(e.FileName)))
@@ -626,7 +648,10 @@ zz::BackupResult TBackupFile::ReadBackUp(const QString& path)
     } catch (const Failure& f) {
         removeExtracted();
         logLine(QStringLiteral("ReadBackUp Exception : ") + f.reason);
-        return zz::BackupResult::failure(f.reason, f.detail, f.error);
+        zz::BackupResult failed = zz::BackupResult::failure(f.reason, f.detail, f.error);
+        // The backup itself, unless one of its members or a file written failed.
+        failed.file = f.file.isEmpty() ? path : f.file;
+        return failed;
     }
 }
 
@@ -949,7 +974,7 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
                 raise(QStringLiteral("Cannot copy \"") + m_dir + f + QStringLiteral("\" for the check."));
         faultPoint("restore-check", QStringLiteral("Cannot check"), checkDir);
         QString wrong = startup->check(checkDir, m_self, m_exe, m_pwd);
-        QString words = wrong;
+        QString words; // what the user is shown of it, when in the user's words
         if (wrong.isEmpty()) {
             try {
                 const QList<OutOfBound> refused = valuesOutOfBound(checkDir, kShownRefusals + 1);
@@ -958,11 +983,11 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
                     words = QStringLiteral("次の値は入力できる範囲を外れています。\r") + refusalLines(refused);
                 }
             } catch (const std::exception& ex) {
-                wrong = words = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
+                wrong = QStringLiteral("The restored set cannot be read: ") + QString::fromUtf8(ex.what());
             }
         }
         if (!wrong.isEmpty())
-            raise(wrong, words);
+            throw Failure{wrong, words.isEmpty() ? wrong : words, 0, QString(), words};
         faultPoint("restore-check", QStringLiteral("Cannot move"), checkDir);
         if (!putBack())
             raiseError(QStringLiteral("Cannot move"), checkDir, errno ? errno : EIO);
@@ -978,6 +1003,8 @@ zz::BackupResult TBackupFile::CheckRestoredSet()
         removeExtracted();
         logLine(QStringLiteral("CheckRestoredSet Exception : ") + f.reason);
         zz::BackupResult failed = zz::BackupResult::failure(f.reason, f.detail, f.error);
+        failed.file = f.file;
+        failed.words = f.words;
         failed.notice = notice.notice;
         return failed;
     }

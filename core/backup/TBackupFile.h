@@ -70,6 +70,8 @@ struct BackupResult {
     QString reason;
     int error = 0;      // the system error (errno) behind the failure, 0 when none
     QString cause;      // what the user can do about it, in the user's words; may be empty
+    QString file;       // the file the failure concerns (a member's name or a path); may be empty
+    QString words;      // what was found, in the user's words (values out of range); may be empty
 
     explicit operator bool() const { return ok; }
     static BackupResult success();
@@ -81,6 +83,11 @@ struct BackupResult {
 // text, followed by the result's cause and then its detail, each on a line of
 // its own when there is one.
 QString withDetail(const QString& text, const BackupResult& result);
+
+// A failed restore as the user is shown it: text, the file it concerns
+// (else fallback, the backup), the cause and the result's words, each on a
+// line of its own. The technical reason stays in the log.
+QString restoreFailureText(const QString& text, const BackupResult& result, const QString& fallback);
 
 // The save dialog's answer made a backup name: ".KTB" is appended unless the
 // name ends with it exactly.

@@ -33,6 +33,20 @@ inline const char* edgeName(Edge e)
     return "";
 }
 
+// The whole screen as the user sees it, written to <build>/windows-<name>-<platform>[-<wm>].png.
+inline void shootScreen(QScreen* screen, const char* name)
+{
+    // A window manager maps and frames a window a moment after it is shown.
+    QTest::qWait(QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 400);
+    const QPixmap shot = screen->grabWindow(0);
+    // On an X server of the tests' own, the window manager's name too (none or openbox).
+    const QString wm = qEnvironmentVariable("ZZ_WINDOW_MANAGER");
+    const QString path = QStringLiteral(ZZ_BINARY_DIR "/windows-") + QString::fromLatin1(name) + QLatin1Char('-')
+                         + QGuiApplication::platformName() + (wm.isEmpty() ? QString() : QLatin1Char('-') + wm)
+                         + QStringLiteral(".png");
+    EXPECT_TRUE(!shot.isNull() && shot.save(path)) << path.toStdString();
+}
+
 class WindowsWhereAUserLooks : public StartedProgram {
 protected:
     void SetUp() override
@@ -126,19 +140,8 @@ protected:
 
     TEditDiary* newDiary() { return newDocument<TEditDiary>("plButton1", ftCallender); }
 
-    // The whole screen as the user sees it, written to <build>/windows-<name>-<platform>[-<wm>].png.
-    void shoot(const char* name)
-    {
-        // A window manager maps and frames a window a moment after it is shown.
-        QTest::qWait(QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 400);
-        const QPixmap shot = frm->screen()->grabWindow(0);
-        // On an X server of the tests' own, the window manager's name too (none or openbox).
-        const QString wm = qEnvironmentVariable("ZZ_WINDOW_MANAGER");
-        const QString path = QStringLiteral(ZZ_BINARY_DIR "/windows-") + QString::fromLatin1(name) + QLatin1Char('-')
-                             + QGuiApplication::platformName() + (wm.isEmpty() ? QString() : QLatin1Char('-') + wm)
-                             + QStringLiteral(".png");
-        EXPECT_TRUE(!shot.isNull() && shot.save(path)) << path.toStdString();
-    }
+    // The whole screen as the user sees it (shootScreen).
+    void shoot(const char* name) { shootScreen(frm->screen(), name); }
 
     static void click(QWidget* b)
     {

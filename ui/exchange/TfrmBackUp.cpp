@@ -230,7 +230,7 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
         // library that cannot be loaded goes to the application's handler,
         // and the window must not stay disabled.
         try {
-            if (!reload(progress) && outcome)
+            if (!reload(progress, restored) && outcome)
                 outcome = zz::BackupResult::failure(QStringLiteral("The restored files cannot be opened."));
         } catch (const std::exception& e) {
             zz::handleException(this, e);
@@ -245,17 +245,17 @@ bool TfrmBackUp::DropFiles(const QStringList& paths)
     } else {
         if (!outcome.notice.isEmpty())
             MsgWarning(outcome.notice);
-        MsgWarning(zz::withDetail(kReadError, outcome));
+        MsgWarning(zz::restoreFailureText(kReadError, outcome, path));
     }
     return restored;
 }
 
-bool TfrmBackUp::reload(TProgres& progress)
+bool TfrmBackUp::reload(TProgres& progress, bool replaced)
 {
     // The main window starts the program again and is as after that start;
     // standing alone, the window has the program started again itself.
     if (m_ctx.host)
-        return m_ctx.host->ReloadProgram(&progress);
+        return m_ctx.host->ReloadProgram(&progress, replaced);
     auto* program = dynamic_cast<TZezozida*>(m_ctx.program);
     return program && zz::ReloadProgram(*program, &progress).ok();
 }

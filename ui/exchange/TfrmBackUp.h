@@ -58,7 +58,8 @@ protected:
 private:
     void FormShow();
     // Connections, libraries and property tables over the current files.
-    bool reload(class TProgres& progress); // false when the files in place cannot be opened
+    // false when the files in place cannot be opened; replaced: by the restore
+    bool reload(class TProgres& progress, bool replaced);
     zz::WindowContext m_ctx;
     bool m_shownOnce = false;
     int m_firstTab = 0;

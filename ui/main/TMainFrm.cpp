@@ -247,7 +247,7 @@ void TMainFrm::wireProgram()
         QMetaObject::invokeMethod(this, [this] { DataDamaged(true); }, Qt::QueuedConnection);
 }
 
-bool TMainFrm::ReloadProgram(zz::ProgressSink* progress)
+bool TMainFrm::ReloadProgram(zz::ProgressSink* progress, bool replaced)
 {
     if (!Zezozida)
         return false;
@@ -258,13 +258,13 @@ bool TMainFrm::ReloadProgram(zz::ProgressSink* progress)
             wireProgram();
         return true;
     }
-    // As after a start that failed: the user is told why, and only the exit
-    // and the backup window stay.
+    // As after a start that failed. On the files that were in place the
+    // fault is the one the user met before: the restore's failure is the news.
     m_startingError = true;
     m_folderFault = result.folder;
     if (!result.failed.isEmpty())
         KTErr_Write(QStringLiteral("TMainFrm.ReloadProgram ERR! ") + result.failed);
-    showStartFault();
+    showStartFault(replaced);
     return false;
 }
 
@@ -295,7 +295,7 @@ void TMainFrm::FormShow()
         MainMenuShow();
 }
 
-void TMainFrm::showStartFault()
+void TMainFrm::showStartFault(bool tell)
 {
     const auto lines = [](const QStringList& parts) {
         QStringList kept;
@@ -312,17 +312,20 @@ void TMainFrm::showStartFault()
     // The data is intact when only the folder cannot be written: no restore
     // is offered for it, nor for a link.
     const bool intact = f.kind == zz::DataFolderFault::NotWritable || linked;
-    if (f.kind == zz::DataFolderFault::NotWritable)
-        MsgWarning(lines({zz::folderNotWritableText(), f.cause, f.detail}), zz::mbOK, zz::mbOK);
-    else if (linked)
-        MsgWarning(zz::linkedDataFileText(f.file, QDir::toNativeSeparators(link.symLinkTarget())), zz::mbOK, zz::mbOK);
-    else if (f.kind == zz::DataFolderFault::Damaged)
-        // SQLite's account of the damage is in the log; the box names the file and its place.
-        MsgWarning(lines({zz::damagedFileText(f.file), zz::messageText(58),
-                          Zezozida ? QDir::toNativeSeparators(Zezozida->dbFile(f.file)) : QString()}),
-                   zz::mbOK, zz::mbOK);
-    else
-        MsgWarning(lines({zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
+    if (tell) {
+        if (f.kind == zz::DataFolderFault::NotWritable)
+            MsgWarning(lines({zz::folderNotWritableText(), f.cause, f.detail}), zz::mbOK, zz::mbOK);
+        else if (linked)
+            MsgWarning(zz::linkedDataFileText(f.file, QDir::toNativeSeparators(link.symLinkTarget())), zz::mbOK,
+                       zz::mbOK);
+        else if (f.kind == zz::DataFolderFault::Damaged)
+            // SQLite's account of the damage is in the log; the box names the file and its place.
+            MsgWarning(lines({zz::damagedFileText(f.file), zz::messageText(58),
+                              Zezozida ? QDir::toNativeSeparators(Zezozida->dbFile(f.file)) : QString()}),
+                       zz::mbOK, zz::mbOK);
+        else
+            MsgWarning(lines({zz::messageText(58), f.detail}), zz::mbOK, zz::mbOK);
+    }
     MenuItemDisable();
     // The user was told to restart or to restore: the exit stays usable
     // and the window opens on its restore tab.

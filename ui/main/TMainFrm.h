@@ -79,7 +79,7 @@ public:
     zz::StepProgressFactory progressFactory() override;
     // After a restore: the program made again as at a start (zz::ReloadProgram)
     // and this window as after that start, or as after a failed start.
-    bool ReloadProgram(zz::ProgressSink* progress) override;
+    bool ReloadProgram(zz::ProgressSink* progress, bool replaced) override;
 
     // Shows the window filling the screen's available area, also where no
     // window manager maximises it.
@@ -115,8 +115,9 @@ private:
     // The windows' side of a started program: the damage notice and the
     // documents' editors.
     void wireProgram();
-    // What the start found wrong, told; the exit and the restore stay.
-    void showStartFault();
+    // What the start found wrong, told (tell: not told already); the exit
+    // and the restore stay.
+    void showStartFault(bool tell = true);
     void offerBackup();
     void placeChild(QMdiSubWindow* sub);
     // A window of the work area closed (or hid): the one used before it, still

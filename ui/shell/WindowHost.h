@@ -34,8 +34,10 @@ public:
     virtual StepProgressFactory progressFactory() = 0;
     // The data files were replaced or put back (a restore): the program is
     // made again from them as at a start, and the main window is as after
-    // that start. False when the start fails.
-    virtual bool ReloadProgram(ProgressSink* progress) = 0;
+    // that start. False when the start fails. replaced: the files are new;
+    // when they are the ones in place before (a restore that failed), a
+    // fault the start finds was there before and is not told again.
+    virtual bool ReloadProgram(ProgressSink* progress, bool replaced) = 0;
 };
 
 // An editor shown, raised and activated, with its MDI frame when it has one.

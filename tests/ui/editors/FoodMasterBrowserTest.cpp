@@ -270,7 +270,7 @@ struct FakeHost : zz::WindowHost {
     QMdiArea* mdiArea() const override { return nullptr; }
     QMdiSubWindow* AddChild(QWidget*) override { return nullptr; }
     zz::StepProgressFactory progressFactory() override { return {}; }
-    bool ReloadProgram(zz::ProgressSink*) override
+    bool ReloadProgram(zz::ProgressSink*, bool) override
     {
         calls.push_back(QStringLiteral("ReloadProgram"));
         return true;

@@ -219,18 +219,19 @@ TEST(BackupRestore, RefusedBackupsLeaveTheLiveFilesAsTheyWere)
         const char* what;
         std::function<QByteArray()> bytes;
         QString specific;
+        int member; // the member the failure names; -1: the backup itself
     } cases[] = {
-        {"truncated", [&] { return okBytes.left(okBytes.size() - 100); }, {}},
-        {"bytes after the last file", [&] { return okBytes + QByteArray(16, '\0'); }, {}},
-        {"wrong digest", [&] { QByteArray b = okBytes; b[12 + 296 * 2 + 264] = b[12 + 296 * 2 + 264] == '0' ? '1' : '0'; return b; }, {}},
+        {"truncated", [&] { return okBytes.left(okBytes.size() - 100); }, {}, -1},
+        {"bytes after the last file", [&] { return okBytes + QByteArray(16, '\0'); }, {}, -1},
+        {"wrong digest", [&] { QByteArray b = okBytes; b[12 + 296 * 2 + 264] = b[12 + 296 * 2 + 264] == '0' ? '1' : '0'; return b; }, {}, 2},
         {"other edition", [&] { return makeKtb("KTC", maj, min, rev, good); },
-         QStringLiteral("このファイルは「カルトリオン・ガンマ」のバックアップファイルです。\r本ソフトウェア「カルトリオン・アルファ」へ読み込む事は出来ません。")},
+         QStringLiteral("このファイルは「カルトリオン・ガンマ」のバックアップファイルです。\r本ソフトウェア「カルトリオン・アルファ」へ読み込む事は出来ません。"), -1},
         {"unknown edition", [&] { return makeKtb("XYZ", maj, min, rev, good); },
-         QStringLiteral("このファイルは「カルトリオン・アルファ」の\rバックアップファイルではありません。")},
-        {"other version", [&] { return makeKtb("KTA", maj, min + 1, rev, good); }, version},
-        {"not SQLite", [&] { return makeKtb("KTA", maj, min, rev, jet); }, {}},
-        {"foreign entry name", [&] { auto g = good; g[1].first = "../KTR.mdb"; return makeKtb("KTA", maj, min, rev, g); }, {}},
-        {"damaged database", [&] { auto g = good; g[4].second.replace(100, 512, QByteArray(512, 'x')); return makeKtb("KTA", maj, min, rev, g); }, {}},
+         QStringLiteral("このファイルは「カルトリオン・アルファ」の\rバックアップファイルではありません。"), -1},
+        {"other version", [&] { return makeKtb("KTA", maj, min + 1, rev, good); }, version, -1},
+        {"not SQLite", [&] { return makeKtb("KTA", maj, min, rev, jet); }, {}, 0},
+        {"foreign entry name", [&] { auto g = good; g[1].first = "../KTR.mdb"; return makeKtb("KTA", maj, min, rev, g); }, {}, -1},
+        {"damaged database", [&] { auto g = good; g[4].second.replace(100, 512, QByteArray(512, 'x')); return makeKtb("KTA", maj, min, rev, g); }, {}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +248,9 @@ TEST(BackupRestore, RefusedBackupsLeaveTheLiveFilesAsTheyWere)
         QStringList expected{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？")};
         if (!c.specific.isEmpty())
             expected << c.specific;
-        expected << kReadError;
+        // The file is named; what went wrong in technical words is only logged.
+        expected << kReadError + QStringLiteral("\r対象ファイル：")
+                + (c.member < 0 ? QDir::toNativeSeparators(backup) : files[c.member]);
         EXPECT_EQ(m.texts, expected);
         EXPECT_EQ(live.snapshot(), before);
         EXPECT_TRUE(live.leftovers().isEmpty()) << live.leftovers().join(' ').toStdString();
@@ -393,7 +396,8 @@ TEST(BackupRestore, MemberOfAnotherLayoutIsRefusedBeforeAnyFileMoves)
     TfrmBackUp frm(zz::test::windowContext(&zz::AppDocumentEnvironment::instance()));
     EXPECT_FALSE(frm.DropFiles({backup}));
     EXPECT_EQ(m.texts, (QStringList{QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？"),
-                                    kReadError + QStringLiteral("\rKTK.mdb: \"KTK.mdb\" has no table Dummy")}));
+                                    kReadError + QStringLiteral("\r対象ファイル：KTK.mdb")}));
+    EXPECT_TRUE(live.dd.log().contains("ReadBackUp Exception : \"KTK.mdb\" has no table Dummy")) << live.dd.log().toStdString();
     EXPECT_EQ(live.snapshot(), before);
     EXPECT_TRUE(live.leftovers().isEmpty()) << live.leftovers().join(' ').toStdString();
     EXPECT_NE(live.z->RWCon(), nullptr);

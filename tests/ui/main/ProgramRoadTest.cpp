@@ -42,6 +42,7 @@
 #include "platform/Shell.h"
 
 #include "StartedProgram.h"
+#include "common/DishTyping.h"
 
 #include <QListWidget>
 #include <QLineEdit>
@@ -69,34 +70,6 @@
 #include <memory>
 
 namespace {
-
-void typeInto(TStringGridEx* grid, const QString& text)
-{
-    QWidget* target = grid->inplaceEditor() && grid->inplaceEditor()->isVisible()
-                          ? static_cast<QWidget*>(grid->inplaceEditor())
-                          : static_cast<QWidget*>(grid);
-    QTest::keyClicks(target, text);
-}
-
-// Types a food number into the input row, takes the lookup's food and
-// enters the net weight.
-void addFood(TEditRyouri* editor, int row, const QString& number, const QString& grams)
-{
-    TStringGridEx* grid = editor->grid();
-    ASSERT_TRUE(grid->focusCell(2, row));
-    ASSERT_TRUE(grid->focusCell(1, row));
-    typeInto(grid, number);
-    QTest::keyClick(editor->lookUp()->list(), Qt::Key_Return);
-    ASSERT_EQ(grid->cells(1, row), number);
-    ASSERT_FALSE(grid->cells(2, row).isEmpty());
-    // Taking the food moves on to the net weight by itself.
-    if (grid->col() != 3 || grid->row() != row) {
-        ASSERT_TRUE(grid->focusCell(3, row));
-    }
-    grid->setCells(3, row, QString());
-    typeInto(grid, grams);
-    ASSERT_TRUE(grid->focusCell(4, row));
-}
 
 // The row of a result grid whose first or second column reads text; -1 when none.
 int rowOf(const QTableWidget* g, const QString& text)
@@ -148,7 +121,7 @@ protected:
         editor->servingsBox()->setText(QString::number(servings));
         int row = 1;
         for (const auto& [number, grams] : foods) {
-            addFood(editor, row++, number, grams);
+            zztest::addFood(editor, row++, number, grams);
             if (::testing::Test::HasFatalFailure())
                 return nullptr;
         }

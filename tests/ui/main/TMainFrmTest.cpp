@@ -5,6 +5,7 @@
 #include "ui/shell/Guarded.h"
 #include "ui/shell/WindowHost.h"
 #include "ui/exchange/TfrmBackUp.h"
+#include "core/backup/TBackupFile.h"
 #include "core/messages/FileFaults.h"
 #include "core/messages/KTErr.h"
 #include "core/messages/Messages.h"
@@ -32,6 +33,8 @@
 
 #include "StartupFixture.h"
 #include "StopAtStep.h"
+#include "common/DishTyping.h"
+#include "common/DamageFixture.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -42,11 +45,13 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTabBar>
@@ -64,6 +69,12 @@
 #include <sys/stat.h>
 
 namespace {
+
+using zztest::damageUnseen;
+using zztest::kNoDbstat;
+using zztest::seed;
+using zztest::seedPerson;
+using zztest::spoilMember;
 
 // Answers the message dialogs: Yes to the questions listed, No otherwise;
 // records every text shown.
@@ -587,59 +598,9 @@ TEST(TMainFrm, FillsTheScreensAvailableAreaAndWindowsActivatedAfterTheFoodMaster
 
 namespace {
 
-// A diary whose one day (today, where the diary opens) holds enough food
-// rows to fill pages of their own.
-QString seed()
-{
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    QString sql = QStringLiteral(
-        "INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES "
-        "(50, '記録', '2026-01-01 00:00:00', 2, 0, '%1');"
-        "INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES "
-        "(50, '%1', 21, ' ', '%1 00:00:00', 3, 0);"
-        "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES "
-        "(50, 21, 1, 1, 1, 'ごはん', 1, '%1 00:00:00', '');").arg(day);
-    for (int i = 0; i < 600; ++i)
-        sql += QStringLiteral("INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) "
-                              "VALUES (50, 21, 1, 1, %1, '01001', 1, %2, %2, 1);")
-                   .arg(i)
-                   .arg(10 + i % 7);
-    return sql;
-}
-
 QByteArray md5(const QString& path)
 {
     return QCryptographicHash::hash(zztest::readFile(path), QCryptographicHash::Md5);
-}
-
-const QString kNoDbstat = QStringLiteral("SQLite without dbstat");
-
-// Overwrites the last page of the rows `where` names (a dbstat condition) in
-// place and puts the file's times back, its size and inode kept: damage a
-// clean-exit stamp cannot see. Empty when done, kNoDbstat when SQLite cannot
-// name the pages, else what failed.
-QString damageUnseen(const QString& file, const QString& where)
-{
-    qint64 page = 0;
-    try {
-        auto con = zz::db::ConnectionFactory::openPlain(file, true);
-        page = con->scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE ") + where).toLongLong();
-    } catch (const std::exception&) {
-        return kNoDbstat;
-    }
-    if (page <= 1)
-        return QStringLiteral("no page beyond the first: ") + where;
-    const QByteArray native = QFile::encodeName(file);
-    struct stat before{};
-    if (::stat(native.constData(), &before) != 0 || !zztest::scramblePages(file, int(page - 1), 1))
-        return QStringLiteral("page not overwritten");
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    struct stat after{};
-    if (::utimensat(AT_FDCWD, native.constData(), times, 0) != 0 || ::stat(native.constData(), &after) != 0)
-        return QStringLiteral("times not put back");
-    if (after.st_ino != before.st_ino || after.st_size != before.st_size)
-        return QStringLiteral("the file was replaced or resized");
-    return {};
 }
 
 } // namespace
@@ -751,27 +712,6 @@ TEST(TMainFrm, ADiaryPageDamagedAfterACleanExitIsNamedWhenTheDiaryOpens)
 }
 
 namespace {
-
-// A person (code 70) whose diary (code 60) holds one dish today, written
-// before the larger diary of seed() so that its rows stay on pages of
-// their own.
-QString seedPerson()
-{
-    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return QStringLiteral(
-               "INSERT INTO Parson (Code, Name, Mk_Date, Type, Parent, Diary) VALUES "
-               "(70, '佐藤', '2026-01-01 00:00:00', 5, 0, 60);"
-               "INSERT INTO ParsonalData (Parson, age, sex, tall, weight) VALUES (70, 30, 1, 160, 52);"
-               "INSERT INTO Diary (Code, Name, Mk_Date, Type, Parent, SelectDay) VALUES "
-               "(60, '佐藤', '2026-01-01 00:00:00', 9, 0, '%1');"
-               "INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) VALUES "
-               "(60, '%1', 31, ' ', '%1 00:00:00', 3, 0);"
-               "INSERT INTO D_Ry (Diary, Ko, sort_no, Code, Meal, Name, Ninzu, Mk_Date, Rymemo) VALUES "
-               "(60, 31, 1, 1, 1, 'みそ汁', 1, '%1 00:00:00', '');"
-               "INSERT INTO D_Ry_s (Diary, Ko, Meal, Ry, sort_no, Z_code, PecNo, Syoumi, Junbi, Tanni) VALUES "
-               "(60, 31, 1, 1, 0, '01001', 1, 150, 150, 1);")
-        .arg(day);
-}
 
 // The texts of a grid's cells, row by row.
 QString gridText(const QTableWidget* grid)
@@ -1062,10 +1002,10 @@ TFrmZaiEdit* shownFoodEditor()
 }
 
 // The saves after a restore, each through its window as a user does: a new
-// diary, the restored person and a new food (the food master showing its columns and
-// groups, the food editor its nutrient fields). Empty when all were saved,
-// else what went wrong.
-QString saveADiaryAPersonAndAFood(TMainFrm& frm, Answers& answers)
+// diary, a new dish, the restored person and a new food (the food master
+// showing its columns and groups, the food editor its nutrient fields). Empty
+// when all were saved, else what went wrong.
+QString saveADiaryADishAPersonAndAFood(TMainFrm& frm, Answers& answers)
 {
     answers.yes << zz::messageText(3);
     TKTFile* diary = createInLibrary(ftCallender);
@@ -1077,6 +1017,23 @@ QString saveADiaryAPersonAndAFood(TMainFrm& frm, Answers& answers)
     if (diaryEd->Edit())
         return QStringLiteral("the diary was not saved");
     closeEditor(diaryEd);
+
+    // A dish of one food, typed into its grid and saved with its save button.
+    auto* dish = dynamic_cast<TRyouriFile*>(createInLibrary(ftCook));
+    auto* dishEd = dish ? dynamic_cast<TEditRyouri*>(dish->Form()) : nullptr;
+    if (!dishEd)
+        return QStringLiteral("no new dish");
+    dishEd->nameBox()->setText(QStringLiteral("復元後の料理"));
+    dishEd->servingsBox()->setText(QStringLiteral("1"));
+    zztest::addFood(dishEd, 1, QStringLiteral("01088"), QStringLiteral("150"));
+    if (::testing::Test::HasFatalFailure())
+        return QStringLiteral("the dish's food was not taken");
+    QPushButton* saveDish = dishEd->button(QStringLiteral("BtnSave"));
+    QTest::mouseClick(saveDish, Qt::LeftButton, {}, saveDish->rect().center());
+    TKTFiles* dishes = zz::Libraries::Library(ftCook);
+    if (dishes->NewItems().Count() != 0 || dishes->GetItem(dish->FileCode()) != dish)
+        return QStringLiteral("the dish was not saved");
+    closeEditor(dishEd);
 
     // The restored person, renamed and saved with its diary.
     auto* person = openFrom<TEditParsonal>(ftParson, 70);
@@ -1115,7 +1072,7 @@ QString saveADiaryAPersonAndAFood(TMainFrm& frm, Answers& answers)
 // The road back from damage in one run: damage met while working (a page
 // overwritten under the running program) or found by the start; saving is
 // refused naming the file; the program's own backup restored through the
-// backup window; then a diary, a person and a food are saved in the same run,
+// backup window; then a diary, a dish, a person and a food are saved in the same run,
 // and after a restart the restored rows and the new ones are there.
 TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameRun)
 {
@@ -1196,7 +1153,7 @@ TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameR
         ASSERT_NE(frmMainMenu, nullptr) << "the main menu is back";
 
         answers.shown.clear();
-        const QString saved = saveADiaryAPersonAndAFood(*frm, answers);
+        const QString saved = saveADiaryADishAPersonAndAFood(*frm, answers);
         EXPECT_TRUE(saved.isEmpty()) << saved.toStdString() << " | " << answers.shown.join('|').toStdString();
         quit(*frm, answers);
         frm.reset();
@@ -1210,6 +1167,10 @@ TEST(TMainFrm, AfterDamageTheRestoreTheMessageAsksForWorksAndSavesGoOnInTheSameR
         EXPECT_EQ(count("SELECT count(*) FROM D_Ry_s"), restoredRows);
         EXPECT_GT(restoredRows, 600);
         EXPECT_EQ(count("SELECT count(*) FROM Diary WHERE Name = '復元後の記録'"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM Ry_Lib WHERE Name = '復元後の料理'"), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM Ry_Lib_s JOIN Ry_Lib ON Ry_Lib_s.Ry = Ry_Lib.Code "
+                        "WHERE Ry_Lib.Name = '復元後の料理' AND Ry_Lib_s.Z_Code = '01088' AND Ry_Lib_s.Syoumi = 150"),
+                  1);
         EXPECT_EQ(count("SELECT count(*) FROM Parson WHERE Code = 70 AND Name = '佐藤花子'"), 1);
         EXPECT_EQ(count("SELECT count(*) FROM zmst WHERE Name = '復元後の材料'"), 1);
         quit(next, again);
@@ -1244,4 +1205,207 @@ TEST(TMainFrm, ADataFileThatIsALinkIsNamedWithItsTargetAndNoRestoreIsOffered)
     frm.FormDestroy();
     EXPECT_TRUE(QFileInfo(ktc).isSymLink());
     EXPECT_EQ(md5(target), before);
+}
+
+namespace {
+
+// The boxes one step of the road back from damage showed, the file they must
+// name, and every name (file, path) they may spell in ASCII.
+struct Told {
+    const char* what;
+    QStringList boxes;
+    QString file;
+    QStringList names;
+};
+
+// What is left in ASCII words once the names are taken out: runs of three or
+// more letters are English (SQLite's own lines, a reason meant for the log).
+QStringList englishWords(QString text, QStringList names)
+{
+    // A path before the file name it ends with.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& n : std::as_const(names))
+        text.remove(n);
+    static const QRegularExpression run(QStringLiteral("[A-Za-z]{3,}"));
+    QStringList words;
+    for (auto it = run.globalMatch(text); it.hasNext();)
+        words << it.next().captured();
+    return words;
+}
+
+// The messages shown, without the questions the user was asked on the way
+// (the save's, the restore's).
+QStringList messagesOf(const Answers& answers)
+{
+    QStringList out;
+    for (const QString& t : answers.shown)
+        if (!answers.yes.contains(t))
+            out << t;
+    return out;
+}
+
+bool hasJapanese(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c.unicode() >= 0x3040 && c.unicode() <= 0x30ff) || (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff);
+    });
+}
+
+// The shipped data with a person and a diary large enough to damage a page
+// of; the program's own backup of it written to backup when given.
+void seedData(const QString& backup = QString())
+{
+    Answers answers;
+    TMainFrm frm;
+    start(frm);
+    ASSERT_FALSE(frm.StartingErrorOccurred());
+    Zezozida->RWCon()->executeScript(seedPerson() + seed());
+    if (!backup.isEmpty()) {
+        ASSERT_TRUE(Zezozida->CreateBackUp(backup));
+    }
+    quit(frm, answers);
+}
+
+// The program started, then a page of the diary rows overwritten under it:
+// empty when done, else what failed (kNoDbstat: SQLite cannot name the pages).
+QString startThenDamage(TMainFrm& frm, const QString& file)
+{
+    start(frm);
+    if (frm.StartingErrorOccurred())
+        return QStringLiteral("the start failed");
+    return damageUnseen(file, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+}
+
+} // namespace
+
+// Every message of the road back from damage, driven through the program's
+// windows: damage found by the start, damage met while working, the first and
+// a later refused save, a data file that is a link and a failed restore. Each
+// is one box, in Japanese, naming the file, with nothing of SQLite's English
+// (that goes to the log).
+TEST(TMainFrm, EachMessageOfTheRoadBackFromDamageIsOneJapaneseBoxNamingTheFile)
+{
+    const QString ktcName = QStringLiteral("KTC.mdb");
+    const QStringList dataFiles = TZezozida::EditionFiles(QStringLiteral("KTA"));
+    QList<Told> told;
+
+    {
+        SCOPED_TRACE("damage found by the start");
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        seedData();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QString ktc = dd.file(ktcName);
+        ASSERT_TRUE(zztest::scramblePages(ktc, 2, 3));
+        Answers answers;
+        TMainFrm frm;
+        start(frm);
+        EXPECT_TRUE(frm.StartingErrorOccurred());
+        told << Told{"damage found by the start", messagesOf(answers), ktcName, {ktcName, QDir::toNativeSeparators(ktc)}};
+        EXPECT_TRUE(frm.AllWindowClose());
+        frm.close();
+        frm.FormDestroy();
+    }
+    {
+        SCOPED_TRACE("damage met while working");
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        seedData();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QString ktc = dd.file(ktcName);
+        Answers answers;
+        TMainFrm frm;
+        const QString damage = startThenDamage(frm, ktc);
+        if (damage == kNoDbstat)
+            GTEST_SKIP() << damage.toStdString();
+        ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
+        // The diary's days are read by its window as it opens.
+        TKTFile* diary = zz::Libraries::Library(ftCallender)->GetItem(50);
+        ASSERT_NE(diary, nullptr);
+        diary->Open(&frm);
+        for (int i = 0; i < 200 && !frm.BackUpWindow(); ++i)
+            QTest::qWait(50);
+        ASSERT_TRUE(Zezozida->DamageSeen());
+        told << Told{"damage met while working", messagesOf(answers), ktcName, {ktcName, QDir::toNativeSeparators(ktc)}};
+        EXPECT_TRUE(frm.AllWindowClose());
+        frm.close();
+        frm.FormDestroy();
+    }
+    {
+        SCOPED_TRACE("refused saves and a failed restore");
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        const QString backup = QFileInfo(dd.path()).absolutePath() + QStringLiteral("/spoilt.KTB");
+        seedData(backup);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(spoilMember(backup, ktcName));
+        const QString ktc = dd.file(ktcName);
+        Answers answers;
+        TMainFrm frm;
+        const QString damage = startThenDamage(frm, ktc);
+        if (damage == kNoDbstat)
+            GTEST_SKIP() << damage.toStdString();
+        ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
+        // A read meets the damage and holds the writes; the person's save,
+        // which writes its diary's days, is the first to tell the user.
+        auto* ed = openFrom<TEditParsonal>(ftParson, 70);
+        ASSERT_NE(ed, nullptr);
+        ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+        typeAtEnd(ed->EditName, "A");
+        answers.yes << zz::messageText(3);
+        EXPECT_THROW(Zezozida->RWCon()->query(QStringLiteral("SELECT sum(Syoumi) FROM D_Ry_s WHERE Diary = 50")),
+                     zz::db::DbError);
+        EXPECT_FALSE(ed->BtnSaveClick());
+        for (int i = 0; i < 200 && !frm.BackUpWindow(); ++i)
+            QTest::qWait(50);
+        ASSERT_TRUE(Zezozida->DamageSeen());
+        const QStringList names{ktcName, QDir::toNativeSeparators(ktc)};
+        told << Told{"first refused save", messagesOf(answers), ktcName, names};
+        answers.shown.clear();
+        EXPECT_FALSE(ed->BtnSaveClick());
+        told << Told{"later refused save", messagesOf(answers), ktcName, names};
+
+        auto* backUp = qobject_cast<TfrmBackUp*>(frm.BackUpWindow());
+        ASSERT_NE(backUp, nullptr);
+        const QString confirm = QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？");
+        answers.yes << confirm;
+        answers.shown.clear();
+        EXPECT_FALSE(backUp->DropFiles({backup}));
+        EXPECT_EQ(answers.shown.value(0), confirm);
+        told << Told{"failed restore", messagesOf(answers), ktcName, dataFiles};
+        EXPECT_TRUE(dd.log().contains("ReadBackUp Exception : The digest of \"KTC.mdb\" does not match."))
+            << dd.log().toStdString();
+        backUp->close();
+        EXPECT_TRUE(frm.AllWindowClose());
+        frm.close();
+        frm.FormDestroy();
+    }
+    {
+        SCOPED_TRACE("a data file that is a link");
+        zztest::DataDir dd;
+        ZZ_REQUIRE_SHIPPED(dd);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(ktcName);
+        const QString ktc = dd.file(ktcName);
+        ASSERT_TRUE(QFile::rename(ktc, target));
+        ASSERT_TRUE(QFile::link(target, ktc));
+        Answers answers;
+        TMainFrm frm;
+        start(frm);
+        EXPECT_TRUE(frm.StartingErrorOccurred());
+        told << Told{"a data file that is a link", messagesOf(answers), ktcName, {ktcName, QDir::toNativeSeparators(target)}};
+        EXPECT_TRUE(frm.AllWindowClose());
+        frm.FormDestroy();
+    }
+
+    ASSERT_EQ(told.size(), 6);
+    for (const Told& t : told) {
+        SCOPED_TRACE(t.what);
+        const std::string all = t.boxes.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(t.boxes.size(), 1) << all;
+        const QString& box = t.boxes.first();
+        EXPECT_TRUE(hasJapanese(box)) << all;
+        EXPECT_TRUE(box.contains(t.file)) << all;
+        EXPECT_EQ(englishWords(box, t.names).join(QLatin1Char(' ')).toStdString(), "") << all;
+    }
 }

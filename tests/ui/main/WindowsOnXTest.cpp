@@ -23,6 +23,11 @@
 #include "ui/editors/TfrmBatch.h"
 #include "ui/shell/TCustomDragObject.h"
 #include "WindowsFixture.h"
+#include "common/DamageFixture.h"
+#include "core/messages/FileFaults.h"
+#include "ui/editors/TFrmZaiEdit.h"
+#include "ui/editors/TZaiSctFrm.h"
+#include "ui/exchange/TfrmBackUp.h"
 #include "ui/onx/XUser.h"
 
 #include <QAbstractButton>
@@ -39,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -46,6 +52,7 @@
 #include <QList>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -316,6 +323,17 @@ bool clickAndWait(zztest::XUser& x, QPoint global)
     return seen;
 }
 
+// システム > 終了, by mouse.
+void chooseExit(zztest::XUser& x, TMainFrm& frm)
+{
+    QMenuBar* bar = frm.menuBar();
+    ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm.SystemMenu()->menuAction()).center())));
+    ASSERT_TRUE(waitFor([&] { return frm.SystemMenu()->isVisible(); }));
+    QAction* exit = frm.SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
+    ASSERT_NE(exit, nullptr);
+    x.click(frm.SystemMenu()->mapToGlobal(frm.SystemMenu()->actionGeometry(exit).center()));
+}
+
 // The widget that one of the given keys, sent through the X server, reaches first.
 class KeyCatcher : public QObject {
 public:
@@ -339,6 +357,27 @@ protected:
 private:
     QList<int> m_keys;
 };
+
+// The title bar of a window of the work area, and its close button (global).
+QStyleOptionTitleBar titleBarOption(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    return opt;
+}
+
+QPoint closeButtonOf(QMdiSubWindow* sub)
+{
+    const QStyleOptionTitleBar opt = titleBarOption(sub);
+    const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+    return sub->mapToGlobal(r.center());
+}
 
 class WindowsOnX : public WindowsWhereAUserLooks {
 protected:
@@ -428,20 +467,6 @@ protected:
                << where.toStdString();
     }
 
-    // The title bar of a window of the work area, and its close button (global).
-    static QStyleOptionTitleBar titleBarOption(QMdiSubWindow* sub)
-    {
-        QStyleOptionTitleBar opt;
-        opt.initFrom(sub);
-        opt.subControls = QStyle::SC_All;
-        opt.titleBarFlags = sub->windowFlags();
-        opt.titleBarState = sub->windowState();
-        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-        opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-        return opt;
-    }
-
     // A point of its title bar that no window above it covers.
     QPoint titleBarOf(QMdiSubWindow* sub) const
     {
@@ -462,13 +487,6 @@ protected:
                        }))
                     return global;
             }
-        return sub->mapToGlobal(r.center());
-    }
-
-    static QPoint closeButtonOf(QMdiSubWindow* sub)
-    {
-        const QStyleOptionTitleBar opt = titleBarOption(sub);
-        const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
         return sub->mapToGlobal(r.center());
     }
 
@@ -1064,13 +1082,8 @@ TEST_F(WindowsOnX, TheExitQuestionOfAnUnsavedWindowComesWithThatWindowInFront)
             shoot("x-exit-question");
         }
     };
-    // システム > 終了, by mouse.
-    QMenuBar* bar = frm->menuBar();
-    ASSERT_TRUE(clickAndWait(x, bar->mapToGlobal(bar->actionGeometry(frm->SystemMenu()->menuAction()).center())));
-    ASSERT_TRUE(waitFor([&] { return frm->SystemMenu()->isVisible(); }));
-    QAction* exit = frm->SystemMenu()->findChild<QAction*>(QStringLiteral("N2"));
-    ASSERT_NE(exit, nullptr);
-    x.click(frm->SystemMenu()->mapToGlobal(frm->SystemMenu()->actionGeometry(exit).center()));
+    chooseExit(x, *frm);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= 2 && !QApplication::activeModalWidget(); }, 10000))
         << answerer.asked();
     ASSERT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
@@ -1244,3 +1257,248 @@ INSERT INTO Ry_Lib_s (Ry, Z_Code, PecNo, sort_no, Syoumi, Junbi, Tanni) VALUES (
 }
 
 } // namespace
+
+namespace {
+
+// A backup file dropped on the backup window's panel, as the toolkit
+// delivers a drop from a file manager; after the test's turn, so that the
+// questions it asks are answered through the X server meanwhile.
+void dropLater(TfrmBackUp* backUp, const QString& file)
+{
+    QTimer::singleShot(0, backUp->DropPanel, [panel = backUp->DropPanel, file] {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        const QPoint at = panel->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(panel, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(panel, &drop);
+    });
+}
+
+// The visible food editor, once the food master opened it.
+TFrmZaiEdit* shownFoodEditor()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TFrmZaiEdit*>(w); e && e->isVisible())
+            return e;
+    return nullptr;
+}
+
+QString boxText(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The road back from damage through the X server, with the program's own
+// message boxes answered by the keys and the mouse: damage met under the
+// running program (保存 refused, naming the file), or found by the start (the
+// recovery window); a spoilt backup refused (its message closed with Enter,
+// then a click: the program goes on), the program's own backup restored
+// through the backup window; then, without a restart, the food master shows
+// all its columns and its food groups and a new food its nutrient fields, and
+// the exit ends the error log normally.
+TEST(RoadBackOnX, AfterTheRestoreTheProgramIsWholeWithoutARestart)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server: ctest -R ui_on_x";
+    const std::string wm = qEnvironmentVariable("ZZ_WINDOW_MANAGER", QStringLiteral("none")).toStdString();
+    SCOPED_TRACE(wm);
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "damage found by the start" : "damage met while working");
+        const char* const row = atStart ? "start" : "working";
+        zztest::DataDir dd;
+        if (!dd.ok())
+            GTEST_SKIP() << "shipped databases not generated";
+        const QString ktc = dd.file(QStringLiteral("KTC.mdb"));
+        QTemporaryDir backups;
+        const QString good = backups.filePath(QStringLiteral("good.KTB"));
+        const QString spoilt = backups.filePath(QStringLiteral("spoilt.KTB"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        {
+            // The data and its backup, written by an earlier run.
+            const zz::MsgDialogHook previous = zz::setMsgDialogHook([](const zz::MsgRequest& r) {
+                return r.buttons == zz::mbOK ? int(zz::mrOk) : r.text == zz::messageText(44) ? int(zz::mrYes) : int(zz::mrNo);
+            });
+            TMainFrm frm;
+            frm.FormCreate();
+            ASSERT_FALSE(frm.StartingErrorOccurred());
+            Zezozida->RWCon()->executeScript(zztest::seedPerson() + zztest::seed());
+            ASSERT_TRUE(Zezozida->CreateBackUp(good));
+            frm.close();
+            frm.FormDestroy();
+            zz::setMsgDialogHook(previous);
+        }
+        ASSERT_TRUE(QFile::copy(good, spoilt));
+        ASSERT_TRUE(zztest::spoilMember(spoilt, QStringLiteral("KTC.mdb")));
+        if (atStart) {
+            ASSERT_TRUE(zztest::scramblePages(ktc, 2, 3));
+        }
+
+        // The program's own boxes from here on, answered through the X server:
+        // by Enter (Tab to はい for a question), as the user closed them.
+        const zz::MsgDialogHook testHook = zz::setMsgDialogHook({});
+        zztest::XUser x;
+        ASSERT_TRUE(x.ok());
+        XAnswerer answerer(x, QStringLiteral("はい"), true);
+        // Nothing edited is kept at the exit, and no backup made there.
+        answerer.answers = [](const QString& text) {
+            return text == boxText(zz::messageText(8)) || text == boxText(zz::messageText(45)) ? QStringLiteral("いいえ")
+                                                                                              : QStringLiteral("はい");
+        };
+        const auto seenText = [&](const QString& text) {
+            return std::any_of(answerer.seen.cbegin(), answerer.seen.cend(),
+                               [&](const Seen& s) { return s.text == boxText(text); });
+        };
+        const auto settled = [&] { return !QApplication::activeModalWidget(); };
+        std::optional<TMainFrm> frm(std::in_place);
+        frm->FormCreate();
+        frm->setGeometry(frm->screen()->availableGeometry());
+        frm->show();
+        // On an X server the activation comes a moment after the window is shown.
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*frm, 10000));
+        const QString damaged = zz::damagedFileText(QStringLiteral("KTC.mdb"));
+
+        if (atStart) {
+            ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() && !answerer.seen.isEmpty() && settled(); },
+                                   30000))
+                << answerer.asked();
+            EXPECT_TRUE(frm->StartingErrorOccurred());
+            EXPECT_TRUE(answerer.seen.first().text.startsWith(boxText(damaged))) << answerer.asked();
+        } else {
+            ASSERT_FALSE(frm->StartingErrorOccurred()) << answerer.asked();
+            const QString damage = zztest::damageUnseen(ktc, QStringLiteral("name = 'D_Ry_s' AND pagetype = 'leaf'"));
+            if (damage == zztest::kNoDbstat) {
+                zz::setMsgDialogHook(testHook);
+                GTEST_SKIP() << damage.toStdString();
+            }
+            ASSERT_TRUE(damage.isEmpty()) << damage.toStdString();
+            // A read meets the damage (the rows of a diary): the user is told
+            // once, writes are held, and the backup window comes up.
+            EXPECT_THROW(Zezozida->RWCon()->query(QStringLiteral("SELECT sum(Syoumi) FROM D_Ry_s WHERE Diary = 50")),
+                         zz::db::DbError);
+            ASSERT_TRUE(waitInLoop([&] { return frm->BackUpWindow() && !answerer.seen.isEmpty() && settled(); }, 30000))
+                << answerer.asked();
+            EXPECT_EQ(answerer.seen.first().text,
+                      boxText(zz::damageWhileWorkingText(QStringLiteral("KTC.mdb")) + QStringLiteral("\r")
+                              + QDir::toNativeSeparators(ktc)));
+            // The person, renamed and saved with the keys and the mouse.
+            ASSERT_TRUE(frm->ShowLibrary(ftParson));
+            TKTFile* person = zz::Libraries::Library(ftParson)->GetItem(70);
+            ASSERT_NE(person, nullptr);
+            person->Open(frm->LibraryWindow(ftParson));
+            auto* ed = dynamic_cast<TEditParsonal*>(person->Form());
+            ASSERT_NE(ed, nullptr);
+            ed->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+            // It opens on its diary: the basic data's tab first.
+            ASSERT_TRUE(waitFor([&] { return ed->PDchgTab->isVisible(); }));
+            QTabBar* tabs = ed->PDchgTab->tabBar();
+            ASSERT_TRUE(clickAndWait(x, tabs->mapToGlobal(tabs->tabRect(0).center())));
+            ASSERT_TRUE(waitFor([&] { return ed->EditName->isVisible(); })) << answerer.asked();
+            ASSERT_TRUE(clickAndWait(x, ed->EditName->mapToGlobal(QPoint(5, ed->EditName->height() / 2))));
+            ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == ed->EditName; }));
+            x.key("End");
+            x.type(QStringLiteral("A"));
+            ASSERT_TRUE(waitFor([&] { return ed->EditName->text() == QStringLiteral("佐藤A"); }));
+            x.click(centreOf(ed->BtnSave));
+            const QString refused = QStringLiteral("保存中にエラーが発生しました。\r")
+                + zz::writesHeldText(QStringLiteral("KTC.mdb"));
+            ASSERT_TRUE(waitInLoop([&] { return seenText(refused) && settled(); }, 30000)) << answerer.asked();
+            ASSERT_TRUE(Zezozida->DamageSeen());
+            for (const Seen& s : answerer.seen)
+                EXPECT_FALSE(s.text.contains(boxText(zz::messageText(58)))) << answerer.asked();
+        }
+        auto* backUp = qobject_cast<TfrmBackUp*>(frm->BackUpWindow());
+        ASSERT_NE(backUp, nullptr);
+        ASSERT_TRUE(waitFor([&] { return backUp->DropPanel->isVisible(); })) << "the window opens on 読み込み";
+        shootScreen(frm->screen(), (std::string("x-road-") + row + "-backup-window").c_str());
+
+        const QString confirmSpoilt = QStringLiteral("\"") + spoilt + QStringLiteral("\"を読み込みます。よろしいですか？");
+        if (!atStart) {
+            // A spoilt backup: refused, naming the member; the message closed
+            // with Enter, then the user clicks into the main window.
+            const int before = int(answerer.seen.size());
+            dropLater(backUp, spoilt);
+            ASSERT_TRUE(waitInLoop([&] { return answerer.seen.size() >= before + 2 && settled(); }, 60000))
+                << answerer.asked();
+            EXPECT_EQ(answerer.seen[before].text, boxText(confirmSpoilt));
+            EXPECT_EQ(answerer.seen[before + 1].text,
+                      boxText(QStringLiteral("バックアップ読み込み中にエラーが発生しました。\r対象ファイル：KTC.mdb")));
+            ASSERT_TRUE(clickAndWait(x, centreOf(frm->mdiArea()->viewport())));
+            ASSERT_TRUE(waitInLoop([&] { return frm->isVisible() && backUp->isEnabled(); }, 5000));
+            EXPECT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
+        }
+
+        // The program's own backup: restored, and the program made whole.
+        const int before = int(answerer.seen.size());
+        dropLater(backUp, good);
+        ASSERT_TRUE(waitInLoop([&] { return seenText(QStringLiteral("バックアップの読み込みが完了しました。")) && settled(); },
+                               120000))
+            << answerer.asked() << dd.log().toStdString();
+        EXPECT_EQ(answerer.seen[before].text,
+                  boxText(QStringLiteral("\"") + good + QStringLiteral("\"を読み込みます。よろしいですか？")));
+        EXPECT_FALSE(Zezozida->DamageSeen());
+        EXPECT_FALSE(frm->StartingErrorOccurred());
+        x.click(closeButtonOf(qobject_cast<QMdiSubWindow*>(backUp->parentWidget())));
+        ASSERT_TRUE(waitInLoop([&] { return !frm->BackUpWindow() && frmMainMenu && frmMainMenu->isVisible(); }, 10000));
+
+        // 材料データ from the main menu: every column and the food groups.
+        ASSERT_TRUE(clickAndWait(x, centreOf(frmMainMenu->button(QStringLiteral("plButton5")))));
+        ASSERT_TRUE(waitInLoop([&] { return frm->FoodMasterWindow() && frm->FoodMasterWindow()->isVisible() && settled(); },
+                               30000))
+            << answerer.asked();
+        auto* master = qobject_cast<TZaiSctFrm*>(frm->FoodMasterWindow());
+        ASSERT_NE(master, nullptr);
+        EXPECT_GE(master->ZaiList()->columnCount(), 10);
+        EXPECT_GT(master->GunTree()->topLevelItemCount(), 0);
+        EXPECT_GT(master->ZaiList()->topLevelItemCount(), 0);
+        shootScreen(frm->screen(), (std::string("x-road-") + row + "-food-master").c_str());
+        // 材料作成: the food editor with its nutrient fields and its groups.
+        QPushButton* create = nullptr;
+        for (QPushButton* b : master->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("材料作成"))
+                create = b;
+        ASSERT_NE(create, nullptr);
+        ASSERT_TRUE(clickAndWait(x, centreOf(create)));
+        ASSERT_TRUE(waitInLoop([&] { return shownFoodEditor() != nullptr; }, 10000));
+        TFrmZaiEdit* food = shownFoodEditor();
+        EXPECT_GE(food->NutEditCount(), 10);
+        EXPECT_GT(food->CmbGun()->count(), 0);
+        shootScreen(frm->screen(), (std::string("x-road-") + row + "-food-editor").c_str());
+        EXPECT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
+        // Both closed with their 閉じる: the main menu is back.
+        const auto closeButton = [](QWidget* window, QWidget* other) -> QPushButton* {
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("閉じる") && b->isVisible() && !(other && other->isAncestorOf(b)))
+                    return b;
+            return nullptr;
+        };
+        QPointer<TFrmZaiEdit> foodGuard = food;
+        QPushButton* closeFood = closeButton(food, nullptr);
+        ASSERT_NE(closeFood, nullptr);
+        ASSERT_TRUE(clickAndWait(x, centreOf(closeFood)));
+        ASSERT_TRUE(waitInLoop([&] { return (foodGuard.isNull() || !foodGuard->isVisible()) && settled(); }, 10000))
+            << answerer.asked();
+        QPushButton* closeMaster = closeButton(master, nullptr);
+        ASSERT_NE(closeMaster, nullptr);
+        ASSERT_TRUE(clickAndWait(x, centreOf(closeMaster)));
+        ASSERT_TRUE(waitInLoop([&] { return !frm->FoodMasterWindow() && frmMainMenu && frmMainMenu->isVisible() && settled(); },
+                               10000))
+            << answerer.asked();
+
+        // The exit, as the user leaves: システム > 終了, はい.
+        chooseExit(x, *frm);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(waitInLoop([&] { return !frm->isVisible() && settled(); }, 30000)) << answerer.asked();
+        EXPECT_TRUE(seenText(zz::messageText(44))) << answerer.asked();
+        frm->FormDestroy();
+        frm.reset();
+        zz::setMsgDialogHook(testHook);
+        const QList<QByteArray> lines = dd.log().trimmed().split('\n');
+        EXPECT_TRUE(lines.last().startsWith("End")) << dd.log().toStdString();
+        EXPECT_TRUE(answerer.lost.isEmpty()) << answerer.asked();
+    }
+}
