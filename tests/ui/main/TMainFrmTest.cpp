@@ -35,6 +35,7 @@
 #include "StopAtStep.h"
 #include "common/DishTyping.h"
 #include "common/DamageFixture.h"
+#include "common/ShownWindow.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -992,14 +993,7 @@ TKTFile* createInLibrary(TKTFileType kind)
     return lib->NewItems().Count() == 1 ? lib->NewItems().Get(0) : nullptr;
 }
 
-// The visible food editor, once the food master opened it.
-TFrmZaiEdit* shownFoodEditor()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* e = qobject_cast<TFrmZaiEdit*>(w); e && e->isVisible())
-            return e;
-    return nullptr;
-}
+using zztest::shownFoodEditor;
 
 // The saves after a restore, each through its window as a user does: a new
 // diary, a new dish, the restored person and a new food (the food master

@@ -24,6 +24,7 @@
 #include "ui/shell/TCustomDragObject.h"
 #include "WindowsFixture.h"
 #include "common/DamageFixture.h"
+#include "common/ShownWindow.h"
 #include "core/messages/FileFaults.h"
 #include "ui/editors/TFrmZaiEdit.h"
 #include "ui/editors/TZaiSctFrm.h"
@@ -1276,14 +1277,7 @@ void dropLater(TfrmBackUp* backUp, const QString& file)
     });
 }
 
-// The visible food editor, once the food master opened it.
-TFrmZaiEdit* shownFoodEditor()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* e = qobject_cast<TFrmZaiEdit*>(w); e && e->isVisible())
-            return e;
-    return nullptr;
-}
+using zztest::shownFoodEditor;
 
 QString boxText(const QString& text)
 {
