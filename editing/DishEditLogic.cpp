@@ -61,6 +61,14 @@ QString DishEditLogic::AmountRefusal(const RyDataRecord& row, const QString& cel
     return net.isEmpty() ? grossText : net;
 }
 
+QString DishEditLogic::FoodRefusal(const RyDataRecord& row, double ref, double wca)
+{
+    if (ref >= 100.0)
+        return {};
+    const double gross = RoundOff(GrossWeightRecalc::netToGross(row.Syoumi, ref, wca, row.Junbi), 2);
+    return foreign::boxRefusal(QStringLiteral("準備量"), foreign::kGrams, gross);
+}
+
 bool DishEditLogic::SyoumiChanged(RyDataRecord& row, const QString& cellText)
 {
     return AmountRefusal(row, cellText, false).isEmpty() && takeNet(row, cellText);

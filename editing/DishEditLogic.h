@@ -36,6 +36,9 @@ public:
     // restore and a drop hold them to; empty when the row may take it. The
     // two above leave the row as it was for such a text.
     static QString AmountRefusal(const RyDataRecord& row, const QString& cellText, bool gross);
+    // The refusal of a food with these rates for the row: the gross weight
+    // its net weight would then have leaves the bound; empty when it may.
+    static QString FoodRefusal(const RyDataRecord& row, double ref, double wca);
     // The inverse of the gross rule, rounded as the editor rounds.
     static double grossToNet(double gross, double ref, double wca);
 

@@ -3,6 +3,8 @@
 #include "core/Common.h"
 #include "core/database/GrossWeightRecalc.h"
 
+#include <utility>
+
 namespace zz {
 
 bool DishEditModel::SetZaiCode(int index, qint32 pecNo)
@@ -11,6 +13,11 @@ bool DishEditModel::SetZaiCode(int index, qint32 pecNo)
         return false;
     const auto food = m_query.food(pecNo);
     return food && SetFood(index, *food);
+}
+
+QString DishEditModel::TakeRefusal()
+{
+    return std::exchange(m_refusal, QString());
 }
 
 qint32 DishEditModel::SetTypedZaiCode(int index, const QString& code, qint32 current)
@@ -25,6 +32,13 @@ bool DishEditModel::SetFood(int index, const LookupFood& food)
     if (index < 0 || index > m_rows.size())
         return false;
     const bool added = index == m_rows.size();
+    // A food whose rates would take the gross weight past what a restore
+    // takes leaves the row as it was.
+    if (!added && food.PecNo != m_rows[index].PecNo) {
+        m_refusal = DishEditLogic::FoodRefusal(m_rows[index], food.Ref, food.Wca);
+        if (!m_refusal.isEmpty())
+            return false;
+    }
     if (added) {
         RyDataRecord r;
         r.Code = dishCode;

@@ -21,7 +21,8 @@ public:
     // Puts the food into row `index` (index == rows().size(): a new row is
     // appended). A changed food resets the unit to the food's first unit and
     // takes the food's rates; the gross quantity then follows the net one.
-    // False when the food master is empty.
+    // False when the food master is empty, or when the food's rates would take
+    // the row's gross weight past its bound (TakeRefusal then says so).
     bool SetZaiCode(int index, qint32 pecNo);
     // A typed food number: the food found for it (as the lookup's search
     // finds it), else the food `current` the lookup stands on, goes into the
@@ -34,6 +35,10 @@ public:
     bool DeleteRow(int index);
     bool MoveRow(int from, int to);
 
+    // Why the last food was not taken, in the user's words, once; empty when
+    // it was (or the food was not found).
+    QString TakeRefusal();
+
     // Grams of all rows (quantity × grams per unit).
     double totalNet() const;
     double totalGross() const;
@@ -44,6 +49,7 @@ private:
 
     ZaiLookupQuery m_query;
     RyDataList& m_rows;
+    QString m_refusal;
 };
 
 } // namespace zz

@@ -303,3 +303,29 @@ TEST(DishEditModel, TypedNumberTakesTheFoundFoodElseTheOneStoodOn)
     EXPECT_EQ(m.SetTypedZaiCode(3, "9", 0), 0);
     EXPECT_EQ(rows.size(), 3);
 }
+
+// A food whose rates would take the row's gross weight past what a restore
+// takes is refused, chosen or typed; the row keeps its food and weights.
+TEST(DishEditModel, AFoodWhoseRatesTakeTheGrossWeightPastItsBoundIsRefused)
+{
+    QTemporaryDir dir;
+    auto c = dishtest::makeDishDb(dir);
+    RyDataList rows;
+    zz::DishEditModel m(*c, rows);
+    ASSERT_TRUE(m.SetZaiCode(0, 1));
+    rows[0].Syoumi = rows[0].Junbi = 9500000;
+    const QString refusal = QString::fromUtf8("準備量は10000000以下で入力してください。");
+    EXPECT_FALSE(m.SetZaiCode(0, 2)); // 10 % refuse: gross 10,555,555.56
+    EXPECT_EQ(m.TakeRefusal(), refusal);
+    EXPECT_EQ(m.TakeRefusal(), QString()) << "said once";
+    EXPECT_EQ(m.SetTypedZaiCode(0, QStringLiteral("01002"), 0), 0);
+    EXPECT_EQ(m.TakeRefusal(), refusal);
+    EXPECT_EQ(rows[0].PecNo, 1);
+    EXPECT_DOUBLE_EQ(rows[0].Junbi, 9500000);
+
+    rows[0].Syoumi = rows[0].Junbi = 9000000;
+    EXPECT_TRUE(m.SetZaiCode(0, 2)); // gross 10,000,000: at the bound
+    EXPECT_EQ(m.TakeRefusal(), QString());
+    EXPECT_EQ(rows[0].PecNo, 2);
+    EXPECT_DOUBLE_EQ(rows[0].Junbi, 10000000);
+}

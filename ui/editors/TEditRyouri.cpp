@@ -704,6 +704,10 @@ void TEditRyouri::EndCellEdit()
                 changed = !existed || Data[index].PecNo != before;
                 BCode = Data[index].ZaiCode;
             }
+            if (const QString refusal = m_model.TakeRefusal(); !refusal.isEmpty()) {
+                ZaiLookUp->PecNoZaiFilter(Data[index].PecNo);
+                MsgWarning(refusal);
+            }
         }
     } else if (col == kNetCol || col == kGrossCol) {
         text = text.left(kQuantityMax);
@@ -731,6 +735,8 @@ void TEditRyouri::AddZai(qint32 PecNo, const QString& ZCode, const QString& ZNam
     ZaiGrid->setCells(kNameCol, row, ZName);
     if (m_model.SetZaiCode(row - 1, PecNo))
         Edit = true;
+    else if (const QString refusal = m_model.TakeRefusal(); !refusal.isEmpty())
+        MsgWarning(refusal);
     if (row - 1 < Data.size()) {
         BCode = Data[row - 1].ZaiCode;
         // The lookup stands on the food taken, so that ending the cell's
