@@ -1020,7 +1020,9 @@ void TBaseFileForm::PlaceFinder(const QRect& served, const QRect& read)
                                                                width, room.width());
         preferred = room.topLeft() + QPoint(p.left, p.top);
     }
-    // A top-level owner is kept clear of with its frame (title bar and border).
-    const QRect field = served.isValid() ? served : owner->isWindow() ? zz::frameRect(owner) : zz::globalRect(owner);
+    // A top-level owner is kept clear of with the frame its window manager
+    // drew around it (title bar and border), once drawn.
+    const bool framed = owner->isWindow() && owner->frameGeometry() != owner->geometry();
+    const QRect field = served.isValid() ? served : framed ? owner->frameGeometry() : zz::globalRect(owner);
     zz::placeWindowBeside(this, field, preferred, read);
 }
