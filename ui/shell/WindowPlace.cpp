@@ -133,10 +133,10 @@ private:
 };
 
 // Places a top-level window once more when a window manager has drawn its
-// frame: only then are its title bar and border known. The toolkit learns
-// the frame without telling the window, so it is looked for from the window's
-// showing on, for two seconds; without a manager none comes, and a move the
-// user makes afterwards is left alone.
+// frame and the frame is not wholly in its room: only then are its title bar
+// and border known. The toolkit learns the frame without telling the window,
+// so it is looked for from the window's showing on, for two seconds; without
+// a manager none comes, and a move the user makes afterwards is left alone.
 class PlaceWhenFramed : public QObject {
 public:
     PlaceWhenFramed(QWidget* window, const QRect& field, std::optional<QPoint> preferred, const QRect& read)
@@ -172,7 +172,9 @@ private:
             return;
         m_look.stop();
         deleteLater();
-        if (placed)
+        // Only a frame that is not wholly in its room is placed again: a
+        // window moved now would leave what was placed beside it meanwhile.
+        if (placed && !windowRoom(m_window).contains(m_window->frameGeometry()))
             placeWindowBeside(m_window, m_field, m_preferred, m_read);
     }
 
