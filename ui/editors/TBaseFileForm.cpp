@@ -1022,7 +1022,7 @@ void TBaseFileForm::PlaceFinder(const QRect& served, const QRect& read)
     }
     // A top-level owner is kept clear of with the frame its window manager
     // drew around it (title bar and border), once drawn.
-    const bool framed = owner->isWindow() && owner->frameGeometry() != owner->geometry();
+    const bool framed = owner->isWindow() && zz::framed(owner);
     const QRect field = served.isValid() ? served : framed ? owner->frameGeometry() : zz::globalRect(owner);
     zz::placeWindowBeside(this, field, preferred, read);
 }

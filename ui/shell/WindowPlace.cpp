@@ -68,6 +68,8 @@ QMargins reservedFrame(const QWidget* w)
     return {6, std::max(title, 20) + 8, 6, 6};
 }
 
+} // namespace
+
 // Whether a window manager's frame around a top-level window is known: it
 // holds the window. While the manager takes the window in, the toolkit may
 // report a frame of 1x1 pixels; measured by that, a window would be placed
@@ -78,6 +80,8 @@ bool framed(const QWidget* w)
     const QRect inner = w->geometry();
     return w->isVisible() && outer != inner && outer.contains(inner);
 }
+
+namespace {
 
 QMargins frameMargins(const QWidget* w)
 {

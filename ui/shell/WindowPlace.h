@@ -61,6 +61,10 @@ QRect windowRoom(const QWidget* window);
 // The frame a window is moved by: its MDI frame when it has one, else itself.
 QWidget* windowFrame(QWidget* window);
 
+// Whether a window manager's frame around the top-level window w is known
+// (drawn and holding the window).
+bool framed(const QWidget* w);
+
 // The frame's whole rectangle in the room's coordinates, title bar and
 // border included (reserved when a window manager has not yet drawn them).
 QRect frameRect(QWidget* window);

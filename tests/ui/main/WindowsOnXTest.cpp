@@ -389,6 +389,22 @@ protected:
         WindowsWhereAUserLooks::SetUp();
     }
 
+    // A new day menu on March 10th copied through the diary's copy (its range
+    // answered OK), then its editor closed again.
+    bool copyTenthsMenu(TEditDiary* diary)
+    {
+        TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
+        if (!tenth)
+            return false;
+        const auto realRange = diary->rangeDialog;
+        diary->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
+        diary->CopyClick(ccCopy);
+        diary->rangeDialog = realRange;
+        QPointer<TEdit_DiKo> dayEditor = tenth;
+        zz::closeEditorWindow(tenth);
+        return waitInLoop([&] { return dayEditor.isNull() || !dayEditor->isVisible(); });
+    }
+
     void TearDown() override
     {
         if (m_realBoxes)
@@ -641,16 +657,8 @@ TEST_F(WindowsOnX, APasteOrADropInAPersonsDiaryLeavesItActiveWithTheFocusWhereIt
     TPDiary* diary = person->Diary();
     ASSERT_NE(diary, nullptr);
     // A day menu on the 10th, copied; its editor closed again.
-    TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
-    ASSERT_NE(tenth, nullptr);
-    const auto realRange = diary->rangeDialog;
-    diary->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
-    diary->CopyClick(ccCopy);
-    diary->rangeDialog = realRange;
+    ASSERT_TRUE(copyTenthsMenu(diary));
     ASSERT_TRUE(diary->BtnPaste->isEnabled());
-    QPointer<TEdit_DiKo> dayEditor = tenth;
-    zz::closeEditorWindow(tenth);
-    ASSERT_TRUE(waitInLoop([&] { return dayEditor.isNull() || !dayEditor->isVisible(); }));
     realBoxes();
 
     const auto cellOf = [&](int day) {
@@ -932,15 +940,7 @@ TEST_F(WindowsOnX, TheKeysAfterTwoDialogsInARowAreInTheWindowTheUserWorksIn)
         << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle().toStdString() + " / "
                                                     + QApplication::activeModalWidget()->metaObject()->className()
                                               : std::string("nothing"));
-    TEdit_DiKo* tenth = newDay(diary, QDate(2026, 3, 10));
-    ASSERT_NE(tenth, nullptr);
-    const auto realRange = diary->rangeDialog;
-    diary->rangeDialog = [](TCalcFlags&, bool) { return int(zz::mrOk); };
-    diary->CopyClick(ccCopy);
-    diary->rangeDialog = realRange;
-    QPointer<TEdit_DiKo> dayEditor = tenth;
-    zz::closeEditorWindow(tenth);
-    ASSERT_TRUE(waitInLoop([&] { return dayEditor.isNull() || !dayEditor->isVisible(); }));
+    ASSERT_TRUE(copyTenthsMenu(diary));
     QPoint cell(-1, -1);
     for (int row = 1; row < 7; ++row)
         for (int col = 0; col < 7; ++col)
