@@ -1,0 +1,394 @@
+// Every box of the editors that write a bounded column, driven as a user
+// drives them in the started program: the value at the box's bound typed and
+// saved, the value just past it typed and refused naming the box with nothing
+// stored; then one backup through the backup window, restored through the
+// backup window of a program started on a fresh data folder, gives back every
+// value typed.
+
+#include "core/app/TZezozida.h"
+#include "core/database/ForeignValues.h"
+#include "core/messages/Messages.h"
+#include "core/nutrients/TNutritionPropertys.h"
+#include "editing/FoodEditLogic.h"
+#include "ui/controls/TDecEdit.h"
+#include "ui/controls/TIBPanel.h"
+#include "ui/controls/TISPanel.h"
+#include "ui/controls/TInputPanel.h"
+#include "ui/controls/TTextEdit.h"
+#include "ui/editors/TEditParsonal.h"
+#include "ui/editors/TEditRyouri.h"
+#include "ui/editors/TFrmZaiEdit.h"
+#include "ui/editors/TTanEdit.h"
+#include "ui/editors/TZaiSctFrm.h"
+#include "ui/exchange/TfrmBackUp.h"
+#include "ui/shell/WindowHost.h"
+
+#include "StartedProgram.h"
+#include "common/DishTyping.h"
+#include "common/ShownWindow.h"
+#include "common/TableDump.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A box of a window and what the user does with it.
+struct BoxRow {
+    const char* box;
+    std::function<void(const QString&)> type; // types into the box and leaves it
+    std::function<void()> save;               // the window's save, as the user clicks it
+    QString atBound;                          // the furthest the box takes
+    QString past;                             // just past it
+    QString refusal;                          // the message past it
+    QString stored;                           // SQL: the stored value
+    double want;                              // what the bound stores
+};
+
+class BoundedBoxes : public StartedProgram {
+protected:
+    static double value(const QString& sql) { return Zezozida->RWCon()->scalar(sql).toDouble(); }
+
+    // A click into the box, its text replaced by the keys, Tab to leave.
+    static void typeAndLeave(QWidget* box, const QString& text)
+    {
+        ASSERT_TRUE(box && box->isVisible());
+        // The window the user works in is the active one.
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        qobject_cast<QLineEdit*>(box)->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    static void click(QWidget* b)
+    {
+        ASSERT_TRUE(b && b->isVisible() && b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    static QPushButton* buttonOf(QWidget* w, const QString& text)
+    {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == text && b->isVisible())
+                return b;
+        return nullptr;
+    }
+    static void clickTab(QTabWidget* tabs, int index)
+    {
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    static void closeEditor(QWidget* w)
+    {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A button of the main menu, shown again when a window closed it.
+    QWidget* mainMenuButton(const char* name)
+    {
+        if (!frmMainMenu)
+            frm->MainMenuShow();
+        return frmMainMenu ? frmMainMenu->button(QString::fromLatin1(name)) : nullptr;
+    }
+    // A new document of a library, made in its window opened from the main menu.
+    template <class Editor>
+    Editor* newDocument(const char* button, TKTFileType kind, TKTFile** document = nullptr)
+    {
+        QWidget* b = mainMenuButton(button);
+        if (!b)
+            return nullptr;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        auto* lib = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(kind));
+        TKTFiles* docs = zz::Libraries::Library(kind);
+        if (!lib || !docs)
+            return nullptr;
+        lib->SelectFolder(docs->Root());
+        lib->FileCreateExecute();
+        if (docs->NewItems().Count() < 1)
+            return nullptr;
+        TKTFile* doc = docs->NewItems().Get(docs->NewItems().Count() - 1);
+        if (document)
+            *document = doc;
+        return dynamic_cast<Editor*>(doc->Form());
+    }
+
+    // At the bound: taken, stored; past it: refused naming the box, the
+    // stored value as it was.
+    void drive(const std::vector<BoxRow>& rows)
+    {
+        for (const BoxRow& r : rows) {
+            SCOPED_TRACE(r.box);
+            shown.clear();
+            r.type(r.atBound);
+            r.save();
+            EXPECT_EQ(shown.filter(QStringLiteral("入力してください")), QStringList()) << shown.join('|').toStdString();
+            EXPECT_EQ(value(r.stored), r.want);
+            if (r.past.isEmpty())
+                continue;
+            shown.clear();
+            r.type(r.past);
+            r.save();
+            EXPECT_TRUE(shown.contains(r.refusal)) << shown.join('|').toStdString();
+            EXPECT_EQ(value(r.stored), r.want);
+            // As the user mends it before going on.
+            r.type(r.atBound);
+        }
+        for (const BoxRow& r : rows)
+            wanted[r.stored] = r.want;
+    }
+
+    std::map<QString, double> wanted;                  // the stored value by its query, as typed last
+    std::optional<zztest::DataDir> fresh;
+};
+
+} // namespace
+
+TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFromTheBackup)
+{
+    ASSERT_TRUE(started);
+    namespace fv = zz::foreign;
+    yesTo << zz::messageText(3);
+
+    // The food master: a new food, then each box at its bound and past it.
+    auto* master = qobject_cast<TZaiSctFrm*>(frm->ShowFoodMaster());
+    ASSERT_NE(master, nullptr);
+    master->BitBtn2Click(); // 材料作成
+    TFrmZaiEdit* food = zztest::shownFoodEditor();
+    ASSERT_NE(food, nullptr);
+    food->EditZai()->setText(QStringLiteral("99001"));
+    food->EditName()->setText(QStringLiteral("境界の材料"));
+    for (QComboBox* c : {food->CmbGun(), food->CmbTou(), food->CmbZin(), food->CmbKubun()})
+        c->setCurrentIndex(0);
+    const auto saveFood = [&] { click(buttonOf(food, QStringLiteral("保 存"))); };
+    saveFood();
+    ASSERT_EQ(value("SELECT count(*) FROM zmst WHERE Code = '99001'"), 1) << shown.join('|').toStdString();
+    TNutritionPropertys props(*Zezozida->RWCon());
+    const std::vector<zz::FoodNutrientField> fields = zz::FoodEditLogic::fieldsOf(props);
+    const auto nutrient = [&](const char* column) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].field.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    const int ene = nutrient("Ene"), pro = nutrient("Pro"), n = int(fields.size());
+    ASSERT_GE(ene, 0);
+    ASSERT_GE(pro, 0);
+    const auto foodBox = [&](int index) {
+        return [&, index](const QString& text) {
+            for (QTabWidget* pages : food->findChildren<QTabWidget*>())
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->widget(i)->isAncestorOf(food->NutEdit(index)))
+                        clickTab(pages, i);
+            typeAndLeave(food->NutEdit(index), text);
+        };
+    };
+    const QString ofFood = QStringLiteral(" FROM zmst WHERE Code = '99001'");
+    // The unit dialog opened by 追加 (or 編集 on the unit chosen), answered
+    // as the user answers it: a name and a weight typed, OK; Cancel when
+    // the dialog refused them.
+    const auto unitWeight = [&](const QString& text) {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+            auto* d = qobject_cast<TTanEdit*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            d->TanName()->setText(QStringLiteral("袋"));
+            d->Jyuuryou()->setText(text);
+            d->Button1Click();
+            if (d->isVisible())
+                d->reject();
+        });
+        poll->start();
+        // The unit added at the bound, chosen to be edited past it.
+        QTreeWidget* units = food->TanList();
+        const bool adding = text != QStringLiteral("0");
+        units->setCurrentItem(adding ? nullptr : units->topLevelItem(units->topLevelItemCount() - 1));
+        auto* edit = food->findChild<QPushButton*>(QStringLiteral("btnEdit"));
+        ASSERT_NE(edit, nullptr);
+        for (QTabWidget* pages : food->findChildren<QTabWidget*>())
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(edit))
+                    clickTab(pages, i);
+        click(edit);
+    };
+    drive({
+        {"エネルギー", foodBox(ene), saveFood, "1000", "1001",
+         fields[size_t(ene)].label + QStringLiteral("は1000以下で入力してください。"), "SELECT Ene" + ofFood, 1000},
+        {"たんぱく質", foodBox(pro), saveFood, "100", "101",
+         fields[size_t(pro)].label + QStringLiteral("は100以下で入力してください。"), "SELECT Pro" + ofFood, 100},
+        {"廃棄率", foodBox(n), saveFood, "99", "100", QStringLiteral("廃棄率は100未満で入力してください。"),
+         "SELECT Ref" + ofFood, 99},
+        {"重量変化率 (upper)", foodBox(n + 1), saveFood, "2000", "2001",
+         QStringLiteral("重量変化率は0、または10以上2000以下で入力してください。"), "SELECT Wca" + ofFood, 2000},
+        {"重量変化率 (lower)", foodBox(n + 1), saveFood, "10", "9",
+         QStringLiteral("重量変化率は0、または10以上2000以下で入力してください。"), "SELECT Wca" + ofFood, 10},
+        // Seven digits are all the unit's weight box takes; a unit weighs something.
+        {"単位重量", unitWeight, saveFood, "9999999", "0", QStringLiteral("単位重量が入力されていません。"),
+         "SELECT max(jyuuryou) FROM tan_m WHERE Z_Code = '99001'", 9999999},
+    });
+    ASSERT_TRUE(frm->AllWindowClose());
+
+    // A dish of the food above (refuse 99 %, weight change 10 %: the gross
+    // weight is a thousand times the net one) and of rice.
+    TKTFile* dishDoc = nullptr;
+    auto* dish = newDocument<TEditRyouri>("plButton3", ftCook, &dishDoc);
+    ASSERT_NE(dish, nullptr);
+    dish->nameBox()->setText(QStringLiteral("境界の料理"));
+    zztest::addFood(dish, 1, QStringLiteral("99001"), QStringLiteral("1"));
+    zztest::addFood(dish, 2, QStringLiteral("01088"), QStringLiteral("1"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto saveDish = [&] { click(dish->button(QStringLiteral("BtnSave"))); };
+    saveDish();
+    const qint32 dishCode = dishDoc->FileCode();
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Ry_Lib_s WHERE Ry = %1").arg(dishCode)), 2)
+        << shown.join('|').toStdString();
+    const auto cell = [&](int col, int row) {
+        return [&, col, row](const QString& text) {
+            TStringGridEx* grid = dish->grid();
+            dish->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dish->window()));
+            grid->setFocus();
+            ASSERT_TRUE(grid->focusCell(col, row));
+            zztest::typeInto(grid, text);
+            QTest::keyClick(grid->inplaceEditor() && grid->inplaceEditor()->isVisible()
+                                ? static_cast<QWidget*>(grid->inplaceEditor()) : static_cast<QWidget*>(grid),
+                            Qt::Key_Return);
+        };
+    };
+    const QString ofRow = QStringLiteral(" FROM Ry_Lib_s WHERE Ry = %1 AND Z_Code = '%2'").arg(dishCode);
+    drive({
+        {"人数", [&](const QString& text) { typeAndLeave(dish->servingsBox(), text); }, saveDish, "99", "0",
+         zz::messageText(32), QStringLiteral("SELECT Ninzu FROM Ry_Lib WHERE Code = %1").arg(dishCode),
+         fv::kMaxServings},
+        {"正味量", cell(3, 1), saveDish, "10000", "10001", QStringLiteral("準備量は10000000以下で入力してください。"),
+         "SELECT Junbi" + ofRow.arg(QStringLiteral("99001")), fv::kMaxGrams},
+        // Six digits are all the cell takes: its furthest is within the bound.
+        {"準備量", cell(4, 2), saveDish, "999999", {}, {}, "SELECT Junbi" + ofRow.arg(QStringLiteral("01088")),
+         999999},
+    });
+    ASSERT_TRUE(frm->AllWindowClose());
+
+    // A person: the basic data and an intake and a target row.
+    TKTFile* personDoc = nullptr;
+    auto* person = newDocument<TEditParsonal>("plButton4", ftParson, &personDoc);
+    ASSERT_NE(person, nullptr);
+    person->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+    person->energyDialog = [](PData*, double*) { return false; };
+    typeAndLeave(person->EditName, QStringLiteral("kyoukai"));
+    typeAndLeave(person->EditOlder, QStringLiteral("30"));
+    typeAndLeave(person->EditHeight, QStringLiteral("160"));
+    typeAndLeave(person->EditWeight, QStringLiteral("50"));
+    const auto savePerson = [&] {
+        person->BtnSaveClick();
+        frm->activateWindow();
+        QTest::qWait(10);
+    };
+    savePerson();
+    const qint32 personCode = personDoc->FileCode();
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM ParsonalData WHERE Parson = %1").arg(personCode)), 1)
+        << shown.join('|').toStdString();
+    const auto basic = [&](QLineEdit* box) {
+        return [&, box](const QString& text) {
+            clickTab(person->PageControl2, 0);
+            typeAndLeave(box, text);
+        };
+    };
+    TIBPanel* proRow = person->findChild<TIBPanel*>(QStringLiteral("IB_Pro"));
+    TISPanel* eneRow = person->findChild<TISPanel*>(QStringLiteral("IS_Ene"));
+    ASSERT_NE(proRow, nullptr);
+    ASSERT_NE(eneRow, nullptr);
+    const auto onPage = [&](QLineEdit* box) {
+        return [&, box](const QString& text) {
+            for (int i = 0; i < person->PageControl2->count(); ++i)
+                if (person->PageControl2->widget(i)->isAncestorOf(box))
+                    clickTab(person->PageControl2, i);
+            typeAndLeave(box, text);
+        };
+    };
+    const QString ofPerson = QStringLiteral(" FROM ParsonalData WHERE Parson = %1").arg(personCode);
+    const QString intake = QString::number(qint64(fv::kMaxIntake));
+    const QString past = QString::number(qint64(fv::kMaxIntake) + 1);
+    drive({
+        {"年齢", basic(person->EditOlder), savePerson, "120", "121", QStringLiteral("年齢は120以下で入力してください。"),
+         "SELECT age" + ofPerson, fv::kMaxAgeYears},
+        {"身長", basic(person->EditHeight), savePerson, "250", "250.1",
+         QStringLiteral("身長は250以下で入力してください。"), "SELECT tall" + ofPerson, fv::kMaxHeightCm},
+        {"体重", basic(person->EditWeight), savePerson, "300", "300.1",
+         QStringLiteral("体重は300以下で入力してください。"), "SELECT weight" + ofPerson, fv::kMaxWeightKg},
+        {"推奨量", onPage(proRow->RDAPanel()->ValEdit()), savePerson, intake, past,
+         proRow->ValName().trimmed() + "の推奨量は" + intake + "以下で入力してください。",
+         QStringLiteral("SELECT RDA FROM NutritionIB WHERE Parson = %1 AND Nutrition = 'Pro'").arg(personCode),
+         fv::kMaxIntake},
+        {"摂取目標", onPage(eneRow->ISPanel()->ValEdit()), savePerson, intake, past,
+         eneRow->ValName().trimmed() + "の摂取目標は" + intake + "以下で入力してください。",
+         QStringLiteral("SELECT IBase FROM NutritionIS WHERE Parson = %1 AND Nutrition = 'Ene'").arg(personCode),
+         fv::kMaxIntake},
+    });
+    ASSERT_TRUE(frm->AllWindowClose());
+
+    // One backup through the backup window, which says only that it is done.
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("edges.KTB"));
+    const auto oldChooser = zz::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return backup; });
+    auto* backUp = qobject_cast<TfrmBackUp*>(frm->ShowBackUp());
+    ASSERT_NE(backUp, nullptr);
+    shown.clear();
+    backUp->Button2Click();
+    zz::setSaveFileChooser(oldChooser);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("バックアップの作成が完了しました。")});
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    std::map<QString, double> live;
+    for (const auto& [sql, want] : wanted) {
+        live[sql] = value(sql);
+        EXPECT_EQ(live[sql], want) << sql.toStdString();
+    }
+    const QStringList dataFiles = Zezozida->DBFiles();
+    ASSERT_TRUE(frm->AllWindowClose(QString()));
+    frm->FormDestroy();
+    frm.reset();
+    std::map<QString, std::map<QString, QStringList>> before;
+    for (const QString& f : dataFiles)
+        before[f] = zztest::dumpTables(dd.file(f));
+
+    // The program started on a fresh data folder, the backup restored
+    // through its backup window.
+    fresh.emplace();
+    ASSERT_TRUE(fresh->ok());
+    frm = std::make_unique<TMainFrm>();
+    frm->FormCreate();
+    frm->show();
+    QTest::qWait(20);
+    ASSERT_NE(frmMainMenu, nullptr);
+    ASSERT_EQ(value("SELECT count(*) FROM zmst WHERE Code = '99001'"), 0);
+    backUp = qobject_cast<TfrmBackUp*>(frm->ShowBackUp());
+    ASSERT_NE(backUp, nullptr);
+    shown.clear();
+    yesTo << QStringLiteral("\"") + backup + QStringLiteral("\"を読み込みます。よろしいですか？");
+    EXPECT_TRUE(backUp->DropFiles({backup})) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("バックアップの読み込みが完了しました。"))) << shown.join('|').toStdString();
+    for (const auto& [sql, want] : wanted)
+        EXPECT_EQ(value(sql), want) << sql.toStdString();
+    // And every other row of every data file with it.
+    for (const QString& f : dataFiles) {
+        SCOPED_TRACE(f.toStdString());
+        const std::map<QString, QStringList> after = zztest::dumpTables(fresh->file(f));
+        ASSERT_EQ(after.size(), before[f].size());
+        for (const auto& [table, rows] : before[f]) {
+            const auto it = after.find(table);
+            ASSERT_NE(it, after.end()) << table.toStdString();
+            EXPECT_EQ(it->second, rows) << table.toStdString();
+        }
+    }
+}
