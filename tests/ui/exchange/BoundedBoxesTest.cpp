@@ -1,4 +1,5 @@
-// Every box of the editors that write a bounded column, driven as a user
+// Every box of the editors that write a bounded column (the food master, a
+// library dish, a dish of a menu and of a diary's day, a person), driven as a user
 // drives them in the started program: the value at the box's bound typed and
 // saved, the value just past it typed and refused naming the box with nothing
 // stored; then one backup through the backup window, restored through the
@@ -15,7 +16,12 @@
 #include "ui/controls/TISPanel.h"
 #include "ui/controls/TInputPanel.h"
 #include "ui/controls/TTextEdit.h"
+#include "documents/TDiKoFile.h"
+#include "documents/TDiKoFiles.h"
+#include "ui/editors/TEditDiary.h"
 #include "ui/editors/TEditParsonal.h"
+#include "ui/editors/TEdit_DiKo.h"
+#include "ui/editors/TEdit_Ko.h"
 #include "ui/editors/TEditRyouri.h"
 #include "ui/editors/TFrmZaiEdit.h"
 #include "ui/editors/TTanEdit.h"
@@ -145,6 +151,60 @@ protected:
             wanted[r.stored] = r.want;
     }
 
+    // A new dish in the first meal of a menu or a day: its editor, with the
+    // two foods of the library dish.
+    TEditRyouri* newMealDish(TEdit_Ko* owner)
+    {
+        owner->activateWindow();
+        clickTab(owner->TabControl1, 1);
+        click(owner->BitBtn1);
+        auto* ed = zztest::shownWindow<TEditRyouri>();
+        if (!ed)
+            return nullptr;
+        ed->nameBox()->setText(QStringLiteral("境界の料理"));
+        zztest::addFood(ed, 1, QStringLiteral("99001"), QStringLiteral("1"));
+        zztest::addFood(ed, 2, QStringLiteral("01088"), QStringLiteral("1"));
+        return HasFatalFailure() ? nullptr : ed;
+    }
+    static void clickTab(QTabBar* bar, int index)
+    {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    // The dish editor's boxes (library dish, or a dish of a menu or a day):
+    // the servings, the net weight of the food whose gross weight is a
+    // thousand times it and the gross weight of rice.
+    void dishRows(TEditRyouri* dish, const std::function<void()>& save, const QString& dishes, const QString& rows,
+                  const QString& ofDish, const QString& ofRows)
+    {
+        namespace fv = zz::foreign;
+        const auto cell = [dish](int col, int row) {
+            return [dish, col, row](const QString& text) {
+                TStringGridEx* grid = dish->grid();
+                dish->window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dish->window()));
+                grid->setFocus();
+                ASSERT_TRUE(grid->focusCell(col, row));
+                zztest::typeInto(grid, text);
+                QTest::keyClick(grid->inplaceEditor() && grid->inplaceEditor()->isVisible()
+                                    ? static_cast<QWidget*>(grid->inplaceEditor())
+                                    : static_cast<QWidget*>(grid),
+                                Qt::Key_Return);
+            };
+        };
+        const QString ofRow = QStringLiteral(" FROM %1 WHERE %2 AND Z_Code = '%3'").arg(rows, ofRows);
+        drive({
+            {"人数", [dish](const QString& text) { typeAndLeave(dish->servingsBox(), text); }, save, "99", "0",
+             zz::messageText(32), QStringLiteral("SELECT max(Ninzu) FROM %1 WHERE %2").arg(dishes, ofDish),
+             fv::kMaxServings},
+            {"正味量", cell(3, 1), save, "10000", "10001", QStringLiteral("準備量は10000000以下で入力してください。"),
+             "SELECT Junbi" + ofRow.arg(QStringLiteral("99001")), fv::kMaxGrams},
+            // Six digits are all the cell takes: its furthest is within the bound.
+            {"準備量", cell(4, 2), save, "999999", {}, {}, "SELECT Junbi" + ofRow.arg(QStringLiteral("01088")),
+             999999},
+        });
+    }
+
     std::map<QString, double> wanted;                  // the stored value by its query, as typed last
     std::optional<zztest::DataDir> fresh;
 };
@@ -155,7 +215,7 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
 {
     ASSERT_TRUE(started);
     namespace fv = zz::foreign;
-    yesTo << zz::messageText(3);
+    yesTo << zz::messageText(3) << zz::messageText(5) << zz::messageText(6);
 
     // The food master: a new food, then each box at its bound and past it.
     auto* master = qobject_cast<TZaiSctFrm*>(frm->ShowFoodMaster());
@@ -253,30 +313,55 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     const qint32 dishCode = dishDoc->FileCode();
     ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Ry_Lib_s WHERE Ry = %1").arg(dishCode)), 2)
         << shown.join('|').toStdString();
-    const auto cell = [&](int col, int row) {
-        return [&, col, row](const QString& text) {
-            TStringGridEx* grid = dish->grid();
-            dish->window()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dish->window()));
-            grid->setFocus();
-            ASSERT_TRUE(grid->focusCell(col, row));
-            zztest::typeInto(grid, text);
-            QTest::keyClick(grid->inplaceEditor() && grid->inplaceEditor()->isVisible()
-                                ? static_cast<QWidget*>(grid->inplaceEditor()) : static_cast<QWidget*>(grid),
-                            Qt::Key_Return);
-        };
+    dishRows(dish, saveDish, QStringLiteral("Ry_Lib"), QStringLiteral("Ry_Lib_s"),
+             QStringLiteral("Code = %1").arg(dishCode), QStringLiteral("Ry = %1").arg(dishCode));
+    ASSERT_TRUE(frm->AllWindowClose());
+
+    // A menu: a new dish of its breakfast, registered into the menu and the
+    // menu saved.
+    TKTFile* menuDoc = nullptr;
+    auto* menu = newDocument<TEdit_Ko>("plButton2", ftMenu, &menuDoc);
+    ASSERT_NE(menu, nullptr);
+    menu->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("境界の献立")); };
+    TEditRyouri* menuDish = newMealDish(menu);
+    ASSERT_NE(menuDish, nullptr);
+    const auto saveMenu = [&] {
+        click(menuDish->button(QStringLiteral("BtnSave2")));
+        menu->BitBtn11Click();
     };
-    const QString ofRow = QStringLiteral(" FROM Ry_Lib_s WHERE Ry = %1 AND Z_Code = '%2'").arg(dishCode);
-    drive({
-        {"人数", [&](const QString& text) { typeAndLeave(dish->servingsBox(), text); }, saveDish, "99", "0",
-         zz::messageText(32), QStringLiteral("SELECT Ninzu FROM Ry_Lib WHERE Code = %1").arg(dishCode),
-         fv::kMaxServings},
-        {"正味量", cell(3, 1), saveDish, "10000", "10001", QStringLiteral("準備量は10000000以下で入力してください。"),
-         "SELECT Junbi" + ofRow.arg(QStringLiteral("99001")), fv::kMaxGrams},
-        // Six digits are all the cell takes: its furthest is within the bound.
-        {"準備量", cell(4, 2), saveDish, "999999", {}, {}, "SELECT Junbi" + ofRow.arg(QStringLiteral("01088")),
-         999999},
-    });
+    saveMenu();
+    const qint32 menuCode = menuDoc->FileCode();
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Ko_Lib_Ry_s WHERE Ko = %1").arg(menuCode)), 2)
+        << shown.join('|').toStdString();
+    dishRows(menuDish, saveMenu, QStringLiteral("Ko_Lib_Ry"), QStringLiteral("Ko_Lib_Ry_s"),
+             QStringLiteral("Ko = %1").arg(menuCode), QStringLiteral("Ko = %1").arg(menuCode));
+    ASSERT_TRUE(frm->AllWindowClose());
+
+    // A diary: a day of it, a new dish of its breakfast, the day registered
+    // and the diary saved.
+    auto* diary = newDocument<TEditDiary>("plButton1", ftCallender);
+    ASSERT_NE(diary, nullptr);
+    diary->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("境界の記録")); };
+    diary->SaveClick();
+    const QDate day(2026, 3, 1);
+    diary->SelectDate(day);
+    diary->CreateClick();
+    TDiKoFile* dayMenu = diary->KoFiles()->SerchDateItem(day);
+    auto* dayEd = dayMenu ? dynamic_cast<TEdit_DiKo*>(dayMenu->Form()) : nullptr;
+    ASSERT_NE(dayEd, nullptr);
+    TEditRyouri* dayDish = newMealDish(dayEd);
+    ASSERT_NE(dayDish, nullptr);
+    const auto saveDay = [&] {
+        click(dayDish->button(QStringLiteral("BtnSave2")));
+        dayEd->BitBtn11Click();
+        diary->SaveClick();
+    };
+    saveDay();
+    const qint32 dayCode = dayMenu->FileCode();
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM D_Ry_s WHERE Ko = %1").arg(dayCode)), 2)
+        << shown.join('|').toStdString();
+    dishRows(dayDish, saveDay, QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"),
+             QStringLiteral("Ko = %1").arg(dayCode), QStringLiteral("Ko = %1").arg(dayCode));
     ASSERT_TRUE(frm->AllWindowClose());
 
     // A person: the basic data and an intake and a target row.
