@@ -27,6 +27,7 @@
 #include "ui/editors/TTanEdit.h"
 #include "ui/editors/TZaiSctFrm.h"
 #include "ui/exchange/TfrmBackUp.h"
+#include "ui/main/TMainFrm.h"
 #include "ui/shell/WindowHost.h"
 
 #include "StartedProgram.h"
@@ -35,6 +36,11 @@
 #include "common/TableDump.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
@@ -203,6 +209,82 @@ protected:
             {"準備量", cell(4, 2), save, "999999", {}, {}, "SELECT Junbi" + ofRow.arg(QStringLiteral("01088")),
              999999},
         });
+    }
+
+    // The rows of a table that belong to a document, each value as SQL
+    // quotes it, without the codes and times a drop gives anew; sorted.
+    static QStringList contentRows(const QString& table, const QString& where)
+    {
+        static const QStringList keys{"Code", "Ko", "Diary", "Ry", "Parson", "Parent", "PecNo", "Mk_Date"};
+        const zz::db::RowSet cols =
+            Zezozida->RWCon()->query(QStringLiteral("PRAGMA table_info(%1)").arg(zz::db::quoteIdent(table)));
+        QStringList quoted;
+        for (int c = 0; c < cols.count(); ++c)
+            if (const QString name = cols.toText(c, QStringLiteral("name")); !keys.contains(name, Qt::CaseInsensitive))
+                quoted << QStringLiteral("quote(%1)").arg(zz::db::quoteIdent(name));
+        const zz::db::RowSet rows = Zezozida->RWCon()->query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral(" || '|' || ")), table, where));
+        QStringList out;
+        for (int r = 0; r < rows.count(); ++r)
+            out << rows.value(r, 0).toString();
+        out.sort();
+        return out;
+    }
+
+    // A document exported from its library window: the row's pop-up menu,
+    // its entry エクスポート, the folder chosen.
+    void exportFromLibrary(TKTFileType kind, const QString& name, const QString& folder)
+    {
+        const zz::FolderChooser previous =
+            zz::setFolderChooser([folder](QWidget*, const QString&, const QString&) { return folder; });
+        auto* lib = qobject_cast<TBaseFileForm*>(frm->ShowLibrary(kind));
+        ASSERT_NE(lib, nullptr);
+        lib->SelectFolder(zz::Libraries::Library(kind)->Root());
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < lib->ListView1->topLevelItemCount(); ++i)
+            if (lib->ListView1->topLevelItem(i)->text(0) == name)
+                row = lib->ListView1->topLevelItem(i);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        frm->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(lib->parentWidget()));
+        lib->ListView1->setCurrentItem(row);
+        const QPoint at = lib->ListView1->visualItemRect(row).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, lib->ListView1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(lib->ListView1->viewport(), &ev);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("エクスポート"))
+                entry = a;
+        ASSERT_TRUE(entry && entry->isEnabled());
+        QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
+        zz::setFolderChooser(previous);
+        ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 1) << shown.join('|').toStdString();
+    }
+
+    // The files of a folder dropped on the list of a library window.
+    void dropOnLibrary(TKTFileType kind, const QString& folder)
+    {
+        auto* lib = qobject_cast<TBaseFileForm*>(frm->ShowLibrary(kind));
+        ASSERT_NE(lib, nullptr);
+        lib->SelectFolder(zz::Libraries::Library(kind)->Root());
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            urls << QUrl::fromLocalFile(QDir(folder).filePath(f));
+        data.setUrls(urls);
+        QWidget* viewport = lib->ListView1->viewport();
+        const QPoint at(viewport->width() / 2, viewport->height() - 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QApplication::processEvents();
     }
 
     std::map<QString, double> wanted;                  // the stored value by its query, as typed last
@@ -422,8 +504,40 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     });
     ASSERT_TRUE(frm->AllWindowClose());
 
-    // One backup through the backup window, which says only that it is done.
+    // Each document that exports (a dish, a menu, a person) exported through
+    // its library window; its rows as they are.
     QTemporaryDir out;
+    const struct {
+        TKTFileType kind;
+        QString name;
+        QStringList tables;
+        QString owner; // the rows' condition, by the document's name
+    } documents[] = {
+        {ftCook, QStringLiteral("境界の料理"), {"Ry_Lib", "Ry_Lib_s"},
+         "Name = '境界の料理' OR Ry IN (SELECT Code FROM Ry_Lib WHERE Name = '境界の料理')"},
+        {ftMenu, QStringLiteral("境界の献立"), {"Ko_Lib", "Ko_Lib_Ry", "Ko_Lib_Ry_s"},
+         "Name = '境界の献立' OR Ko IN (SELECT Code FROM Ko_Lib WHERE Name = '境界の献立')"},
+        {ftParson, QStringLiteral("kyoukai"), {"Parson", "ParsonalData", "NutritionIB", "NutritionIS"},
+         "Name = 'kyoukai' OR Parson IN (SELECT Code FROM Parson WHERE Name = 'kyoukai')"},
+    };
+    std::map<QString, QStringList> exported;
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name.toStdString());
+        const QString folder = out.filePath(QString::number(int(d.kind)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        exportFromLibrary(d.kind, d.name, folder);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const QString& t : d.tables) {
+            const QString where = d.owner.section(QStringLiteral(" OR "), t == d.tables.first() ? 0 : 1,
+                                                  t == d.tables.first() ? 0 : 1);
+            exported[t] = contentRows(t, where);
+            EXPECT_FALSE(exported[t].isEmpty()) << t.toStdString();
+        }
+    }
+    EXPECT_EQ(exported["NutritionIB"].size(), 34);
+    ASSERT_TRUE(frm->AllWindowClose());
+
+    // One backup through the backup window, which says only that it is done.
     const QString backup = out.filePath(QStringLiteral("edges.KTB"));
     const auto oldChooser = zz::setSaveFileChooser(
         [&](QWidget*, const QString&, const QString&, const QString&) { return backup; });
@@ -457,6 +571,19 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     QTest::qWait(20);
     ASSERT_NE(frmMainMenu, nullptr);
     ASSERT_EQ(value("SELECT count(*) FROM zmst WHERE Code = '99001'"), 0);
+    // Each exported file dropped on its library window: every row back.
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name.toStdString());
+        shown.clear();
+        dropOnLibrary(d.kind, out.filePath(QString::number(int(d.kind))));
+        EXPECT_EQ(shown.filter(QStringLiteral("エラー")), QStringList()) << shown.join('|').toStdString();
+        for (const QString& t : d.tables) {
+            const QString where = d.owner.section(QStringLiteral(" OR "), t == d.tables.first() ? 0 : 1,
+                                                  t == d.tables.first() ? 0 : 1);
+            EXPECT_EQ(contentRows(t, where), exported[t]) << t.toStdString();
+        }
+    }
+    ASSERT_TRUE(frm->AllWindowClose());
     backUp = qobject_cast<TfrmBackUp*>(frm->ShowBackUp());
     ASSERT_NE(backUp, nullptr);
     shown.clear();
