@@ -172,6 +172,16 @@ protected:
         zztest::addFood(ed, 2, QStringLiteral("01088"), QStringLiteral("1"));
         return HasFatalFailure() ? nullptr : ed;
     }
+    // Picks an entry of a list with the arrow keys.
+    static void choose(QComboBox* box, int index)
+    {
+        ASSERT_TRUE(box->isEnabled());
+        box->setFocus();
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index)
+            QTest::keyClick(box, Qt::Key_Up);
+    }
     static void clickTab(QTabBar* bar, int index)
     {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
@@ -504,6 +514,35 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     });
     ASSERT_TRUE(frm->AllWindowClose());
 
+    // Women of every pregnancy or lactation stage, each with a target typed
+    // by hand.
+    for (int stage = 1; stage <= 4; ++stage) {
+        SCOPED_TRACE(stage);
+        TKTFile* doc = nullptr;
+        auto* woman = newDocument<TEditParsonal>("plButton4", ftParson, &doc);
+        ASSERT_NE(woman, nullptr);
+        woman->reculcDialog = [](qint32*) { return int(zz::mrNo); };
+        woman->energyDialog = [](PData*, double*) { return false; };
+        typeAndLeave(woman->EditName, QStringLiteral("stage%1").arg(stage));
+        typeAndLeave(woman->EditOlder, QStringLiteral("30"));
+        choose(woman->CmbSex, 1);
+        choose(woman->CmbPreg, stage);
+        typeAndLeave(woman->EditHeight, QStringLiteral("158.5"));
+        typeAndLeave(woman->EditWeight, QStringLiteral("52.5"));
+        auto* target = woman->findChild<TISPanel*>(QStringLiteral("IS_Pro"));
+        ASSERT_NE(target, nullptr);
+        for (int i = 0; i < woman->PageControl2->count(); ++i)
+            if (woman->PageControl2->widget(i)->isAncestorOf(target->ISPanel()->ValEdit()))
+                clickTab(woman->PageControl2, i);
+        typeAndLeave(target->ISPanel()->ValEdit(), QStringLiteral("77.5"));
+        woman->BtnSaveClick();
+        const QString of = QStringLiteral(" WHERE Parson = %1").arg(doc->FileCode());
+        EXPECT_EQ(value("SELECT preg FROM ParsonalData" + of), stage) << shown.join('|').toStdString();
+        EXPECT_EQ(value("SELECT IBase FROM NutritionIS" + of + " AND Nutrition = 'Pro'"), 77.5);
+        EXPECT_EQ(value("SELECT count(*) FROM NutritionIB" + of), 34);
+        ASSERT_TRUE(frm->AllWindowClose());
+    }
+
     // Each document that exports (a dish, a menu, a person) exported through
     // its library window; its rows as they are.
     QTemporaryDir out;
@@ -519,22 +558,30 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
          "Name = '境界の献立' OR Ko IN (SELECT Code FROM Ko_Lib WHERE Name = '境界の献立')"},
         {ftParson, QStringLiteral("kyoukai"), {"Parson", "ParsonalData", "NutritionIB", "NutritionIS"},
          "Name = 'kyoukai' OR Parson IN (SELECT Code FROM Parson WHERE Name = 'kyoukai')"},
+        {ftParson, QStringLiteral("stage1"), {"Parson", "ParsonalData", "NutritionIB", "NutritionIS"},
+         "Name = 'stage1' OR Parson IN (SELECT Code FROM Parson WHERE Name = 'stage1')"},
+        {ftParson, QStringLiteral("stage2"), {"Parson", "ParsonalData", "NutritionIB", "NutritionIS"},
+         "Name = 'stage2' OR Parson IN (SELECT Code FROM Parson WHERE Name = 'stage2')"},
+        {ftParson, QStringLiteral("stage3"), {"Parson", "ParsonalData", "NutritionIB", "NutritionIS"},
+         "Name = 'stage3' OR Parson IN (SELECT Code FROM Parson WHERE Name = 'stage3')"},
+        {ftParson, QStringLiteral("stage4"), {"Parson", "ParsonalData", "NutritionIB", "NutritionIS"},
+         "Name = 'stage4' OR Parson IN (SELECT Code FROM Parson WHERE Name = 'stage4')"},
     };
-    std::map<QString, QStringList> exported;
+    std::map<QString, QStringList> exported; // by document and table
     for (const auto& d : documents) {
         SCOPED_TRACE(d.name.toStdString());
-        const QString folder = out.filePath(QString::number(int(d.kind)));
+        const QString folder = out.filePath(d.name);
         ASSERT_TRUE(QDir().mkpath(folder));
         exportFromLibrary(d.kind, d.name, folder);
         ASSERT_FALSE(HasFatalFailure());
         for (const QString& t : d.tables) {
             const QString where = d.owner.section(QStringLiteral(" OR "), t == d.tables.first() ? 0 : 1,
                                                   t == d.tables.first() ? 0 : 1);
-            exported[t] = contentRows(t, where);
-            EXPECT_FALSE(exported[t].isEmpty()) << t.toStdString();
+            exported[d.name + t] = contentRows(t, where);
+            EXPECT_FALSE(exported[d.name + t].isEmpty()) << t.toStdString();
         }
     }
-    EXPECT_EQ(exported["NutritionIB"].size(), 34);
+    EXPECT_EQ(exported[QStringLiteral("kyoukaiNutritionIB")].size(), 34);
     ASSERT_TRUE(frm->AllWindowClose());
 
     // One backup through the backup window, which says only that it is done.
@@ -575,12 +622,12 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     for (const auto& d : documents) {
         SCOPED_TRACE(d.name.toStdString());
         shown.clear();
-        dropOnLibrary(d.kind, out.filePath(QString::number(int(d.kind))));
+        dropOnLibrary(d.kind, out.filePath(d.name));
         EXPECT_EQ(shown.filter(QStringLiteral("エラー")), QStringList()) << shown.join('|').toStdString();
         for (const QString& t : d.tables) {
             const QString where = d.owner.section(QStringLiteral(" OR "), t == d.tables.first() ? 0 : 1,
                                                   t == d.tables.first() ? 0 : 1);
-            EXPECT_EQ(contentRows(t, where), exported[t]) << t.toStdString();
+            EXPECT_EQ(contentRows(t, where), exported[d.name + t]) << t.toStdString();
         }
     }
     ASSERT_TRUE(frm->AllWindowClose());
