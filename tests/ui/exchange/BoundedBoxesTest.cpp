@@ -30,7 +30,7 @@
 #include "ui/main/TMainFrm.h"
 #include "ui/shell/WindowHost.h"
 
-#include "StartedProgram.h"
+#include "WindowsFixture.h"
 #include "common/DishTyping.h"
 #include "common/ShownWindow.h"
 #include "common/TableDump.h"
@@ -64,7 +64,7 @@ struct BoxRow {
     double want;                              // what the bound stores
 };
 
-class BoundedBoxes : public StartedProgram {
+class BoundedBoxes : public WindowsWhereAUserLooks {
 protected:
     static double value(const QString& sql) { return Zezozida->RWCon()->scalar(sql).toDouble(); }
 
@@ -80,11 +80,6 @@ protected:
         qobject_cast<QLineEdit*>(box)->selectAll();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
-    }
-    static void click(QWidget* b)
-    {
-        ASSERT_TRUE(b && b->isVisible() && b->isEnabled());
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
     static QPushButton* buttonOf(QWidget* w, const QString& text)
     {
@@ -103,33 +98,13 @@ protected:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // A button of the main menu, shown again when a window closed it.
-    QWidget* mainMenuButton(const char* name)
+    // A new document from the main menu, shown again when a window closed it.
+    template <class Editor>
+    Editor* created(const char* button, TKTFileType kind, TKTFile** document = nullptr)
     {
         if (!frmMainMenu)
             frm->MainMenuShow();
-        return frmMainMenu ? frmMainMenu->button(QString::fromLatin1(name)) : nullptr;
-    }
-    // A new document of a library, made in its window opened from the main menu.
-    template <class Editor>
-    Editor* newDocument(const char* button, TKTFileType kind, TKTFile** document = nullptr)
-    {
-        QWidget* b = mainMenuButton(button);
-        if (!b)
-            return nullptr;
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-        auto* lib = qobject_cast<TBaseFileForm*>(frm->LibraryWindow(kind));
-        TKTFiles* docs = zz::Libraries::Library(kind);
-        if (!lib || !docs)
-            return nullptr;
-        lib->SelectFolder(docs->Root());
-        lib->FileCreateExecute();
-        if (docs->NewItems().Count() < 1)
-            return nullptr;
-        TKTFile* doc = docs->NewItems().Get(docs->NewItems().Count() - 1);
-        if (document)
-            *document = doc;
-        return dynamic_cast<Editor*>(doc->Form());
+        return newDocument<Editor>(button, kind, document);
     }
 
     // At the bound: taken, stored; past it: refused naming the box, the
@@ -394,7 +369,7 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     // A dish of the food above (refuse 99 %, weight change 10 %: the gross
     // weight is a thousand times the net one) and of rice.
     TKTFile* dishDoc = nullptr;
-    auto* dish = newDocument<TEditRyouri>("plButton3", ftCook, &dishDoc);
+    auto* dish = created<TEditRyouri>("plButton3", ftCook, &dishDoc);
     ASSERT_NE(dish, nullptr);
     dish->nameBox()->setText(QStringLiteral("境界の料理"));
     zztest::addFood(dish, 1, QStringLiteral("99001"), QStringLiteral("1"));
@@ -412,7 +387,7 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     // A menu: a new dish of its breakfast, registered into the menu and the
     // menu saved.
     TKTFile* menuDoc = nullptr;
-    auto* menu = newDocument<TEdit_Ko>("plButton2", ftMenu, &menuDoc);
+    auto* menu = created<TEdit_Ko>("plButton2", ftMenu, &menuDoc);
     ASSERT_NE(menu, nullptr);
     menu->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("境界の献立")); };
     TEditRyouri* menuDish = newMealDish(menu);
@@ -431,7 +406,7 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
 
     // A diary: a day of it, a new dish of its breakfast, the day registered
     // and the diary saved.
-    auto* diary = newDocument<TEditDiary>("plButton1", ftCallender);
+    auto* diary = created<TEditDiary>("plButton1", ftCallender);
     ASSERT_NE(diary, nullptr);
     diary->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("境界の記録")); };
     diary->SaveClick();
@@ -458,7 +433,7 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
 
     // A person: the basic data and an intake and a target row.
     TKTFile* personDoc = nullptr;
-    auto* person = newDocument<TEditParsonal>("plButton4", ftParson, &personDoc);
+    auto* person = created<TEditParsonal>("plButton4", ftParson, &personDoc);
     ASSERT_NE(person, nullptr);
     person->reculcDialog = [](qint32*) { return int(zz::mrNo); };
     person->energyDialog = [](PData*, double*) { return false; };
@@ -519,7 +494,7 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     for (int stage = 1; stage <= 4; ++stage) {
         SCOPED_TRACE(stage);
         TKTFile* doc = nullptr;
-        auto* woman = newDocument<TEditParsonal>("plButton4", ftParson, &doc);
+        auto* woman = created<TEditParsonal>("plButton4", ftParson, &doc);
         ASSERT_NE(woman, nullptr);
         woman->reculcDialog = [](qint32*) { return int(zz::mrNo); };
         woman->energyDialog = [](PData*, double*) { return false; };
