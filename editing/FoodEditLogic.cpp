@@ -195,6 +195,11 @@ QString FoodEditLogic::leaveWeight(const QString& text)
     return FormatFloat(QStringLiteral("0.00"), v);
 }
 
+QString FoodEditLogic::weightText(double grams)
+{
+    return FormatFloat(QStringLiteral("0.00"), grams);
+}
+
 FoodEditState FoodEditLogic::newState() const
 {
     FoodEditState s;

@@ -112,6 +112,9 @@ public:
     static QString leaveNutrient(const QString& text, const QString& format);
     static QString leaveRate(const QString& text);
     static QString leaveWeight(const QString& text);  // the unit dialog's weight box
+    // A unit's weight as the unit list holds it. Never through a text of six
+    // decimals: those of 2,148 g and more are no number to leaveWeight.
+    static QString weightText(double grams);
     static bool numeric(const QString& text, double* value = nullptr);
 
     // --- state

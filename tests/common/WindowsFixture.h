@@ -118,9 +118,10 @@ protected:
         EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     }
 
-    // The editor of a new document made in the library window of `kind`.
+    // The editor of a new document made in the library window of `kind`;
+    // the document in *document when asked.
     template <typename Editor>
-    Editor* newDocument(const char* button, TKTFileType kind)
+    Editor* newDocument(const char* button, TKTFileType kind, TKTFile** document = nullptr)
     {
         QWidget* b = frmMainMenu->button(QString::fromLatin1(button));
         if (!b)
@@ -135,6 +136,8 @@ protected:
         if (docs->NewItems().Count() < 1)
             return nullptr;
         TKTFile* doc = docs->NewItems().Get(docs->NewItems().Count() - 1);
+        if (document)
+            *document = doc;
         return dynamic_cast<Editor*>(doc->Form());
     }
 

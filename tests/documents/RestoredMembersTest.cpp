@@ -14,6 +14,7 @@
 #include "DocFixture.h"
 #include "ShippedCopy.h"
 #include "StartupFixture.h"
+#include "TableDump.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,35 +162,7 @@ TEST(RestoredMembers, WhatNoWindowWritesIsRefusedOrCutAndADiarySaveAfterTheResto
     }
 }
 
-namespace {
-
-// Every table of a data file, each row with each value as SQL quotes it
-// (its storage class shows), sorted.
-std::map<QString, QStringList> dump(const QString& path)
-{
-    std::map<QString, QStringList> out;
-    auto con = zz::db::ConnectionFactory::openPlain(path, true);
-    const zz::db::RowSet tables =
-        con->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    for (int t = 0; t < tables.count(); ++t) {
-        const QString table = tables.value(t, 0).toString();
-        const zz::db::RowSet cols = con->query(QStringLiteral("PRAGMA table_info(%1)").arg(zz::db::quoteIdent(table)));
-        QStringList quoted;
-        for (int c = 0; c < cols.count(); ++c)
-            quoted << QStringLiteral("quote(%1)").arg(zz::db::quoteIdent(cols.toText(c, QStringLiteral("name"))));
-        const zz::db::RowSet rows =
-            con->query(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(" || '|' || ")),
-                                                                zz::db::quoteIdent(table)));
-        QStringList lines;
-        for (int r = 0; r < rows.count(); ++r)
-            lines << rows.value(r, 0).toString();
-        lines.sort();
-        out[table] = lines;
-    }
-    return out;
-}
-
-} // namespace
+using zztest::dumpTables;
 
 // A folder with values at every edge the program's boxes take (foods at
 // their bounds and a name as long as the food box takes, dishes of 1 and 99
@@ -278,7 +251,7 @@ TEST(RoundTrip, AFolderAtTheEdgesComesBackFromItsBackupRowForRow)
     }
     std::map<QString, std::map<QString, QStringList>> before;
     for (const QString& f : files)
-        before[f] = dump(src.filePath(f));
+        before[f] = dumpTables(src.filePath(f));
 
     // What was written is what is compared.
     EXPECT_EQ(before[QStringLiteral("KTP.mdb")][QStringLiteral("NutritionIB")].size(), 5 * 34);
@@ -298,7 +271,7 @@ TEST(RoundTrip, AFolderAtTheEdgesComesBackFromItsBackupRowForRow)
     ASSERT_TRUE(file.ReplaceDataFiles());
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
-        const std::map<QString, QStringList> after = dump(dd.file(f));
+        const std::map<QString, QStringList> after = dumpTables(dd.file(f));
         ASSERT_EQ(after.size(), before[f].size());
         for (const auto& [table, rows] : before[f]) {
             const auto it = after.find(table);

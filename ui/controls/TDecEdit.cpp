@@ -40,6 +40,12 @@ void TDecEdit::setFormat(const QString& value)
         FValue = back;
 }
 
+void TDecEdit::setBox(const QString& name, const zz::foreign::Bound& bound)
+{
+    FBox = name;
+    FBound = bound;
+}
+
 void TDecEdit::ExitCheck()
 {
     // Text that is not wholly a number (cleared, pasted "12a", "1.2.3")
@@ -48,9 +54,17 @@ void TDecEdit::ExitCheck()
     if (!ReadDecimalText(text(), v))
         v = 0;
     const QString shown = FormatFloat(FFormat, v);
-    setText(shown);
     double back = 0;
-    FValue = ReadFloatText(shown, back) ? back : v;
+    const double taken = ReadFloatText(shown, back) ? back : v;
+    if (!FBox.isEmpty()) {
+        if (const QString refusal = zz::foreign::boxRefusal(FBox, FBound, taken); !refusal.isEmpty()) {
+            setText(FormatFloat(FFormat, FValue));
+            emit Refused(refusal);
+            return;
+        }
+    }
+    setText(shown);
+    FValue = taken;
     if (FMaxValue != 0 && FValue > FMaxValue)
         setValue(FMaxValue);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A single-line edit for a non-negative decimal number with a display format,
-// an optional maximum and a rounding precision. It takes only digits and one
+// an optional maximum or bound and a rounding precision. It takes only digits and one
 // decimal point, moves the focus on with Enter, selects its whole text when
 // it gets the focus and reformats the text when the focus leaves.
+
+#include "core/database/ForeignValues.h"
 
 #include <QLineEdit>
 
@@ -22,6 +24,9 @@ public:
     void setFormat(const QString& value);
     double MaxValue() const { return FMaxValue; }   // 0: no limit
     void setMaxValue(double value) { FMaxValue = value; }
+    // A box that refuses a value outside bound instead of limiting it: the
+    // value it held stays, and Refused gives the message naming the box.
+    void setBox(const QString& name, const zz::foreign::Bound& bound);
 
     // The focus-leaving step on its own: checks, reformats and limits the text.
     void ExitCheck();
@@ -35,6 +40,8 @@ public:
 signals:
     // The focus has left and the text has been checked: the committed value.
     void Left(double value);
+    // A value outside the box's bound was left; text names the box and its range.
+    void Refused(const QString& text);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -46,4 +53,6 @@ private:
     int FDigit = 0;
     QString FFormat = QStringLiteral("0");
     double FMaxValue = 0;
+    QString FBox;
+    zz::foreign::Bound FBound;
 };

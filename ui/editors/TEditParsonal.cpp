@@ -126,13 +126,14 @@ QScrollArea* rowArea(QWidget* parent, RowStack*& stack)
     return area;
 }
 
-TDecEdit* decEdit(QWidget* parent, const char* name, int digits, const QString& format, double max)
+TDecEdit* decEdit(QWidget* parent, const char* name, int digits, const QString& format, const QString& box,
+                  const zz::foreign::Bound& bound)
 {
     auto* e = new TDecEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setDigit(digits);
     e->setFormat(format);
-    e->setMaxValue(max);
+    e->setBox(box, bound);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setFixedWidth(90);
     return e;
@@ -283,7 +284,7 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->addWidget(EditName, row++, 1, 1, 3, Qt::AlignLeft);
 
     caption(QStringLiteral("年齢"));
-    EditOlder = decEdit(page, "EditOlder", 0, QStringLiteral("0"), zz::foreign::kMaxAgeYears);
+    EditOlder = decEdit(page, "EditOlder", 0, QStringLiteral("0"), QStringLiteral("年齢"), zz::foreign::kAge);
     CmbSelectUnit = new QComboBox(page);
     CmbSelectUnit->setObjectName(QStringLiteral("CmbSelectUnit"));
     CmbSelectUnit->addItems(zz::PersonForm::unitTexts());
@@ -320,7 +321,7 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->addWidget(CmbPreg, row++, 1, 1, 2, Qt::AlignLeft);
 
     caption(QStringLiteral("身長"));
-    EditHeight = decEdit(page, "EditHeight", 1, QStringLiteral("0.0"), zz::foreign::kMaxHeightCm);
+    EditHeight = decEdit(page, "EditHeight", 1, QStringLiteral("0.0"), QStringLiteral("身長"), zz::foreign::kHeight);
     auto* tallRow = new QHBoxLayout;
     tallRow->addWidget(EditHeight);
     tallRow->addWidget(new QLabel(QStringLiteral("cm"), page));
@@ -328,7 +329,7 @@ QWidget* TEditParsonal::buildBasicPage()
     grid->addLayout(tallRow, row++, 1, 1, 3);
 
     caption(QStringLiteral("体重"));
-    EditWeight = decEdit(page, "EditWeight", 1, QStringLiteral("0.0"), zz::foreign::kMaxWeightKg);
+    EditWeight = decEdit(page, "EditWeight", 1, QStringLiteral("0.0"), QStringLiteral("体重"), zz::foreign::kWeight);
     auto* weightRow = new QHBoxLayout;
     weightRow->addWidget(EditWeight);
     weightRow->addWidget(new QLabel(QStringLiteral("kg"), page));
@@ -365,6 +366,8 @@ QWidget* TEditParsonal::buildBasicPage()
             m_form->NameChanged();
     });
     connect(EditName, &QLineEdit::editingFinished, this, [this] { nameLeft(); });
+    for (TDecEdit* box : {EditOlder, EditHeight, EditWeight})
+        connect(box, &TDecEdit::Refused, this, [](const QString& text) { MsgWarning(text); });
     connect(EditOlder, &TDecEdit::Left, this, [this](double v) {
         if (m_filling)
             return;

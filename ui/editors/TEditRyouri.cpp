@@ -710,7 +710,9 @@ void TEditRyouri::EndCellEdit()
             }
         }
     } else if (col == kNetCol || col == kGrossCol) {
-        text = text.left(kQuantityMax);
+        // Never cut: the keys stop a typed amount at six characters, and a
+        // longer text is the row's amount as shown ("10000000.00"), which
+        // cut would be another amount.
         if (index >= 0 && index < Data.size()) {
             const QString refusal = zz::DishEditLogic::AmountRefusal(Data[index], text, col == kGrossCol);
             if (!refusal.isEmpty())

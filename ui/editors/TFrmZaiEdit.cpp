@@ -486,7 +486,7 @@ void TFrmZaiEdit::editUnit(int index, bool added)
     if (result == QDialog::Accepted) {
         zz::FoodUnit& target = m_units.items()[size_t(index)];
         target.tan = rec.tan;
-        target.weight = zz::FoodEditLogic::leaveWeight(QString::number(rec.jyuuryou, 'f', 6));
+        target.weight = zz::FoodEditLogic::weightText(rec.jyuuryou);
         target.cd = rec.cd;
         target.jun = rec.jun;
         setEdited();
