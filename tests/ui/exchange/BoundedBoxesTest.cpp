@@ -220,12 +220,10 @@ protected:
         return out;
     }
 
-    // A document exported from its library window: the row's pop-up menu,
-    // its entry エクスポート, the folder chosen.
-    void exportFromLibrary(TKTFileType kind, const QString& name, const QString& folder)
+    // The entry エクスポート of the pop-up menu of a document's row in its
+    // library window; the menu stays open.
+    void exportEntry(TKTFileType kind, const QString& name, QMenu*& menu, QAction*& entry)
     {
-        const zz::FolderChooser previous =
-            zz::setFolderChooser([folder](QWidget*, const QString&, const QString&) { return folder; });
         auto* lib = qobject_cast<TBaseFileForm*>(frm->ShowLibrary(kind));
         ASSERT_NE(lib, nullptr);
         lib->SelectFolder(zz::Libraries::Library(kind)->Root());
@@ -242,13 +240,26 @@ protected:
         QContextMenuEvent ev(QContextMenuEvent::Mouse, at, lib->ListView1->viewport()->mapToGlobal(at));
         QApplication::sendEvent(lib->ListView1->viewport(), &ev);
         QApplication::processEvents();
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        QAction* entry = nullptr;
+        entry = nullptr;
         for (QAction* a : menu->actions())
             if (a->text() == QStringLiteral("エクスポート"))
                 entry = a;
-        ASSERT_TRUE(entry && entry->isEnabled());
+        ASSERT_NE(entry, nullptr);
+    }
+
+    // A document exported from its library window: the row's pop-up menu,
+    // its entry エクスポート, the folder chosen.
+    void exportFromLibrary(TKTFileType kind, const QString& name, const QString& folder)
+    {
+        const zz::FolderChooser previous =
+            zz::setFolderChooser([folder](QWidget*, const QString&, const QString&) { return folder; });
+        QMenu* menu = nullptr;
+        QAction* entry = nullptr;
+        exportEntry(kind, name, menu, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(entry->isEnabled());
         QTest::mouseMove(menu, menu->actionGeometry(entry).center());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         QApplication::processEvents();
@@ -587,6 +598,16 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
         }
     }
     EXPECT_EQ(exported[QStringLiteral("kyoukaiNutritionIB")].size(), 34);
+    // A diary has no export file of its own (it goes with its person's): its
+    // entry is off.
+    {
+        QMenu* menu = nullptr;
+        QAction* entry = nullptr;
+        exportEntry(ftCallender, QStringLiteral("境界の記録"), menu, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(entry->isEnabled());
+        menu->close();
+    }
     ASSERT_TRUE(frm->AllWindowClose());
 
     // One backup through the backup window, which says only that it is done.
