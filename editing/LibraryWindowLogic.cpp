@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/messages/Messages.h"
+#include "documents/ExportRecords.h"
 #include "documents/TKTFile.h"
 #include "documents/TKTFiles.h"
 
@@ -28,12 +29,13 @@ SelectionActions LibraryWindowLogic::TreeSelection(const TKTFile* node)
     return a;
 }
 
-SelectionActions LibraryWindowLogic::ListSelection(int selected)
+SelectionActions LibraryWindowLogic::ListSelection(int selected, TKTFileType kind)
 {
     SelectionActions a;
     if (selected <= 0)
         return a;
-    a.fileDelete = a.copy = a.cut = a.exportFiles = true;
+    a.fileDelete = a.copy = a.cut = true;
+    a.exportFiles = exportfile::recordSize(kind, 0) > 0;
     a.open = a.rename = selected == 1;
     return a;
 }

@@ -41,8 +41,9 @@ class LibraryWindowLogic {
 public:
     // A tree node of this type was selected (null: nothing selected).
     static SelectionActions TreeSelection(const TKTFile* node);
-    // n rows of the list are selected.
-    static SelectionActions ListSelection(int selected);
+    // n rows of the list, documents of that kind, are selected. Only a kind
+    // with an export file exports (a diary goes with its person).
+    static SelectionActions ListSelection(int selected, TKTFileType kind);
 
     // Delete confirmations.
     static QString ListDeleteQuestion(const QList<TKTFile*>& selected);

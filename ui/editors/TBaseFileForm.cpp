@@ -633,7 +633,7 @@ void TBaseFileForm::treeChanged()
 void TBaseFileForm::listSelectionChanged()
 {
     m_lastFocusTree = false;
-    applyStates(zz::LibraryWindowLogic::ListSelection(int(SelectedDocuments().size())));
+    applyStates(zz::LibraryWindowLogic::ListSelection(int(SelectedDocuments().size()), m_kind));
 }
 
 TKTFile* TBaseFileForm::SelectedFolder() const

@@ -432,7 +432,7 @@ void TEdit_Ko::applyMenuStates()
     zz::MenuTreeState s;
     if (TabControl1->currentIndex() > 0) {
         const int n = int(SelectedDocuments().size());
-        s.actions = zz::LibraryWindowLogic::ListSelection(n);
+        s.actions = zz::LibraryWindowLogic::ListSelection(n, ftCook);
         s.paste = zz::MenuEditModel::CanPasteInto(m_model->MealFolder(CurrentMeal()), cb);
         s.upDown = selectedDish() != nullptr;
     } else {

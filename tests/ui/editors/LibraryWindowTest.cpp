@@ -121,7 +121,7 @@ SelectionActions acts(bool open, bool rename, bool del, bool copy, bool cut)
     a.fileDelete = del;
     a.copy = copy;
     a.cut = cut;
-    a.exportFiles = copy; // the logic's export state follows copy
+    a.exportFiles = copy; // for a kind with an export file, export follows copy
     return a;
 }
 
@@ -152,9 +152,15 @@ TEST(LibraryWindowLogic, ActionStatesForEveryTreeNodeKind)
 
 TEST(LibraryWindowLogic, ActionStatesForListSelections)
 {
-    EXPECT_EQ(LibraryWindowLogic::ListSelection(0), acts(false, false, false, false, false));
-    EXPECT_EQ(LibraryWindowLogic::ListSelection(1), acts(true, true, true, true, true));
-    EXPECT_EQ(LibraryWindowLogic::ListSelection(3), acts(false, false, true, true, true));
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(0, ftCook), acts(false, false, false, false, false));
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(1, ftCook), acts(true, true, true, true, true));
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(3, ftCook), acts(false, false, true, true, true));
+    for (TKTFileType kind : {ftMenu, ftParson})
+        EXPECT_EQ(LibraryWindowLogic::ListSelection(2, kind), acts(false, false, true, true, true)) << int(kind);
+    // A diary has no export file of its own: it goes with its person's.
+    SelectionActions diary = acts(true, true, true, true, true);
+    diary.exportFiles = false;
+    EXPECT_EQ(LibraryWindowLogic::ListSelection(1, ftCallender), diary);
 }
 
 TEST(LibraryWindowLogic, FinderStaysInsideTheMainWindow)

@@ -1,10 +1,10 @@
 // Every box of the editors that write a bounded column (the food master, a
-// library dish, a dish of a menu and of a diary's day, a person), driven as a user
-// drives them in the started program: the value at the box's bound typed and
-// saved, the value just past it typed and refused naming the box with nothing
-// stored; then one backup through the backup window, restored through the
-// backup window of a program started on a fresh data folder, gives back every
-// value typed.
+// library dish, a dish of a menu and of two diary days ten years apart, a
+// person), driven as a user drives them in the started program: the value at
+// the box's bound typed and saved, the value just past it typed and refused
+// naming the box with nothing stored; then one backup through the backup
+// window, restored through the backup window of a program started on a fresh
+// data folder, gives back every value typed.
 
 #include "core/app/TZezozida.h"
 #include "core/database/ForeignValues.h"
@@ -138,10 +138,14 @@ protected:
     {
         owner->activateWindow();
         clickTab(owner->TabControl1, 1);
+        // The editor the click opened: another day's dish editor may be open too.
+        const QList<TEditRyouri*> before = zztest::shownWindows<TEditRyouri>();
         click(owner->BitBtn1);
-        auto* ed = zztest::shownWindow<TEditRyouri>();
-        if (!ed)
+        QList<TEditRyouri*> opened = zztest::shownWindows<TEditRyouri>();
+        opened.removeIf([&](TEditRyouri* e) { return before.contains(e); });
+        if (opened.size() != 1)
             return nullptr;
+        TEditRyouri* ed = opened.first();
         ed->nameBox()->setText(QStringLiteral("境界の料理"));
         zztest::addFood(ed, 1, QStringLiteral("99001"), QStringLiteral("1"));
         zztest::addFood(ed, 2, QStringLiteral("01088"), QStringLiteral("1"));
@@ -216,12 +220,10 @@ protected:
         return out;
     }
 
-    // A document exported from its library window: the row's pop-up menu,
-    // its entry エクスポート, the folder chosen.
-    void exportFromLibrary(TKTFileType kind, const QString& name, const QString& folder)
+    // The entry エクスポート of the pop-up menu of a document's row in its
+    // library window; the menu stays open.
+    void exportEntry(TKTFileType kind, const QString& name, QMenu*& menu, QAction*& entry)
     {
-        const zz::FolderChooser previous =
-            zz::setFolderChooser([folder](QWidget*, const QString&, const QString&) { return folder; });
         auto* lib = qobject_cast<TBaseFileForm*>(frm->ShowLibrary(kind));
         ASSERT_NE(lib, nullptr);
         lib->SelectFolder(zz::Libraries::Library(kind)->Root());
@@ -238,13 +240,26 @@ protected:
         QContextMenuEvent ev(QContextMenuEvent::Mouse, at, lib->ListView1->viewport()->mapToGlobal(at));
         QApplication::sendEvent(lib->ListView1->viewport(), &ev);
         QApplication::processEvents();
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        QAction* entry = nullptr;
+        entry = nullptr;
         for (QAction* a : menu->actions())
             if (a->text() == QStringLiteral("エクスポート"))
                 entry = a;
-        ASSERT_TRUE(entry && entry->isEnabled());
+        ASSERT_NE(entry, nullptr);
+    }
+
+    // A document exported from its library window: the row's pop-up menu,
+    // its entry エクスポート, the folder chosen.
+    void exportFromLibrary(TKTFileType kind, const QString& name, const QString& folder)
+    {
+        const zz::FolderChooser previous =
+            zz::setFolderChooser([folder](QWidget*, const QString&, const QString&) { return folder; });
+        QMenu* menu = nullptr;
+        QAction* entry = nullptr;
+        exportEntry(kind, name, menu, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(entry->isEnabled());
         QTest::mouseMove(menu, menu->actionGeometry(entry).center());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         QApplication::processEvents();
@@ -429,6 +444,32 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
         << shown.join('|').toStdString();
     dishRows(dayDish, saveDay, QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"),
              QStringLiteral("Ko = %1").arg(dayCode), QStringLiteral("Ko = %1").arg(dayCode));
+    // A day ten years before, made with the first day's editors still open:
+    // its own dish (the same dish code within its day), at the bounds too.
+    const QStringList laterRows = contentRows(QStringLiteral("D_Ry_s"), QStringLiteral("Ko = %1").arg(dayCode));
+    const QDate earlier(2016, 3, 1);
+    diary->SelectDate(earlier);
+    diary->CreateClick();
+    TDiKoFile* earlierMenu = diary->KoFiles()->SerchDateItem(earlier);
+    auto* earlierEd = earlierMenu ? dynamic_cast<TEdit_DiKo*>(earlierMenu->Form()) : nullptr;
+    ASSERT_NE(earlierEd, nullptr);
+    ASSERT_NE(earlierEd, dayEd);
+    TEditRyouri* earlierDish = newMealDish(earlierEd);
+    ASSERT_NE(earlierDish, nullptr);
+    const auto saveEarlier = [&] {
+        click(earlierDish->button(QStringLiteral("BtnSave2")));
+        earlierEd->BitBtn11Click();
+        diary->SaveClick();
+    };
+    saveEarlier();
+    const qint32 earlierCode = earlierMenu->FileCode();
+    ASSERT_NE(earlierCode, dayCode);
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM D_Ry_s WHERE Ko = %1").arg(earlierCode)), 2)
+        << shown.join('|').toStdString();
+    dishRows(earlierDish, saveEarlier, QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"),
+             QStringLiteral("Ko = %1").arg(earlierCode), QStringLiteral("Ko = %1").arg(earlierCode));
+    EXPECT_EQ(contentRows(QStringLiteral("D_Ry_s"), QStringLiteral("Ko = %1").arg(dayCode)), laterRows);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM D_Ko WHERE Day IN ('2016-03-01', '2026-03-01')")), 2);
     ASSERT_TRUE(frm->AllWindowClose());
 
     // A person: the basic data and an intake and a target row.
@@ -557,6 +598,16 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
         }
     }
     EXPECT_EQ(exported[QStringLiteral("kyoukaiNutritionIB")].size(), 34);
+    // A diary has no export file of its own (it goes with its person's): its
+    // entry is off.
+    {
+        QMenu* menu = nullptr;
+        QAction* entry = nullptr;
+        exportEntry(ftCallender, QStringLiteral("境界の記録"), menu, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(entry->isEnabled());
+        menu->close();
+    }
     ASSERT_TRUE(frm->AllWindowClose());
 
     // One backup through the backup window, which says only that it is done.
