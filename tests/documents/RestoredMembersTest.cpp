@@ -214,7 +214,7 @@ TEST(RoundTrip, AFolderAtTheEdgesComesBackFromItsBackupRowForRow)
                      "VALUES (30, ?1, '2026-01-01 00:00:00', 9, 0, '2025-12-31')", {dishName});
         int ko = 15;
         for (int year = 2016; year <= 2025; ++year)
-            for (const QString day : {QStringLiteral("%1-01-01"), QStringLiteral("%1-12-31")}) {
+            for (const QString& day : {QStringLiteral("%1-01-01"), QStringLiteral("%1-12-31")}) {
                 const int meal = 1 + ko % fv::kMeals;
                 con->execute("INSERT INTO D_Ko (Diary, Day, Code, Name, Mk_date, Type, Parent) "
                              "VALUES (30, ?1, ?2, ' ', '2026-01-01 00:00:00', 3, 0)", {day.arg(year), ko});

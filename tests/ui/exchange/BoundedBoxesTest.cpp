@@ -425,49 +425,40 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     ASSERT_NE(diary, nullptr);
     diary->nameDialog = [](const QString&) { return std::optional<QString>(QStringLiteral("境界の記録")); };
     diary->SaveClick();
-    const QDate day(2026, 3, 1);
-    diary->SelectDate(day);
-    diary->CreateClick();
-    TDiKoFile* dayMenu = diary->KoFiles()->SerchDateItem(day);
-    auto* dayEd = dayMenu ? dynamic_cast<TEdit_DiKo*>(dayMenu->Form()) : nullptr;
-    ASSERT_NE(dayEd, nullptr);
-    TEditRyouri* dayDish = newMealDish(dayEd);
-    ASSERT_NE(dayDish, nullptr);
-    const auto saveDay = [&] {
-        click(dayDish->button(QStringLiteral("BtnSave2")));
-        dayEd->BitBtn11Click();
-        diary->SaveClick();
+    // A day with a new dish of its breakfast at the bounds, the day
+    // registered and the diary saved after each box.
+    const auto dayAtTheBounds = [&](const QDate& date, TEdit_DiKo*& dayEd, qint32& dayCode) {
+        diary->SelectDate(date);
+        diary->CreateClick();
+        TDiKoFile* dayMenu = diary->KoFiles()->SerchDateItem(date);
+        dayEd = dayMenu ? dynamic_cast<TEdit_DiKo*>(dayMenu->Form()) : nullptr;
+        ASSERT_NE(dayEd, nullptr);
+        TEditRyouri* dayDish = newMealDish(dayEd);
+        ASSERT_NE(dayDish, nullptr);
+        const auto saveDay = [this, dayDish, ed = dayEd, diary] {
+            click(dayDish->button(QStringLiteral("BtnSave2")));
+            ed->BitBtn11Click();
+            diary->SaveClick();
+        };
+        saveDay();
+        dayCode = dayMenu->FileCode();
+        const QString ofDay = QStringLiteral("Ko = %1").arg(dayCode);
+        ASSERT_EQ(value("SELECT count(*) FROM D_Ry_s WHERE " + ofDay), 2) << shown.join('|').toStdString();
+        dishRows(dayDish, saveDay, QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"), ofDay, ofDay);
     };
-    saveDay();
-    const qint32 dayCode = dayMenu->FileCode();
-    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM D_Ry_s WHERE Ko = %1").arg(dayCode)), 2)
-        << shown.join('|').toStdString();
-    dishRows(dayDish, saveDay, QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"),
-             QStringLiteral("Ko = %1").arg(dayCode), QStringLiteral("Ko = %1").arg(dayCode));
+    TEdit_DiKo* dayEd = nullptr;
+    qint32 dayCode = 0;
+    dayAtTheBounds(QDate(2026, 3, 1), dayEd, dayCode);
+    ASSERT_FALSE(HasFatalFailure());
     // A day ten years before, made with the first day's editors still open:
     // its own dish (the same dish code within its day), at the bounds too.
     const QStringList laterRows = contentRows(QStringLiteral("D_Ry_s"), QStringLiteral("Ko = %1").arg(dayCode));
-    const QDate earlier(2016, 3, 1);
-    diary->SelectDate(earlier);
-    diary->CreateClick();
-    TDiKoFile* earlierMenu = diary->KoFiles()->SerchDateItem(earlier);
-    auto* earlierEd = earlierMenu ? dynamic_cast<TEdit_DiKo*>(earlierMenu->Form()) : nullptr;
-    ASSERT_NE(earlierEd, nullptr);
+    TEdit_DiKo* earlierEd = nullptr;
+    qint32 earlierCode = 0;
+    dayAtTheBounds(QDate(2016, 3, 1), earlierEd, earlierCode);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(earlierEd, dayEd);
-    TEditRyouri* earlierDish = newMealDish(earlierEd);
-    ASSERT_NE(earlierDish, nullptr);
-    const auto saveEarlier = [&] {
-        click(earlierDish->button(QStringLiteral("BtnSave2")));
-        earlierEd->BitBtn11Click();
-        diary->SaveClick();
-    };
-    saveEarlier();
-    const qint32 earlierCode = earlierMenu->FileCode();
     ASSERT_NE(earlierCode, dayCode);
-    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM D_Ry_s WHERE Ko = %1").arg(earlierCode)), 2)
-        << shown.join('|').toStdString();
-    dishRows(earlierDish, saveEarlier, QStringLiteral("D_Ry"), QStringLiteral("D_Ry_s"),
-             QStringLiteral("Ko = %1").arg(earlierCode), QStringLiteral("Ko = %1").arg(earlierCode));
     EXPECT_EQ(contentRows(QStringLiteral("D_Ry_s"), QStringLiteral("Ko = %1").arg(dayCode)), laterRows);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM D_Ko WHERE Day IN ('2016-03-01', '2026-03-01')")), 2);
     ASSERT_TRUE(frm->AllWindowClose());
@@ -601,12 +592,12 @@ TEST_F(BoundedBoxes, EveryBoxTakesItsBoundRefusesPastItAndWhatItSavedComesBackFr
     // A diary has no export file of its own (it goes with its person's): its
     // entry is off.
     {
-        QMenu* menu = nullptr;
+        QMenu* popup = nullptr;
         QAction* entry = nullptr;
-        exportEntry(ftCallender, QStringLiteral("境界の記録"), menu, entry);
+        exportEntry(ftCallender, QStringLiteral("境界の記録"), popup, entry);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(entry->isEnabled());
-        menu->close();
+        popup->close();
     }
     ASSERT_TRUE(frm->AllWindowClose());
 
