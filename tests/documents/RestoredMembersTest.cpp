@@ -76,8 +76,7 @@ QStringList diaryRows(zz::db::Connection& con)
 TEST(RestoredMembers, WhatNoWindowWritesIsRefusedOrCutAndADiarySaveAfterTheRestoreLosesNoRow)
 {
     zztest::DataDir dd;
-    if (!dd.ok())
-        GTEST_SKIP() << "shipped databases not built";
+    ZZ_REQUIRE_SHIPPED(dd);
     const QString longText = QStringLiteral("substr(hex(zeroblob(16384)), 1, 32767)");
     const struct {
         const char* file;
@@ -174,8 +173,7 @@ using zztest::dumpTables;
 TEST(RoundTrip, AFolderAtTheEdgesComesBackFromItsBackupRowForRow)
 {
     zztest::DataDir dd;
-    if (!dd.ok())
-        GTEST_SKIP() << "shipped databases not built";
+    ZZ_REQUIRE_SHIPPED(dd);
     const QStringList files = TZezozida::EditionFiles(QStringLiteral("KTA"));
     QTemporaryDir src;
     for (const QString& f : QDir(dd.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files))
